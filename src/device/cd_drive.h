@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/string_list.h"
+#include "platform/cd/cd_device.h"
+#include "platform/cd/drive_finder.h"
+
+namespace korbix {
+
+class Dialogs;
+
+/// The one door to the CD drives. Drives are addressed by device id, 0 for none; every operation on
+/// id 0 (or on an id that was never opened) takes its failure path. Nothing about a disc is cached
+/// here: every operation asks the device afresh. User-interface thread only.
+class CDDrive {
+ public:
+  explicit CDDrive(Dialogs& dialogs);
+  ~CDDrive();
+
+  enum class FindResult { Found, NoDrive };
+
+  /// Finds the first two drives of `finder` and opens them as CD1 and CD2, with the start-up
+  /// messages for a missing drive. `NoDrive` means the program must end (exit code 0).
+  FindResult findCDDrives(DriveFinder& finder);
+
+  /// Takes the device into the unit and opens it; the new device id, or 0 when the open failed.
+  uint32_t cdOpen(std::unique_ptr<CdDevice> device);
+
+  uint32_t cdMode(uint32_t id);
+  bool cdMediaPresent(uint32_t id);
+  /// The disk identity text "%.4X-%.4X" built from the media identity, or "NO-DISK".
+  std::string cdDiskId(uint32_t id);
+  /// Length of a track (0 = the current track) as packed MSF; 0 when it cannot be read.
+  uint32_t cdTrackLength(uint32_t id, uint32_t track);
+  /// Appends "Track 1", "Track 2", ... with their packed MSF lengths; nothing for no tracks.
+  void cdListTracks(uint32_t id, StringList& list);
+  void cdPlay(uint32_t id, uint32_t from, uint32_t to);
+  void cdStop(uint32_t id);
+  void cdPauseResume(uint32_t id);
+  void cdSetDoor(uint32_t id, bool close);
+  /// Packed TMSF, or 0xFFFFFFFF (-1) when it cannot be read.
+  uint32_t cdPosition(uint32_t id);
+  /// Shows "CAN NOT SEEK CD!" when the seek fails.
+  void cdSeek(uint32_t id, uint32_t to);
+
+  uint32_t cd1DeviceId = 0;
+  uint32_t cd2DeviceId = 0;
+
+  /// The device behind an id, or nullptr.
+  CdDevice* device(uint32_t id) const;
+
+ private:
+  Dialogs& dialogs_;
+  std::vector<std::unique_ptr<CdDevice>> devices_;  // id = index + 1
+};
+
+/// Reads a media identity text as a number, the way the identity is built (stops quietly at the
+/// first non-digit or before an overflow), and formats it as "%.4X-%.4X".
+std::string diskIdFromIdentityText(const std::string& identityText);
+
+}  // namespace korbix

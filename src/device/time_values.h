@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+namespace korbix {
+
+/// CD frames, 75 to the second.
+inline constexpr int32_t kFramesPerSecond = 75;
+inline constexpr int32_t kFramesPerMinute = 4500;
+
+int32_t msfToFrames(uint32_t msf);
+uint32_t framesToMSF(int32_t frames);
+/// "mm:ss'ff".
+QString msfToText(uint32_t msf);
+
+/// The failure of textToMSF: a field that is empty or not a decimal number.
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Reads "mm:ss'ff" (blanks read as '0'); throws ConversionError with the message
+/// "'<field>' is not a valid integer value".
+uint32_t textToMSF(const QString& text);
+
+/// value := wholeFrames + (value rem 75): moves whole seconds, keeps the frames below a second.
+void keepFrames(int32_t& value, int32_t wholeFrames);
+
+}  // namespace korbix

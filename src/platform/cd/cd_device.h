@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korbix {
+
+/// Device modes as the CD drive operations report them.
+inline constexpr uint32_t kModeNotReady = 524;
+inline constexpr uint32_t kModeStop = 525;
+inline constexpr uint32_t kModePlay = 526;
+
+/// What the drive operations need of one CD drive, in their own terms. Positions are packed TMSF
+/// (track, minutes, seconds, frames in bytes 0 to 3), lengths packed MSF (minutes, seconds, frames in
+/// bytes 0 to 2). An empty optional or `false` is a request that failed at the device.
+///
+/// All calls come from the user-interface thread.
+class CdDevice {
+ public:
+  virtual ~CdDevice() = default;
+
+  /// A name for messages and listings: "/dev/sr0", "virtual drive 1".
+  virtual std::string name() const = 0;
+
+  /// Opens the device for use; false when it cannot be opened.
+  virtual bool open() = 0;
+
+  /// kModeNotReady, kModeStop or kModePlay (or another device-specific number). A paused drive
+  /// reports kModeStop.
+  virtual std::optional<uint32_t> mode() = 0;
+  virtual std::optional<bool> mediaPresent() = 0;
+  /// The media identity number of the disc in the drive, as decimal text.
+  virtual std::optional<std::string> mediaIdentity() = 0;
+  virtual std::optional<int32_t> numberOfTracks() = 0;
+  virtual std::optional<uint32_t> currentTrack() = 0;
+  /// Length of a track (from 1) as packed MSF.
+  virtual std::optional<uint32_t> trackLength(uint32_t track) = 0;
+  /// The play position as packed TMSF.
+  virtual std::optional<uint32_t> position() = 0;
+
+  /// Plays from `from` to `to` (packed TMSF); 0 means not given: from the current position, to the
+  /// end of the disc. Returns at once.
+  virtual bool play(uint32_t from, uint32_t to) = 0;
+  virtual bool stop() = 0;
+  virtual bool pause() = 0;
+  /// Positions the drive at `to` (packed TMSF) and returns when it is there.
+  virtual bool seek(uint32_t to) = 0;
+  /// Opening returns at once; closing returns when the tray is closed.
+  virtual bool setDoor(bool close) = 0;
+};
+
+}  // namespace korbix

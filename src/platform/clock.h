@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korbix {
+
+/// The one source of time in the program. Nothing else reads the system time or sleeps, so that the
+/// whole program can run on a simulated clock in tests and when a set is rendered to a file.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// Monotonic milliseconds since an arbitrary origin.
+  virtual int64_t nowMs() const = 0;
+  /// Time of day in whole seconds since midnight (hours * 3600 + minutes * 60 + seconds).
+  virtual int32_t secondsOfDay() const = 0;
+};
+
+/// The system's clocks.
+class RealClock final : public Clock {
+ public:
+  int64_t nowMs() const override;
+  int32_t secondsOfDay() const override;
+};
+
+}  // namespace korbix

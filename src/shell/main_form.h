@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "decks/deck.h"
+#include "device/volume_channels.h"
+#include "shell/controls.h"
+#include "shell/services.h"
+
+namespace korbix {
+
+class TfAbout;
+class DeckRefresh;
+class DeckControls;
+class VolumeChannels;
+class LibraryTab;
+class tSetMix;
+class SetEditor;
+class SetPlayer;
+
+/// The main window: the widgets with their given names, the state the subsystems share, and the
+/// subsystems themselves, each of which binds its own handlers to the widgets. Owned by main(), never
+/// deleted on close, so that no long loop of its own ever runs on a destroyed window.
+class TmainForm : public QWidget {
+  Q_OBJECT
+ public:
+  /// Builds the window and runs FormCreate.
+  explicit TmainForm(Services& services, QWidget* parent = nullptr);
+  /// Runs FormDestroy if the owner has not done so.
+  ~TmainForm() override;
+
+  /// The shutdown writes: the library, then "backup.cds". Runs once; later calls do nothing.
+  void FormDestroy();
+
+  Services& services;
+
+  // ---- the window's own state
+  std::array<int32_t, 2> idleTicks{0, 0};
+  bool refreshing = false;
+  bool probing = false;
+  bool stopRequested = false;
+  /// How many long loops (set player, disk prompt, timing probe) are running now.
+  int loopDepth = 0;
+
+  // ---- state shared by the subsystems
+  std::array<tDeck, 2> decks{};
+  std::array<tVolumeChannel, 3> volumeChannels{};
+  std::unique_ptr<tSetMix> mix;
+  Ticker& Timer1;
+
+  // ---- the subsystems, each binding its handlers to the widgets below
+  std::unique_ptr<DeckRefresh> deckRefresh;
+  std::unique_ptr<DeckControls> deckControls;
+  std::unique_ptr<VolumeChannels> volumes;
+  std::unique_ptr<LibraryTab> libraryTab;
+  std::unique_ptr<SetEditor> setEditor;
+  std::unique_ptr<SetPlayer> player;
+
+  // ---- top-level controls
+  Panel* Panel4 = nullptr;
+  QLabel* Label3 = nullptr;
+  Label* Label12 = nullptr;
+  Panel* Panel1 = nullptr;
+  QLabel* Label6 = nullptr;
+  Label* Label13 = nullptr;
+  Panel* Panel3 = nullptr;
+  QTabWidget* pcGlobal = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label14 = nullptr;
+  QLineEdit* eSetName = nullptr;
+  QLabel* lSetLen = nullptr;
+  ListBox* lbSet = nullptr;
+  SpeedButton* sbSetLoad = nullptr;
+  SpeedButton* sbSetSave = nullptr;
+  SpeedButton* sbSetClear = nullptr;
+  QLabel* Label16 = nullptr;
+  StatusPanels* StatusBar = nullptr;
+
+  // ---- the deck position strips
+  QLineEdit* Edit1 = nullptr;
+  Bevel* Bevel1 = nullptr;
+  Label* Label7 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  Bevel* Bevel2 = nullptr;
+  Label* Label8 = nullptr;
+
+  // ---- the CDPlayer page
+  QWidget* CDPlayer = nullptr;
+  QLabel* Label1 = nullptr;
+  ListBox* lbCD1 = nullptr;
+  Panel* pButtonsCD1 = nullptr;
+  QLabel* Label2 = nullptr;
+  SpeedButton* sb1 = nullptr;
+  SpeedButton* sb3 = nullptr;
+  SpeedButton* sb2 = nullptr;
+  SpeedButton* sb4 = nullptr;
+  QLabel* Label4 = nullptr;
+  ListBox* ListBox2 = nullptr;
+  Panel* Panel2 = nullptr;
+  QLabel* Label5 = nullptr;
+  SpeedButton* SpeedButton1 = nullptr;
+  SpeedButton* SpeedButton2 = nullptr;
+  SpeedButton* SpeedButton3 = nullptr;
+  SpeedButton* SpeedButton4 = nullptr;
+
+  // ---- the MixUp page
+  QWidget* MixUp = nullptr;
+  QLineEdit* me1 = nullptr;
+  QLineEdit* me2 = nullptr;
+  QLineEdit* me3 = nullptr;
+  QLabel* lMETrack = nullptr;
+  SpeedButton* sb5 = nullptr;
+  PressButton* pips = nullptr;
+  ScrollBox* sbSet = nullptr;
+  Label* lSetPos = nullptr;
+  QLabel* Label15 = nullptr;
+
+  // ---- the CDLib page
+  QWidget* CDLib = nullptr;
+  ListBox* lbLDisks = nullptr;
+  ListBox* lbLTracks = nullptr;
+  QLineEdit* eLDisk = nullptr;
+  QLineEdit* eLTrack = nullptr;
+  QLabel* lLDisk = nullptr;
+  QLabel* lLTrack = nullptr;
+
+  // ---- the Volumes group
+  TrackBar* TrackBar0 = nullptr;
+  TrackBar* TrackBar1 = nullptr;
+  TrackBar* TrackBar2 = nullptr;
+  QLabel* Label10 = nullptr;
+  QLabel* Label11 = nullptr;
+  QLabel* Label9 = nullptr;
+
+  // ---- popup menus
+  QMenu* pmCDs = nullptr;
+  QAction* Add1 = nullptr;
+  QAction* getCD21 = nullptr;
+  QAction* Delete1 = nullptr;
+  QMenu* pmLPlay = nullptr;
+  QAction* miLPlay1 = nullptr;
+  QMenu* pmSet = nullptr;
+  QAction* Up1 = nullptr;
+  QAction* Down1 = nullptr;
+  QAction* Delete2 = nullptr;
+
+  // ---- the About box, created hidden at start
+  std::unique_ptr<TfAbout> fAbout;
+
+  /// The banner's click: the About box, modally.
+  void Panel4Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  /// Creates every control at its place (main_form_layout.cpp).
+  void buildControls();
+  void FormCreate();
+  void FormClose();
+  bool destroyed_ = false;
+};
+
+/// Raises the window's loop depth for as long as it lives: a long loop holds one while it runs.
+class LoopGuard {
+ public:
+  explicit LoopGuard(TmainForm& form) : form_(form) { ++form_.loopDepth; }
+  ~LoopGuard() { --form_.loopDepth; }
+  LoopGuard(const LoopGuard&) = delete;
+  LoopGuard& operator=(const LoopGuard&) = delete;
+
+ private:
+  TmainForm& form_;
+};
+
+}  // namespace korbix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace korbix {
+
+class Clock;
+class Pump;
+class Ticker;
+class Dialogs;
+class CDDrive;
+class AuxMixer;
+
+/// A volume device found at start for one channel: its device number and its volume word.
+struct AuxVolume {
+  uint32_t auxDevice = 0;
+  uint32_t volume = 0;
+};
+
+/// Settings that come from the command line or the environment.
+struct AppOptions {
+  /// The single-byte code page of names in the library and set files.
+  QString codePage = QStringLiteral("windows-1251");
+  /// True when the program was started with any command-line argument.
+  bool hasCommandLineParameters = false;
+};
+
+/// The platform the main window runs on: real in the program, simulated in tests. Everything here
+/// outlives the main window.
+struct Services {
+  Clock& clock;
+  Pump& pump;
+  Ticker& timer1;
+  Dialogs& dialogs;
+  CDDrive& drives;
+  AuxMixer& mixer;
+  /// CD1, CD2 and Master as found and balanced at start-up.
+  std::array<AuxVolume, 3> auxVolumes{};
+  AppOptions options{};
+};
+
+}  // namespace korbix
