@@ -34,6 +34,14 @@ class Label : public QLabel {
  public:
   using QLabel::QLabel;
 
+  /// In glyph mode the caption's symbol characters (0xD8 thumb, 0xD9 and 0xDA play markers, 0xB1
+  /// envelope point) are drawn as our own shapes, filling the label; other text draws as usual.
+  void setGlyphMode(bool on) {
+    glyphMode_ = on;
+    update();
+  }
+  bool glyphMode() const { return glyphMode_; }
+
  signals:
   void clicked();
   void mouseDown(const korbix::MouseArgs& args);
@@ -45,10 +53,18 @@ class Label : public QLabel {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressedInside_ = false;
+  bool glyphMode_ = false;
 };
+
+/// The symbol characters the program shows as glyphs.
+inline constexpr char16_t kGlyphThumb = 0xD8;      // rightward arrowhead: the deck thumbs
+inline constexpr char16_t kGlyphMarkerUp = 0xD9;   // upward arrowhead: a CD1 entry plays
+inline constexpr char16_t kGlyphMarkerDown = 0xDA; // downward arrowhead: a CD2 entry plays
+inline constexpr char16_t kGlyphDot = 0xB1;        // an envelope point
 
 /// A raised or sunken panel; the banner's click opens the About box.
 class Panel : public QFrame {
