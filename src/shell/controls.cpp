@@ -140,6 +140,32 @@ void PressButton::mousePressEvent(QMouseEvent* event) {
 
 // ---- ListBox
 
+void ListBox::addLine(const QString& text, uint32_t value) {
+  auto* item = new QListWidgetItem(text, this);  // owned by the list
+  item->setData(Qt::UserRole, QVariant::fromValue<uint>(value));
+}
+
+uint32_t ListBox::lineValue(int row) const {
+  const QListWidgetItem* it = item(row);
+  return it != nullptr ? it->data(Qt::UserRole).toUInt() : 0;
+}
+
+QString ListBox::lineText(int row) const {
+  const QListWidgetItem* it = item(row);
+  return it != nullptr ? it->text() : QString();
+}
+
+void ListBox::setLines(const StringList& lines) {
+  clear();
+  for (const StringItem& line : lines) addLine(line.text, line.value);
+}
+
+StringList ListBox::lines() const {
+  StringList result;
+  for (int i = 0; i < count(); ++i) result.push_back({lineText(i), lineValue(i)});
+  return result;
+}
+
 int ListBox::itemAtPoint(int x, int y) const {
   const QListWidgetItem* item = itemAt(x, y);
   return item != nullptr ? row(item) : -1;

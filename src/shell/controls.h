@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "device/string_list.h"
 #include "shell/shift_state.h"
 
 namespace korbix {
@@ -119,6 +120,14 @@ class ListBox : public QListWidget {
   Q_OBJECT
  public:
   using QListWidget::QListWidget;
+
+  /// Lines with attached values (item data Qt::UserRole): the track lists hold packed MSF lengths.
+  void addLine(const QString& text, uint32_t value = 0);
+  uint32_t lineValue(int row) const;
+  QString lineText(int row) const;
+  /// Replaces every line by a copy of `lines`, values included.
+  void setLines(const StringList& lines);
+  StringList lines() const;
 
   /// Index of the line under a point of the viewport, -1 when the point is on no line.
   int itemAtPoint(int x, int y) const;
