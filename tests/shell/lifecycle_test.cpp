@@ -3,13 +3,51 @@
 #include <QCoreApplication>
 #include <csignal>
 
+#include <QDir>
+
 #include "form_fixture.h"
+#include "scripted_cd_device.h"
 #include "shell/signal_bridge.h"
 
 namespace korbix::test {
 namespace {
 
-class LifecycleTest : public FormFixture {};
+class LifecycleTest : public FormFixture {
+ protected:
+  QStringList filesInWorkingDirectory() const {
+    return QDir(path(QString())).entryList(QDir::Files | QDir::NoDotAndDotDot);
+  }
+};
+
+TEST_F(LifecycleTest, WithoutAnyDriveTheProgramEndsAfterItsMessageWithoutFiles) {
+  EXPECT_FALSE(startForm());
+  EXPECT_EQ(form, nullptr);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("CD-ROM is REALLY needed for this program!"));
+  EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Foo.."));
+  EXPECT_TRUE(filesInWorkingDirectory().isEmpty());
+}
+
+TEST_F(LifecycleTest, WithOneDriveTheSecondDeckHasNoDevice) {
+  auto* cd1 = addDrive(std::make_unique<ScriptedCdDevice>("cd1"));
+  cd1->setMediaPresent(false);
+  ASSERT_TRUE(startForm());
+  ASSERT_GE(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text,
+            QStringLiteral("TWO CD-Drives is ok. ONE is NOT ENOUGH!\rbut you can take a look anyway..."));
+  EXPECT_NE(form->decks[0].deviceId, 0u);
+  EXPECT_EQ(form->decks[1].deviceId, 0u);
+}
+
+TEST_F(LifecycleTest, WithTwoDrivesBothDecksHaveTheirDevicesAndNoDriveMessageShows) {
+  addDrive(std::make_unique<ScriptedCdDevice>("cd1"))->setMediaPresent(false);
+  addDrive(std::make_unique<ScriptedCdDevice>("cd2"))->setMediaPresent(false);
+  ASSERT_TRUE(startForm());
+  for (const DialogRequest& box : dialogs.shown()) EXPECT_NE(box.caption, QStringLiteral("Foo.."));
+  EXPECT_NE(form->decks[0].deviceId, 0u);
+  EXPECT_NE(form->decks[1].deviceId, 0u);
+  EXPECT_NE(form->decks[0].deviceId, form->decks[1].deviceId);
+}
 
 TEST_F(LifecycleTest, ClosingDuringALongLoopEndsTheLoopAndKeepsTheWindow) {
   addEmptyDrives();
