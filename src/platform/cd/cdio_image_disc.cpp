@@ -4,8 +4,13 @@
 #include <cdio/cdtext.h>
 #include <cdio/logging.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -41,9 +46,47 @@ std::string joinTitle(const std::string& performer, const std::string& title) {
   return performer + " - " + title;
 }
 
+/// libcdio looks for a TOC file's data files relative to the process's working directory, not to
+/// the TOC file. Rather than change the working directory (which every thread shares), libcdio is
+/// given a copy of the TOC whose relative file names are made absolute.
+std::string tocWithAbsoluteNames(const std::string& tocPath) {
+  std::ifstream in(tocPath, std::ios::binary);
+  if (!in) return {};
+  const std::filesystem::path folder = std::filesystem::absolute(tocPath).parent_path();
+  std::string out, line;
+  while (std::getline(in, line)) {
+    size_t at = line.find_first_not_of(" \t");
+    for (const char* keyword : {"AUDIOFILE", "DATAFILE", "FILE"}) {
+      const size_t length = std::strlen(keyword);
+      if (at == std::string::npos || line.compare(at, length, keyword) != 0) continue;
+      const size_t open = line.find_first_not_of(" \t", at + length);
+      if (open == std::string::npos || open == at + length || line[open] != '"') break;
+      const size_t close = line.find('"', open + 1);
+      if (close == std::string::npos) break;
+      const std::filesystem::path name = line.substr(open + 1, close - open - 1);
+      if (!name.empty() && name.is_relative()) line.replace(open + 1, close - open - 1, (folder / name).string());
+      break;
+    }
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
 CdioPtr openHandle(const std::string& path, bool nrg) {
   installCdioLogHandler();
-  return CdioPtr(cdio_open(path.c_str(), nrg ? DRIVER_NRG : DRIVER_CDRDAO));
+  if (nrg) return CdioPtr(cdio_open(path.c_str(), DRIVER_NRG));
+  const std::string text = tocWithAbsoluteNames(path);
+  if (text.empty()) return nullptr;
+  std::string temp = (std::filesystem::temp_directory_path() / "korbix-XXXXXX.toc").string();
+  const int fd = ::mkstemps(temp.data(), 4);
+  if (fd < 0) return nullptr;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  // libcdio reads the TOC file only while it opens the image; the copy can go right after.
+  CdioPtr cdio(written ? cdio_open(temp.c_str(), DRIVER_CDRDAO) : nullptr);
+  ::unlink(temp.c_str());
+  return cdio;
 }
 
 /// The TOC and titles are read on the opening thread with a handle of their own, which is closed
