@@ -318,6 +318,11 @@ std::string libraryFileBytes(const std::vector<LibraryDiskRecord>& disks) {
   return out;
 }
 
+std::vector<int16_t> demoTrackSamples(int disc, int track) {
+  const std::vector<DemoDisc> discs = demoDiscs();
+  return discs.at(static_cast<size_t>(disc)).tracks.at(static_cast<size_t>(track)).make();
+}
+
 DemoDiscs writeDemoDiscs(const std::string& folder) {
   std::error_code code;
   fs::create_directories(folder, code);
