@@ -1,5 +1,6 @@
 #include "decks/deck_refresh.h"
 
+#include "device/cd_drive.h"
 #include "shell/main_form.h"
 
 namespace korbix {

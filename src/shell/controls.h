@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "device/string_list.h"
 #include "shell/shift_state.h"
 
 namespace korbix {
@@ -34,6 +35,14 @@ class Label : public QLabel {
  public:
   using QLabel::QLabel;
 
+  /// In glyph mode the caption's symbol characters (0xD8 thumb, 0xD9 and 0xDA play markers, 0xB1
+  /// envelope point) are drawn as our own shapes, filling the label; other text draws as usual.
+  void setGlyphMode(bool on) {
+    glyphMode_ = on;
+    update();
+  }
+  bool glyphMode() const { return glyphMode_; }
+
  signals:
   void clicked();
   void mouseDown(const korbix::MouseArgs& args);
@@ -45,10 +54,18 @@ class Label : public QLabel {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressedInside_ = false;
+  bool glyphMode_ = false;
 };
+
+/// The symbol characters the program shows as glyphs.
+inline constexpr char16_t kGlyphThumb = 0xD8;      // rightward arrowhead: the deck thumbs
+inline constexpr char16_t kGlyphMarkerUp = 0xD9;   // upward arrowhead: a CD1 entry plays
+inline constexpr char16_t kGlyphMarkerDown = 0xDA; // downward arrowhead: a CD2 entry plays
+inline constexpr char16_t kGlyphDot = 0xB1;        // an envelope point
 
 /// A raised or sunken panel; the banner's click opens the About box.
 class Panel : public QFrame {
@@ -103,6 +120,14 @@ class ListBox : public QListWidget {
   Q_OBJECT
  public:
   using QListWidget::QListWidget;
+
+  /// Lines with attached values (item data Qt::UserRole): the track lists hold packed MSF lengths.
+  void addLine(const QString& text, uint32_t value = 0);
+  uint32_t lineValue(int row) const;
+  QString lineText(int row) const;
+  /// Replaces every line by a copy of `lines`, values included.
+  void setLines(const StringList& lines);
+  StringList lines() const;
 
   /// Index of the line under a point of the viewport, -1 when the point is on no line.
   int itemAtPoint(int x, int y) const;

@@ -1,0 +1,87 @@
+#include "shell/main_form.h"
+
+#include <QCloseEvent>
+
+#include "decks/deck_controls.h"
+#include "decks/deck_refresh.h"
+#include "device/cd_drive.h"
+#include "library/library_tab.h"
+#include "platform/dialogs.h"
+#include "platform/ticker.h"
+#include "playback/set_player.h"
+#include "set/set_editor.h"
+#include "set/set_mix.h"
+#include "shell/about_box.h"
+
+namespace korbix {
+
+namespace {
+constexpr int kTimer1IntervalMs = 1000;
+const QString kBackupSet = QStringLiteral("backup.cds");
+}  // namespace
+
+TmainForm::TmainForm(Services& services, QWidget* parent)
+    : QWidget(parent), services(services), Timer1(services.timer1) {
+  buildControls();
+  connect(Panel4, &Panel::clicked, this, [this] { Panel4Click(); });
+
+  deckRefresh = std::make_unique<DeckRefresh>(*this);
+  deckControls = std::make_unique<DeckControls>(*this);
+  volumes = std::make_unique<VolumeChannels>(*this);
+  libraryTab = std::make_unique<LibraryTab>(*this);
+  setEditor = std::make_unique<SetEditor>(*this);
+  player = std::make_unique<SetPlayer>(*this);
+
+  // Timer1 exists from the window's creation on, enabled, ticking once a second. Its ticks are
+  // handled whenever events are, so also while a box of the creation steps is open.
+  Timer1.setInterval(kTimer1IntervalMs);
+  Timer1.setOnTick([this] { deckRefresh->Timer1Timer(); });
+  Timer1.setEnabled(true);
+
+  services.dialogs.setOwner(this);
+  FormCreate();
+  fAbout = std::make_unique<TfAbout>(this);
+  fAbout->hide();
+}
+
+TmainForm::~TmainForm() {
+  FormDestroy();
+  Timer1.setEnabled(false);
+  Timer1.setOnTick({});
+  services.dialogs.setOwner(nullptr);
+}
+
+void TmainForm::FormCreate() {
+  deckRefresh->wireDecks();
+  libraryTab->loadLibrary();
+  deckRefresh->refreshDeck(0);
+  deckRefresh->refreshDeck(1);
+  volumes->bindVolumeChannel(0, services.auxVolumes[0], TrackBar0);
+  volumes->bindVolumeChannel(1, services.auxVolumes[1], TrackBar1);
+  volumes->bindVolumeChannel(2, services.auxVolumes[2], TrackBar2);
+  mix = std::make_unique<tSetMix>(*this, lbSet, sbSet);
+  mix->loadSet(kBackupSet);
+  stopRequested = false;
+  refreshing = false;
+  Label15->resize(sbSet->width() - 1, Label15->height());
+}
+
+void TmainForm::FormClose() { stopRequested = true; }
+
+void TmainForm::closeEvent(QCloseEvent* event) {
+  // Closing only raises the stop flag: a loop that runs now ends by itself, and the window is
+  // destroyed by its owner after every loop has unwound.
+  FormClose();
+  event->accept();
+}
+
+void TmainForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  libraryTab->saveLibrary();
+  if (mix) mix->saveSet(kBackupSet);
+}
+
+void TmainForm::Panel4Click() { services.dialogs.showModal(*fAbout); }
+
+}  // namespace korbix

@@ -1,0 +1,313 @@
+// The main window's controls, each at its place with its size, text, tag and settings.
+
+#include <QPalette>
+#include <algorithm>
+
+#include "shell/app_font.h"
+#include "shell/main_form.h"
+
+namespace korbix {
+
+namespace {
+
+// Labels whose text changes at run time are as wide as the room they have, since the program's
+// names (disks, tracks) are much longer than the design captions.
+constexpr int kDeckNameWidth = 200;
+constexpr int kDeckTitleWidth = 192;
+
+template <typename T>
+T* place(T* control, int x, int y, int w, int h) {
+  control->setGeometry(x, y, w, h);
+  return control;
+}
+
+QLabel* label(QWidget* parent, int x, int y, int w, int h, const QString& text) {
+  auto* l = place(new QLabel(text, parent), x, y, w, h);
+  l->setTextFormat(Qt::PlainText);  // ampersands show as typed
+  // The design sizes fit the original font; a caption never clips where this font is wider.
+  if (!text.isEmpty()) l->resize(std::max(w, l->sizeHint().width()), h);
+  return l;
+}
+
+Label* activeLabel(QWidget* parent, int x, int y, int w, int h, const QString& text) {
+  auto* l = place(new Label(text, parent), x, y, w, h);
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+SpeedButton* speedButton(QWidget* parent, int x, int y, int w, int h, const QString& text, int tag) {
+  auto* b = place(new SpeedButton(parent), x, y, w, h);
+  b->setText(text);
+  setTag(b, tag);
+  return b;
+}
+
+ListBox* listBox(QWidget* parent, int x, int y, int w, int h) {
+  auto* l = place(new ListBox(parent), x, y, w, h);
+  l->setUniformItemSizes(true);
+  l->setSelectionMode(QAbstractItemView::SingleSelection);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return l;
+}
+
+void useMenuColour(QWidget* list) {
+  QPalette p = list->palette();
+  p.setColor(QPalette::Base, p.color(QPalette::Window));
+  list->setPalette(p);
+}
+
+QLineEdit* markerEdit(QWidget* parent, int x) {
+  auto* e = place(new QLineEdit(parent), x, 7, 48, 18);
+  // Six optional digit places with blanks for the empty ones; read through displayText(), so that a
+  // blank place reads as a blank, not as nothing.
+  e->setInputMask(QStringLiteral("00:00'00; "));
+  e->setMaxLength(8);
+  return e;
+}
+
+TrackBar* trackBar(QWidget* parent, int x, int tag, int pageStep) {
+  auto* t = place(new TrackBar(parent), x, 11, 40, 100);
+  setTag(t, tag);
+  t->setRange(0, 255);
+  t->setValue(0);
+  t->setPageStep(pageStep);
+  t->setTickInterval(20);
+  t->setTickPosition(QSlider::TicksBothSides);
+  return t;
+}
+
+Label* thumb(QWidget* strip, int tag) {
+  auto* t = activeLabel(strip, 50, 6, 9, 12, QString(QChar(kGlyphThumb)));
+  t->setGlyphMode(true);
+  t->setCursor(Qt::SizeHorCursor);
+  t->setAttribute(Qt::WA_TranslucentBackground);
+  setTag(t, tag);
+  return t;
+}
+
+Panel* panel(QWidget* parent, int x, int y, int w, int h, QFrame::Shadow shadow) {
+  auto* p = place(new Panel(parent), x, y, w, h);
+  p->setFrameStyle(QFrame::Panel | shadow);
+  p->setLineWidth(1);
+  return p;
+}
+
+QLineEdit* positionBox(QWidget* strip) {
+  auto* e = place(new QLineEdit(QStringLiteral("00:00:00"), strip), 2, 3, 47, 19);
+  e->setEnabled(false);
+  e->setFrame(false);
+  e->setTextMargins(0, 0, 0, 0);
+  e->setContentsMargins(0, 0, 0, 0);
+  e->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
+  // "00:00:00" must fit the 47-pixel box whole in this font too.
+  e->setFont(appFont(10));
+  e->setFocusPolicy(Qt::NoFocus);
+  return e;
+}
+
+QAction* menuItem(QMenu* menu, const QString& caption, const QString& name) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  return a;
+}
+
+/// Opens `menu` at the pointer on a right click, after the list's own press handler has run.
+void attachPopup(ListBox* list, QMenu* menu) {
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(list, &QWidget::customContextMenuRequested, menu,
+                   [list, menu](const QPoint& p) { menu->popup(list->viewport()->mapToGlobal(p)); });
+}
+
+template <typename T>
+void name(T* control, const char* objectName) {
+  control->setObjectName(QString::fromLatin1(objectName));
+}
+
+}  // namespace
+
+void TmainForm::buildControls() {
+  setObjectName(QStringLiteral("mainForm"));
+  setWindowTitle(QStringLiteral("Korbix"));
+  setFixedSize(601, 423);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  move(191, 123);
+
+  // ---- banner and deck strips
+  Panel4 = panel(this, -1, 3, 400, 35, QFrame::Raised);
+  Panel4->setFrameStyle(QFrame::Box | QFrame::Raised);
+  Panel4->setLineWidth(1);
+  Panel4->setMidLineWidth(1);
+  Panel4->setCaption(QStringLiteral("D O N ' T   W O R R Y,    B E    H A P P Y "));
+  Panel4->setFont(appFont(16));
+  {
+    QPalette p = Panel4->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    Panel4->setPalette(p);
+  }
+  Panel4->setCursor(Qt::WhatsThisCursor);
+  name(Panel4, "Panel4");
+
+  Label3 = label(this, 2, 42, kDeckNameWidth, 13, QStringLiteral("TrackName"));
+  Label12 = activeLabel(this, 394 - kDeckTitleWidth, 42, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
+  Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  setTag(Label12, 0);
+  Panel1 = panel(this, -1, 58, 400, 24, QFrame::Sunken);
+  Edit1 = positionBox(Panel1);
+  Bevel1 = place(new Bevel(Panel1), 53, 11, 341, 5);
+  Label7 = thumb(Panel1, 0);
+
+  Label6 = label(this, 2, 86, kDeckNameWidth, 13, QStringLiteral("TrackName"));
+  Label13 = activeLabel(this, 395 - kDeckTitleWidth, 85, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
+  Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  setTag(Label13, 1);
+  Panel3 = panel(this, -1, 101, 400, 24, QFrame::Sunken);
+  Edit2 = positionBox(Panel3);
+  Bevel2 = place(new Bevel(Panel3), 53, 11, 341, 5);
+  Label8 = thumb(Panel3, 1);
+
+  // ---- the three pages
+  pcGlobal = place(new QTabWidget(this), 0, 132, 402, 272);
+  CDPlayer = new QWidget;
+  MixUp = new QWidget;
+  CDLib = new QWidget;
+  pcGlobal->addTab(CDPlayer, QStringLiteral("CDPlayer"));
+  pcGlobal->addTab(MixUp, QStringLiteral("MixUp"));
+  pcGlobal->addTab(CDLib, QStringLiteral("CDLib"));
+  pcGlobal->setCurrentWidget(MixUp);
+  {
+    QPalette p = CDPlayer->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    CDPlayer->setPalette(p);
+  }
+
+  // CDPlayer
+  Label1 = label(CDPlayer, 1, 5, 192, 13, QStringLiteral("DiskName"));
+  lbCD1 = listBox(CDPlayer, 1, 20, 192, 194);
+  useMenuColour(lbCD1);
+  lbCD1->setDragSource(true);
+  setTag(lbCD1, 0);
+  pButtonsCD1 = panel(CDPlayer, 1, 215, 192, 28, QFrame::Sunken);
+  Label2 = label(pButtonsCD1, 7, 7, 60, 13, QStringLiteral("TrackNoLen"));
+  sb1 = speedButton(pButtonsCD1, 110, 4, 20, 20, QStringLiteral("PL"), 0);
+  sb3 = speedButton(pButtonsCD1, 129, 4, 20, 20, QStringLiteral("ST"), 0);
+  sb2 = speedButton(pButtonsCD1, 149, 4, 20, 20, QStringLiteral("II"), 0);
+  sb4 = speedButton(pButtonsCD1, 168, 4, 20, 20, QStringLiteral("EJ"), 0);
+
+  Label4 = label(CDPlayer, 198, 3, 192, 13, QStringLiteral("DiskName"));
+  ListBox2 = listBox(CDPlayer, 198, 20, 192, 194);
+  useMenuColour(ListBox2);
+  ListBox2->setDragSource(true);
+  setTag(ListBox2, 1);
+  Panel2 = panel(CDPlayer, 198, 214, 192, 28, QFrame::Sunken);
+  Label5 = label(Panel2, 7, 7, 60, 13, QStringLiteral("TrackNoLen"));
+  SpeedButton1 = speedButton(Panel2, 110, 4, 20, 20, QStringLiteral("PL"), 1);
+  SpeedButton2 = speedButton(Panel2, 129, 4, 20, 20, QStringLiteral("II"), 1);
+  SpeedButton3 = speedButton(Panel2, 149, 4, 20, 20, QStringLiteral("ST"), 1);
+  SpeedButton4 = speedButton(Panel2, 168, 4, 20, 20, QStringLiteral("EJ"), 1);
+
+  // MixUp
+  me1 = markerEdit(MixUp, 2);
+  me2 = markerEdit(MixUp, 55);
+  me3 = markerEdit(MixUp, 109);
+  lMETrack = label(MixUp, 160, 11, 165, 13, QString());
+  sb5 = speedButton(MixUp, 328, 2, 25, 25, QStringLiteral("||-||"), 0);
+  pips = place(new PressButton(MixUp), 356, 2, 34, 25);
+  pips->setText(QStringLiteral("CD-t"));
+  sbSet = place(new ScrollBox(MixUp), 2, 32, 389, 210);
+  sbSet->updateExtent();
+  lSetPos = activeLabel(sbSet->content(), 3, 78, 11, 12, QStringLiteral(" "));
+  lSetPos->setGlyphMode(true);
+  lSetPos->setAttribute(Qt::WA_TranslucentBackground);
+  Label15 = label(sbSet->content(), 0, 174, 88, 13, QStringLiteral("<place for WAV's>"));
+  Label15->setAutoFillBackground(true);
+  {
+    QPalette p = Label15->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Inactive, QPalette::Highlight).lighter(160));
+    Label15->setPalette(p);
+  }
+
+  // CDLib
+  lbLDisks = listBox(CDLib, -1, 1, 192, 199);
+  useMenuColour(lbLDisks);
+  lbLTracks = listBox(CDLib, 201, 1, 192, 199);
+  useMenuColour(lbLTracks);
+  eLDisk = place(new QLineEdit(CDLib), -1, 198, 192, 21);
+  eLTrack = place(new QLineEdit(CDLib), 201, 198, 192, 21);
+  lLDisk = label(CDLib, -1, 222, 192, 13, QStringLiteral("lLDisk"));
+  lLTrack = label(CDLib, 201, 222, 120, 13, QStringLiteral("lLTrack"));
+
+  // ---- volumes and the set area
+  GroupBox1 = place(new QGroupBox(QStringLiteral(" Volumes "), this), 408, -2, 194, 127);
+  TrackBar0 = trackBar(GroupBox1, 9, 0, 15);
+  TrackBar1 = trackBar(GroupBox1, 77, 1, 15);
+  TrackBar2 = trackBar(GroupBox1, 144, 2, 20);
+  Label10 = label(GroupBox1, 19, 109, 21, 13, QStringLiteral("CD1"));
+  Label11 = label(GroupBox1, 86, 109, 21, 13, QStringLiteral("CD2"));
+  Label9 = label(GroupBox1, 148, 109, 32, 13, QStringLiteral("Master"));
+
+  Label14 = label(this, 408, 143, 44, 13, QStringLiteral("SetName"));
+  eSetName = place(new QLineEdit(QStringLiteral("backup"), this), 408, 156, 145, 21);
+  lSetLen = label(this, 563, 159, 35, 13, QStringLiteral("00:00"));
+  lSetLen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbSet = listBox(this, 408, 180, 192, 186);
+  sbSetLoad = speedButton(this, 528, 372, 24, 25, QStringLiteral("L"), 0);
+  sbSetSave = speedButton(this, 552, 372, 24, 25, QStringLiteral("S"), 0);
+  sbSetClear = speedButton(this, 576, 372, 24, 25, QStringLiteral("C"), 0);
+  Label16 = label(this, 408, 381, 110, 13, QStringLiteral("--:--"));
+  StatusBar = place(new StatusPanels(this), 0, 404, 601, 19);
+  StatusBar->setEnabled(false);
+  StatusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+  StatusBar->setPanelText(0, QStringLiteral("remTime"));
+  StatusBar->setPanelText(1, QStringLiteral("deltaTicks"));
+
+  // ---- popup menus
+  pmCDs = new QMenu(this);
+  Add1 = menuItem(pmCDs, QStringLiteral("Add from CD1"), QStringLiteral("Add1"));
+  setTag(Add1, 0);
+  getCD21 = menuItem(pmCDs, QStringLiteral("Add from CD2"), QStringLiteral("getCD21"));
+  setTag(getCD21, 1);
+  Delete1 = menuItem(pmCDs, QStringLiteral("Delete"), QStringLiteral("Delete1"));
+  attachPopup(lbLDisks, pmCDs);
+  pmLPlay = new QMenu(this);
+  miLPlay1 = menuItem(pmLPlay, QStringLiteral("Play"), QStringLiteral("miLPlay1"));
+  attachPopup(lbLTracks, pmLPlay);
+  pmSet = new QMenu(this);
+  Up1 = menuItem(pmSet, QStringLiteral("Up"), QStringLiteral("Up1"));
+  Down1 = menuItem(pmSet, QStringLiteral("Down"), QStringLiteral("Down1"));
+  Delete2 = menuItem(pmSet, QStringLiteral("Delete"), QStringLiteral("Delete2"));
+  attachPopup(lbSet, pmSet);
+
+  // ---- object names, so that tests and tools can find every control by its name
+  name(Label3, "Label3"); name(Label12, "Label12"); name(Panel1, "Panel1"); name(Edit1, "Edit1");
+  name(Bevel1, "Bevel1"); name(Label7, "Label7"); name(Label6, "Label6"); name(Label13, "Label13");
+  name(Panel3, "Panel3"); name(Edit2, "Edit2"); name(Bevel2, "Bevel2"); name(Label8, "Label8");
+  name(pcGlobal, "pcGlobal"); name(CDPlayer, "CDPlayer"); name(MixUp, "MixUp"); name(CDLib, "CDLib");
+  name(Label1, "Label1"); name(lbCD1, "lbCD1"); name(pButtonsCD1, "pButtonsCD1"); name(Label2, "Label2");
+  name(sb1, "sb1"); name(sb2, "sb2"); name(sb3, "sb3"); name(sb4, "sb4"); name(Label4, "Label4");
+  name(ListBox2, "ListBox2"); name(Panel2, "Panel2"); name(Label5, "Label5");
+  name(SpeedButton1, "SpeedButton1"); name(SpeedButton2, "SpeedButton2"); name(SpeedButton3, "SpeedButton3");
+  name(SpeedButton4, "SpeedButton4"); name(me1, "me1"); name(me2, "me2"); name(me3, "me3");
+  name(lMETrack, "lMETrack"); name(sb5, "sb5"); name(pips, "pips"); name(sbSet, "sbSet");
+  name(lSetPos, "lSetPos"); name(Label15, "Label15"); name(lbLDisks, "lbLDisks"); name(lbLTracks, "lbLTracks");
+  name(eLDisk, "eLDisk"); name(eLTrack, "eLTrack"); name(lLDisk, "lLDisk"); name(lLTrack, "lLTrack");
+  name(GroupBox1, "GroupBox1"); name(TrackBar0, "TrackBar0"); name(TrackBar1, "TrackBar1");
+  name(TrackBar2, "TrackBar2"); name(Label10, "Label10"); name(Label11, "Label11"); name(Label9, "Label9");
+  name(Label14, "Label14"); name(eSetName, "eSetName"); name(lSetLen, "lSetLen"); name(lbSet, "lbSet");
+  name(sbSetLoad, "sbSetLoad"); name(sbSetSave, "sbSetSave"); name(sbSetClear, "sbSetClear");
+  name(Label16, "Label16"); name(StatusBar, "StatusBar"); name(pmCDs, "pmCDs"); name(pmLPlay, "pmLPlay");
+  name(pmSet, "pmSet");
+
+  // ---- tab order, by each parent's order of its children
+  setTabOrder(eSetName, lbSet);
+  setTabOrder(lbSet, pcGlobal);
+  setTabOrder(lbLTracks, lbLDisks);
+  setTabOrder(lbLDisks, eLTrack);
+  setTabOrder(eLTrack, eLDisk);
+  setTabOrder(me1, me2);
+  setTabOrder(me2, me3);
+  setTabOrder(me3, sbSet);
+  setTabOrder(sbSet, pips);
+}
+
+}  // namespace korbix
