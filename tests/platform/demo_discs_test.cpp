@@ -33,8 +33,10 @@ std::vector<LibraryDiskRecord> readLibrary(const std::string& bytes) {
   };
   const auto int32 = [&]() {
     const std::string b = take(4);
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[0])) | static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
   };
   const auto text = [&]() { return take(static_cast<uint8_t>(take(1)[0])); };
   if (take(13) != std::string("KORBIX-CDLIB\x1A")) throw std::runtime_error("wrong signature");
@@ -56,8 +58,12 @@ TEST(LibraryFileBytes, MatchesTheWorkedExample) {
   // One disk 0012-ABCD named "Disk \xB9 0012-ABCD" with one track "Intro" of 3:20'10: 58 bytes.
   LibraryDiskRecord disk{"0012-ABCD", "Disk \xB9 0012-ABCD", {{"Intro", packedMsf(3 * 4500 + 20 * 75 + 10)}}};
   const std::string bytes = libraryFileBytes({disk});
-  const std::string expected = std::string("KORBIX-CDLIB\x1A\x01\x00\x00\x00", 17) + "\x09" "0012-ABCD" + "\x10" +
-                               "Disk \xB9 0012-ABCD" + std::string("\x01\x00\x00\x00", 4) + "\x05" "Intro" +
+  const std::string expected = std::string("KORBIX-CDLIB\x1A\x01\x00\x00\x00", 17) +
+                               "\x09"
+                               "0012-ABCD" +
+                               "\x10" + "Disk \xB9 0012-ABCD" + std::string("\x01\x00\x00\x00", 4) +
+                               "\x05"
+                               "Intro" +
                                std::string("\x03\x14\x0A\x00", 4);
   EXPECT_EQ(bytes.size(), 58u);
   EXPECT_EQ(bytes, expected);
@@ -101,7 +107,8 @@ TEST(DemoDiscs, WritesTwoDiscsAndALibraryThatNamesThem) {
       EXPECT_TRUE(std::any_of(second.begin(), second.end(), [](int16_t v) { return v != 0; }));
     }
     // The disc's folder opened as a folder disc is the same disc.
-    EXPECT_EQ(describeDisc(*openDiscImage(fs::path(demo.cueSheets[d]).parent_path().string())), describeDisc(*disc));
+    EXPECT_EQ(describeDisc(*openDiscImage(fs::path(demo.cueSheets[d]).parent_path().string())),
+              describeDisc(*disc));
     identities.push_back(library[d].identity);
   }
   EXPECT_NE(identities[0], identities[1]);

@@ -50,8 +50,8 @@ uint32_t packedMsf(int32_t frames) {
 std::string framesText(int32_t frames) {
   if (frames < 0) frames = 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%.2d:%.2d'%.2d", frames / kFramesPerMinute, frames / kFramesPerSecond % 60,
-                frames % kFramesPerSecond);
+  std::snprintf(text, sizeof text, "%.2d:%.2d'%.2d", frames / kFramesPerMinute,
+                frames / kFramesPerSecond % 60, frames % kFramesPerSecond);
   return text;
 }
 

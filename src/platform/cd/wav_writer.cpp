@@ -22,7 +22,8 @@ void put32(std::string& out, uint32_t value) {
 
 }  // namespace
 
-void writeWavFile(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int channels) {
+void writeWavFile(const std::string& path, const std::vector<int16_t>& samples, int sampleRate,
+                  int channels) {
   const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::string bytes;
   bytes.reserve(44);
@@ -41,7 +42,8 @@ void writeWavFile(const std::string& path, const std::vector<int16_t>& samples, 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if constexpr (std::endian::native == std::endian::little) {
-    if (out) out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
+    if (out)
+      out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
   } else {
     std::string data;
     data.reserve(dataBytes);
