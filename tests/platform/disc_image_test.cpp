@@ -217,6 +217,23 @@ TEST_F(DiscImageTest, SingleFileIsAOneTrackDisc) {
   EXPECT_EQ(describeDisc(*disc), "0000-0202, 1 track, 00:00'02");
 }
 
+TEST_F(DiscImageTest, Mp3LengthIsWhatDecodes) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  SNDFILE* file = sf_open(path("tone.mp3").c_str(), SFM_WRITE, &info);
+  if (!file) GTEST_SKIP() << "libsndfile writes no MP3 here: " << sf_strerror(nullptr);
+  const auto samples = patternSamples(100 * kSamplesPerSector, 5);
+  sf_writef_short(file, samples.data(), 100 * kSamplesPerSector);
+  sf_close(file);
+  auto disc = openDiscImage(path("tone.mp3"));
+  EXPECT_EQ(disc->toc().leadOutLba, 100);
+  int good = 0;
+  readAll(*disc, 0, 100, &good);
+  EXPECT_EQ(good, 100);
+}
+
 TEST_F(DiscImageTest, ResamplesOtherRatesAndSeeksOnTheSameGrid) {
   // Two seconds of a 1 kHz sine at 48 kHz play as two seconds at 44.1 kHz.
   constexpr int kRate = 48000;
