@@ -280,5 +280,41 @@ TEST_F(DiscImageTest, CdrdaoTocImageThroughLibcdio) {
   EXPECT_EQ(errorOf(path("broken.toc")), path("broken.toc") + ": the image cannot be read");
 }
 
+TEST_F(DiscImageTest, NeroImageThroughLibcdio) {
+  // A track-at-once image: the audio of two tracks of 75 sectors, then the ETNF chunk (per track its
+  // byte offset, byte length, mode 7 = audio, first sector), END!, and the "NERO" footer.
+  const auto samples = patternSamples(150 * kSamplesPerSector, 6);
+  std::string bytes(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+  const size_t chunkAt = bytes.size();
+  const auto be32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  bytes += "ETNF";
+  be32(40);
+  for (uint32_t track = 0; track < 2; ++track) {
+    be32(track * 75 * kBytesPerSector);
+    be32(75 * kBytesPerSector);
+    be32(7);
+    be32(track * 75);
+    be32(0);
+  }
+  bytes += "END!";
+  be32(0);
+  bytes += "NERO";
+  be32(static_cast<uint32_t>(chunkAt));
+  writeText("disc.nrg", bytes);
+
+  auto disc = openDiscImage(path("disc.nrg"));
+  const DiscToc& toc = disc->toc();
+  ASSERT_EQ(toc.tracks.size(), 2u);
+  // libcdio puts the 2-second gap of a track-at-once disc before the second track.
+  EXPECT_EQ(toc.tracks[1].startLba, 75 + kLeadInSectors);
+  EXPECT_EQ(toc.leadOutLba, 150 + kLeadInSectors);
+  EXPECT_EQ(readAll(*disc, 10, 5),
+            std::vector<int16_t>(samples.begin() + 10 * kValues, samples.begin() + 15 * kValues));
+  EXPECT_EQ(readAll(*disc, toc.tracks[1].startLba, 5),
+            std::vector<int16_t>(samples.begin() + 75 * kValues, samples.begin() + 80 * kValues));
+}
+
 }  // namespace
 }  // namespace korbix
