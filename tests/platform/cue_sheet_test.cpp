@@ -28,6 +28,8 @@ struct Shape {
   int32_t leadOut;
 };
 
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
 class CueShapes : public testing::TestWithParam<Shape> {};
 
 TEST_P(CueShapes, LaysOutTracksAsTheDiscHadThem) {
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
               {0, kMinute},
               3 * kMinute},
         Shape{"RemsTitlesAndUnknownKeywords",
-              "\xEF\xBB\xBFREM GENRE Electronic\nCATALOG 0000000000000\nPERFORMER \"Someone\"\nTITLE \"Album\"\n"
+              "\xEF\xBB\xBFREM GENRE Electronic\nCATALOG 0000000000000\nPERFORMER \"Someone\"\nTITLE "
+              "\"Album\"\n"
               "FILE \"a b.flac\" WAVE\n  TRACK 01 AUDIO\n    FLAGS DCP\n    ISRC XX0000000000\n"
               "    TITLE \"One\"\n    SONGWRITER \"x\"\n    INDEX 01 00:00:00\n    INDEX 02 00:30:00\n"
               "    FROBNICATE 12\n",
@@ -127,10 +130,13 @@ TEST(CueSheet, KeepsNamesTypesTitlesAndModes) {
 }
 
 struct Malformed {
+  const char* name;
   std::string text;
   std::vector<int64_t> fileSectors;
   std::string message;
 };
+
+void PrintTo(const Malformed& bad, std::ostream* out) { *out << bad.name; }
 
 class CueErrors : public testing::TestWithParam<Malformed> {};
 
@@ -149,42 +155,85 @@ const std::string kHead = "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n";
 INSTANTIATE_TEST_SUITE_P(
     Lines, CueErrors,
     testing::Values(
-        Malformed{"TRACK 01 AUDIO\nINDEX 01 00:00:00\n", {}, "disc.cue: line 1: TRACK comes before any FILE"},
-        Malformed{"FILE \"a.wav\" WAVE\nINDEX 01 00:00:00\n", {1}, "disc.cue: line 2: INDEX comes before any TRACK"},
-        Malformed{kHead + "INDEX 01 00:60:00\n", {1},
+        Malformed{"TrackBeforeFile",
+                  "TRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+                  {},
+                  "disc.cue: line 1: TRACK comes before any FILE"},
+        Malformed{"IndexBeforeTrack",
+                  "FILE \"a.wav\" WAVE\nINDEX 01 00:00:00\n",
+                  {1},
+                  "disc.cue: line 2: INDEX comes before any TRACK"},
+        Malformed{"SecondsOutOfRange",
+                  kHead + "INDEX 01 00:60:00\n",
+                  {1},
                   "disc.cue: line 3: INDEX time \"00:60:00\" is not of the form mm:ss:ff"},
-        Malformed{kHead + "INDEX 01 1:2\n", {1}, "disc.cue: line 3: INDEX time \"1:2\" is not of the form mm:ss:ff"},
-        Malformed{kHead + "INDEX 01\n", {1}, "disc.cue: line 3: INDEX has no time"},
-        Malformed{kHead + "PREGAP 00:02:75\nINDEX 01 00:00:00\n", {1},
+        Malformed{"ShortTime",
+                  kHead + "INDEX 01 1:2\n",
+                  {1},
+                  "disc.cue: line 3: INDEX time \"1:2\" is not of the form mm:ss:ff"},
+        Malformed{"IndexWithoutTime", kHead + "INDEX 01\n", {1}, "disc.cue: line 3: INDEX has no time"},
+        Malformed{"PregapFramesOutOfRange",
+                  kHead + "PREGAP 00:02:75\nINDEX 01 00:00:00\n",
+                  {1},
                   "disc.cue: line 3: PREGAP time \"00:02:75\" is not of the form mm:ss:ff"},
-        Malformed{kHead + "INDEX 01 00:00:00\nINDEX 00 00:00:00\n", {1},
+        Malformed{"IndexZeroAfterOne",
+                  kHead + "INDEX 01 00:00:00\nINDEX 00 00:00:00\n",
+                  {1},
                   "disc.cue: line 4: INDEX 00 comes after INDEX 01"},
-        Malformed{kHead + "INDEX 00 00:00:00\nINDEX 02 00:01:00\n", {100},
+        Malformed{"IndexTwoBeforeOne",
+                  kHead + "INDEX 00 00:00:00\nINDEX 02 00:01:00\n",
+                  {100},
                   "disc.cue: line 4: INDEX 02 comes before INDEX 01"},
-        Malformed{kHead + "INDEX 00 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", {1},
+        Malformed{"TrackWithoutIndexOne",
+                  kHead + "INDEX 00 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+                  {1},
                   "disc.cue: line 2: track 1 has no INDEX 01"},
-        Malformed{kHead + "INDEX 01 00:00:00\nTRACK 03 AUDIO\n", {1}, "disc.cue: line 4: track 3 does not follow track 1"},
-        Malformed{"FILE \"a.wav\" WAVE\nTRACK 00 AUDIO\n", {1},
+        Malformed{"TrackNumberSkipped",
+                  kHead + "INDEX 01 00:00:00\nTRACK 03 AUDIO\n",
+                  {1},
+                  "disc.cue: line 4: track 3 does not follow track 1"},
+        Malformed{"TrackZero",
+                  "FILE \"a.wav\" WAVE\nTRACK 00 AUDIO\n",
+                  {1},
                   "disc.cue: line 2: track number \"00\" is not a number from 1 to 99"},
-        Malformed{"FILE \"a.wav\" WAVE\nTRACK 01 VIDEO\n", {1}, "disc.cue: line 2: track mode \"VIDEO\" is not known"},
-        Malformed{"FILE \"a.wav WAVE\n", {}, "disc.cue: line 1: the quoted file name is not closed"},
-        Malformed{"FILE\n", {}, "disc.cue: line 1: FILE has no file name"},
-        Malformed{kHead + "TITLE \"One\nINDEX 01 00:00:00\n", {1}, "disc.cue: line 3: the quoted text is not closed"},
-        Malformed{"REM only a remark\r\n\r\n", {}, "disc.cue: the cue sheet has no TRACK"},
-        Malformed{"FILE \"d.bin\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+        Malformed{"UnknownMode",
+                  "FILE \"a.wav\" WAVE\nTRACK 01 VIDEO\n",
+                  {1},
+                  "disc.cue: line 2: track mode \"VIDEO\" is not known"},
+        Malformed{"UnclosedFileQuote",
+                  "FILE \"a.wav WAVE\n",
+                  {},
+                  "disc.cue: line 1: the quoted file name is not closed"},
+        Malformed{"FileWithoutName", "FILE\n", {}, "disc.cue: line 1: FILE has no file name"},
+        Malformed{"UnclosedTitleQuote",
+                  kHead + "TITLE \"One\nINDEX 01 00:00:00\n",
+                  {1},
+                  "disc.cue: line 3: the quoted text is not closed"},
+        Malformed{"NoTrack", "REM only a remark\r\n\r\n", {}, "disc.cue: the cue sheet has no TRACK"},
+        Malformed{"MixedSectorSizes",
+                  "FILE \"d.bin\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
                   "INDEX 01 00:10:00\n",
                   {10000},
                   "disc.cue: line 4: track 2 has 2352-byte sectors but \"d.bin\" holds 2048-byte sectors"},
         // Found only once the files' lengths are known:
-        Malformed{kHead + "INDEX 01 00:02:00\n", {100}, "disc.cue: line 3: INDEX 01 lies beyond the end of \"a.wav\""},
-        Malformed{kHead + "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:10:00\nTRACK 03 AUDIO\n"
+        Malformed{"IndexBeyondFileEnd",
+                  kHead + "INDEX 01 00:02:00\n",
+                  {100},
+                  "disc.cue: line 3: INDEX 01 lies beyond the end of \"a.wav\""},
+        Malformed{"IndexGoesBack",
+                  kHead + "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:10:00\nTRACK 03 AUDIO\n"
                           "INDEX 01 00:05:00\n",
                   {10000},
                   "disc.cue: line 7: INDEX 01 lies before the index before it"},
-        Malformed{kHead + "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n", {1000},
+        Malformed{"EmptyTrack",
+                  kHead + "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+                  {1000},
                   "disc.cue: line 2: track 1 is empty"},
-        Malformed{kHead + "INDEX 01 00:00:00\nPOSTGAP 300:00:00\n", {1000},
-                  "disc.cue: the disc would be longer than 255 minutes"}));
+        Malformed{"DiscTooLong",
+                  kHead + "INDEX 01 00:00:00\nPOSTGAP 300:00:00\n",
+                  {1000},
+                  "disc.cue: the disc would be longer than 255 minutes"}),
+    [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korbix

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 constexpr int kValues = kSamplesPerSector * 2;  // 16-bit values per sector
 
 /// A recognisable sample pattern: every value differs from its neighbours and across files.
-int16_t pattern(int64_t value, int seed) { return static_cast<int16_t>((value * 7 + seed * 1000 + 1) % 30011 - 15000); }
+int16_t pattern(int64_t value, int seed) {
+  return static_cast<int16_t>((value * 7 + seed * 1000 + 1) % 30011 - 15000);
+}
 
 std::vector<int16_t> patternSamples(int64_t frames, int seed) {
   std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
@@ -98,7 +100,8 @@ TEST_F(DiscImageTest, BinaryCueGivesTheFileBytesAndPadsTheLastSector) {
     const auto out = readAll(*disc, 0, 5, &good);
     EXPECT_EQ(good, 4);  // the fifth sector lies beyond the lead-out
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.begin()));
-    EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(samples.size()), out.end(), [](int16_t v) { return v == 0; }));
+    EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(samples.size()), out.end(),
+                            [](int16_t v) { return v == 0; }));
     // A read that starts inside a track gives the same samples.
     const auto middle = readAll(*disc, 1, 2);
     EXPECT_TRUE(std::equal(middle.begin(), middle.end(), samples.begin() + kValues));
@@ -113,10 +116,11 @@ TEST_F(DiscImageTest, WaveFilePerTrackWithGapsAndADataTrack) {
   writeWavFile(path("one.wav"), one);
   writeFlac("two.flac", two);
   writeRaw("data.bin", std::vector<int16_t>(kValues * 2, 999), false);
-  writeText("disc.cue",
-            "TITLE \"Gaps\"\nFILE \"one.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
-            "FILE \"two.flac\" FLAC\n  TRACK 02 AUDIO\n    PREGAP 00:00:01\n    INDEX 01 00:00:00\n"
-            "FILE \"data.bin\" BINARY\n  TRACK 03 MODE1/2352\n    INDEX 01 00:00:00\n");
+  writeText(
+      "disc.cue",
+      "TITLE \"Gaps\"\nFILE \"one.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
+      "FILE \"two.flac\" FLAC\n  TRACK 02 AUDIO\n    PREGAP 00:00:01\n    INDEX 01 00:00:00\n"
+      "FILE \"data.bin\" BINARY\n  TRACK 03 MODE1/2352\n    INDEX 01 00:00:00\n");
   auto disc = openDiscImage(path("disc.cue"));
   const DiscToc& toc = disc->toc();
   ASSERT_EQ(toc.tracks.size(), 3u);
@@ -152,17 +156,22 @@ TEST_F(DiscImageTest, FindsRenamedAndReencodedFiles) {
 
 TEST_F(DiscImageTest, RefusesBrokenImagesWithAMessageNamingTheFile) {
   writeText("missing.cue", "REM\nFILE \"gone.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-  EXPECT_EQ(errorOf(path("missing.cue")).rfind(path("missing.cue") + ": line 2: cannot open \"" + path("gone.wav") + "\"", 0), 0u)
+  EXPECT_EQ(errorOf(path("missing.cue"))
+                .rfind(path("missing.cue") + ": line 2: cannot open \"" + path("gone.wav") + "\"", 0),
+            0u)
       << errorOf(path("missing.cue"));
   writeText("junk.wav", "this is not audio at all");
   writeText("junk.cue", "FILE junk.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-  EXPECT_NE(errorOf(path("junk.cue")).find("line 1: cannot open \"" + path("junk.wav") + "\""), std::string::npos);
+  EXPECT_NE(errorOf(path("junk.cue")).find("line 1: cannot open \"" + path("junk.wav") + "\""),
+            std::string::npos);
   writeRaw("data.bin", std::vector<int16_t>(kValues, 0), false);
   writeText("data.cue", "FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
   EXPECT_EQ(errorOf(path("data.cue")), path("data.cue") + ": the image has no audio track");
   writeText("bad.cue", "FILE data.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:99\n");
-  EXPECT_EQ(errorOf(path("bad.cue")), path("bad.cue") + ": line 3: INDEX time \"00:00:99\" is not of the form mm:ss:ff");
-  EXPECT_EQ(errorOf(path("nothing-here.cue")), path("nothing-here.cue") + ": cannot open: No such file or directory");
+  EXPECT_EQ(errorOf(path("bad.cue")),
+            path("bad.cue") + ": line 3: INDEX time \"00:00:99\" is not of the form mm:ss:ff");
+  EXPECT_EQ(errorOf(path("nothing-here.cue")),
+            path("nothing-here.cue") + ": cannot open: No such file or directory");
   fs::create_directories(dir_ / "empty");
   writeText("empty/notes.txt", "no audio");
   EXPECT_EQ(errorOf(path("empty")), path("empty") + ": the folder holds no audio files");
@@ -176,7 +185,8 @@ TEST_F(DiscImageTest, FolderIsADiscOfItsAudioFilesInNameOrder) {
   writeFlac("album/1 first.flac", patternSamples(kSamplesPerSector + 1, 1));
   writeWavFile(path("album/.hidden.wav"), patternSamples(kSamplesPerSector, 9));
   writeText("album/cover.txt", "not audio");
-  EXPECT_EQ(audioFilesInFolder(path("album")), (std::vector<std::string>{"1 first.flac", "2 middle.wav", "10 last.wav"}));
+  EXPECT_EQ(audioFilesInFolder(path("album")),
+            (std::vector<std::string>{"1 first.flac", "2 middle.wav", "10 last.wav"}));
   auto disc = openDiscImage(path("album"));
   const DiscToc& toc = disc->toc();
   ASSERT_EQ(toc.tracks.size(), 3u);
@@ -207,12 +217,30 @@ TEST_F(DiscImageTest, SingleFileIsAOneTrackDisc) {
   EXPECT_EQ(describeDisc(*disc), "0000-0202, 1 track, 00:00'02");
 }
 
+TEST_F(DiscImageTest, Mp3LengthIsWhatDecodes) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  SNDFILE* file = sf_open(path("tone.mp3").c_str(), SFM_WRITE, &info);
+  if (!file) GTEST_SKIP() << "libsndfile writes no MP3 here: " << sf_strerror(nullptr);
+  const auto samples = patternSamples(100 * kSamplesPerSector, 5);
+  sf_writef_short(file, samples.data(), 100 * kSamplesPerSector);
+  sf_close(file);
+  auto disc = openDiscImage(path("tone.mp3"));
+  EXPECT_EQ(disc->toc().leadOutLba, 100);
+  int good = 0;
+  readAll(*disc, 0, 100, &good);
+  EXPECT_EQ(good, 100);
+}
+
 TEST_F(DiscImageTest, ResamplesOtherRatesAndSeeksOnTheSameGrid) {
   // Two seconds of a 1 kHz sine at 48 kHz play as two seconds at 44.1 kHz.
   constexpr int kRate = 48000;
   std::vector<int16_t> samples(2 * kRate * 2);
   for (int i = 0; i < 2 * kRate; ++i)
-    samples[2 * i] = samples[2 * i + 1] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * i / kRate));
+    samples[2 * i] = samples[2 * i + 1] =
+        static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * i / kRate));
   writeWavFile(path("sine48.wav"), samples, kRate, 2);
   auto disc = openDiscImage(path("sine48.wav"));
   EXPECT_EQ(disc->toc().leadOutLba, 150);  // 88200 frames
@@ -225,7 +253,8 @@ TEST_F(DiscImageTest, ResamplesOtherRatesAndSeeksOnTheSameGrid) {
   // A read after a seek gives what the continuous read gave, within the filter's rounding.
   const auto later = readAll(*disc, 100, 3);
   int differs = 0;
-  for (size_t i = 0; i < later.size(); ++i) differs = std::max(differs, std::abs(later[i] - all[100 * kValues + i]));
+  for (size_t i = 0; i < later.size(); ++i)
+    differs = std::max(differs, std::abs(later[i] - all[100 * kValues + i]));
   EXPECT_LE(differs, 2);
 }
 
@@ -233,7 +262,8 @@ TEST_F(DiscImageTest, CdrdaoTocImageThroughLibcdio) {
   const auto samples = patternSamples(150 * kSamplesPerSector, 4);
   writeRaw("audio.bin", samples, false);
   writeText("disc.toc",
-            "CD_DA\n\nTRACK AUDIO\nFILE \"audio.bin\" 0 00:01:00\n\nTRACK AUDIO\nFILE \"audio.bin\" 00:01:00 00:01:00\n");
+            "CD_DA\n\nTRACK AUDIO\nFILE \"audio.bin\" 0 00:01:00\n\nTRACK AUDIO\nFILE \"audio.bin\" 00:01:00 "
+            "00:01:00\n");
   auto disc = openDiscImage(path("disc.toc"));
   const DiscToc& toc = disc->toc();
   ASSERT_EQ(toc.tracks.size(), 2u);
@@ -248,6 +278,42 @@ TEST_F(DiscImageTest, CdrdaoTocImageThroughLibcdio) {
   EXPECT_NE(errorOf(path("audio.bin")), "");  // raw bytes alone are no audio file
   writeText("broken.toc", "CD_DA\nTRACK AUDIO\nFILE \"nothing.bin\" 0 00:01:00\n");
   EXPECT_EQ(errorOf(path("broken.toc")), path("broken.toc") + ": the image cannot be read");
+}
+
+TEST_F(DiscImageTest, NeroImageThroughLibcdio) {
+  // A track-at-once image: the audio of two tracks of 75 sectors, then the ETNF chunk (per track its
+  // byte offset, byte length, mode 7 = audio, first sector), END!, and the "NERO" footer.
+  const auto samples = patternSamples(150 * kSamplesPerSector, 6);
+  std::string bytes(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+  const size_t chunkAt = bytes.size();
+  const auto be32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  bytes += "ETNF";
+  be32(40);
+  for (uint32_t track = 0; track < 2; ++track) {
+    be32(track * 75 * kBytesPerSector);
+    be32(75 * kBytesPerSector);
+    be32(7);
+    be32(track * 75);
+    be32(0);
+  }
+  bytes += "END!";
+  be32(0);
+  bytes += "NERO";
+  be32(static_cast<uint32_t>(chunkAt));
+  writeText("disc.nrg", bytes);
+
+  auto disc = openDiscImage(path("disc.nrg"));
+  const DiscToc& toc = disc->toc();
+  ASSERT_EQ(toc.tracks.size(), 2u);
+  // libcdio puts the 2-second gap of a track-at-once disc before the second track.
+  EXPECT_EQ(toc.tracks[1].startLba, 75 + kLeadInSectors);
+  EXPECT_EQ(toc.leadOutLba, 150 + kLeadInSectors);
+  EXPECT_EQ(readAll(*disc, 10, 5),
+            std::vector<int16_t>(samples.begin() + 10 * kValues, samples.begin() + 15 * kValues));
+  EXPECT_EQ(readAll(*disc, toc.tracks[1].startLba, 5),
+            std::vector<int16_t>(samples.begin() + 75 * kValues, samples.begin() + 80 * kValues));
 }
 
 }  // namespace

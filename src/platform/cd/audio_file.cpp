@@ -47,7 +47,8 @@ class RawAudioReader final : public AudioReader {
       ok = readBytes(first * kAudioBytes, static_cast<int64_t>(count) * kAudioBytes, out);
     } else {
       for (int i = 0; i < count; ++i)
-        ok &= readBytes((first + i) * sectorBytes_, kAudioBytes, out + static_cast<size_t>(i) * kAudioBytes / 2);
+        ok &= readBytes((first + i) * sectorBytes_, kAudioBytes,
+                        out + static_cast<size_t>(i) * kAudioBytes / 2);
     }
     if (bigEndian_) {
       const size_t values = static_cast<size_t>(count) * kAudioBytes / 2;

@@ -64,7 +64,8 @@ std::string tocWithAbsoluteNames(const std::string& tocPath) {
       const size_t close = line.find('"', open + 1);
       if (close == std::string::npos) break;
       const std::filesystem::path name = line.substr(open + 1, close - open - 1);
-      if (!name.empty() && name.is_relative()) line.replace(open + 1, close - open - 1, (folder / name).string());
+      if (!name.empty() && name.is_relative())
+        line.replace(open + 1, close - open - 1, (folder / name).string());
       break;
     }
     out += line;
@@ -108,7 +109,8 @@ class CdioImageDisc final : public DiscSource {
       track.number = i + 1;
       track.startLba = cdio_get_track_lsn(cdio.get(), number);
       track.audio = cdio_get_track_format(cdio.get(), number) == TRACK_FORMAT_AUDIO;
-      if (track.startLba == CDIO_INVALID_LSN) throw DiscImageError(path_ + ": the image's TOC cannot be read");
+      if (track.startLba == CDIO_INVALID_LSN)
+        throw DiscImageError(path_ + ": the image's TOC cannot be read");
       anyAudio |= track.audio;
       toc_.tracks.push_back(track);
     }
@@ -116,7 +118,8 @@ class CdioImageDisc final : public DiscSource {
     for (size_t i = 0; i < toc_.tracks.size(); ++i) {
       const int32_t end = i + 1 < toc_.tracks.size() ? toc_.tracks[i + 1].startLba : toc_.leadOutLba;
       toc_.tracks[i].lengthSectors = end - toc_.tracks[i].startLba;
-      if (toc_.tracks[i].lengthSectors <= 0) throw DiscImageError(path_ + ": the image's TOC is not in order");
+      if (toc_.tracks[i].lengthSectors <= 0)
+        throw DiscImageError(path_ + ": the image's TOC is not in order");
     }
     if (!anyAudio) throw DiscImageError(path_ + ": the image has no audio track");
     readTitles(cdio.get(), first, count);
@@ -143,7 +146,8 @@ class CdioImageDisc final : public DiscSource {
         // Off the disc: nothing to read.
       } else if (!track->audio) {
         good += run;  // data tracks play as silence
-      } else if (cdio_read_audio_sectors(reader_.get(), dest, at, static_cast<uint32_t>(run)) == DRIVER_OP_SUCCESS) {
+      } else if (cdio_read_audio_sectors(reader_.get(), dest, at, static_cast<uint32_t>(run)) ==
+                 DRIVER_OP_SUCCESS) {
         good += run;
       } else {
         std::memset(dest, 0, static_cast<size_t>(run) * kBytesPerSector);
@@ -163,7 +167,8 @@ class CdioImageDisc final : public DiscSource {
   void readTitles(CdIo_t* cdio, track_t first, track_t count) {
     cdtext_t* text = cdio_get_cdtext(cdio);  // owned by the handle
     if (!text) return;
-    title_ = joinTitle(cdtextField(text, CDTEXT_FIELD_PERFORMER, 0), cdtextField(text, CDTEXT_FIELD_TITLE, 0));
+    title_ =
+        joinTitle(cdtextField(text, CDTEXT_FIELD_PERFORMER, 0), cdtextField(text, CDTEXT_FIELD_TITLE, 0));
     bool any = false;
     for (track_t i = 0; i < count; ++i) {
       const track_t number = static_cast<track_t>(first + i);

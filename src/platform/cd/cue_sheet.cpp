@@ -18,10 +18,14 @@ constexpr int64_t kMaxDiscFrames = 256LL * 60 * 75 - kLeadInSectors;
 // A CD+G sector: 2352 bytes of audio followed by 96 bytes of subcode.
 constexpr int kCdgSectorBytes = 2448;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
 
 /// "INDEX 01": index numbers the way cue sheets write them.
-std::string indexName(int number) { return std::string(number < 10 ? "INDEX 0" : "INDEX ") + std::to_string(number); }
+std::string indexName(int number) {
+  return std::string(number < 10 ? "INDEX 0" : "INDEX ") + std::to_string(number);
+}
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -187,7 +191,8 @@ class Parser {
     } else {
       track.audio = false;
       const size_t slash = track.mode.find('/');
-      const auto size = slash == std::string::npos ? std::nullopt : parseNumber(track.mode.substr(slash + 1), 4);
+      const auto size =
+          slash == std::string::npos ? std::nullopt : parseNumber(track.mode.substr(slash + 1), 4);
       if (!size || *size < 2048 || *size > kCdgSectorBytes)
         fail("track mode \"" + track.mode + "\" is not known");
       track.sectorBytes = *size;
@@ -364,7 +369,8 @@ CueSheet parseCueSheet(std::string_view text, const std::string& sheetName) {
 CueLayout layoutCueSheet(const CueSheet& sheet, const std::vector<int64_t>& fileSectors,
                          const std::string& sheetName) {
   if (sheet.tracks.empty()) throw DiscImageError(sheetName + ": the cue sheet has no TRACK");
-  if (fileSectors.size() != sheet.files.size()) throw DiscImageError(sheetName + ": file lengths are missing");
+  if (fileSectors.size() != sheet.files.size())
+    throw DiscImageError(sheetName + ": file lengths are missing");
   return Layouter(sheet, fileSectors, sheetName).layout();
 }
 

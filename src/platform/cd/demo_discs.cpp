@@ -47,8 +47,9 @@ double decay(double t, double length) {
 
 /// Equal-tempered frequency of a MIDI note, A4 = 69 = 440 Hz, from a table of one octave.
 double noteHz(int note) {
-  static const double kSemitone[12] = {1.0,         1.059463094, 1.122462048, 1.189207115, 1.259921050, 1.334839854,
-                                       1.414213562, 1.498307077, 1.587401052, 1.681792831, 1.781797436, 1.887748625};
+  static const double kSemitone[12] = {1.0,         1.059463094, 1.122462048, 1.189207115,
+                                       1.259921050, 1.334839854, 1.414213562, 1.498307077,
+                                       1.587401052, 1.681792831, 1.781797436, 1.887748625};
   int octave = (note - 69) / 12;
   int step = (note - 69) % 12;
   if (step < 0) {
@@ -111,7 +112,8 @@ class Track {
     const double fadeOut = 2.0 * kRate;
     std::vector<int16_t> out(static_cast<size_t>(frames_) * 2);
     for (int64_t i = 0; i < frames_; ++i) {
-      const double fade = std::min({1.0, static_cast<double>(i) / fadeIn, static_cast<double>(frames_ - i) / fadeOut});
+      const double fade =
+          std::min({1.0, static_cast<double>(i) / fadeIn, static_cast<double>(frames_ - i) / fadeOut});
       out[2 * i] = toSample(left_[i] * fade);
       out[2 * i + 1] = toSample(right_[i] * fade);
     }
@@ -207,7 +209,8 @@ std::vector<int16_t> bellChords() {
     track.noise(b * beat, 0.04, kHat, 0.3);
     if (b % 3 != 0) continue;
     const int* chord = chords[(b / 3) % 4];
-    for (int n = 0; n < 3; ++n) track.tone(b * beat, beat * 2.8, noteHz(chord[n] + 12), 0.12, 2, n * 0.4 - 0.4);
+    for (int n = 0; n < 3; ++n)
+      track.tone(b * beat, beat * 2.8, noteHz(chord[n] + 12), 0.12, 2, n * 0.4 - 0.4);
   }
   return track.samples();
 }
@@ -256,7 +259,8 @@ std::vector<int16_t> droneAndHats() {
     const int root = bar % 4 < 2 ? 50 : 48;
     track.tone(bar * 4 * beat, 4 * beat, noteHz(root), 0.15, 0, -0.3);
     track.tone(bar * 4 * beat, 4 * beat, noteHz(root + 7), 0.12, 0, 0.3);
-    for (int s = 0; s < 16; ++s) track.noise(bar * 4 * beat + s * beat / 4, 0.025, kHat * (s % 4 ? 0.6 : 1.2), 0.7);
+    for (int s = 0; s < 16; ++s)
+      track.noise(bar * 4 * beat + s * beat / 4, 0.025, kHat * (s % 4 ? 0.6 : 1.2), 0.7);
   }
   return track.samples();
 }
@@ -316,6 +320,11 @@ std::string libraryFileBytes(const std::vector<LibraryDiskRecord>& disks) {
     }
   }
   return out;
+}
+
+std::vector<int16_t> demoTrackSamples(int disc, int track) {
+  const std::vector<DemoDisc> discs = demoDiscs();
+  return discs.at(static_cast<size_t>(disc)).tracks.at(static_cast<size_t>(track)).make();
 }
 
 DemoDiscs writeDemoDiscs(const std::string& folder) {

@@ -33,4 +33,7 @@ struct DemoDiscs {
 /// Throws std::runtime_error (or DiscImageError) naming the file that cannot be written.
 DemoDiscs writeDemoDiscs(const std::string& folder);
 
+/// The samples (44.1 kHz, 16-bit, interleaved stereo) of one demo track, from 0.
+std::vector<int16_t> demoTrackSamples(int disc, int track);
+
 }  // namespace korbix

@@ -30,11 +30,13 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string extensionOf(const fs::path& path) { return lower(path.extension().string()); }
+std::string extensionOf(const fs::path& path) {
+  return lower(path.extension().string());
+}
 
 bool isAudioExtension(const std::string& ext) {
-  static const char* const kExtensions[] = {".wav", ".wave", ".aif", ".aiff", ".aifc", ".flac", ".ogg", ".oga",
-                                            ".opus", ".mp3", ".au",  ".snd",  ".caf",  ".w64"};
+  static const char* const kExtensions[] = {".wav", ".wave", ".aif", ".aiff", ".aifc", ".flac", ".ogg",
+                                            ".oga", ".opus", ".mp3", ".au",   ".snd",  ".caf",  ".w64"};
   return std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const char* e) { return ext == e; });
 }
 
@@ -194,7 +196,9 @@ std::unique_ptr<DiscSource> openAudioFolder(const std::string& path) {
   return discOfFiles(path, paths, title);
 }
 
-std::unique_ptr<DiscSource> openAudioFile(const std::string& path) { return discOfFiles(path, {path}, ""); }
+std::unique_ptr<DiscSource> openAudioFile(const std::string& path) {
+  return discOfFiles(path, {path}, "");
+}
 
 std::unique_ptr<DiscSource> openDiscImage(const std::string& path) {
   std::error_code code;

@@ -9,8 +9,9 @@ namespace {
 constexpr size_t kValuesPerSector = kBytesPerSector / sizeof(int16_t);
 }
 
-ImageDisc::ImageDisc(std::string description, CueLayout layout, std::vector<std::unique_ptr<AudioReader>> files,
-                     std::string title, std::vector<std::string> trackTitles)
+ImageDisc::ImageDisc(std::string description, CueLayout layout,
+                     std::vector<std::unique_ptr<AudioReader>> files, std::string title,
+                     std::vector<std::string> trackTitles)
     : description_(std::move(description)),
       layout_(std::move(layout)),
       files_(std::move(files)),

@@ -1,5 +1,6 @@
 #include "platform/cd/wav_writer.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -21,10 +22,11 @@ void put32(std::string& out, uint32_t value) {
 
 }  // namespace
 
-void writeWavFile(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int channels) {
+void writeWavFile(const std::string& path, const std::vector<int16_t>& samples, int sampleRate,
+                  int channels) {
   const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::string bytes;
-  bytes.reserve(44 + dataBytes);
+  bytes.reserve(44);
   bytes += "RIFF";
   put32(bytes, 36 + dataBytes);
   bytes += "WAVEfmt ";
@@ -37,10 +39,17 @@ void writeWavFile(const std::string& path, const std::vector<int16_t>& samples, 
   put16(bytes, 16);
   bytes += "data";
   put32(bytes, dataBytes);
-  for (int16_t sample : samples) put16(bytes, static_cast<uint16_t>(sample));
-
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if constexpr (std::endian::native == std::endian::little) {
+    if (out)
+      out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
+  } else {
+    std::string data;
+    data.reserve(dataBytes);
+    for (int16_t sample : samples) put16(data, static_cast<uint16_t>(sample));
+    if (out) out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
   out.close();
   if (!out) throw std::runtime_error("cannot write \"" + path + "\": " + std::strerror(errno));
 }
