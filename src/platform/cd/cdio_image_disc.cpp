@@ -29,11 +29,6 @@ using CdioPtr = std::unique_ptr<CdIo_t, CdioCloser>;
 // larger reads are split.
 constexpr int kSectorsPerCdioRead = 32;
 
-void logHandler(cdio_log_level_t level, const char* message) {
-  if (level < CDIO_LOG_WARN) return;
-  std::fprintf(stderr, "korbix: libcdio: %s\n", message);
-}
-
 std::string cdtextField(cdtext_t* text, cdtext_field_t field, track_t track) {
   if (!text) return {};
   const char* value = cdtext_get_const(text, field, track);
@@ -188,14 +183,6 @@ class CdioImageDisc final : public DiscSource {
 };
 
 }  // namespace
-
-void installCdioLogHandler() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    cdio_loglevel_default = CDIO_LOG_WARN;
-    cdio_log_set_handler(logHandler);
-  });
-}
 
 std::unique_ptr<DiscSource> openCdioImage(const std::string& path, bool nrg) {
   return std::make_unique<CdioImageDisc>(path, nrg);
