@@ -68,9 +68,8 @@ void SectorReader::governSpeed(DriveDevice& device, int32_t lba) {
 }
 
 int SectorReader::readRun(DriveDevice& device, int32_t lba, int run, int16_t* out, int& failedReads) {
-  const int budget = inBadPatch_ ? 1 : kFailedReadsPerCall;
-  if (failedReads >= budget) {
-    countBad(run);
+  if (failedReads >= kFailedReadsPerCall) {
+    countBad(run);  // `out` is silence already
     return 0;
   }
   if (device.readAudio(lba, run, out)) {
@@ -78,20 +77,38 @@ int SectorReader::readRun(DriveDevice& device, int32_t lba, int run, int16_t* ou
     return run;
   }
   ++failedReads;
-  int good = 0;
-  for (int i = 0; i < run; ++i) {
-    int16_t* sector = out + static_cast<size_t>(i) * kSamplesPerSectorBoth;
-    const bool tryIt = failedReads < budget;
-    if (tryIt && device.readAudio(lba + i, 1, sector)) {
-      ++good;
-      continue;
+  const auto sectorAt = [out](int i) { return out + static_cast<size_t>(i) * kSamplesPerSectorBoth; };
+  const auto readOne = [&](int i) { return device.readAudio(lba + i, 1, sectorAt(i)); };
+
+  // From the front, where a scratch begins; not when the run before ended in one, since this run
+  // most likely starts inside it.
+  int head = 0;
+  bool headFailed = false;
+  if (!inBadPatch_) {
+    while (head < run && failedReads < kFailedReadsPerCall) {
+      if (!readOne(head)) {
+        ++failedReads;
+        headFailed = true;
+        break;
+      }
+      ++head;
     }
-    if (tryIt) ++failedReads;
-    std::memset(sector, 0, kBytesPerSector);
-    countBad(1);
   }
-  inBadPatch_ = good == 0;
-  return good;
+  // From the back, down to where the front stopped: where a scratch ends.
+  const int stop = head + (headFailed ? 1 : 0);
+  int tail = run;
+  while (tail > stop && failedReads < kFailedReadsPerCall) {
+    if (!readOne(tail - 1)) {
+      ++failedReads;
+      break;
+    }
+    --tail;
+  }
+  // Everything between is given up; a failed read leaves its buffer undefined.
+  std::memset(sectorAt(head), 0, static_cast<size_t>(tail - head) * kBytesPerSector);
+  countBad(tail - head);
+  inBadPatch_ = tail == run && tail > head;
+  return run - (tail - head);
 }
 
 void SectorReader::countBad(int sectors) {

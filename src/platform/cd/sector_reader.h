@@ -12,10 +12,11 @@ namespace korbix {
 ///
 /// - Sectors outside the tracks and sectors of data tracks are silence and are not read; the
 ///   drive is only asked for audio.
-/// - A read that fails is tried again one sector at a time, so that one bad sector does not
-///   silence its neighbours. A sector that fails on its own is silence and counted.
+/// - A read that fails is tried again one sector at a time: from the front until a sector fails
+///   (where a scratch begins), then from the back down to it (where a scratch ends), so that a
+///   defect costs only its own sectors. What lies between is silence and counted.
 /// - At most kFailedReadsPerCall reads may fail in one call; the rest of the call is then silence.
-///   Once in a bad patch, a run gets one try until a run reads again.
+///   A run that follows one ending in bad sectors skips the front: it starts inside the scratch.
 /// - The drive reads at kRefillSpeed from a jump (a seek, a new play position, the first read of a
 ///   disc) until kRefillSectors have been read, and at kPlaySpeed while it follows the play.
 ///
@@ -31,9 +32,9 @@ class SectorReader {
   static constexpr int kRefillSpeed = 8;
   /// Four seconds of audio (75 sectors a second): the engine's buffer after a jump.
   static constexpr int kRefillSectors = 4 * 75;
-  /// A failed run of sectors plus two single sectors: enough to save the good sectors around one
-  /// small defect. Every failed read may cost the drive its own internal retries (up to a second
-  /// on some drives), so this also bounds how long one call can take on a bad disc.
+  /// The failed run, the sector where the front scan stops and the one where the back scan stops:
+  /// enough to find both edges of a defect. Every failed read may cost the drive its own internal
+  /// retries (up to a second on some drives), so this bounds how long one call can take.
   static constexpr int kFailedReadsPerCall = 3;
 
   /// Worker thread. Reads `count` sectors from `lba` of a disc with table of contents `toc` into
