@@ -92,7 +92,8 @@ class PhysicalDiscReading : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     samples_ = imageSamples();
     std::ofstream(folder_ / "disc.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(samples_.data()), static_cast<std::streamsize>(samples_.size() * 2));
+        .write(reinterpret_cast<const char*>(samples_.data()),
+               static_cast<std::streamsize>(samples_.size() * 2));
     std::ofstream(folder_ / "disc.cue") << "PERFORMER \"Test Artist\"\n"
                                            "TITLE \"Test Disc\"\n"
                                            "FILE \"disc.bin\" BINARY\n"
@@ -128,8 +129,8 @@ class PhysicalDiscReading : public ::testing::Test {
     EXPECT_TRUE(worker_->waitOpened(error)) << error;
     const MediaSnapshot snapshot = worker_->snapshot();
     EXPECT_EQ(snapshot.state, MediaState::ready);
-    disc_ = std::make_unique<PhysicalDisc>(std::shared_ptr<DriveWorker>(worker_.get(), [](DriveWorker*) {}), cue(),
-                                           snapshot.generation, snapshot.disc);
+    disc_ = std::make_unique<PhysicalDisc>(std::shared_ptr<DriveWorker>(worker_.get(), [](DriveWorker*) {}),
+                                           cue(), snapshot.generation, snapshot.disc);
     return *disc_;
   }
 
@@ -267,7 +268,8 @@ TEST_F(PhysicalDiscReading, TheDriveRefillsFastAfterAJumpAndPlaysSlowly) {
   read(SectorReader::kRefillSectors + 25, 25);  // no change, nothing asked
   read(10, 25);                                 // a seek back
   worker_->drain();
-  EXPECT_THAT(speeds_, ElementsAre(SectorReader::kRefillSpeed, SectorReader::kPlaySpeed, SectorReader::kRefillSpeed));
+  EXPECT_THAT(speeds_,
+              ElementsAre(SectorReader::kRefillSpeed, SectorReader::kPlaySpeed, SectorReader::kRefillSpeed));
 }
 
 /// The whole physical drive on the image: the drive unit's operations, and the audio that the
@@ -283,7 +285,8 @@ class PhysicalDrivePlayback : public PhysicalDiscReading {
   }
 
   PhysicalDrive& open() {
-    drive_ = std::make_unique<PhysicalDrive>(cue(), opener(), engine_, 0, clock_, nullptr, std::chrono::hours(1));
+    drive_ =
+        std::make_unique<PhysicalDrive>(cue(), opener(), engine_, 0, clock_, nullptr, std::chrono::hours(1));
     EXPECT_TRUE(drive_->open());
     return *drive_;
   }
@@ -304,7 +307,8 @@ class PhysicalDrivePlayback : public PhysicalDiscReading {
   test::SimClock clock_;
   AudioEngine engine_{DiscReader::Mode::synchronous};
   std::vector<float> heard_;
-  OfflineOutput output_{engine_, [this](const float* s, int n) { heard_.insert(heard_.end(), s, s + 2 * n); }};
+  OfflineOutput output_{engine_,
+                        [this](const float* s, int n) { heard_.insert(heard_.end(), s, s + 2 * n); }};
   std::unique_ptr<PhysicalDrive> drive_;
   int listener_ = 0;
 };

@@ -64,13 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DriveOrder,
     ::testing::Values(
         OrderCase{"NoDrive", {}, {}, {}},
-        OrderCase{"NumbersComparedAsNumbers", {"/dev/sr10", "/dev/sr2", "/dev/sr0"}, {},
+        OrderCase{"NumbersComparedAsNumbers",
+                  {"/dev/sr10", "/dev/sr2", "/dev/sr0"},
+                  {},
                   {"/dev/sr0", "/dev/sr2", "/dev/sr10"}},
         OrderCase{"LinksNameTheirDrive",
                   {"/dev/cdrom", "/dev/dvd", "/dev/sr1", "/dev/sr0"},
                   {{"/dev/cdrom", "/dev/sr1"}, {"/dev/dvd", "/dev/sr0"}},
                   {"/dev/sr0", "/dev/sr1"}},
-        OrderCase{"LinkAloneGivesTheDriveItsRealName", {"/dev/cdrom"}, {{"/dev/cdrom", "/dev/sr3"}}, {"/dev/sr3"}},
+        OrderCase{
+            "LinkAloneGivesTheDriveItsRealName", {"/dev/cdrom"}, {{"/dev/cdrom", "/dev/sr3"}}, {"/dev/sr3"}},
         OrderCase{"PathsThatDoNotExistAreLeftOut", {"mounted-image.iso", "/dev/sr1"}, {}, {"/dev/sr1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -156,8 +159,9 @@ TEST(ListDrives, ShowsEachDriveWithItsHardwareAndDisc) {
 
 TEST(ListDrives, SaysSoWhenThereIsNone) {
   FakeCatalog catalog({});
-  EXPECT_EQ(listDrives(catalog, [](const std::string&, std::string&) { return std::unique_ptr<DriveDevice>(); }),
-            "No CD drive found.\n");
+  EXPECT_EQ(
+      listDrives(catalog, [](const std::string&, std::string&) { return std::unique_ptr<DriveDevice>(); }),
+      "No CD drive found.\n");
 }
 
 TEST(DevicePermission, NamesTheDeviceAndTheGroupThatOwnsIt) {
@@ -172,7 +176,8 @@ TEST(DevicePermission, NamesTheDeviceAndTheGroupThatOwnsIt) {
   EXPECT_THAT(permissionMessage("/dev/sr1", "cdrom"),
               AllOf(HasSubstr("/dev/sr1"), HasSubstr("group \"cdrom\""), HasSubstr("log in again")));
   // A device of root's group is not one to join.
-  EXPECT_THAT(permissionMessage("/dev/sr1", "root"), AllOf(HasSubstr("/dev/sr1"), HasSubstr("administrator")));
+  EXPECT_THAT(permissionMessage("/dev/sr1", "root"),
+              AllOf(HasSubstr("/dev/sr1"), HasSubstr("administrator")));
 }
 
 TEST(OpenCdDrive, RefusesWhatIsNotADriveWithAMessageNamingIt) {

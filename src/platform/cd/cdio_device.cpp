@@ -46,7 +46,8 @@ std::string joinTitle(const std::string& performer, const std::string& title) {
 void readCdText(CdIo_t* cdio, track_t first, track_t count, LoadedDisc& disc) {
   cdtext_t* text = cdio_get_cdtext(cdio);  // owned by the handle
   if (!text) return;
-  disc.title = joinTitle(cdtextField(text, CDTEXT_FIELD_PERFORMER, 0), cdtextField(text, CDTEXT_FIELD_TITLE, 0));
+  disc.title =
+      joinTitle(cdtextField(text, CDTEXT_FIELD_PERFORMER, 0), cdtextField(text, CDTEXT_FIELD_TITLE, 0));
   bool any = false;
   for (track_t i = 0; i < count; ++i) {
     const auto number = static_cast<track_t>(first + i);
@@ -77,7 +78,8 @@ std::optional<LoadedDisc> readDisc(CdIo_t* cdio) {
   if (disc.toc.leadOutLba == CDIO_INVALID_LSN) return std::nullopt;
   for (size_t i = 0; i < disc.toc.tracks.size(); ++i) {
     TocTrack& track = disc.toc.tracks[i];
-    const int32_t end = i + 1 < disc.toc.tracks.size() ? disc.toc.tracks[i + 1].startLba : disc.toc.leadOutLba;
+    const int32_t end =
+        i + 1 < disc.toc.tracks.size() ? disc.toc.tracks[i + 1].startLba : disc.toc.leadOutLba;
     track.lengthSectors = end - track.startLba;
     if (track.lengthSectors <= 0) return std::nullopt;  // a TOC out of order is a misread one
   }
@@ -280,7 +282,7 @@ std::string permissionMessage(const std::string& path, const std::string& group)
 }
 
 std::string deviceGroupName(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return {};
   std::vector<char> buffer(1024);
   group entry{};

@@ -15,7 +15,7 @@ enum class DriveStatus {
   notReady,  // a disc is in, but the drive is still spinning it up (or reading its TOC)
   noDisc,    // the tray is closed and empty
   trayOpen,
-  gone,      // the device does not answer: unplugged, or an error that leaves nothing to read
+  gone,  // the device does not answer: unplugged, or an error that leaves nothing to read
 };
 
 /// A disc as the drive reports it when it is loaded: its table of contents and CD-Text.

@@ -91,7 +91,7 @@ class DriveWorker {
   std::deque<Job> normal_;
   bool quit_ = false;
   bool running_ = false;  // a job is running on the worker
-  bool opened_ = false;  // the open has been tried
+  bool opened_ = false;   // the open has been tried
   bool openFailed_ = false;
   std::string openError_;
   std::string vendor_, model_;

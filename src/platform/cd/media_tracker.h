@@ -9,7 +9,7 @@ namespace korbix {
 
 /// What a drive holds, as the program tracks it.
 enum class MediaState {
-  noDisc,    // tray closed, nothing in it
+  noDisc,  // tray closed, nothing in it
   trayOpen,
   notReady,  // a disc is in but cannot be read yet (spinning up, or its TOC does not read)
   ready,     // a disc is loaded: `disc` holds its TOC

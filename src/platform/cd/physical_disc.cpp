@@ -8,7 +8,10 @@ namespace korbix {
 
 PhysicalDisc::PhysicalDisc(std::shared_ptr<DriveWorker> worker, std::string devicePath, uint64_t generation,
                            std::shared_ptr<const LoadedDisc> disc)
-    : worker_(std::move(worker)), devicePath_(std::move(devicePath)), generation_(generation), disc_(std::move(disc)) {}
+    : worker_(std::move(worker)),
+      devicePath_(std::move(devicePath)),
+      generation_(generation),
+      disc_(std::move(disc)) {}
 
 int PhysicalDisc::readSectors(int32_t lba, int count, int16_t* out) {
   int good = 0;

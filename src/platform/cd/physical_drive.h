@@ -38,8 +38,8 @@ class PhysicalDrive final : public CdDevice {
 
   /// `onProblem` hears, on this thread, why the drive could not be opened. The engine and the clock
   /// must outlive the drive; `voice` is the engine voice the drive plays on.
-  PhysicalDrive(std::string path, DriveWorker::Opener opener, AudioEngine& engine, int voice, const Clock& clock,
-                std::function<void(const std::string&)> onProblem = {},
+  PhysicalDrive(std::string path, DriveWorker::Opener opener, AudioEngine& engine, int voice,
+                const Clock& clock, std::function<void(const std::string&)> onProblem = {},
                 std::chrono::milliseconds lookWait = kLookWait);
   ~PhysicalDrive() override;
 

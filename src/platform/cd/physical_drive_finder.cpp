@@ -18,7 +18,7 @@ namespace korbix {
 namespace {
 
 bool isDevice(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && (S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode));
 }
 
@@ -137,7 +137,8 @@ std::string listDrives(DeviceCatalog& catalog, const DeviceOpener& open) {
   if (paths.empty()) return "No CD drive found.\n";
   std::string text;
   for (size_t i = 0; i < paths.size(); ++i) {
-    const std::string label = i < PhysicalDriveFinder::kDrivesUsed ? "CD" + std::to_string(i + 1) : "not used";
+    const std::string label =
+        i < PhysicalDriveFinder::kDrivesUsed ? "CD" + std::to_string(i + 1) : "not used";
     std::string error;
     std::unique_ptr<DriveDevice> device = open(paths[i], error);
     if (!device) {

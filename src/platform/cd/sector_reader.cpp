@@ -41,7 +41,8 @@ int SectorReader::read(DriveDevice& device, const DiscToc& toc, int32_t lba, int
     const int32_t at = lba + done;
     const TocTrack* track = trackAt(toc, at);
     const int32_t end = track ? track->startLba + track->lengthSectors : nextTrackStart(toc, at);
-    const int run = static_cast<int>(std::min<int64_t>({count - done, end - at, DriveDevice::kMaxSectorsPerRead}));
+    const int run =
+        static_cast<int>(std::min<int64_t>({count - done, end - at, DriveDevice::kMaxSectorsPerRead}));
     int16_t* dest = out + static_cast<size_t>(done) * kSamplesPerSectorBoth;
     if (!track) {
       // Off the tracks (before the first, in a gap, past the lead-out): nothing there to read.
