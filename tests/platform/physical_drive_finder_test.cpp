@@ -77,6 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"PathsThatDoNotExistAreLeftOut", {"mounted-image.iso", "/dev/sr1"}, {}, {"/dev/sr1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SystemDeviceCatalog, ResolvesLinksToTheDeviceAndDropsWhatIsNoDevice) {
+  const std::string link = ::testing::TempDir() + "korbix-cdrom-link";
+  const std::string file = ::testing::TempDir() + "korbix-not-a-device";
+  ::unlink(link.c_str());
+  ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);  // as /dev/cdrom points at /dev/sr0
+  std::ofstream(file) << "x";
+  SystemDeviceCatalog catalog;
+  EXPECT_EQ(catalog.realPath(link), "/dev/null");
+  EXPECT_EQ(catalog.realPath("/dev/null"), "/dev/null");
+  EXPECT_EQ(catalog.realPath(file), "");
+  EXPECT_EQ(catalog.realPath(file + "-missing"), "");
+  ::unlink(link.c_str());
+  ::unlink(file.c_str());
+}
+
 TEST(DevicePathOrder, IsAStrictOrder) {
   EXPECT_TRUE(devicePathLess("/dev/sr0", "/dev/sr1"));
   EXPECT_TRUE(devicePathLess("/dev/sr9", "/dev/sr10"));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/cd/cdio_device.h"
 #include "platform/cd/physical_disc.h"
 
 namespace korbix {
@@ -139,6 +140,15 @@ std::string PhysicalDrive::model() const {
 
 const PhysicalDisc* PhysicalDrive::disc() const {
   return heldGeneration_ != 0 ? static_cast<const PhysicalDisc*>(playback_.disc()) : nullptr;
+}
+
+PhysicalDriveFinder::Factory physicalDriveFactory(AudioEngine& engine, const Clock& clock,
+                                                  std::function<void(const std::string&)> onProblem) {
+  return [&engine, &clock, onProblem](const std::string& path, int index) -> std::unique_ptr<CdDevice> {
+    return std::make_unique<PhysicalDrive>(
+        path, [path](std::string& error) { return openCdDrive(path, error); }, engine, index, clock,
+        onProblem);
+  };
 }
 
 }  // namespace korbix

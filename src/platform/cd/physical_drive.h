@@ -9,6 +9,7 @@
 
 #include "platform/cd/cd_device.h"
 #include "platform/cd/drive_worker.h"
+#include "platform/cd/physical_drive_finder.h"
 #include "platform/cd/software_drive.h"
 
 namespace korbix {
@@ -89,5 +90,12 @@ class PhysicalDrive final : public CdDevice {
   SoftwareDrive playback_;
   uint64_t heldGeneration_ = 0;  // the disc in playback; 0 for none
 };
+
+/// What PhysicalDriveFinder needs to make the machine's drives: each a PhysicalDrive on the kernel
+/// device (openCdDrive), playing on engine voice 0 (CD1) or 1 (CD2). `onProblem` hears why a drive
+/// cannot be opened (no permission, not a CD drive), to be shown to the user. The engine and the
+/// clock must outlive the drives.
+PhysicalDriveFinder::Factory physicalDriveFactory(AudioEngine& engine, const Clock& clock,
+                                                  std::function<void(const std::string&)> onProblem = {});
 
 }  // namespace korbix
