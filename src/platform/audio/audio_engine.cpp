@@ -195,6 +195,8 @@ void AudioEngine::publish(int voice) {
 }
 
 void AudioEngine::render(float* out, int frames) {
+  // Real-time: with a sound card this is the device's callback. No lock, no allocation, no I/O, no
+  // logging, no waiting: only atomics, the lock-free queues and the buffers made with the engine.
   takeCommands();
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlockFrames, frames - done);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio_format.h"
 #include "platform/audio/voice_feed.h"
 
 namespace korbix {
@@ -30,7 +31,7 @@ class DiscReader {
 
   /// How much the reader keeps buffered ahead of the play position: enough to ride out a slow
   /// read of a physical drive (a seek on a scratched disc can take a second or two).
-  static constexpr int64_t kTargetAheadFrames = 4 * 44100;
+  static constexpr int64_t kTargetAheadFrames = 4 * int64_t{kSampleRate};
   /// A third of a second per read: large enough that a drive streams efficiently, small enough that
   /// a reposition gets its first audio quickly.
   static constexpr int kReadChunkSectors = 25;
@@ -59,9 +60,6 @@ class DiscReader {
   /// chunk if the newest segment has less than `wantAhead` frames buffered. False when there was
   /// nothing to do (nothing wanted, no room, or the end reached).
   bool pumpOnce(int64_t wantAhead = kTargetAheadFrames);
-
-  /// True when segment `generation` is the current one and has been read to its end.
-  bool reachedEnd(uint32_t generation) const;
 
  private:
   struct Segment {
