@@ -48,7 +48,7 @@ void DiscReader::reposition(uint32_t generation, int64_t discFrame, int64_t endF
 
 bool DiscReader::filled(uint32_t generation) const {
   if (pending_ || !current_ || current_->generation != generation) return false;
-  return current_->nextFrame >= current_->endFrame || feed_.aheadFrames() >= kTargetAheadFrames;
+  return current_->nextFrame >= current_->endFrame || feed_.aheadFrames() >= kSeekFilledFrames;
 }
 
 DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wantAhead) {
