@@ -144,6 +144,18 @@ TEST_F(SoftwareDriveTest, PauseHoldsThePositionAndPlayResumesWithTheNextSample) 
   EXPECT_TRUE(heardRun(resumedAt, rendered(), heardAt(heardBeforePause - 1) + 1));
 }
 
+TEST_F(SoftwareDriveTest, APlayElsewhereWhilePlayingJumpsThereAtOnce) {
+  insert();
+  ASSERT_TRUE(drive_.play(tmsf(1, 0, 0, 0), 0));
+  clock_.advance(300);
+  ASSERT_TRUE(drive_.play(tmsf(3, 0, 2, 0), 0));
+  EXPECT_EQ(drive_.position(), tmsf(3, 0, 2, 0));
+  const int64_t jumpedAt = rendered();
+  clock_.advance(300);
+  EXPECT_TRUE(heardRun(0, jumpedAt, 0));
+  EXPECT_TRUE(heardRun(jumpedAt, rendered(), (kTrack3 + 150) * kSector));
+}
+
 TEST_F(SoftwareDriveTest, SeekBuffersSoThatPlayStartsWithTheSoughtSample) {
   RampDisc* disc = insert();
   ASSERT_TRUE(drive_.seek(tmsf(2, 0, 1, 10)));
