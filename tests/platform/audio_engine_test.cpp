@@ -124,7 +124,7 @@ TEST(AudioEngine, AVoiceThatRunsDryCountsAnUnderrunAndHoldsItsPosition) {
 
     int64_t heard = 0;
     while (heard < 5 * kSampleRate && test::decodeFrame(out[2 * heard], out[2 * heard + 1]) == heard) ++heard;
-    EXPECT_GE(heard, DiscReader::kTargetAheadFrames);
+    EXPECT_GE(heard, DiscReader::kSeekFilledFrames);
     for (int64_t i = heard; i < 5 * kSampleRate; ++i) {
       ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
     }

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_format.h"
 #include "platform/audio/offline_output.h"
+#include "platform/audio/wav_file_output.h"
+#include "platform/cd/disc_image.h"
+#include "platform/cd/wav_writer.h"
 #include "support/sim_platform.h"
 #include "test_discs.h"
 
@@ -134,6 +142,18 @@ TEST_F(SoftwareDriveTest, PauseHoldsThePositionAndPlayResumesWithTheNextSample) 
   const int64_t resumedAt = rendered();
   clock_.advance(100);
   EXPECT_TRUE(heardRun(resumedAt, rendered(), heardAt(heardBeforePause - 1) + 1));
+}
+
+TEST_F(SoftwareDriveTest, APlayElsewhereWhilePlayingJumpsThereAtOnce) {
+  insert();
+  ASSERT_TRUE(drive_.play(tmsf(1, 0, 0, 0), 0));
+  clock_.advance(300);
+  ASSERT_TRUE(drive_.play(tmsf(3, 0, 2, 0), 0));
+  EXPECT_EQ(drive_.position(), tmsf(3, 0, 2, 0));
+  const int64_t jumpedAt = rendered();
+  clock_.advance(300);
+  EXPECT_TRUE(heardRun(0, jumpedAt, 0));
+  EXPECT_TRUE(heardRun(jumpedAt, rendered(), (kTrack3 + 150) * kSector));
 }
 
 TEST_F(SoftwareDriveTest, SeekBuffersSoThatPlayStartsWithTheSoughtSample) {
@@ -280,6 +300,56 @@ TEST(SoftwareDriveThreaded, SeekReturnsWithTheAudioBuffered) {
   }
   EXPECT_EQ(engine.underruns(), 0u);
   EXPECT_EQ(drive.position(), tmsf(2, 0, 1, 16));  // 4096 frames = 6.97 sectors on
+}
+
+// End to end on a real image: a folder of two WAV files opened as a disc, a passage of track 2
+// played under the simulated clock into a WAV file, which then holds exactly those samples.
+TEST(SoftwareDriveOnAnImage, RendersAPassageOfATrackSampleForSample) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("korbix-drive-image-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "disc");
+  std::vector<std::vector<int16_t>> tracks(2);
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    tracks[t].resize(2 * 3 * kSampleRate);  // 3 s each
+    for (size_t i = 0; i < tracks[t].size(); ++i) {
+      tracks[t][i] = static_cast<int16_t>((i * 7919 + t * 104729) % 60000 - 30000);
+    }
+    writeWavFile((dir / "disc" / (std::to_string(t + 1) + ".wav")).string(), tracks[t]);
+  }
+  std::string error;
+  auto disc = openDiscImage((dir / "disc").string(), error);
+  ASSERT_TRUE(disc) << error;
+
+  SimClock clock;
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  SoftwareDrive drive(engine, 1, "virtual drive 2", clock);
+  drive.open();
+  drive.insertDisc(std::move(disc));
+  ASSERT_EQ(drive.numberOfTracks(), 2);
+  ASSERT_TRUE(drive.seek(tmsf(2, 0, 1, 0)));
+
+  const auto wav = (dir / "out.wav").string();
+  {
+    WavFileOutput output(engine, wav);
+    ASSERT_TRUE(output.start()) << output.error();
+    const int listener = clock.addStepListener([&](int64_t now) { output.renderUntil(now); });
+    ASSERT_TRUE(drive.play(tmsf(2, 0, 1, 0), tmsf(2, 0, 2, 0)));
+    clock.advance(1200);
+    EXPECT_EQ(drive.mode(), kModeStop);
+    EXPECT_EQ(drive.position(), tmsf(2, 0, 2, 0));
+    clock.removeStepListener(listener);
+    ASSERT_TRUE(output.close()) << output.error();
+  }
+
+  std::ifstream file(wav, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 44u + 4u * static_cast<size_t>(msToFrames(1200)));
+  const auto* samples = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+  for (int64_t i = 0; i < 2 * kSampleRate; ++i) {  // one second of track 2 from 0:01
+    ASSERT_EQ(samples[i], tracks[1][2 * kSampleRate + i]) << "sample " << i;
+  }
+  for (int64_t i = 2 * kSampleRate; i < 2 * msToFrames(1200); ++i) ASSERT_EQ(samples[i], 0) << "sample " << i;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -78,39 +78,44 @@ void AudioEngine::setSource(int voice, DiscSource* source) {
 void AudioEngine::play(int voice, int64_t fromFrame, int64_t toFrame, int64_t endFrame) {
   VoiceControl& control = voices_[voice]->control;
   const VoiceStatus now = status(voice);
+  control.endFrame = endFrame;
+  toFrame = std::min(toFrame, endFrame);
   if (control.buffered && !now.playing && now.frame == fromFrame) {
     // Stopped right there with the audio buffered: start with it, no gap.
     post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation,
-                 fromFrame, std::min(toFrame, endFrame)});
+                 fromFrame, toFrame});
     return;
   }
   const uint32_t generation = ++control.generation;
   post(Command{Command::Kind::play, static_cast<uint8_t>(voice), nextSeq(voice), generation, fromFrame,
-               std::min(toFrame, endFrame)});
+               toFrame});
   voices_[voice]->reader.reposition(generation, fromFrame, endFrame);
   control.buffered = true;
 }
 
 void AudioEngine::resume(int voice, int64_t toFrame) {
   VoiceControl& control = voices_[voice]->control;
-  post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation,
-               status(voice).frame, toFrame});
+  const int64_t from = status(voice).frame;
+  post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation, from,
+               std::min(toFrame, control.endFrame)});
 }
 
 void AudioEngine::stop(int voice) {
+  const int64_t at = status(voice).frame;
   post(Command{Command::Kind::stop, static_cast<uint8_t>(voice), nextSeq(voice),
-               voices_[voice]->control.generation, 0, 0});
+               voices_[voice]->control.generation, at, at});
 }
 
 bool AudioEngine::seek(int voice, int64_t frame, int64_t endFrame) {
   Voice& v = *voices_[voice];
   const uint32_t generation = ++v.control.generation;
+  v.control.endFrame = endFrame;
   post(Command{Command::Kind::cue, static_cast<uint8_t>(voice), nextSeq(voice), generation, frame, frame});
   v.reader.reposition(generation, frame, endFrame);
   v.control.buffered = true;
   if (synchronous()) {
-    // Step over the stale audio as soon as the new segment begins, so the whole target fits.
-    while (v.reader.pumpOnce()) v.rt.inSegment = v.feed.enter(generation);
+    // Step over the stale audio as soon as the new segment begins, so that it never holds room.
+    while (v.reader.pumpOnce(DiscReader::kSeekFilledFrames)) v.rt.inSegment = v.feed.enter(generation);
     v.rt.inSegment = v.feed.enter(generation);
     publish(voice);
     return true;
@@ -125,19 +130,11 @@ AudioEngine::VoiceStatus AudioEngine::status(int voice) const {
   const uint64_t word = v.status.load(std::memory_order_acquire);
   const VoiceStatus published{static_cast<int64_t>(word & 0xFFFFFFFFu), ((word >> 32) & 1) != 0};
   if ((word >> 33) == (v.control.seq & kSeqMask)) return published;
-  // The render thread has not taken up the last command yet: report it as done.
+  // The render thread has not taken up the last command yet: report it as done. Each command
+  // carries the frame the voice stands at, or starts from, once it is taken up.
   const Command& last = v.control.last;
-  switch (last.kind) {
-    case Command::Kind::cue:
-      return {last.frame, false};
-    case Command::Kind::play:
-      return {last.frame, last.frame < last.toFrame};
-    case Command::Kind::resume:
-      return {published.frame, published.frame < last.toFrame};
-    case Command::Kind::stop:
-      break;
-  }
-  return {published.frame, false};
+  const bool plays = last.kind == Command::Kind::play || last.kind == Command::Kind::resume;
+  return {last.frame, plays && last.frame < last.toFrame};
 }
 
 void AudioEngine::setVolumeWord(int channel, uint32_t word) {
@@ -195,6 +192,8 @@ void AudioEngine::publish(int voice) {
 }
 
 void AudioEngine::render(float* out, int frames) {
+  // Real-time: with a sound card this is the device's callback. No lock, no allocation, no I/O, no
+  // logging, no waiting: only atomics, the lock-free queues and the buffers made with the engine.
   takeCommands();
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlockFrames, frames - done);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -134,6 +135,7 @@ class AudioEngine {
     uint32_t seq = 0;
     uint32_t generation = 0;
     bool buffered = false;  // the reader holds a segment of the current source
+    int64_t endFrame = 0;   // where the current source's audio ends
     Command last;
   };
 

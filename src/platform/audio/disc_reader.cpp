@@ -46,15 +46,9 @@ void DiscReader::reposition(uint32_t generation, int64_t discFrame, int64_t endF
   changed_.notify_all();
 }
 
-bool DiscReader::reachedEnd(uint32_t generation) const {
-  std::lock_guard lock(mutex_);
-  return !pending_ && current_ && current_->generation == generation &&
-         current_->nextFrame >= current_->endFrame;
-}
-
 bool DiscReader::filled(uint32_t generation) const {
   if (pending_ || !current_ || current_->generation != generation) return false;
-  return current_->nextFrame >= current_->endFrame || feed_.aheadFrames() >= kTargetAheadFrames;
+  return current_->nextFrame >= current_->endFrame || feed_.aheadFrames() >= kSeekFilledFrames;
 }
 
 DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wantAhead) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio_format.h"
 #include "platform/audio/voice_feed.h"
 
 namespace korbix {
@@ -30,7 +31,11 @@ class DiscReader {
 
   /// How much the reader keeps buffered ahead of the play position: enough to ride out a slow
   /// read of a physical drive (a seek on a scratched disc can take a second or two).
-  static constexpr int64_t kTargetAheadFrames = 4 * 44100;
+  static constexpr int64_t kTargetAheadFrames = 4 * int64_t{kSampleRate};
+  /// What a seek waits for: half the target. A play from the sought position then starts at once
+  /// and has two seconds in hand while the reader reads on, yet a physical drive reading at 4x
+  /// makes the seek wait only half a second (the program seeks five seconds before a mix point).
+  static constexpr int64_t kSeekFilledFrames = kTargetAheadFrames / 2;
   /// A third of a second per read: large enough that a drive streams efficiently, small enough that
   /// a reposition gets its first audio quickly.
   static constexpr int kReadChunkSectors = 25;
@@ -49,8 +54,8 @@ class DiscReader {
   /// up to `endFrame` (exclusive), the end of the disc's audio.
   void reposition(uint32_t generation, int64_t discFrame, int64_t endFrame);
 
-  /// Control thread (threaded mode). Blocks until segment `generation` has kTargetAheadFrames
-  /// buffered or has reached its end, calling `whileWaiting` every few milliseconds (the engine
+  /// Control thread (threaded mode). Blocks until segment `generation` has kSeekFilledFrames
+  /// buffered or has been read to its end, calling `whileWaiting` every few milliseconds (the engine
   /// uses it to step over stale audio when no output renders). False on `timeout`.
   template <typename F>
   bool waitFilled(uint32_t generation, std::chrono::milliseconds timeout, F&& whileWaiting);
@@ -59,9 +64,6 @@ class DiscReader {
   /// chunk if the newest segment has less than `wantAhead` frames buffered. False when there was
   /// nothing to do (nothing wanted, no room, or the end reached).
   bool pumpOnce(int64_t wantAhead = kTargetAheadFrames);
-
-  /// True when segment `generation` is the current one and has been read to its end.
-  bool reachedEnd(uint32_t generation) const;
 
  private:
   struct Segment {

@@ -19,10 +19,10 @@ constexpr auto kResyncAfter = std::chrono::milliseconds(500);
 // Below the priorities that sound servers give their own threads; only taken when the user may.
 constexpr int kRealtimePriority = 10;
 
-void tryRealtimePriority() {
+bool tryRealtimePriority() {
   sched_param param{};
   param.sched_priority = kRealtimePriority;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);  // without the right to it: normal priority
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;  // else normal priority
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void NullOutput::stop() {
 
 void NullOutput::run() {
   using Clock = std::chrono::steady_clock;
-  tryRealtimePriority();
+  realtime_.store(tryRealtimePriority(), std::memory_order_relaxed);
   const auto buffer = std::make_unique<float[]>(static_cast<size_t>(blockFrames_) * kChannels);
   const Clock::time_point start = Clock::now();
   Clock::time_point origin = start;

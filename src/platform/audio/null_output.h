@@ -32,6 +32,9 @@ class NullOutput : public AudioOutput {
 
   /// Thread-safe, non-blocking. Blocks rendered after their time had come (the thread was late).
   uint64_t lateBlocks() const { return lateBlocks_.load(std::memory_order_relaxed); }
+  /// Thread-safe, non-blocking. Whether the pacing thread got real-time scheduling (it asks for it,
+  /// as sound servers do, and runs at normal priority where the user may not have it).
+  bool realtimePriority() const { return realtime_.load(std::memory_order_relaxed); }
 
  private:
   void run();
@@ -43,6 +46,7 @@ class NullOutput : public AudioOutput {
   bool quit_ = false;
   std::thread thread_;
   std::atomic<uint64_t> lateBlocks_{0};
+  std::atomic<bool> realtime_{false};
 };
 
 }  // namespace korbix

@@ -27,26 +27,31 @@ class VoiceFeed {
 
   // --- producer ---
 
-  /// Starts a segment whose first sample is `discFrame`; what was written before belongs to the
-  /// previous one. False when too many segments are waiting for the consumer (try again later).
+  /// Producer thread, non-blocking. Starts a segment whose first sample is `discFrame`; what was
+  /// written before belongs to the previous one. False when too many segments are waiting for the
+  /// consumer (try again later).
   bool beginSegment(uint32_t generation, int64_t discFrame);
-  /// Frames that can be written without overwriting unread audio.
+  /// Producer thread, non-blocking. Frames that can be written without overwriting unread audio.
   int64_t writableFrames() const;
-  /// Frames of the newest segment that the consumer has not read yet.
+  /// Producer thread, non-blocking. Frames of the newest segment that the consumer has not read yet.
   int64_t aheadFrames() const;
-  /// Appends `frames` frames (interleaved stereo) to the newest segment; at most writableFrames().
+  /// Producer thread, non-blocking. Appends `frames` frames (interleaved stereo) to the newest
+  /// segment; at most writableFrames().
   void write(const int16_t* samples, int64_t frames);
 
   // --- consumer ---
 
-  /// Steps over every segment older than `generation` (freeing its space) and enters the segment
-  /// of `generation` once the producer has begun it. True while the consumer is in that segment.
+  /// Consumer thread, non-blocking. Steps over every segment older than `generation` (freeing its
+  /// space) and enters the segment of `generation` once the producer has begun it. True while the
+  /// consumer is in that segment.
   bool enter(uint32_t generation);
-  /// Frames of the current segment ready to read.
+  /// Consumer thread, non-blocking. Frames of the current segment ready to read.
   int64_t readableFrames() const;
-  /// The disc frame of the next frame to read (meaningful after enter() gave true).
+  /// Consumer thread, non-blocking. The disc frame of the next frame to read (meaningful after
+  /// enter() gave true).
   int64_t discFrame() const { return segmentDiscFrame_ + static_cast<int64_t>(readIndex_ - segmentStart_); }
-  /// Copies up to `frames` frames of the current segment into `out`; returns how many.
+  /// Consumer thread, non-blocking. Copies up to `frames` frames of the current segment into `out`;
+  /// returns how many.
   int64_t read(int16_t* out, int64_t frames);
 
  private:
