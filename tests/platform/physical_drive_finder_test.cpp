@@ -165,18 +165,22 @@ TEST(ListDrives, ShowsEachDriveWithItsHardwareAndDisc) {
   // 3 tracks of 3, 2 and 1 s from LBA 0: starts at absolute frames 150, 375, 525, so the identity
   // is 0x000200 + 0x000500 + 0x000700 = 0x000E00.
   EXPECT_EQ(text,
-            "CD1: /dev/sr0 (KORBIX Test Drive): 0000-0E00, 3 tracks, 00:06'00 \"Artist - Album\"\n"
-            "CD2: /dev/sr1 (KORBIX Test Drive): no disc\n"
-            "not used: You may not use the CD drive /dev/sr2. Join the group \"cdrom\" "
+            "CD1: /dev/sr0 (KORBIX Test Drive)\n"
+            "     0000-0E00, 3 tracks, 00:06'00  Artist - Album\n"
+            "CD2: /dev/sr1 (KORBIX Test Drive)\n"
+            "     no disc\n"
+            "not used: /dev/sr2\n"
+            "     You may not use the CD drive /dev/sr2. Join the group \"cdrom\" "
             "(sudo adduser $USER cdrom) and log in again.\n"
-            "not used: /dev/sr3 (KORBIX Test Drive): tray open\n");
+            "not used: /dev/sr3 (KORBIX Test Drive)\n"
+            "     tray open\n");
 }
 
 TEST(ListDrives, SaysSoWhenThereIsNone) {
   FakeCatalog catalog({});
   EXPECT_EQ(
       listDrives(catalog, [](const std::string&, std::string&) { return std::unique_ptr<DriveDevice>(); }),
-      "No CD drive found.\n");
+      "no CD drive\n");
 }
 
 TEST(DevicePermission, NamesTheDeviceAndTheGroupThatOwnsIt) {

@@ -52,7 +52,7 @@ std::string whatIsIn(DriveDevice& device) {
   if (!disc) return "a disc that cannot be read";
   device.unloadDisc();
   std::string text = describeDisc(TocOnly(disc->toc));
-  if (!disc->title.empty()) text += " \"" + disc->title + "\"";
+  if (!disc->title.empty()) text += "  " + disc->title;
   return text;
 }
 
@@ -134,23 +134,22 @@ std::vector<std::unique_ptr<CdDevice>> PhysicalDriveFinder::findDrives() {
 
 std::string listDrives(DeviceCatalog& catalog, const DeviceOpener& open) {
   const std::vector<std::string> paths = findDrivePaths(catalog);
-  if (paths.empty()) return "No CD drive found.\n";
+  if (paths.empty()) return "no CD drive\n";
   std::string text;
   for (size_t i = 0; i < paths.size(); ++i) {
-    const std::string label =
-        i < PhysicalDriveFinder::kDrivesUsed ? "CD" + std::to_string(i + 1) : "not used";
+    text += i < PhysicalDriveFinder::kDrivesUsed ? "CD" + std::to_string(i + 1) : std::string("not used");
+    text += ": " + paths[i];
     std::string error;
     std::unique_ptr<DriveDevice> device = open(paths[i], error);
     if (!device) {
-      text += label + ": " + error + "\n";  // the message names the device
+      text += "\n     " + error + "\n";
       continue;
     }
     std::string hardware = device->vendor();
     const std::string model = device->model();
     if (!model.empty()) hardware += (hardware.empty() ? "" : " ") + model;
-    text += label + ": " + paths[i];
     if (!hardware.empty()) text += " (" + hardware + ")";
-    text += ": " + whatIsIn(*device) + "\n";
+    text += "\n     " + whatIsIn(*device) + "\n";
   }
   return text;
 }

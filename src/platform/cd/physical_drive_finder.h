@@ -58,11 +58,14 @@ class PhysicalDriveFinder final : public DriveFinder {
 /// Opens a device for a listing, on the calling thread; nullptr with a message in `error`.
 using DeviceOpener = std::function<std::unique_ptr<DriveDevice>(const std::string& path, std::string& error)>;
 
-/// The text of `korbix --list-drives` for the machine's drives: one line per drive, in the order of
-/// findDrivePaths, with the vendor and model and what is in it, such as
-///   CD1: /dev/sr0 (HL-DT-ST DVDRAM GH24NSD1): 0012-ABCD, 12 tracks, 43:12'05
-///   CD2: /dev/sr1 (ASUS DRW-24D2ST): no disc
-/// Drives after the second are listed as "not used". A drive that cannot be opened shows why.
+/// The text of `korbix --list-drives` for the machine's drives, in the form of the virtual drives
+/// listing: for each drive, in the order of findDrivePaths, its path with the vendor and model, and
+/// on a second line what is in it (the CD-Text title after the disc where it has one):
+///   CD1: /dev/sr0 (HL-DT-ST DVDRAM GH24NSD1)
+///        0012-ABCD, 12 tracks, 43:12'05  Artist - Album
+///   CD2: /dev/sr1 (ASUS DRW-24D2ST)
+///        no disc
+/// Drives after the second are listed as "not used"; a drive that cannot be opened shows why.
 std::string listDrives(DeviceCatalog& catalog, const DeviceOpener& open);
 
 }  // namespace korbix
