@@ -102,6 +102,8 @@ class KernelCdDrive final : public DriveDevice {
  public:
   KernelCdDrive(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
   ~KernelCdDrive() override {
+    // The speed stays with the drive after the program ends; other programs get it back at full.
+    if (disc_ && speedSet_) cdio_set_speed(disc_.get(), kFullSpeed);
     disc_.reset();
     if (fd_ >= 0) ::close(fd_);
   }
@@ -151,7 +153,9 @@ class KernelCdDrive final : public DriveDevice {
 
   bool setSpeed(int speed) override {
     // The kernel's own ioctl (through libcdio), which also works where the drive is opened read-only.
-    return disc_ && cdio_set_speed(disc_.get(), speed) == DRIVER_OP_SUCCESS;
+    if (!disc_) return false;
+    speedSet_ = true;
+    return cdio_set_speed(disc_.get(), speed) == DRIVER_OP_SUCCESS;
   }
 
   bool openTray() override {
@@ -197,10 +201,14 @@ class KernelCdDrive final : public DriveDevice {
     return hardware_;
   }
 
+  // What the kernel takes for "as fast as the drive can".
+  static constexpr int kFullSpeed = 0;
+
   std::string path_;
   int fd_;
   CdioPtr disc_;
   Hardware hardware_;
+  bool speedSet_ = false;
 };
 
 /// A BIN/CUE image as a drive with its disc always in and no tray.

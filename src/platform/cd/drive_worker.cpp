@@ -41,6 +41,9 @@ MediaSnapshot DriveWorker::snapshot() const {
 MediaSnapshot DriveWorker::look(std::chrono::milliseconds wait) {
   std::unique_lock lock(mutex_);
   if (!opened_ || openFailed_) return snapshot_;
+  // A worker in the middle of a read (a quarter of a second at play speed, longer on a bad disc)
+  // is not waited for: the look is queued before the next read, and this answer is the last one.
+  const bool busy = running_ || !normal_.empty();
   // A look already queued has not started yet, so what it sees is fresh enough for this request.
   const uint64_t target = looks_ + 1;
   if (!lookQueued_) {
@@ -48,7 +51,7 @@ MediaSnapshot DriveWorker::look(std::chrono::milliseconds wait) {
     urgent_.push_back([this] { pollNow(); });
     wake_.notify_one();
   }
-  done_.wait_for(lock, wait, [&] { return looks_ >= target || quit_; });
+  if (!busy) done_.wait_for(lock, wait, [&] { return looks_ >= target || quit_; });
   return snapshot_;
 }
 

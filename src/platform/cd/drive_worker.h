@@ -48,8 +48,9 @@ class DriveWorker {
   /// Any thread, non-blocking (a short lock). What the last look at the drive saw.
   MediaSnapshot snapshot() const;
 
-  /// Interface thread. Asks for a fresh look and waits for it for at most `wait`; returns the fresh
-  /// snapshot, or the last one when the worker is still busy (a slow read on a bad disc).
+  /// Interface thread. Asks for a fresh look. When the worker is idle, waits for it (for at most
+  /// `wait`) and returns it; when the worker is reading, returns the last look at once, and the new
+  /// one is taken before the next read.
   MediaSnapshot look(std::chrono::milliseconds wait);
 
   /// Reader thread, blocking. Reads `count` sectors of disc `generation` (see SectorReader::read).

@@ -32,9 +32,9 @@ class PhysicalDisc;
 /// User-interface thread only, like every CdDevice.
 class PhysicalDrive final : public CdDevice {
  public:
-  /// How long a look at the drive waits for the worker before it answers from the last look. A
-  /// status request takes a millisecond or two; what can keep the worker longer is a read on a
-  /// scratched disc, and the interface must not stand still for it.
+  /// How long a look at an idle drive may take before it answers from the last look. A status
+  /// request takes a millisecond or two; a drive that takes longer must not hold up the interface
+  /// thread, on which the set player times its mixes.
   static constexpr std::chrono::milliseconds kLookWait{30};
 
   /// `onProblem` hears, on this thread, why the drive could not be opened. The engine and the clock
