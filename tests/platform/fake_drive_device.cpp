@@ -63,8 +63,10 @@ class FakeDriveDevice final : public DriveDevice {
   bool readAudio(int32_t lba, int count, int16_t* out) override {
     std::function<bool(int32_t, int)> fails;
     {
-      std::lock_guard lock(state_.mutex_);
+      std::unique_lock lock(state_.mutex_);
       ++state_.reads_;
+      state_.changed_.notify_all();
+      state_.changed_.wait(lock, [this] { return !state_.readsHeld_; });
       if (state_.status_ != DriveStatus::discOk) return false;
       fails = state_.fails_;
     }
@@ -138,10 +140,16 @@ void FakeDrive::holdTray() {
   trayHeld_ = true;
 }
 
+void FakeDrive::holdReads() {
+  std::lock_guard lock(mutex_);
+  readsHeld_ = true;
+}
+
 void FakeDrive::release() {
   {
     std::lock_guard lock(mutex_);
     trayHeld_ = false;
+    readsHeld_ = false;
   }
   changed_.notify_all();
 }
@@ -179,6 +187,11 @@ int FakeDrive::trayCloses() const {
 void FakeDrive::waitForTrayOpens(int count) const {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return trayOpens_ >= count; });
+}
+
+void FakeDrive::waitForReads(int count) const {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return reads_ >= count; });
 }
 
 }  // namespace korbix::test

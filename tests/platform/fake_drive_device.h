@@ -37,6 +37,8 @@ class FakeDrive {
   void setReadFailure(std::function<bool(int32_t lba, int count)> fails);
   /// While held, openTray() waits on the worker until release().
   void holdTray();
+  /// While held, readAudio() waits on the worker until release().
+  void holdReads();
   void release();
 
   // --- record ---
@@ -48,6 +50,8 @@ class FakeDrive {
   int trayCloses() const;
   /// Blocks until openTray() has been called `count` times in all.
   void waitForTrayOpens(int count) const;
+  /// Blocks until readAudio() has been called `count` times in all.
+  void waitForReads(int count) const;
 
  private:
   friend class FakeDriveDevice;
@@ -59,6 +63,7 @@ class FakeDrive {
   bool mediaChanged_ = false;
   std::function<bool(int32_t, int)> fails_;
   bool trayHeld_ = false;
+  bool readsHeld_ = false;
   std::vector<int> speeds_;
   int reads_ = 0, loads_ = 0, unloads_ = 0, trayOpens_ = 0, trayCloses_ = 0;
 };

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "device/cd_drive.h"
 #include "fake_drive_device.h"
 #include "platform/audio/audio_engine.h"
@@ -8,6 +10,7 @@
 #include "platform/cd/cdio_device.h"
 #include "platform/cd/disc_identity.h"
 #include "platform/cd/media_tracker.h"
+#include "platform/cd/physical_disc.h"
 #include "platform/cd/physical_drive.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_platform.h"
@@ -197,6 +200,29 @@ TEST_F(PhysicalDriveMedia, OpeningTheTrayReturnsWhileTheTrayStillMoves) {
   fake_.release();
   drive_->worker()->drain();
   EXPECT_FALSE(unit_.cdMediaPresent(id_));
+}
+
+TEST_F(PhysicalDriveMedia, ALookAnswersAtOnceWhileTheDriveIsReading) {
+  fake_.insert(kDiscA);
+  open();  // looks at an idle drive would wait for an hour
+  const MediaSnapshot loaded = drive_->worker()->snapshot();
+  PhysicalDisc disc(std::shared_ptr<DriveWorker>(drive_->worker(), [](DriveWorker*) {}), "/dev/sr0",
+                    loaded.generation, loaded.disc);
+  const int readsBefore = fake_.reads();
+  fake_.holdReads();
+  std::thread reader([&disc] {
+    std::vector<int16_t> out(25 * kSamplesPerSector * 2);
+    disc.readSectors(100, 25, out.data());
+  });
+  fake_.waitForReads(readsBefore + 1);  // the worker is inside a slow read
+
+  fake_.setStatus(DriveStatus::trayOpen);
+  EXPECT_TRUE(unit_.cdMediaPresent(id_));  // the last look, answered at once
+
+  fake_.release();
+  reader.join();
+  drive_->worker()->drain();                // the look queued behind the read has run
+  EXPECT_FALSE(unit_.cdMediaPresent(id_));  // the drive is idle again: a fresh look
 }
 
 TEST_F(PhysicalDriveMedia, ADriveUnpluggedWhilePlayingShowsNoDiscAndNothingBreaks) {
