@@ -123,6 +123,11 @@ std::vector<std::string> findDrivePaths(DeviceCatalog& catalog) {
 PhysicalDriveFinder::PhysicalDriveFinder(DeviceCatalog& catalog, Factory factory)
     : catalog_(catalog), factory_(std::move(factory)) {}
 
+PhysicalDriveFinder::PhysicalDriveFinder(Factory factory)
+    : ownCatalog_(std::make_unique<SystemDeviceCatalog>()),
+      catalog_(*ownCatalog_),
+      factory_(std::move(factory)) {}
+
 std::vector<std::unique_ptr<CdDevice>> PhysicalDriveFinder::findDrives() {
   std::vector<std::unique_ptr<CdDevice>> drives;
   for (const std::string& path : findDrivePaths(catalog_)) {

@@ -45,12 +45,15 @@ class PhysicalDriveFinder final : public DriveFinder {
   using Factory = std::function<std::unique_ptr<CdDevice>(const std::string& path, int index)>;
 
   PhysicalDriveFinder(DeviceCatalog& catalog, Factory factory);
+  /// The machine's drives (SystemDeviceCatalog), with a catalog of the finder's own.
+  explicit PhysicalDriveFinder(Factory factory);
   std::vector<std::unique_ptr<CdDevice>> findDrives() override;
 
   /// How many drives the program uses.
   static constexpr size_t kDrivesUsed = 2;
 
  private:
+  std::unique_ptr<DeviceCatalog> ownCatalog_;
   DeviceCatalog& catalog_;
   Factory factory_;
 };
