@@ -152,17 +152,22 @@ QString CodePage::decode(std::string_view bytes) const {
 }
 
 void CodePage::encodeAppend(QStringView text, std::string& out) const {
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t unit = text[i].unicode();
-    if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-      ++i;  // a character beyond the 16-bit range: no single-byte code page holds it
-      out.push_back(replacement_);
+  const size_t start = out.size();
+  out.resize(start + static_cast<size_t>(text.size()));  // one byte per unit at most
+  char* to = out.data() + start;
+  const char16_t* from = text.utf16();
+  const char16_t* end = from + text.size();
+  while (from != end) {
+    const char16_t unit = *from++;
+    if (QChar::isHighSurrogate(unit) && from != end && QChar::isLowSurrogate(*from)) {
+      ++from;  // a character beyond the 16-bit range: no single-byte code page holds it
+      *to++ = replacement_;
       continue;
     }
     const uint16_t slot = isSurrogate(unit) ? 0 : toByte_[unit];
-    out.push_back(slot != 0 ? static_cast<char>(slot - 1) : replacement_);
+    *to++ = slot != 0 ? static_cast<char>(slot - 1) : replacement_;
   }
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 std::string CodePage::encode(QStringView text) const {

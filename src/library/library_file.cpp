@@ -1,8 +1,13 @@
 #include "library/library_file.h"
 
+#include <algorithm>
+
 namespace korbix {
 
 namespace {
+
+// The smallest track record: an empty name (its length byte) and the length.
+constexpr size_t kMinTrackRecord = 1 + 4;
 
 /// Reads fields from the front of the bytes; a read past the end fails and leaves nothing read.
 class ByteReader {
@@ -25,6 +30,8 @@ class ByteReader {
     return true;
   }
 
+  size_t remaining() const { return rest_.size(); }
+
   /// A length byte and that many bytes, of which at most `keep` are given back.
   bool text(size_t keep, std::string_view& out) {
     std::string_view length;
@@ -44,6 +51,7 @@ class ContentSink final : public LibrarySink {
   void disk(std::string_view diskId, std::string_view name) override {
     disks_.push_back({std::string(diskId), std::string(name), {}});
   }
+  void tracksFollow(size_t atMost) override { disks_.back().tracks.reserve(atMost); }
   void track(std::string_view name, uint32_t lengthMsf) override {
     disks_.back().tracks.push_back({std::string(name), lengthMsf});
   }
@@ -84,6 +92,8 @@ LibraryReadError readLibraryBytes(std::string_view bytes, LibrarySink& sink) {
     sink.disk(diskId, name);
     int32_t trackCount = 0;
     if (!in.int32(trackCount)) return LibraryReadError::StreamRead;
+    if (trackCount > 0)
+      sink.tracksFollow(std::min(static_cast<size_t>(trackCount), in.remaining() / kMinTrackRecord));
     for (; trackCount > 0; --trackCount) {
       std::string_view trackName;
       int32_t length = 0;
@@ -113,12 +123,14 @@ void LibraryWriter::track(std::string_view name, uint32_t lengthMsf) {
 
 void LibraryWriter::text(std::string_view text) {
   text = text.substr(0, kLibraryMaxText);
-  bytes_.push_back(static_cast<char>(text.size()));
-  bytes_.append(text);
+  const char length = static_cast<char>(text.size());
+  bytes_.append(&length, 1).append(text);
 }
 
 void LibraryWriter::int32(uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  const char le[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                      static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
+  bytes_.append(le, 4);
 }
 
 LibraryContent parseLibrary(std::string_view bytes) {

@@ -40,6 +40,9 @@ class LibrarySink {
   virtual ~LibrarySink() = default;
   /// A disk whose identity (already cut to 10 bytes) and name were read whole; its tracks follow.
   virtual void disk(std::string_view diskId, std::string_view name) = 0;
+  /// How many tracks of the last disk can follow at most: its track count, bounded by what the
+  /// bytes left can hold, so that it may size a buffer without trusting the count.
+  virtual void tracksFollow(size_t atMost) { (void)atMost; }
   /// A track of the last disk, name and length read whole.
   virtual void track(std::string_view name, uint32_t lengthMsf) = 0;
 };

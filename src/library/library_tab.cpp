@@ -32,9 +32,10 @@ constexpr char16_t kEnter = 13;
 // The default name of an added disk, before its identity: 'D', 'i', 's', 'k', ' ', 0xB9, ' '. The
 // byte 0xB9 is a character of the code page (the numero sign in windows-1251).
 constexpr std::string_view kDefaultNamePrefix{"Disk \xB9 ", 7};
-// Rough size of a track record in the file with a short name, to reserve the save's buffer once.
-constexpr size_t kTrackRecordOverhead = 5;
-constexpr size_t kDiskRecordOverhead = 6;
+// Sizes of a disk and a track record in the file with names of usual length (about 25 characters),
+// to reserve the save's buffer once.
+constexpr size_t kTypicalDiskRecord = 48;
+constexpr size_t kTypicalTrackRecord = 32;
 
 /// The selected line of a list, -1 for none.
 int itemIndex(const QListWidget* list) {
@@ -102,6 +103,8 @@ class LibraryLoader final : public LibrarySink {
     names_ << codePage_.decode(name);
   }
 
+  void tracksFollow(size_t atMost) override { disks_.back()->slTracks.reserve(atMost); }
+
   void track(std::string_view name, uint32_t lengthMsf) override {
     disks_.back()->slTracks.push_back({codePage_.decode(name), lengthMsf});
   }
@@ -149,8 +152,8 @@ LibraryTab::~LibraryTab() {
 // ---- the model
 
 int LibraryTab::findDiskInLib(const std::string& diskId) const {
-  // A linear search: 10,000 disks take a few microseconds (see the library benchmark), and it is
-  // done once per inserted disk.
+  // A linear search: about 50 microseconds through 10,000 disks (the library benchmark), and it
+  // runs once per inserted disk or added song, so an index would buy nothing the user could notice.
   for (size_t i = 0; i < disks_.size(); ++i) {
     if (disks_[i]->diskId == diskId) return static_cast<int>(i);
   }
@@ -245,14 +248,10 @@ void LibraryTab::saveLibrary() {
   const QDir dir(QDir::currentPath());
   QListWidget& names = *form_.lbLDisks;
 
-  size_t expected = 0;
-  for (size_t i = 0; i < disks_.size(); ++i) {
-    expected += kDiskRecordOverhead + disks_[i]->diskId.size() +
-                static_cast<size_t>(names.item(static_cast<int>(i))->text().size());
-    for (const StringItem& track : disks_[i]->slTracks) {
-      expected += kTrackRecordOverhead + static_cast<size_t>(track.text.size());
-    }
-  }
+  // Room for typical names, so the buffer rarely grows; reading every name to size it exactly
+  // would cost more than the growing does.
+  size_t expected = disks_.size() * kTypicalDiskRecord;
+  for (const auto& disk : disks_) expected += disk->slTracks.size() * kTypicalTrackRecord;
   LibraryWriter writer(static_cast<int32_t>(disks_.size()), expected);
   std::string name;
   for (size_t i = 0; i < disks_.size(); ++i) {
