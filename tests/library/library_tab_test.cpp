@@ -283,6 +283,12 @@ TEST_F(LibraryTabTest, ThePlayMenuOffersTheDriveThatHoldsTheDisk) {
   cd1->clearLog();
   form->miLPlay1->trigger();
   EXPECT_EQ(cd1->commands(), (ScriptedCdDevice::Log{"play 0x00000002 0x00000000"}));
+
+  ejectDisk(cd2);
+  EXPECT_EQ(openPlayMenu(), 0);  // in CD1 only
+  ejectDisk(cd1);
+  EXPECT_EQ(openPlayMenu(), -1);
+  EXPECT_FALSE(playEnabled());
 }
 
 TEST_F(LibraryTabTest, ADoubleClickPutsTheNameInItsEditBoxWithTheFocus) {
