@@ -36,12 +36,12 @@ std::string diskIdOf(int disk) {
 }
 
 // Names as a user types them: some Latin, some Cyrillic (windows-1251), of usual lengths.
-std::vector<LibraryDiskRecord> bigLibrary() {
+std::vector<LibraryFileDisk> bigLibrary() {
   const CodePage& page = CodePage::windows1251();
-  std::vector<LibraryDiskRecord> disks;
+  std::vector<LibraryFileDisk> disks;
   disks.reserve(kDisks);
   for (int d = 0; d < kDisks; ++d) {
-    LibraryDiskRecord disk;
+    LibraryFileDisk disk;
     disk.diskId = diskIdOf(d);
     disk.name = page.encode(QStringLiteral("Сборник %1 - Various Artists").arg(d));
     for (int t = 0; t < kTracksPerDisk; ++t) {
@@ -139,7 +139,7 @@ void BM_ParseLibraryBytes(benchmark::State& state) {
 BENCHMARK(BM_ParseLibraryBytes)->Unit(benchmark::kMillisecond);
 
 void BM_SerializeLibraryBytes(benchmark::State& state) {
-  const std::vector<LibraryDiskRecord> disks = bigLibrary();
+  const std::vector<LibraryFileDisk> disks = bigLibrary();
   for (auto _ : state) benchmark::DoNotOptimize(serializeLibrary(disks));
 }
 BENCHMARK(BM_SerializeLibraryBytes)->Unit(benchmark::kMillisecond);

@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const korbix::LibraryReadError error = korbix::readLibraryBytes(bytes, sink);
   sink.checkTotals();
 
-  const korbix::LibraryContent content = korbix::parseLibrary(bytes);
+  const korbix::LibraryFileContent content = korbix::parseLibrary(bytes);
   if (content.error != error) __builtin_trap();
   // What was loaded is what the exit writes; reading that back must give the same library.
   const std::string written = korbix::serializeLibrary(content.disks);
-  const korbix::LibraryContent again = korbix::parseLibrary(written);
+  const korbix::LibraryFileContent again = korbix::parseLibrary(written);
   if (again.error != korbix::LibraryReadError::None || again.disks != content.disks) __builtin_trap();
   return 0;
 }

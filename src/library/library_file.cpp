@@ -47,7 +47,7 @@ class ByteReader {
 
 class ContentSink final : public LibrarySink {
  public:
-  explicit ContentSink(std::vector<LibraryDiskRecord>& disks) : disks_(disks) {}
+  explicit ContentSink(std::vector<LibraryFileDisk>& disks) : disks_(disks) {}
   void disk(std::string_view diskId, std::string_view name) override {
     disks_.push_back({std::string(diskId), std::string(name), {}});
   }
@@ -57,7 +57,7 @@ class ContentSink final : public LibrarySink {
   }
 
  private:
-  std::vector<LibraryDiskRecord>& disks_;
+  std::vector<LibraryFileDisk>& disks_;
 };
 
 }  // namespace
@@ -133,18 +133,18 @@ void LibraryWriter::int32(uint32_t value) {
   bytes_.append(le, 4);
 }
 
-LibraryContent parseLibrary(std::string_view bytes) {
-  LibraryContent content;
+LibraryFileContent parseLibrary(std::string_view bytes) {
+  LibraryFileContent content;
   ContentSink sink(content.disks);
   content.error = readLibraryBytes(bytes, sink);
   return content;
 }
 
-std::string serializeLibrary(const std::vector<LibraryDiskRecord>& disks) {
+std::string serializeLibrary(const std::vector<LibraryFileDisk>& disks) {
   LibraryWriter writer(static_cast<int32_t>(disks.size()));
-  for (const LibraryDiskRecord& disk : disks) {
+  for (const LibraryFileDisk& disk : disks) {
     writer.disk(disk.diskId, disk.name, static_cast<int32_t>(disk.tracks.size()));
-    for (const LibraryTrackRecord& track : disk.tracks) writer.track(track.name, track.lengthMsf);
+    for (const LibraryFileTrack& track : disk.tracks) writer.track(track.name, track.lengthMsf);
   }
   return writer.take();
 }

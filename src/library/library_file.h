@@ -74,25 +74,25 @@ class LibraryWriter {
 
 // ---- the whole file as plain records: for tests, tools and the fuzzer
 
-struct LibraryTrackRecord {
+struct LibraryFileTrack {
   std::string name;
   uint32_t lengthMsf = 0;
-  bool operator==(const LibraryTrackRecord&) const = default;
+  bool operator==(const LibraryFileTrack&) const = default;
 };
 
-struct LibraryDiskRecord {
+struct LibraryFileDisk {
   std::string diskId;
   std::string name;
-  std::vector<LibraryTrackRecord> tracks;
-  bool operator==(const LibraryDiskRecord&) const = default;
+  std::vector<LibraryFileTrack> tracks;
+  bool operator==(const LibraryFileDisk&) const = default;
 };
 
-struct LibraryContent {
-  std::vector<LibraryDiskRecord> disks;
+struct LibraryFileContent {
+  std::vector<LibraryFileDisk> disks;
   LibraryReadError error = LibraryReadError::None;
 };
 
-LibraryContent parseLibrary(std::string_view bytes);
-std::string serializeLibrary(const std::vector<LibraryDiskRecord>& disks);
+LibraryFileContent parseLibrary(std::string_view bytes);
+std::string serializeLibrary(const std::vector<LibraryFileDisk>& disks);
 
 }  // namespace korbix

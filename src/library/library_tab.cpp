@@ -90,6 +90,8 @@ class LibraryTab::KeyFilter final : public QObject {
   LibraryTab& tab_;
 };
 
+namespace {
+
 /// Fills the library while the file is read, then hands the names to the disk list in one go.
 class LibraryLoader final : public LibrarySink {
  public:
@@ -116,6 +118,8 @@ class LibraryLoader final : public LibrarySink {
   std::vector<std::unique_ptr<tCDL>>& disks_;
   QStringList names_;
 };
+
+}  // namespace
 
 LibraryTab::LibraryTab(TmainForm& form)
     : form_(form),

@@ -6,14 +6,14 @@
 namespace korbix::test {
 namespace {
 
-using Disk = LibraryDiskRecord;
-using Track = LibraryTrackRecord;
+using Disk = LibraryFileDisk;
+using Track = LibraryFileTrack;
 
 const Disk kExampleDisk{"0012-ABCD", "Disk \xB9 0012-ABCD", {{"Intro", 0x000A1403}}};
 
 TEST(LibraryFile, WorkedExampleReadsAndWritesByteForByte) {
   ASSERT_EQ(kWorkedExample.size(), 58u);
-  const LibraryContent content = parseLibrary(kWorkedExample);
+  const LibraryFileContent content = parseLibrary(kWorkedExample);
   EXPECT_EQ(content.error, LibraryReadError::None);
   ASSERT_EQ(content.disks.size(), 1u);
   EXPECT_EQ(content.disks[0], kExampleDisk);
@@ -23,7 +23,7 @@ TEST(LibraryFile, WorkedExampleReadsAndWritesByteForByte) {
 TEST(LibraryFile, EmptyLibraryIsSeventeenBytes) {
   const std::string bytes = serializeLibrary({});
   EXPECT_EQ(bytes, FileBytes().signature().int32(0).str());
-  const LibraryContent content = parseLibrary(bytes);
+  const LibraryFileContent content = parseLibrary(bytes);
   EXPECT_EQ(content.error, LibraryReadError::None);
   EXPECT_TRUE(content.disks.empty());
 }
@@ -50,7 +50,7 @@ TEST(LibraryFile, ReaderKeeps127OfALongerTextAndGoesOn) {
                                 .text("B")
                                 .text("second")
                                 .int32(0);
-  const LibraryContent content = parseLibrary(bytes);
+  const LibraryFileContent content = parseLibrary(bytes);
   EXPECT_EQ(content.error, LibraryReadError::None);
   ASSERT_EQ(content.disks.size(), 2u);
   EXPECT_EQ(content.disks[0].name, std::string(127, 'x'));
@@ -66,23 +66,23 @@ TEST(LibraryFile, IdentityKeepsItsFirstTenCharacters) {
 TEST(LibraryFile, CountsOfZeroOrBelowReadNothing) {
   for (int32_t count : {0, -1, INT32_MIN}) {
     SCOPED_TRACE(count);
-    const LibraryContent none = parseLibrary(FileBytes().signature().int32(count));
+    const LibraryFileContent none = parseLibrary(FileBytes().signature().int32(count));
     EXPECT_EQ(none.error, LibraryReadError::None);
     EXPECT_TRUE(none.disks.empty());
     // A disk whose track count is not positive has no tracks; the next disk follows at once.
     const std::string bytes =
         FileBytes().signature().int32(2).text("A").text("a").int32(count).text("B").text("b").int32(0);
-    const LibraryContent two = parseLibrary(bytes);
+    const LibraryFileContent two = parseLibrary(bytes);
     EXPECT_EQ(two.error, LibraryReadError::None);
     EXPECT_EQ(two.disks, (std::vector<Disk>{{"A", "a", {}}, {"B", "b", {}}}));
   }
 }
 
 TEST(LibraryFile, HugeCountsInAShortFileEndAtTheFileEnd) {
-  const LibraryContent disks = parseLibrary(FileBytes().signature().int32(2'000'000'000).raw("abc"));
+  const LibraryFileContent disks = parseLibrary(FileBytes().signature().int32(2'000'000'000).raw("abc"));
   EXPECT_EQ(disks.error, LibraryReadError::StreamRead);
   EXPECT_TRUE(disks.disks.empty());
-  const LibraryContent tracks =
+  const LibraryFileContent tracks =
       parseLibrary(FileBytes().signature().int32(1).text("A").text("a").int32(INT32_MAX).text("t").int32(1));
   EXPECT_EQ(tracks.error, LibraryReadError::StreamRead);
   EXPECT_EQ(tracks.disks, (std::vector<Disk>{{"A", "a", {{"t", 1}}}}));
@@ -122,7 +122,7 @@ TEST(LibraryFile, FileCutAnywhereKeepsWhatWasReadWhole) {
         expected.back().tracks.push_back(full[d].tracks[t]);
       }
     }
-    const LibraryContent content = parseLibrary(std::string_view(bytes).substr(0, cut));
+    const LibraryFileContent content = parseLibrary(std::string_view(bytes).substr(0, cut));
     EXPECT_EQ(content.error, LibraryReadError::StreamRead);
     EXPECT_EQ(content.disks, expected);
   }
@@ -134,7 +134,7 @@ TEST(LibraryFile, ForeignSignatureIsWrongFormat) {
   std::string endMark = kWorkedExample;
   endMark[12] = '\0';
   for (const std::string& bytes : {firstByte, endMark, std::string(13, '\0')}) {
-    const LibraryContent content = parseLibrary(bytes);
+    const LibraryFileContent content = parseLibrary(bytes);
     EXPECT_EQ(content.error, LibraryReadError::WrongFormat);
     EXPECT_TRUE(content.disks.empty());
   }
@@ -162,7 +162,7 @@ TEST(LibraryFile, DuplicateIdentitiesAreReadAndWrittenAsTheyAre) {
                                 .int32(1)
                                 .text("t")
                                 .int32(9);
-  const LibraryContent content = parseLibrary(bytes);
+  const LibraryFileContent content = parseLibrary(bytes);
   EXPECT_EQ(content.disks,
             (std::vector<Disk>{{"0012-ABCD", "first", {}}, {"0012-ABCD", "second", {{"t", 9}}}}));
   EXPECT_EQ(serializeLibrary(content.disks), bytes);

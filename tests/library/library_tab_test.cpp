@@ -208,7 +208,7 @@ TEST_F(LibraryTabTest, ANameShowsAtOnceAsTheFileWillKeepIt) {
   EXPECT_EQ(library().diskName(0), QString(127, QLatin1Char('n')));
 
   closeForm();
-  const LibraryContent saved = parseLibrary(readBytes("korbix.cdl"));
+  const LibraryFileContent saved = parseLibrary(readBytes("korbix.cdl"));
   EXPECT_EQ(saved.disks.at(0).tracks.at(0).name, "Caf? ? \xCF\xF0\xE8\xE2\xE5\xF2");
   EXPECT_EQ(saved.disks.at(0).name, std::string(127, 'n'));
 }
