@@ -156,12 +156,17 @@ LibraryTab::~LibraryTab() {
 // ---- the model
 
 int LibraryTab::findDiskInLib(const std::string& diskId) const {
-  // A linear search: about 50 microseconds through 10,000 disks (the library benchmark), and it
-  // runs once per inserted disk or added song, so an index would buy nothing the user could notice.
-  for (size_t i = 0; i < disks_.size(); ++i) {
-    if (disks_[i]->diskId == diskId) return static_cast<int>(i);
-  }
-  return -1;
+  // An index rather than a walk through the disks: a walk takes some 50 to 80 microseconds at
+  // 10,000 disks (the library benchmark), which a set of many songs would pay once per song.
+  const auto it = firstIndex_.find(diskId);
+  return it != firstIndex_.end() ? it->second : -1;
+}
+
+void LibraryTab::reindex() {
+  firstIndex_.clear();
+  firstIndex_.reserve(disks_.size());
+  // emplace keeps the first disk of an identity that occurs more than once.
+  for (size_t i = 0; i < disks_.size(); ++i) firstIndex_.emplace(disks_[i]->diskId, static_cast<int>(i));
 }
 
 int LibraryTab::diskCount() const {
@@ -193,6 +198,7 @@ void LibraryTab::clear() {
   form_.lbLTracks->clear();
   shownDisk_ = nullptr;
   disks_.clear();
+  firstIndex_.clear();
   loadedFile_.clear();
   unreadableFile_.clear();
 }
@@ -217,6 +223,7 @@ void LibraryTab::loadLibrary() {
       LibraryLoader loader(codePage_, disks_);
       const LibraryReadError error = readLibraryBytes(*bytes, loader);
       loader.finish(*form_.lbLDisks);
+      reindex();
       if (error == LibraryReadError::None) {
         loadedFile_ = name;
       } else {
@@ -314,6 +321,7 @@ void LibraryTab::Add1Click(QObject* sender) {
 
   const QString name = defaultDiskName(disk->diskId);
   form_.lbLDisks->addItem(name);
+  firstIndex_.emplace(disk->diskId, diskCount());
   disks_.push_back(std::move(disk));
   setItemIndex(form_.lbLDisks, static_cast<int>(disks_.size()) - 1);
   form_.eLDisk->setText(name);
@@ -332,6 +340,7 @@ void LibraryTab::Delete1Click() {
   // The track list keeps showing the deleted disk's tracks, but they belong to no disk any more.
   if (shownDisk_ == disks_[static_cast<size_t>(index)].get()) shownDisk_ = nullptr;
   disks_.erase(disks_.begin() + index);
+  reindex();  // every later disk moved up by one
   setItemIndex(form_.lbLDisks, -1);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "device/string_list.h"
@@ -75,10 +76,14 @@ class LibraryTab {
   QString storedForm(const QString& typed) const;
   void reportUnreadable(const QString& fileName, const QString& failure);
   void clear();
+  /// Builds the identity index anew from the disks.
+  void reindex();
 
   TmainForm& form_;
   const CodePage& codePage_;
   std::vector<std::unique_ptr<tCDL>> disks_;  // in the order of the disk list's items
+  // Identity -> index of the first disk with it: the lookup of every inserted disk and added song.
+  std::unordered_map<std::string, int> firstIndex_;
   // The disk whose tracks the track list shows: the track list's actions (renaming a track, playing
   // one) act on it. Null when nothing was shown yet or when that disk was deleted.
   tCDL* shownDisk_ = nullptr;

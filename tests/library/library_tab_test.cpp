@@ -247,6 +247,7 @@ TEST_F(LibraryTabTest, DeleteAsksAndOnlyOkDeletes) {
   ASSERT_EQ(library().diskCount(), 1);
   EXPECT_EQ(library().diskName(0), QStringLiteral("Second"));
   EXPECT_EQ(library().findDiskInLib("0012-ABCD"), -1);
+  EXPECT_EQ(library().findDiskInLib("0034-EF01"), 0);
   EXPECT_EQ(form->lbLDisks->currentRow(), -1);
   // What the tab showed of the deleted disk stays; a rename there changes only that line.
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("First"));
@@ -258,6 +259,35 @@ TEST_F(LibraryTabTest, DeleteAsksAndOnlyOkDeletes) {
 
   closeForm();
   EXPECT_EQ(parseLibrary(readBytes("korbix.cdl")).disks.size(), 1u);
+}
+
+TEST_F(LibraryTabTest, LookupsFollowAddsAndDeletes) {
+  start(FileBytes()
+            .signature()
+            .int32(3)
+            .text("0012-ABCD")
+            .text("first")
+            .int32(0)
+            .text("0034-EF01")
+            .text("other")
+            .int32(0)
+            .text("0012-ABCD")
+            .text("second")
+            .int32(0));
+  EXPECT_EQ(library().findDiskInLib("0012-ABCD"), 0);
+  press(form->lbLDisks, 0);
+  dialogs.answer(DialogAnswer::Ok);
+  form->Delete1->trigger();
+  EXPECT_EQ(library().findDiskInLib("0034-EF01"), 0);
+  EXPECT_EQ(library().findDiskInLib("0012-ABCD"), 1);  // the one that was second
+
+  insertDisk(cd1, kIdentity0012ABCD, {0x100});
+  form->Add1->trigger();
+  EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Already in CDLib"));
+  insertDisk(cd1, std::to_string(0x00560078), {0x100});
+  form->Add1->trigger();
+  EXPECT_EQ(library().diskCount(), 3);
+  EXPECT_EQ(library().findDiskInLib("0056-0078"), 2);
 }
 
 TEST_F(LibraryTabTest, ThePlayMenuOffersTheDriveThatHoldsTheDisk) {
