@@ -284,14 +284,13 @@ void LibraryTab::saveLibrary() {
       ok = !setFileAside(dir, unreadableFile_, kAsideUnreadable).isEmpty();
     if (ok) unreadableFile_.clear();
   }
-  // The library goes back into the file it came from; without one, into a new "Korbix.CDL".
+  // The library goes back into the file it came from; without one, into a new "Korbix.CDL". A file
+  // that was not read at start is never written over: one that is in the way is set aside first.
   const QStringList existing = libraryFileNames(dir);
-  QString target = QString::fromLatin1(kLibraryWriteName);
-  if (!loadedFile_.isEmpty() && existing.contains(loadedFile_)) {
-    target = loadedFile_;
-  } else if (!existing.isEmpty()) {
-    target = existing.front();
-  }
+  const bool backIntoLoaded = !loadedFile_.isEmpty() && existing.contains(loadedFile_);
+  const QString target = backIntoLoaded ? loadedFile_ : QString::fromLatin1(kLibraryWriteName);
+  if (ok && !backIntoLoaded && existing.contains(target))
+    ok = !setFileAside(dir, target, kAsideUnused).isEmpty();
   if (ok) ok = writeFileAtomically(dir.filePath(target), writer.bytes());
   if (!ok) {
     form_.services.dialogs.warn(kWriteErrorText, kWriteErrorCaption);

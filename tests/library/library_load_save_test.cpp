@@ -176,6 +176,30 @@ TEST_F(LibraryLoadSave, OfSeveralLibraryFilesTheNewestIsReadAndTheOthersAreKeptA
   EXPECT_EQ(readBytes(aside[0]), older);
 }
 
+TEST_F(LibraryLoadSave, AFileThatWasNotReadIsNeverWrittenOver) {
+  // The newest library file is damaged; an older one, never read, sits under the name the exit
+  // writes.
+  writeBytes("Korbix.CDL", kWorkedExample);
+  QFile older(path("Korbix.CDL"));
+  ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+  older.close();
+  writeBytes("korbix.cdl", "damaged");
+  ASSERT_TRUE(startForm());
+  EXPECT_EQ(boxes(kLibErrorCaption).size(), 1u);
+  EXPECT_EQ(library().diskCount(), 0);
+  closeForm();
+
+  EXPECT_EQ(libraryFiles(), QStringList{"Korbix.CDL"});
+  EXPECT_EQ(readBytes("Korbix.CDL"), FileBytes().signature().int32(0).str());
+  const QStringList unused = filesStartingWith("Korbix.CDL.unused-");
+  ASSERT_EQ(unused.size(), 1);
+  EXPECT_EQ(readBytes(unused[0]), kWorkedExample);
+  const QStringList unreadable = filesStartingWith("korbix.cdl.unreadable-");
+  ASSERT_EQ(unreadable.size(), 1);
+  EXPECT_EQ(readBytes(unreadable[0]), "damaged");
+}
+
 TEST_F(LibraryLoadSave, AFailingWriteKeepsTheOldFileWholeAndShowsTheBox) {
   FileBytes bytes;
   bytes.signature().int32(20);
