@@ -25,6 +25,7 @@
 #include "shell/render.h"
 #include "shell/screenshot.h"
 #include "shell/signal_bridge.h"
+#include "shell/virtual_disc_loading.h"
 
 namespace korbix {
 
@@ -57,8 +58,10 @@ int listDrives(DriveSetup& setup) {
 
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
-int runWindow(QApplication& app, Services& services, const CommandLine& line, const QStringList& notices) {
+int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
+              const QStringList& notices) {
   TmainForm form(services);
+  VirtualDiscLoading discLoading(form, setup);
   if (!line.screenshotFile.isEmpty()) {
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
@@ -138,7 +141,7 @@ int runKorbix(int argc, char** argv) {
     services.options.codePage = line->codePage;
     services.options.hasCommandLineParameters = line->hasParameters;
     services.discChanger = setup.changer();
-    exitCode = runWindow(app, services, *line, notices);
+    exitCode = runWindow(app, services, setup, *line, notices);
     sound.output->stop();
   }
   if (engine.underruns() > 0) {
