@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemDeviceCatalog, ResolvesLinksToTheDeviceAndDropsWhatIsNoDevice) {
-  const std::string link = ::testing::TempDir() + "korbix-cdrom-link";
-  const std::string file = ::testing::TempDir() + "korbix-not-a-device";
+  const std::string link = ::testing::TempDir() + "korbix-cdrom-link-" + std::to_string(::getpid());
+  const std::string file = ::testing::TempDir() + "korbix-not-a-device-" + std::to_string(::getpid());
   ::unlink(link.c_str());
   ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);  // as /dev/cdrom points at /dev/sr0
   std::ofstream(file) << "x";
@@ -184,7 +184,7 @@ TEST(ListDrives, SaysSoWhenThereIsNone) {
 }
 
 TEST(DevicePermission, NamesTheDeviceAndTheGroupThatOwnsIt) {
-  const std::string path = ::testing::TempDir() + "korbix-device-group";
+  const std::string path = ::testing::TempDir() + "korbix-device-group-" + std::to_string(::getpid());
   std::ofstream(path) << "x";
   const group* own = ::getgrgid(::getegid());
   ASSERT_NE(own, nullptr);

@@ -43,12 +43,12 @@ MediaSnapshot DriveWorker::look(std::chrono::milliseconds wait) {
   if (!opened_ || openFailed_) return snapshot_;
   // A worker in the middle of a read (a quarter of a second at play speed, longer on a bad disc)
   // is not waited for: the look is queued before the next read, and this answer is the last one.
-  const bool busy = running_ || !normal_.empty();
+  const bool busy = slowJobs_ > 0;
   // A look already queued has not started yet, so what it sees is fresh enough for this request.
   const uint64_t target = looks_ + 1;
   if (!lookQueued_) {
     lookQueued_ = true;
-    urgent_.push_back([this] { pollNow(); });
+    urgent_.push_back([this] { pollNow(); });  // quick: a status request
     wake_.notify_one();
   }
   if (!busy) done_.wait_for(lock, wait, [&] { return looks_ >= target || quit_; });
@@ -75,7 +75,7 @@ int DriveWorker::read(uint64_t generation, const DiscToc& toc, int32_t lba, int 
         }
         good = reader_.read(*device_, toc, lba, count, out);
       },
-      false);
+      Queue::normal, Cost::slow);
   return good;
 }
 
@@ -93,7 +93,7 @@ void DriveWorker::openTray() {
         device_->openTray();
         publish();
       },
-      true);
+      Queue::urgent, Cost::slow);
 }
 
 bool DriveWorker::closeTray() {
@@ -104,39 +104,46 @@ bool DriveWorker::closeTray() {
         tracker_.poll(*device_);
         publish();
       },
-      true);
+      Queue::urgent, Cost::slow);
   return closed;
 }
 
 void DriveWorker::drain() {
-  call([] {}, false);
+  call([] {}, Queue::normal, Cost::quick);
 }
 
-void DriveWorker::post(Job job, bool urgent) {
+void DriveWorker::post(Job job, Queue queue, Cost cost) {
   {
     std::lock_guard lock(mutex_);
     if (quit_ || !opened_ || openFailed_) return;
-    (urgent ? urgent_ : normal_).push_back(std::move(job));
+    enqueue(std::move(job), queue, cost, nullptr);
   }
   wake_.notify_one();
 }
 
-void DriveWorker::call(Job job, bool urgent) {
+void DriveWorker::call(Job job, Queue queue, Cost cost) {
   // The job's state is shared, so that a waiter released by the worker's end leaves nothing behind
   // that the job could still touch: jobs are dropped, never run, once the worker quits.
   auto finished = std::make_shared<bool>(false);
-  {
-    std::unique_lock lock(mutex_);
-    if (quit_ || !opened_ || openFailed_) return;
-    (urgent ? urgent_ : normal_).push_back([this, job = std::move(job), finished] {
-      job();
-      std::lock_guard inner(mutex_);
-      *finished = true;
-    });
-    wake_.notify_one();
-    // A job that runs is waited for even when the worker is told to quit: it uses the caller's data.
-    done_.wait(lock, [&] { return *finished || (quit_ && !running_); });
-  }
+  std::unique_lock lock(mutex_);
+  if (quit_ || !opened_ || openFailed_) return;
+  enqueue(std::move(job), queue, cost, finished);
+  wake_.notify_one();
+  // A job that runs is waited for even when the worker is told to quit: it uses the caller's data.
+  done_.wait(lock, [&] { return *finished || (quit_ && !running_); });
+}
+
+void DriveWorker::enqueue(Job job, Queue queue, Cost cost, std::shared_ptr<bool> finished) {
+  const bool slow = cost == Cost::slow;
+  if (slow) ++slowJobs_;
+  // What the job has done and that it is done become visible together, under one lock, so that
+  // whoever it releases sees the worker as it is after the job.
+  (queue == Queue::urgent ? urgent_ : normal_).push_back([this, job = std::move(job), slow, finished] {
+    job();
+    std::lock_guard lock(mutex_);
+    if (slow) --slowJobs_;
+    if (finished) *finished = true;
+  });
 }
 
 void DriveWorker::pollNow() {

@@ -72,11 +72,17 @@ class DriveWorker {
  private:
   using Job = std::function<void()>;
 
+  /// Tray and status jobs go before reads.
+  enum class Queue { urgent, normal };
+  /// Slow jobs (reads, tray moves) make a look answer without waiting.
+  enum class Cost { quick, slow };
+
   void run();
-  void post(Job job, bool urgent);
+  void post(Job job, Queue queue, Cost cost);
   /// Posts `job` and waits for it.
-  void call(Job job, bool urgent);
-  void pollNow();  // worker thread
+  void call(Job job, Queue queue, Cost cost);
+  void enqueue(Job job, Queue queue, Cost cost, std::shared_ptr<bool> finished);  // with mutex_ held
+  void pollNow();                                                                 // worker thread
   void publish();  // worker thread: the tracker's state becomes the snapshot
 
   Opener opener_;
@@ -92,6 +98,7 @@ class DriveWorker {
   std::deque<Job> normal_;
   bool quit_ = false;
   bool running_ = false;  // a job is running on the worker
+  int slowJobs_ = 0;      // slow jobs queued or running
   bool opened_ = false;   // the open has been tried
   bool openFailed_ = false;
   std::string openError_;
