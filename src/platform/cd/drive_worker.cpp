@@ -41,8 +41,9 @@ MediaSnapshot DriveWorker::snapshot() const {
 MediaSnapshot DriveWorker::look(std::chrono::milliseconds wait) {
   std::unique_lock lock(mutex_);
   if (!opened_ || openFailed_) return snapshot_;
-  // A worker in the middle of a read (a quarter of a second at play speed, longer on a bad disc)
-  // is not waited for: the look is queued before the next read, and this answer is the last one.
+  // A worker in the middle of a read (a tenth of a second at play speed, seconds on a bad disc) or
+  // of a tray move is not waited for: the look is queued before the next read, and this answer is
+  // the last one.
   const bool busy = slowJobs_ > 0;
   // A look already queued has not started yet, so what it sees is fresh enough for this request.
   const uint64_t target = looks_ + 1;
@@ -57,22 +58,18 @@ MediaSnapshot DriveWorker::look(std::chrono::milliseconds wait) {
 
 int DriveWorker::read(uint64_t generation, const DiscToc& toc, int32_t lba, int count, int16_t* out) {
   if (count <= 0) return 0;
+  // Silence unless a read fills it, also when the worker is ending and the job never runs.
+  std::memset(out, 0, static_cast<size_t>(count) * kBytesPerSector);
   {
     std::lock_guard lock(mutex_);
-    if (snapshot_.generation != generation || snapshot_.state != MediaState::ready) {
-      std::memset(out, 0, static_cast<size_t>(count) * kBytesPerSector);
-      return 0;
-    }
+    if (snapshot_.generation != generation || snapshot_.state != MediaState::ready) return 0;
   }
   int good = 0;
   call(
       [&] {
         // Checked again on this thread: the disc may have gone in a look since the check above.
         const MediaSnapshot& now = tracker_.current();
-        if (!device_ || now.state != MediaState::ready || now.generation != generation) {
-          std::memset(out, 0, static_cast<size_t>(count) * kBytesPerSector);
-          return;
-        }
+        if (!device_ || now.state != MediaState::ready || now.generation != generation) return;
         good = reader_.read(*device_, toc, lba, count, out);
       },
       Queue::normal, Cost::slow);
