@@ -20,7 +20,9 @@ MouseArgs press(MouseButton button, unsigned shift, int x = 0) {
   args.x = x;
   return args;
 }
-MouseArgs left(int x) { return press(MouseButton::Left, ShiftState::Left, x); }
+MouseArgs left(int x) {
+  return press(MouseButton::Left, ShiftState::Left, x);
+}
 
 class DeckControlsTest : public DeckFixture {
  protected:
@@ -130,13 +132,10 @@ TEST_F(ThumbDragTest, TheThumbStaysInsideTheBarsLimits) {
     const char* text;
   };
   const Step steps[] = {
-      {223, 223, "02:02'34"},
-      {400, 223, "02:02'34"},  // past the right limit: the thumb stays where it was
-      {390, 390, "04:00'00"},  // the right limit is the track's end
-      {391, 390, "04:00'00"},
-      {49, 49, "00:00'00"},  // the left limit is the track's start
-      {48, 49, "00:00'00"},
-      {-300, 49, "00:00'00"},
+      {223, 223, "02:02'34"}, {400, 223, "02:02'34"},  // past the right limit: the thumb stays where it was
+      {390, 390, "04:00'00"},                          // the right limit is the track's end
+      {391, 390, "04:00'00"}, {49, 49, "00:00'00"},    // the left limit is the track's start
+      {48, 49, "00:00'00"},   {-300, 49, "00:00'00"},
   };
   controls().Label7MouseDown(thumb(), left(4));
   for (const Step& s : steps) {

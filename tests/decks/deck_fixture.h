@@ -11,7 +11,9 @@
 #include "support/scripted_cd_device.h"
 
 // Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace korbix::test {
 
@@ -43,7 +45,7 @@ class DeckFixture : public FormFixture {
       cd->setPosition(tmsf(1, 0, 0, 0));
       cd->setCurrentTrack(1);
     }
-    cd1->setIdentity("65537");  // 0001-0001
+    cd1->setIdentity("65537");   // 0001-0001
     cd2->setIdentity("131074");  // 0002-0002
   }
 

@@ -64,9 +64,8 @@ TEST_F(DeckRefreshTest, AnUnknownDiscShowsItsIdentityAndTheDrivesTrackList) {
   const tDeck& d = deck(0);
   EXPECT_EQ(d.diskId, "075B-CD15");
   EXPECT_EQ(d.lDiskName->text(), "075B-CD15");
-  EXPECT_EQ(d.lbTracks->lines(), (StringList{{"Track 1", msf(3, 20, 10)},
-                                            {"Track 2", msf(4, 27, 0)},
-                                            {"Track 3", msf(2, 5, 0)}}));
+  EXPECT_EQ(d.lbTracks->lines(),
+            (StringList{{"Track 1", msf(3, 20, 10)}, {"Track 2", msf(4, 27, 0)}, {"Track 3", msf(2, 5, 0)}}));
   EXPECT_TRUE(d.playing);
   EXPECT_EQ(d.curTrack, 2);
   EXPECT_EQ(d.trackLenMSF, msf(4, 27, 0));

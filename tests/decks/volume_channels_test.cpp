@@ -87,7 +87,7 @@ TEST_F(VolumeChannelsTest, ALevelIsWrittenToBothSidesOnlyWhenItChanges) {
 
 TEST_F(VolumeChannelsTest, MovingASliderSetsItsChannelOnce) {
   start();
-  form->TrackBar1->setValue(0);  // the top: loudest
+  form->TrackBar1->setValue(0);    // the top: loudest
   form->TrackBar2->setValue(255);  // the bottom: silent
   form->TrackBar0->setValue(55);
   EXPECT_THAT(mixer.writes(), ElementsAre(Write{1, 0xFF00FF00}, Write{2, 0}, Write{0, 0xC800C800}));
