@@ -13,6 +13,14 @@ namespace korbix {
 
 class Dialogs;
 
+/// What cdMode gives when the device cannot tell its mode: none of kModeNotReady, kModeStop and
+/// kModePlay, so that every caller's comparison with them reads "not that mode".
+inline constexpr uint32_t kModeUnknown = 0;
+/// What cdPosition gives when there is no position (-1 as a signed word).
+inline constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
+/// What cdDiskId gives when the disc's identity cannot be read.
+inline constexpr const char* kNoDiskId = "NO-DISK";
+
 /// The one door to the CD drives. Drives are addressed by device id, 0 for none; every operation on
 /// id 0 (or on an id that was never opened) takes its failure path. Nothing about a disc is cached
 /// here: every operation asks the device afresh. User-interface thread only.
@@ -30,7 +38,9 @@ class CDDrive {
   /// Takes the device into the unit and opens it; the new device id, or 0 when the open failed.
   uint32_t cdOpen(std::unique_ptr<CdDevice> device);
 
+  /// The device's mode; kModeUnknown when it cannot be read.
   uint32_t cdMode(uint32_t id);
+  /// False for no device or a failed request.
   bool cdMediaPresent(uint32_t id);
   /// The disk identity text "%.4X-%.4X" built from the media identity, or "NO-DISK".
   std::string cdDiskId(uint32_t id);
@@ -38,13 +48,18 @@ class CDDrive {
   uint32_t cdTrackLength(uint32_t id, uint32_t track);
   /// Appends "Track 1", "Track 2", ... with their packed MSF lengths; nothing for no tracks.
   void cdListTracks(uint32_t id, StringList& list);
+  /// Plays from `from` to `to` (packed TMSF, 0 = not given); returns at once.
   void cdPlay(uint32_t id, uint32_t from, uint32_t to);
+  /// Stops the drive, but only when it plays.
   void cdStop(uint32_t id);
+  /// A stopped drive (which is how a paused one reports) plays on to the end of the disc; a drive in
+  /// any other mode is paused.
   void cdPauseResume(uint32_t id);
+  /// Opening returns at once; closing waits for the tray.
   void cdSetDoor(uint32_t id, bool close);
   /// Packed TMSF, or 0xFFFFFFFF (-1) when it cannot be read.
   uint32_t cdPosition(uint32_t id);
-  /// Shows "CAN NOT SEEK CD!" when the seek fails.
+  /// Waits until the drive is there; shows "CAN NOT SEEK CD!" when the seek fails.
   void cdSeek(uint32_t id, uint32_t to);
 
   uint32_t cd1DeviceId = 0;

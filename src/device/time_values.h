@@ -28,4 +28,15 @@ uint32_t textToMSF(const QString& text);
 /// value := wholeFrames + (value rem 75): moves whole seconds, keeps the frames below a second.
 void keepFrames(int32_t& value, int32_t wholeFrames);
 
+/// A deck's track label: "tt - mm:ss", the track number (from 1) and the minutes and seconds of the
+/// track's packed MSF length.
+QString trackAndLengthText(int32_t track, uint32_t lengthMsf);
+
+/// "mmm:ss" of a count of whole seconds (at least three digits of minutes): the set length and the
+/// timeline pointer.
+QString wholeSecondsText(int32_t seconds);
+
+/// "Played set time hh:mm:ss" of a count of whole seconds, for the status bar while a set plays.
+QString playedSetTimeText(int32_t seconds);
+
 }  // namespace korbix
