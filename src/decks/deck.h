@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "device/cd_drive.h"  // kNoPosition
+
 class QLabel;
 class QLineEdit;
 
@@ -31,7 +33,5 @@ struct tDeck {
   int32_t trackLenFrames = 0;
   int32_t dragX = 0;  // 0 while no thumb drag is in progress
 };
-
-inline constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
 
 }  // namespace korbix
