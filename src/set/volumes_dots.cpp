@@ -25,9 +25,13 @@ constexpr int64_t kSegmentSlack = 74;
 // conversion stays defined (anything this far out is outside 1..255 and never sent anyway).
 constexpr long double kResultLimit = 1e9L;
 
-int32_t truncated(long double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(std::clamp(v, -kResultLimit, kResultLimit));
+constexpr int32_t kMaxChannelLevel = 255;
+
+std::optional<int32_t> sent(long double v) {
+  if (std::isnan(v)) return std::nullopt;
+  const auto level = static_cast<int32_t>(std::clamp(v, -kResultLimit, kResultLimit));  // toward zero
+  if (level <= 0 || level > kMaxChannelLevel) return std::nullopt;
+  return level;
 }
 
 }  // namespace
@@ -117,7 +121,7 @@ void drawEnvelope(const tSongShape& entry, QPainter& painter) {
   // The points themselves are child widgets, painted over the line by Qt.
 }
 
-std::optional<int32_t> envelopeLevel(const tSongShape& entry, int32_t p) {
+std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p) {
   if (p == 0) return std::nullopt;
   const tVolumesDots* a = entry.firstDot;
   if (a == nullptr) return std::nullopt;
@@ -132,16 +136,16 @@ std::optional<int32_t> envelopeLevel(const tSongShape& entry, int32_t p) {
     const long double slope = dL / static_cast<long double>(x1 - x0 + kSegmentSlack);
     const long double v = (slope * static_cast<long double>(pos - x0) + static_cast<long double>(a->level())) *
                           kLevelToVolume;
-    return truncated(v);
+    return sent(v);
   }
   // Past the last point: the envelope holds its last level, as a fader left where it ends. `a` is
   // the last point here.
-  return truncated(static_cast<long double>(a->level()) * kLevelToVolume);
+  return sent(static_cast<long double>(a->level()) * kLevelToVolume);
 }
 
 void applyEnvelope(TmainForm& form, const tSongShape& entry, int channel, int32_t p) {
-  const std::optional<int32_t> v = envelopeLevel(entry, p);
-  if (!v || *v <= 0 || *v > 255) return;
+  const std::optional<int32_t> v = envelopeChannelLevel(entry, p);
+  if (!v) return;
   form.volumes->setChannelLevel(channel, *v);
 }
 

@@ -60,12 +60,13 @@ tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t le
 /// Draws the polyline through the entry's points, in chain order, with a blue pen.
 void drawEnvelope(const tSongShape& entry, QPainter& painter);
 
-/// The envelope's channel level at position `p` (frames from the start of the entry's track), before
-/// the 1..255 test: none at position 0 or for an entry without points. Computed in 80-bit extended
-/// precision, step by step in the envelope's order, so that level 25 gives exactly 255.
-std::optional<int32_t> envelopeLevel(const tSongShape& entry, int32_t p);
+/// The channel level the envelope sends at position `p` (frames from the start of the entry's
+/// track): 1 to 255, or none (position 0, no points, or a result of 0 or less or above 255, which
+/// leave the channel as it is). Computed in 80-bit extended precision, step by step in the
+/// envelope's order, so that level 25 gives exactly 255.
+std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p);
 
-/// Sets volume channel `channel` to the envelope's level at `p` when that level is 1 to 255.
+/// Sets volume channel `channel` (0 = CD1, 1 = CD2) to the envelope's level at `p`, when it sends one.
 void applyEnvelope(TmainForm& form, const tSongShape& entry, int channel, int32_t p);
 
 }  // namespace korbix
