@@ -51,7 +51,8 @@ void letGo(tSongShape* entry) {
 }  // namespace
 
 QString setTimeText(int64_t seconds) {
-  return QString::asprintf("%.3lld:%.2lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return QString::asprintf("%.3lld:%.2lld", static_cast<long long>(seconds / 60),
+                           static_cast<long long>(seconds % 60));
 }
 
 tSetMix::tSetMix(TmainForm& form, ListBox* songs, ScrollBox* timeline)
@@ -105,7 +106,8 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
     e->startFrame = 0;
     e->endFrame = e->lengthFrames;
     e->mixFrame = e->lengthFrames;
-    for (int i = 0; i < kDotsPerEntry; ++i) addDot(e, e, (e->width() * i) / (kDotsPerEntry - 1), kNewEntryLevel);
+    for (int i = 0; i < kDotsPerEntry; ++i)
+      addDot(e, e, (e->width() * i) / (kDotsPerEntry - 1), kNewEntryLevel);
   }
   made->diskName = diskNameFor(made->diskId.str());
   std::shared_ptr<tSongShape> e(made.release(), letGo);
@@ -113,7 +115,7 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
   e->show();
   lbSongs_->addLine(e->trackName);
   entries_.push_back(e);
-  posValidate();
+  if (!loading_) posValidate();
   return e.get();
 }
 
@@ -224,10 +226,11 @@ void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) {
 void tSetMix::saveSet(const QString& name) {
   Dialogs& dialogs = form_.services.dialogs;
   if (!protected_.isEmpty() && name == protected_) {
-    dialogs.warn(QStringLiteral("%1 was not replaced: it could not be read when it was loaded, and could not be "
-                                "kept aside.")
-                     .arg(name),
-                 kWriteErrorCaption);
+    dialogs.warn(
+        QStringLiteral("%1 was not replaced: it could not be read when it was loaded, and could not be "
+                       "kept aside.")
+            .arg(name),
+        kWriteErrorCaption);
     return;
   }
   // Written to a temporary file that replaces the old one only once it is complete: a failed save
@@ -280,6 +283,8 @@ void tSetMix::loadSet(const QString& name) {
   }
   clearSet();
   const QString& codePage = form_.services.options.codePage;
+  // The set is laid out once at the end, not after every entry: a long set loads in linear time.
+  loading_ = true;
   const SetFileStatus status = readSetFile(file, [&](const SetFileRecord& r) {
     auto e = std::make_unique<tSongShape>(form_, sbSongs_);
     e->diskId = r.diskId;
@@ -292,13 +297,16 @@ void tSetMix::loadSet(const QString& name) {
     for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
     Add(0, std::move(e));
   });
+  loading_ = false;
   file.close();
+  posValidate();
   if (status == SetFileStatus::Ok) {
     if (name == protected_) protected_.clear();
     return;
   }
-  dialogs.warn(QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
-               kLoadErrorCaption);
+  dialogs.warn(
+      QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
+      kLoadErrorCaption);
   keepAside(name);
 }
 
@@ -313,15 +321,17 @@ void tSetMix::keepAside(const QString& name) {
     if (QFileInfo::exists(aside)) continue;
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
-    form_.services.dialogs.ask({QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
-                                               "saved when Korbix closes does not replace it.")
-                                    .arg(name, aside),
-                                kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+    form_.services.dialogs.ask(
+        {QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
+                        "saved when Korbix closes does not replace it.")
+             .arg(name, aside),
+         kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
     return;
   }
   protected_ = name;
   form_.services.dialogs.ask(
-      {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.").arg(name),
+      {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.")
+           .arg(name),
        kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
 }
 
