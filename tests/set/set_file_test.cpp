@@ -114,6 +114,17 @@ TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
   EXPECT_EQ(mix().entry(0)->diskName, "<unknown>");
 }
 
+TEST_F(SetFileTest, NamesAreWrittenInTheCodePageOneByteACharacter) {
+  addEntry({0, 750, 750}, QString::fromUtf8("\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F \xE6\x97\xA5"));  // Cyrillic, a blank, a kanji
+  mix().saveSet(QStringLiteral("names.cds"));
+  const QByteArray bytes = readFile("names.cds");
+  ASSERT_EQ(bytes.at(17 + 264), 7);
+  EXPECT_EQ(bytes.mid(17 + 265, 7), QByteArray("\xCF\xE5\xF1\xED\xFF ?"));
+  form->services.options.codePage = QStringLiteral("no-such-code-page");  // falls back to Latin-1
+  mix().loadSet(QStringLiteral("names.cds"));
+  EXPECT_EQ(mix().entry(0)->trackName, QString::fromLatin1("\xCF\xE5\xF1\xED\xFF ?"));
+}
+
 TEST_F(SetFileTest, ABadFileIsReportedAndKeepsWhatWasReadInFull) {
   const QByteArray one =
       record(0, diskIdField("0012-ABCD", 0), 1, "one", {4500, 0, 4500, 4500}, flatDots(60));
