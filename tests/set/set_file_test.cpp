@@ -115,7 +115,9 @@ TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
 }
 
 TEST_F(SetFileTest, NamesAreWrittenInTheCodePageOneByteACharacter) {
-  addEntry({0, 750, 750}, QString::fromUtf8("\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F \xE6\x97\xA5"));  // Cyrillic, a blank, a kanji
+  addEntry({0, 750, 750},
+           QString::fromUtf8(
+               "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F \xE6\x97\xA5"));  // Cyrillic, a blank, a kanji
   mix().saveSet(QStringLiteral("names.cds"));
   const QByteArray bytes = readFile("names.cds");
   ASSERT_EQ(bytes.at(17 + 264), 7);
