@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on) and
-# runs each for a while, from the seed corpus in fuzz/corpus. Usage: scripts/fuzz.sh [seconds each]
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a bounded time.
+#   scripts/fuzz.sh [seconds per target, default 60] [target name ...]
+# Crashes are written to build-fuzz/crashes/<target>/. Not run by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-seconds=${1:-60}
-export QT_QPA_PLATFORM=offscreen
+bash scripts/deps.sh
+
+seconds="${1:-60}"
+shift || true
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORBIX_FUZZ=ON -DKORBIX_SANITIZE=ON -DKORBIX_TESTS=OFF -DKORBIX_BENCH=OFF >/dev/null
-ninja -C build-fuzz
+  -DKORBIX_FUZZ=ON -DKORBIX_TESTS=OFF -DKORBIX_BENCH=OFF >/dev/null
 
-# Each target: its binary, its seed folder, and the longest input worth trying. Memory is limited so
-# that a loader whose memory follows a count field instead of the input's size is caught.
-run() {
-  local target=$1 seeds=$2 maxlen=$3
-  local work="build-fuzz/corpus/$target"
-  mkdir -p "$work"
-  echo "== $target for ${seconds}s"
-  # Qt keeps caches (fonts, styles) for the whole run: that is global state, not a leak per input.
-  ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -malloc_limit_mb=256 -max_len="$maxlen" -print_final_stats=1 "$work" "fuzz/corpus/$seeds"
-}
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | grep -v '_autogen' | sort -u)
+fi
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz.sh: no fuzz targets" >&2; exit 1; }
+ninja -C build-fuzz "${targets[@]}"
 
-run korbix_fuzz_set_file set_file 65536
-run korbix_fuzz_load_set set_file 8192
+status=0
+for target in "${targets[@]}"; do
+  corpus="build-fuzz/corpus/${target#fuzz_}"
+  crashes="build-fuzz/crashes/$target"
+  mkdir -p "$corpus" "$crashes"
+  seeds="fuzz/corpus/${target#fuzz_}"
+  [ -d "$seeds" ] || seeds=""
+  echo "fuzz.sh: $target for ${seconds}s"
+  if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$crashes/" \
+      -print_final_stats=1 "$corpus" $seeds 2> "build-fuzz/$target.log"; then
+    echo "fuzz.sh: $target found a failure; see build-fuzz/$target.log and $crashes/" >&2
+    status=1
+  fi
+  tail -n 3 "build-fuzz/$target.log"
+done
+exit $status

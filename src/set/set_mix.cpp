@@ -1,15 +1,16 @@
 #include "set/set_mix.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "device/time_values.h"
+#include "library/atomic_write.h"
+#include "library/code_page.h"
 #include "library/library_tab.h"
 #include "platform/dialogs.h"
 #include "playback/set_player.h"
-#include "set/name_codec.h"
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -233,18 +234,18 @@ void tSetMix::saveSet(const QString& name) {
         kWriteErrorCaption);
     return;
   }
-  // Written to a temporary file that replaces the old one only once it is complete: a failed save
-  // (a full disk, a lost medium) leaves the previous set file whole.
-  QSaveFile file(name);
-  bool ok = file.open(QIODevice::WriteOnly) && writeSetHeader(file, count());
-  const QString& codePage = form_.services.options.codePage;
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
+  bool ok = writeSetHeader(file, count());
+  const CodePage& codePage = form_.libraryTab->codePage();
   for (int i = 0; ok && i < count(); ++i) {
     const tSongShape& e = *entries_[static_cast<size_t>(i)];
     SetFileRecord r;
     r.position = i;
     r.diskId = e.diskId;
     r.trackNo = e.trackNo;
-    r.trackName = encodeName(e.trackName, codePage);
+    r.trackName = QByteArray::fromStdString(codePage.encode(e.trackName));
     r.lengthFrames = e.lengthFrames;
     r.startFrame = e.startFrame;
     r.endFrame = e.endFrame;
@@ -260,11 +261,11 @@ void tSetMix::saveSet(const QString& name) {
     }
     ok = writeSetRecord(file, r);
   }
-  if (ok) ok = file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    dialogs.warn(kWriteError, kWriteErrorCaption);
-  }
+  // Written to a temporary file that replaces the old one only once it is complete and on the
+  // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
+  if (ok)
+    ok = writeFileAtomically(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (!ok) dialogs.warn(kWriteError, kWriteErrorCaption);
 }
 
 void tSetMix::saveSetAsked(const QString& name) {
@@ -282,14 +283,15 @@ void tSetMix::loadSet(const QString& name) {
     return;
   }
   clearSet();
-  const QString& codePage = form_.services.options.codePage;
+  const CodePage& codePage = form_.libraryTab->codePage();
   // The set is laid out once at the end, not after every entry: a long set loads in linear time.
   loading_ = true;
   const SetFileStatus status = readSetFile(file, [&](const SetFileRecord& r) {
     auto e = std::make_unique<tSongShape>(form_, sbSongs_);
     e->diskId = r.diskId;
     e->trackNo = r.trackNo;
-    e->trackName = decodeName(r.trackName, codePage);
+    e->trackName =
+        codePage.decode(std::string_view(r.trackName.constData(), static_cast<size_t>(r.trackName.size())));
     e->setLengthFrames(r.lengthFrames);
     e->startFrame = r.startFrame;
     e->endFrame = r.endFrame;

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "library/library_file.h"
 #include "set/set_file.h"
 #include "set_fixture.h"
 
@@ -122,9 +123,8 @@ TEST_F(SetFileTest, NamesAreWrittenInTheCodePageOneByteACharacter) {
   const QByteArray bytes = readFile("names.cds");
   ASSERT_EQ(bytes.at(17 + 264), 7);
   EXPECT_EQ(bytes.mid(17 + 265, 7), QByteArray("\xCF\xE5\xF1\xED\xFF ?"));
-  form->services.options.codePage = QStringLiteral("no-such-code-page");  // falls back to Latin-1
   mix().loadSet(QStringLiteral("names.cds"));
-  EXPECT_EQ(mix().entry(0)->trackName, QString::fromLatin1("\xCF\xE5\xF1\xED\xFF ?"));
+  EXPECT_EQ(mix().entry(0)->trackName, QString::fromUtf8("\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F ?"));
 }
 
 TEST_F(SetFileTest, ABadFileIsReportedAndKeepsWhatWasReadInFull) {
@@ -279,6 +279,19 @@ TEST_F(BackupSetTest, TheSetComesBackAfterARestart) {
   QByteArray changed = set;
   changed.replace(17 + 277 + 4, 4, int32le(6000));
   EXPECT_EQ(readFile("backup.cds"), changed);
+}
+
+TEST_F(BackupSetTest, DiskNamesComeFromTheLibrary) {
+  const std::string library = serializeLibrary({{"0012-ABCD", "Real disk", {{"Intro", msf(3, 0)}}}});
+  writeFile("korbix.cdl", QByteArray::fromStdString(library));
+  writeFile("backup.cds",
+            kSignature + int32le(2) +
+                record(0, diskIdField("0012-ABCD", 0), 1, "Intro", {13500, 0, 13500, 13500}, flatDots(180)) +
+                record(1, diskIdField("0012-ABCE", 0), 1, "Other", {13500, 0, 13500, 13500}, flatDots(180)));
+  start();
+  ASSERT_EQ(form->mix->count(), 2);
+  EXPECT_EQ(form->mix->entry(0)->diskName, "Real disk");
+  EXPECT_EQ(form->mix->entry(1)->diskName, "<unknown>");
 }
 
 TEST_F(BackupSetTest, AnUnreadableBackupIsKeptAsideNotReplaced) {

@@ -17,6 +17,25 @@
 
 namespace korbix::test {
 
+/// A drive that opens and never holds a disc: for tests that need the window, not the drives.
+class EmptyCdDevice final : public CdDevice {
+ public:
+  std::string name() const override { return "empty drive"; }
+  bool open() override { return true; }
+  std::optional<uint32_t> mode() override { return kModeStop; }
+  std::optional<bool> mediaPresent() override { return false; }
+  std::optional<std::string> mediaIdentity() override { return std::nullopt; }
+  std::optional<int32_t> numberOfTracks() override { return std::nullopt; }
+  std::optional<uint32_t> currentTrack() override { return std::nullopt; }
+  std::optional<uint32_t> trackLength(uint32_t) override { return std::nullopt; }
+  std::optional<uint32_t> position() override { return std::nullopt; }
+  bool play(uint32_t, uint32_t) override { return false; }
+  bool stop() override { return false; }
+  bool pause() override { return false; }
+  bool seek(uint32_t) override { return false; }
+  bool setDoor(bool) override { return true; }
+};
+
 /// Gives the drives it was handed, in order.
 class ListDriveFinder final : public DriveFinder {
  public:
@@ -43,6 +62,12 @@ class FormFixture : public ::testing::Test {
     Device* raw = drive.get();
     pendingDrives_.push_back(std::move(drive));
     return raw;
+  }
+
+  /// Two empty drives, for tests of the window itself.
+  void addEmptyDrives() {
+    addDrive(std::make_unique<EmptyCdDevice>());
+    addDrive(std::make_unique<EmptyCdDevice>());
   }
 
   /// Runs the start-up. False when it ended at the drive search (no drive: no window).

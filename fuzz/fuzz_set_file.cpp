@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "set/name_codec.h"
+#include "library/code_page.h"
 #include "set/set_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const korbix::SetFileStatus status = korbix::readSetFile(in, [&](const korbix::SetFileRecord& r) {
     ++records;
     recordBytes += korbix::kSetRecordFixedSize + static_cast<size_t>(r.trackName.size());
-    (void)korbix::decodeName(r.trackName, QStringLiteral("windows-1251"));
+    (void)korbix::CodePage::windows1251().decode(
+        std::string_view(r.trackName.constData(), static_cast<size_t>(r.trackName.size())));
   });
   // Every record handed on was read in full from the input.
   if (records > 0 && korbix::kSetHeaderSize + recordBytes > size) std::abort();

@@ -1,0 +1,171 @@
+// The controls other parts of the program rely on: names, places, sizes, texts and tags.
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "form_fixture.h"
+
+namespace korbix::test {
+namespace {
+
+constexpr int kAny = -1000;  // a place or size that follows the text (labels showing names)
+
+struct ControlCase {
+  const char* name;
+  const char* parent;
+  int x, y, w, h;
+  const char* text;  // nullptr: not checked
+  int tag;           // kAny: not checked
+};
+
+QString textOf(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->displayText();
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+  if (auto* p = qobject_cast<const Panel*>(w)) return p->caption();
+  return {};
+}
+
+const ControlCase kControls[] = {
+    {"Panel4", "mainForm", -1, 3, 400, 35, "D O N ' T   W O R R Y,    B E    H A P P Y ", kAny},
+    {"Label3", "mainForm", 2, 42, kAny, 13, "TrackName", kAny},
+    {"Label12", "mainForm", kAny, 42, kAny, 13, "DiskName", 0},
+    {"Panel1", "mainForm", -1, 58, 400, 24, nullptr, kAny},
+    {"Label6", "mainForm", 2, 86, kAny, 13, "TrackName", kAny},
+    {"Label13", "mainForm", kAny, 85, kAny, 13, "DiskName", 1},
+    {"Panel3", "mainForm", -1, 101, 400, 24, nullptr, kAny},
+    {"pcGlobal", "mainForm", 0, 132, 402, 272, nullptr, kAny},
+    {"GroupBox1", "mainForm", 408, -2, 194, 127, " Volumes ", kAny},
+    {"eSetName", "mainForm", 408, 156, 145, 21, "backup", kAny},
+    {"lSetLen", "mainForm", 563, 159, 35, 13, "00:00", kAny},
+    {"lbSet", "mainForm", 408, 180, 192, 186, nullptr, kAny},
+    {"sbSetLoad", "mainForm", 528, 372, 24, 25, "L", kAny},
+    {"sbSetSave", "mainForm", 552, 372, 24, 25, "S", kAny},
+    {"sbSetClear", "mainForm", 576, 372, 24, 25, "C", kAny},
+    {"Label16", "mainForm", 408, 381, kAny, 13, "--:--", kAny},
+    {"StatusBar", "mainForm", 0, 404, 601, 19, nullptr, kAny},
+    {"Edit1", "Panel1", 2, 3, 47, 19, "00:00:00", kAny},
+    {"Bevel1", "Panel1", 53, 11, 341, 5, nullptr, kAny},
+    {"Label7", "Panel1", 50, 6, 9, 12, nullptr, 0},
+    {"Edit2", "Panel3", 2, 3, 47, 19, "00:00:00", kAny},
+    {"Bevel2", "Panel3", 53, 11, 341, 5, nullptr, kAny},
+    {"Label8", "Panel3", 50, 6, 9, 12, nullptr, 1},
+    {"lbCD1", "CDPlayer", 1, 20, 192, 194, nullptr, 0},
+    {"pButtonsCD1", "CDPlayer", 1, 215, 192, 28, nullptr, kAny},
+    {"sb1", "pButtonsCD1", 110, 4, 20, 20, "PL", 0},
+    {"sb3", "pButtonsCD1", 129, 4, 20, 20, "ST", 0},
+    {"sb2", "pButtonsCD1", 149, 4, 20, 20, "II", 0},
+    {"sb4", "pButtonsCD1", 168, 4, 20, 20, "EJ", 0},
+    {"ListBox2", "CDPlayer", 198, 20, 192, 194, nullptr, 1},
+    {"Panel2", "CDPlayer", 198, 214, 192, 28, nullptr, kAny},
+    {"SpeedButton1", "Panel2", 110, 4, 20, 20, "PL", 1},
+    {"SpeedButton2", "Panel2", 129, 4, 20, 20, "II", 1},
+    {"SpeedButton3", "Panel2", 149, 4, 20, 20, "ST", 1},
+    {"SpeedButton4", "Panel2", 168, 4, 20, 20, "EJ", 1},
+    {"me1", "MixUp", 2, 7, 48, 18, "  :  '  ", kAny},
+    {"me2", "MixUp", 55, 7, 48, 18, "  :  '  ", kAny},
+    {"me3", "MixUp", 109, 7, 48, 18, "  :  '  ", kAny},
+    {"sb5", "MixUp", 328, 2, 25, 25, "||-||", kAny},
+    {"pips", "MixUp", 356, 2, 34, 25, "CD-t", kAny},
+    {"sbSet", "MixUp", 2, 32, 389, 210, nullptr, kAny},
+    {"lbLDisks", "CDLib", -1, 1, 192, 199, nullptr, kAny},
+    {"lbLTracks", "CDLib", 201, 1, 192, 199, nullptr, kAny},
+    {"eLDisk", "CDLib", -1, 198, 192, 21, "", kAny},
+    {"eLTrack", "CDLib", 201, 198, 192, 21, "", kAny},
+    {"TrackBar0", "GroupBox1", 9, 11, 40, 100, nullptr, 0},
+    {"TrackBar1", "GroupBox1", 77, 11, 40, 100, nullptr, 1},
+    {"TrackBar2", "GroupBox1", 144, 11, 40, 100, nullptr, 2},
+    {"Label10", "GroupBox1", 19, 109, kAny, 13, "CD1", kAny},
+    {"Label11", "GroupBox1", 86, 109, kAny, 13, "CD2", kAny},
+    {"Label9", "GroupBox1", 148, 109, kAny, 13, "Master", kAny},
+};
+
+class ControlsOnStartTest : public FormFixture {};
+
+TEST_F(ControlsOnStartTest, EveryControlStandsAtItsPlaceWithItsTextAndTag) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  for (const ControlCase& c : kControls) {
+    SCOPED_TRACE(c.name);
+    auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(w, nullptr);
+    const QWidget* parent = w->parentWidget();
+    if (QString::fromLatin1(c.parent) != QLatin1String("mainForm")) {
+      ASSERT_NE(parent, nullptr);
+      EXPECT_EQ(parent->objectName(), QString::fromLatin1(c.parent));
+    } else {
+      EXPECT_EQ(parent, form.get());
+    }
+    if (c.x != kAny) {
+      EXPECT_EQ(w->x(), c.x);
+    }
+    if (c.y != kAny) {
+      EXPECT_EQ(w->y(), c.y);
+    }
+    if (c.w != kAny) {
+      EXPECT_EQ(w->width(), c.w);
+    }
+    if (c.h != kAny) {
+      EXPECT_EQ(w->height(), c.h);
+    }
+    if (c.text != nullptr) {
+      EXPECT_EQ(textOf(w), QString::fromLatin1(c.text));
+    }
+    if (c.tag != kAny) {
+      EXPECT_EQ(tagOf(w), c.tag);
+    }
+  }
+}
+
+TEST_F(ControlsOnStartTest, WindowHasFixedClientSizeCaptionAndMixUpPage) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  EXPECT_EQ(form->size(), QSize(601, 423));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Korbix"));
+  ASSERT_EQ(form->pcGlobal->count(), 3);
+  EXPECT_EQ(form->pcGlobal->tabText(0), QStringLiteral("CDPlayer"));
+  EXPECT_EQ(form->pcGlobal->tabText(1), QStringLiteral("MixUp"));
+  EXPECT_EQ(form->pcGlobal->tabText(2), QStringLiteral("CDLib"));
+  EXPECT_EQ(form->pcGlobal->currentWidget(), form->MixUp);
+}
+
+TEST_F(ControlsOnStartTest, MenusHoldTheirItemsWithTags) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  EXPECT_EQ(form->Add1->text(), QStringLiteral("Add from CD1"));
+  EXPECT_EQ(tagOf(form->Add1), 0);
+  EXPECT_EQ(form->getCD21->text(), QStringLiteral("Add from CD2"));
+  EXPECT_EQ(tagOf(form->getCD21), 1);
+  EXPECT_EQ(form->Delete1->text(), QStringLiteral("Delete"));
+  EXPECT_EQ(form->miLPlay1->text(), QStringLiteral("Play"));
+  EXPECT_EQ(form->Up1->text(), QStringLiteral("Up"));
+  EXPECT_EQ(form->Down1->text(), QStringLiteral("Down"));
+  EXPECT_EQ(form->Delete2->text(), QStringLiteral("Delete"));
+}
+
+TEST_F(ControlsOnStartTest, SlidersRunFromZeroAtTheTopTo255) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  for (TrackBar* t : {form->TrackBar0, form->TrackBar1, form->TrackBar2}) {
+    EXPECT_EQ(t->minimum(), 0);
+    EXPECT_EQ(t->maximum(), 255);
+    EXPECT_EQ(t->orientation(), Qt::Vertical);
+    EXPECT_TRUE(t->invertedAppearance());
+  }
+  EXPECT_EQ(form->TrackBar0->pageStep(), 15);
+  EXPECT_EQ(form->TrackBar2->pageStep(), 20);
+}
+
+TEST_F(ControlsOnStartTest, Label15IsOnePixelNarrowerThanTheTimeline) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  EXPECT_EQ(form->Label15->width(), form->sbSet->width() - 1);
+  EXPECT_EQ(form->Label15->text(), QStringLiteral("<place for WAV's>"));
+}
+
+}  // namespace
+}  // namespace korbix::test
