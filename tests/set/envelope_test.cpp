@@ -89,6 +89,11 @@ TEST_F(EnvelopeTest, ANewEntrysPointsRunEvenlyAtFullVolume) {
   form->lbCD1->setCurrentRow(1);
   tSongShape* seconds13 = mix().Add(0);
   EXPECT_THAT(centres(*seconds13), ElementsAreArray({0, 1, 2, 4, 5, 7, 8, 10, 11, 13}));
+
+  deckTracks(0, "0012-ABCD", {msf(0, 0, 74), msf(1, 0)}, 0);  // shorter than a second: 0 pixels wide
+  tSongShape* blip = mix().Add(0);
+  EXPECT_EQ(blip->width(), 0);
+  EXPECT_THAT(centres(*blip), ElementsAreArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(EnvelopeTest, DraggingAPointKeepsItBetweenItsNeighboursAndInTheBand) {
