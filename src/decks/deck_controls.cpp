@@ -25,7 +25,9 @@ constexpr int kThumbReach = 4;
 constexpr int kProbeTextLimit = 80;
 constexpr int32_t kFramesInSecond = 75;
 
-int deckOf(const QObject* sender) { return tagOf(sender) & 1; }
+int deckOf(const QObject* sender) {
+  return tagOf(sender) & 1;
+}
 
 }  // namespace
 
@@ -99,8 +101,8 @@ void DeckControls::Label7MouseMove(QObject* sender, const MouseArgs& args) {
   if (newLeft >= barLeft - kThumbReach && newLeft <= barLeft + barWidth - kThumbReach)
     d.thumb->move(newLeft, d.thumb->y());
   if (barWidth <= 0) return;
-  const int32_t f = static_cast<int32_t>(int64_t{d.thumb->x() - barLeft + kThumbReach} * d.trackLenFrames /
-                                         barWidth);
+  const int32_t f =
+      static_cast<int32_t>(int64_t{d.thumb->x() - barLeft + kThumbReach} * d.trackLenFrames / barWidth);
   d.ePosition->setText(msfToText(framesToMSF(f)));
 }
 
@@ -134,8 +136,9 @@ void DeckControls::Label12Click(QObject* sender) {
   if (deck < 0 || deck > 1) return;
   const tDeck& d = form_.decks[deck];
   CDDrive& drives = form_.services.drives;
-  const QString text = drives.cdMode(d.deviceId) == kModeNotReady ? kNotReady
-                                                                   : QString::fromStdString(drives.cdDiskId(d.deviceId));
+  const QString text = drives.cdMode(d.deviceId) == kModeNotReady
+                           ? kNotReady
+                           : QString::fromStdString(drives.cdDiskId(d.deviceId));
   if (auto* label = qobject_cast<QLabel*>(sender)) label->setText(text);
 }
 

@@ -41,7 +41,9 @@ class RefreshScope {
   bool& flag_;
 };
 
-int deckOf(const QObject* sender) { return tagOf(sender) & 1; }
+int deckOf(const QObject* sender) {
+  return tagOf(sender) & 1;
+}
 
 }  // namespace
 

@@ -14,7 +14,9 @@ constexpr int kMaxLevel = 255;
 constexpr uint32_t kLeftSide = 0xFFFFu;
 
 // The channel level is the high byte of the left side.
-int levelOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFFu); }
+int levelOf(uint32_t word) {
+  return static_cast<int>((word >> 8) & 0xFFu);
+}
 // Both sides at level × 256.
 uint32_t wordOf(int level) {
   const auto l = static_cast<uint32_t>(level);
@@ -35,10 +37,17 @@ std::array<AuxVolume, 3> initVolumes(AuxMixer& mixer, bool /*hasCommandLineParam
   const uint32_t count = mixer.deviceCount();
   for (uint32_t device = 0; device < count; ++device) {
     switch (mixer.technology(device)) {
-      case kTechnologyAuxIn: records[0].auxDevice = device; break;
-      case kTechnologyCdAudio: records[1].auxDevice = device; break;
-      case kTechnologyMaster: records[2].auxDevice = device; break;
-      default: break;
+      case kTechnologyAuxIn:
+        records[0].auxDevice = device;
+        break;
+      case kTechnologyCdAudio:
+        records[1].auxDevice = device;
+        break;
+      case kTechnologyMaster:
+        records[2].auxDevice = device;
+        break;
+      default:
+        break;
     }
   }
   // Even out left and right: the channels only ever set both sides alike, and the level is read

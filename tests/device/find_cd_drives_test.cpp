@@ -27,6 +27,11 @@ struct FindCase {
   std::vector<QString> messages;
 };
 
+// Keeps the test names that ctest lists readable.
+void PrintTo(const FindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FindCDDrives : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindCDDrives, OpensTheFirstTwoDrivesAndReportsWhatIsMissing) {
