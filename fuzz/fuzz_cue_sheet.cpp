@@ -1,0 +1,28 @@
+// Cue sheets come from anywhere: any bytes must either parse and lay out, or be refused with a
+// DiscImageError, never crash or read out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/cd/cue_sheet.h"
+#include "platform/cd/disc_image_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    const korbix::CueSheet sheet = korbix::parseCueSheet(text, "fuzz.cue");
+    // File lengths taken from the input, so that the layout sees short, empty and long files.
+    std::vector<int64_t> sectors;
+    for (size_t i = 0; i < sheet.files.size(); ++i)
+      sectors.push_back(size == 0 ? 0 : static_cast<int64_t>(data[i % size]) * 997 % 400000);
+    const korbix::CueLayout layout = korbix::layoutCueSheet(sheet, sectors, "fuzz.cue");
+    int32_t at = 0;
+    for (const korbix::CueSegment& segment : layout.segments) {
+      if (segment.startLba != at || segment.sectors <= 0) __builtin_trap();
+      at += segment.sectors;
+    }
+    if (at != layout.toc.leadOutLba) __builtin_trap();
+  } catch (const korbix::DiscImageError&) {
+  }
+  return 0;
+}

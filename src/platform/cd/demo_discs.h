@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korbix {
+
+/// One disk of a library file as the program's library holds it.
+struct LibraryDiskRecord {
+  std::string identity;  // "0012-ABCD"
+  std::string name;
+  struct Track {
+    std::string name;
+    uint32_t lengthMsf = 0;  // packed MSF: minutes | seconds << 8 | frames << 16
+  };
+  std::vector<Track> tracks;
+};
+
+/// The bytes of a library file ("KORBIX-CDLIB", 0x1A, the disk count, the disks) holding `disks`.
+/// Texts are cut to 127 characters, as the program writes them.
+std::string libraryFileBytes(const std::vector<LibraryDiskRecord>& disks);
+
+struct DemoDiscs {
+  std::vector<std::string> cueSheets;  // one per disc
+  std::string libraryFile;             // "<folder>/Korbix.CDL"
+  std::vector<LibraryDiskRecord> disks;
+};
+
+/// Writes two demo discs of synthetic music into `folder` (created if missing): for each disc a
+/// folder with one WAV file per track and a cue sheet, and the library file "Korbix.CDL" naming the
+/// discs and their tracks under the identities their images have. The same bytes on every run.
+/// Throws std::runtime_error (or DiscImageError) naming the file that cannot be written.
+DemoDiscs writeDemoDiscs(const std::string& folder);
+
+/// The samples (44.1 kHz, 16-bit, interleaved stereo) of one demo track, from 0.
+std::vector<int16_t> demoTrackSamples(int disc, int track);
+
+}  // namespace korbix

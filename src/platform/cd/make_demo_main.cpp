@@ -1,0 +1,20 @@
+// korbix_make_demo [folder]: writes the demo discs and their library file (default folder "demo").
+#include <cstdio>
+#include <exception>
+
+#include "platform/cd/demo_discs.h"
+
+int main(int argc, char** argv) {
+  const char* folder = argc > 1 ? argv[1] : "demo";
+  try {
+    const korbix::DemoDiscs demo = korbix::writeDemoDiscs(folder);
+    for (size_t i = 0; i < demo.cueSheets.size(); ++i)
+      std::printf("%s  %s  %s\n", demo.disks[i].identity.c_str(), demo.disks[i].name.c_str(),
+                  demo.cueSheets[i].c_str());
+    std::printf("%s\n", demo.libraryFile.c_str());
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "korbix_make_demo: %s\n", error.what());
+    return 1;
+  }
+}
