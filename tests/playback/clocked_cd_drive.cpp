@@ -78,12 +78,9 @@ uint32_t ClockedCdDrive::tmsfOfAbsolute(int32_t frame) const {
 
 void ClockedCdDrive::advance() {
   if (!playing_) return;
-  const int64_t now = clock_.nowMs();
-  const auto played = static_cast<int32_t>((now - startedMs_) * kFramesPerSecond / kMsPerSecond);
-  if (played <= 0) return;
-  // Re-anchored at whole frames only, so that many small steps add up to exactly 75 a second.
-  startedMs_ += int64_t{played} * kMsPerSecond / kFramesPerSecond;
-  frame_ += played;
+  // From where the play began, so that the position keeps exactly 75 frames a second.
+  const int64_t elapsedMs = clock_.nowMs() - startedMs_;
+  frame_ = playFrom_ + static_cast<int32_t>(elapsedMs * kFramesPerSecond / kMsPerSecond);
   if (frame_ >= endFrame_) {
     frame_ = endFrame_;
     halt();
@@ -124,6 +121,7 @@ std::optional<uint32_t> ClockedCdDrive::currentTrack() {
 }
 
 bool ClockedCdDrive::play(uint32_t from, uint32_t to) {
+  ++commandCount_;
   if (!ScriptedCdDevice::play(from, to) || !hasMedia()) return false;
   advance();
   if (from != 0) {
@@ -138,12 +136,14 @@ bool ClockedCdDrive::play(uint32_t from, uint32_t to) {
     endFrame_ = *end;
   }
   playing_ = frame_ < endFrame_;
+  playFrom_ = frame_;
   startedMs_ = clock_.nowMs();
   publish();
   return true;
 }
 
 bool ClockedCdDrive::stop() {
+  ++commandCount_;
   if (!ScriptedCdDevice::stop() || !hasMedia()) return false;
   advance();
   halt();
@@ -152,6 +152,7 @@ bool ClockedCdDrive::stop() {
 }
 
 bool ClockedCdDrive::pause() {
+  ++commandCount_;
   if (!ScriptedCdDevice::pause() || !hasMedia()) return false;
   advance();
   halt();
@@ -160,6 +161,7 @@ bool ClockedCdDrive::pause() {
 }
 
 bool ClockedCdDrive::seek(uint32_t to) {
+  ++commandCount_;
   if (!ScriptedCdDevice::seek(to) || !hasMedia()) return false;
   const std::optional<int32_t> target = absoluteOf(to);
   if (!target) return false;
@@ -171,6 +173,7 @@ bool ClockedCdDrive::seek(uint32_t to) {
 }
 
 bool ClockedCdDrive::setDoor(bool close) {
+  ++commandCount_;
   if (!close) ++doorOpens_;
   if (!ScriptedCdDevice::setDoor(close)) return false;
   advance();

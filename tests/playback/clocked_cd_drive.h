@@ -40,6 +40,9 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   int32_t discFrame();
   /// How many door-open commands the drive got.
   int doorOpens() const { return doorOpens_; }
+  /// How many commands (play, stop, pause, seek, door) the drive got: the length of `commands()`
+  /// after "open", without building it.
+  size_t commandCount() const { return commandCount_; }
 
   /// Packed TMSF of a position in a track (frames from the track's start).
   static uint32_t tmsf(int32_t track, int32_t frames);
@@ -70,10 +73,12 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   std::optional<TestDisc> disc_;
   bool doorOpen_ = true;
   bool playing_ = false;
-  int32_t frame_ = 0;      // absolute position when not playing, or where the play began
-  int32_t endFrame_ = 0;   // where the play stops (exclusive of nothing: the drive stops on it)
+  int32_t frame_ = 0;      // absolute position (frames from the start of the disc)
+  int32_t playFrom_ = 0;   // where the running play began
+  int32_t endFrame_ = 0;   // where the running play stops
   int64_t startedMs_ = 0;  // clock time at which the play began
   int doorOpens_ = 0;
+  size_t commandCount_ = 0;
 };
 
 }  // namespace korbix::test

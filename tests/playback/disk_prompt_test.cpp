@@ -53,7 +53,7 @@ TEST_P(DiskPromptTimerTest, EmptyDeckOpensTheDoorAsksByNameAndAcceptsTheRightDis
   EXPECT_FALSE(form->stopRequested);
   EXPECT_EQ(form->decks[0].diskId, discA.diskId());
   ASSERT_FALSE(panel1Texts.empty());
-  EXPECT_EQ(panel1Texts.back(), QStringLiteral("Insert disk \"Wanted\""));
+  EXPECT_EQ(panel1Texts.back().text, QStringLiteral("Insert disk \"Wanted\""));
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
   EXPECT_EQ(form->Timer1.tag(), 0);
   // It waited for the disc, and noticed it within one refresh.
@@ -103,7 +103,7 @@ TEST_F(DiskPromptTest, StopAlreadyRaisedRunsOnePass) {
   wait(0, discA);
   EXPECT_EQ(pump.passes(), passesBefore + 1);
   EXPECT_EQ(cd1->doorOpens(), 1);
-  EXPECT_EQ(panel1Texts.front(), QStringLiteral("Insert disk \"Wanted\""));
+  EXPECT_EQ(panel1Texts.front().text, QStringLiteral("Insert disk \"Wanted\""));
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
 }
 

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <map>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clocked_cd_drive.h"
 #include "form_fixture.h"
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace korbix {
+class tSetMix;
+class tSongShape;
+}  // namespace korbix
 
 namespace korbix::test {
 
@@ -13,27 +24,84 @@ namespace korbix::test {
 inline constexpr int32_t kSecond = 75;
 inline constexpr int32_t kMinute = 60 * kSecond;
 
-/// The window with two drives whose positions follow the simulated clock.
+/// An envelope point: centre x in seconds of the track, level 0 to 25.
+struct Dot {
+  int32_t x;
+  int32_t level;
+};
+
+/// What the player left behind at one pass of its loops (taken as the pass begins, so it shows what
+/// the code since the previous pass did and the deck records it used).
+struct PassRecord {
+  int64_t ms = 0;
+  size_t writes = 0;  // mixer writes so far
+  int row = -1;       // the set list's current row: the entry being played
+  QString marker;     // lSetPos's caption
+  int markerLeft = 0; // lSetPos's left edge in view coordinates
+  int scrollPos = 0;
+  bool timerOn = false;
+  int interval = 0;
+  int32_t tag = 0;
+  QString panel0;
+  QString panel1;
+  uint32_t lastPosition[2] = {0, 0};
+  int32_t driveFrame[2] = {0, 0};  // the drives' own positions, frames from the start of the disc
+  size_t commands[2] = {0, 0};     // drive commands so far
+};
+
+/// The window with two drives whose positions follow the simulated clock, and helpers to build and
+/// watch a set.
 class PlayerFixture : public FormFixture {
  protected:
   PlayerFixture();
 
-  /// Starts the window with cd1 and cd2 as CD1 and CD2.
+  /// Starts the window with cd1 and cd2 as CD1 and CD2 (put discs in first to have them read).
   void start();
+
+  tSetMix& mix();
+  /// Appends an entry for track `track` (from 1) of `disc` with the given marks and envelope.
+  tSongShape* addEntry(const TestDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
+                       int32_t mixFrame, const std::vector<Dot>& dots);
+  /// A flat envelope at full volume across the whole track.
+  std::vector<Dot> flat(const TestDisc& disc, int32_t track, int32_t level = 25) const;
+
+  /// Plays from line `line` of the set list as its double-click does.
+  void doubleClickLine(int line);
 
   /// Status panel `i`'s text.
   QString panel(int i) const;
-  /// The drive of deck `deck`.
   ClockedCdDrive& drive(int deck) { return deck == 0 ? *cd1 : *cd2; }
+  /// The drive's commands (no queries) from index `from` on.
+  std::vector<std::string> commandsFrom(int deck, size_t from);
 
-  /// Records every text status panel 1 shows, in order (consecutive repeats once).
+  /// Records every text status panel 1 shows, with the time it appeared (consecutive repeats once).
   void recordPanel1();
-  std::vector<QString> panel1Texts;
+  struct TimedText {
+    int64_t ms;
+    QString text;
+  };
+  std::vector<TimedText> panel1Texts;
+  /// Just the texts of panel1Texts.
+  std::vector<QString> panel1Sequence() const;
+  /// Index of the first recorded text equal to `text` from index `from` on, -1 when none.
+  int findText(const QString& text, size_t from = 0) const;
+  int findTextStarting(const QString& prefix, size_t from = 0) const;
+
+  /// Takes a PassRecord at every pass of a long loop, keeps those in which a counted value changed
+  /// (writes, commands, row, marker, timer, panel 1), and calls `onPass` (if set) with each.
+  void recordPasses();
+  std::vector<PassRecord> passes;
+  std::function<void(const PassRecord&)> onPass;
+
+  /// The channel level of a mixer write.
+  static int levelOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFFu); }
 
   /// Three discs with a few long tracks each.
   TestDisc discA{"11111", {4 * kMinute, 5 * kMinute, 3 * kMinute}};
   TestDisc discB{"22222", {6 * kMinute, 4 * kMinute}};
   TestDisc discC{"33333", {5 * kMinute, 5 * kMinute, 5 * kMinute}};
+  /// The names the library gives them.
+  std::map<std::string, QString> library;
 
   ClockedCdDrive* cd1 = nullptr;
   ClockedCdDrive* cd2 = nullptr;
