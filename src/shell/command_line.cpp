@@ -28,6 +28,33 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
       if (!value(line.screenshotFile)) return std::nullopt;
     } else if (arg == QLatin1String("--codepage")) {
       if (!value(line.codePage)) return std::nullopt;
+    } else if (arg == QLatin1String("--virtual")) {
+      line.virtualDrives = true;
+    } else if (arg == QLatin1String("--disc1")) {
+      if (!value(line.disc1)) return std::nullopt;
+    } else if (arg == QLatin1String("--disc2")) {
+      if (!value(line.disc2)) return std::nullopt;
+    } else if (arg == QLatin1String("--shelf")) {
+      if (!value(line.shelf)) return std::nullopt;
+    } else if (arg == QLatin1String("--list-drives")) {
+      line.listDrives = true;
+    } else if (arg == QLatin1String("--render")) {
+      if (!value(line.renderFile)) return std::nullopt;
+    } else if (arg == QLatin1String("--set")) {
+      if (!value(line.setFile)) return std::nullopt;
+    } else if (arg == QLatin1String("--audio-device")) {
+      if (!value(line.audioDevice)) return std::nullopt;
+    } else if (arg == QLatin1String("--list-audio-devices")) {
+      line.listAudioDevices = true;
+    } else if (arg == QLatin1String("--buffer-frames")) {
+      QString text;
+      if (!value(text)) return std::nullopt;
+      bool ok = false;
+      line.bufferFrames = text.toInt(&ok);
+      if (!ok || line.bufferFrames < 16 || line.bufferFrames > 16384) {
+        error = QStringLiteral("--buffer-frames takes a number from 16 to 16384");
+        return std::nullopt;
+      }
     } else {
       error = QStringLiteral("unknown option %1").arg(arg);
       return std::nullopt;
@@ -42,6 +69,17 @@ QString usageText() {
       "  --screenshot FILE   write a PNG of the main window after start-up, then exit\n"
       "  --codepage NAME     code page of names in the library and set files\n"
       "                      (default windows-1251; also KORBIX_CODEPAGE)\n"
+      "  --virtual           two virtual drives that play disc images\n"
+      "  --disc1 PATH        put this image into drive 1 at start (a cue sheet, .toc, .nrg,\n"
+      "                      a folder of audio files or one audio file)\n"
+      "  --disc2 PATH        the same for drive 2\n"
+      "  --shelf DIR         images that the disc change prompt may load by itself\n"
+      "  --list-drives       print the drives Korbix would use and their discs, then exit\n"
+      "  --render OUT.wav    play the set (backup.cds, or --set FILE) into a WAV file, then exit\n"
+      "  --set FILE          the set for --render\n"
+      "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
+      "  --list-audio-devices  print the sound devices, then exit\n"
+      "  --buffer-frames N   frames per audio buffer\n"
       "  --help              this text\n");
 }
 

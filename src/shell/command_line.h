@@ -14,6 +14,26 @@ struct CommandLine {
   /// KORBIX_CODEPAGE environment variable).
   QString codePage;
   bool showHelp = false;
+
+  /// Two virtual drives in place of the physical ones.
+  bool virtualDrives = false;
+  /// Images put into the virtual drives at start (either one also asks for virtual drives when the
+  /// machine has no CD drive).
+  QString disc1;
+  QString disc2;
+  /// A folder of images that serves as a disc changer for the disk change prompt.
+  QString shelf;
+  /// Print the two drives Korbix would use and the disc in each, then exit.
+  bool listDrives = false;
+  /// Render the set to this WAV file on the simulated clock, without a window, then exit.
+  QString renderFile;
+  /// The set to render (default "backup.cds").
+  QString setFile;
+  /// The sound device (a name or a number as `--list-audio-devices` prints them); empty: default.
+  QString audioDevice;
+  /// Frames per audio buffer; 0: the engine's default.
+  int bufferFrames = 0;
+  bool listAudioDevices = false;
   /// True when any argument was given at all.
   bool hasParameters = false;
 };

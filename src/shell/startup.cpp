@@ -51,11 +51,10 @@ int runWindow(QApplication& app, Services& services, const CommandLine& line) {
 }  // namespace
 
 int runKorbix(int argc, char** argv) {
-  QApplication app(argc, argv);
-  setUpApplication(app);
-
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
-  const std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  const std::optional<CommandLine> line = parseCommandLine(arguments, error);
   if (!line) {
     std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
     return 2;
@@ -65,8 +64,12 @@ int runKorbix(int argc, char** argv) {
     return 0;
   }
 
-  // A screenshot is taken without anybody at the screen: its boxes go to standard error.
+  // Runs without anybody at the screen need no display, and their boxes go to standard error.
   const bool unattended = !line->screenshotFile.isEmpty();
+  if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  setUpApplication(app);
+
   std::unique_ptr<Dialogs> dialogs;
   if (unattended) {
     dialogs = std::make_unique<ConsoleDialogs>();
