@@ -6,6 +6,8 @@
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
+#include "platform/ticker.h"
+#include "playback/set_player.h"
 #include "shell/main_form.h"
 
 namespace korbix::test {
@@ -104,6 +106,31 @@ int PlayerFixture::findTextStarting(const QString& prefix, size_t from) const {
     if (panel1Texts[i].text.startsWith(prefix)) return static_cast<int>(i);
   }
   return -1;
+}
+
+const PassRecord* PlayerFixture::passAfterCommand(int deck, size_t count) const {
+  for (const PassRecord& r : passes) {
+    if (r.commands[deck] > count) return &r;
+  }
+  return nullptr;
+}
+
+bool PlayerFixture::inOrder(const std::vector<QString>& texts, const std::vector<QString>& expected) {
+  size_t i = 0;
+  for (const QString& t : texts) {
+    if (i < expected.size() && t == expected[i]) ++i;
+  }
+  return i == expected.size();
+}
+
+void PlayerFixture::expectIdleAfterTheEnd() {
+  EXPECT_TRUE(form->lSetPos->text().isEmpty());
+  EXPECT_EQ(mix().playStartSecs, 0);
+  EXPECT_EQ(form->Timer1.interval(), 1000);
+  EXPECT_TRUE(form->Timer1.enabled());
+  EXPECT_EQ(form->Timer1.tag(), -2);
+  EXPECT_EQ(form->loopDepth, 0);
+  EXPECT_FALSE(form->player->playing());
 }
 
 void PlayerFixture::recordPasses() {

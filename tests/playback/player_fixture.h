@@ -24,6 +24,29 @@ namespace korbix::test {
 inline constexpr int32_t kSecond = 75;
 inline constexpr int32_t kMinute = 60 * kSecond;
 
+// The player's texts and glyphs.
+inline const QString kSeeking = QStringLiteral("Seeking CD...");
+inline const QString kTransiting = QStringLiteral("Transiting come...");
+inline const QString kDone = QStringLiteral("PlaySet done.");
+inline const QString kStopped = QStringLiteral("Breaked...");
+inline const QString kLate = QStringLiteral("TOO LATE! PlaySet breaked.");
+inline const QString kLeftSet = QStringLiteral("Playing entry left the set. PlaySet breaked.");
+inline const QString kThanx = QStringLiteral("Thanx.");
+inline const QString kMarkerUp = QString(QChar(0xD9));
+inline const QString kMarkerDown = QString(QChar(0xDA));
+
+/// Drive commands as the scripted drive logs them.
+inline std::string play(uint32_t from, uint32_t to) {
+  return "play " + ScriptedCdDevice::hex(from) + " " + ScriptedCdDevice::hex(to);
+}
+inline std::string seek(uint32_t to) { return "seek " + ScriptedCdDevice::hex(to); }
+/// Packed TMSF of a position in a track.
+inline uint32_t at(int32_t track, int32_t frames) { return ClockedCdDrive::tmsf(track, frames); }
+/// Frames into the track of a packed TMSF.
+inline int32_t inTrack(uint32_t tmsf) { return static_cast<int32_t>((tmsf >> 8) & 0xFF) * 4500 +
+                                              static_cast<int32_t>((tmsf >> 16) & 0xFF) * 75 +
+                                              static_cast<int32_t>((tmsf >> 24) & 0xFF); }
+
 /// An envelope point: centre x in seconds of the track, level 0 to 25.
 struct Dot {
   int32_t x;
@@ -92,6 +115,15 @@ class PlayerFixture : public FormFixture {
   void recordPasses();
   std::vector<PassRecord> passes;
   std::function<void(const PassRecord&)> onPass;
+
+  /// The first stored pass at which deck `deck`'s drive had got more than `count` commands (its
+  /// "open" counted): the pass right after that command, at the very millisecond it was given.
+  const PassRecord* passAfterCommand(int deck, size_t count) const;
+  /// True when `expected` appear in `texts` in this order (others may come between).
+  static bool inOrder(const std::vector<QString>& texts, const std::vector<QString>& expected);
+  /// What every end of the player leaves: no marker, no start time, Timer1 back at 1000 ms and on
+  /// with the Tag at -2, no loop running.
+  void expectIdleAfterTheEnd();
 
   /// The channel level of a mixer write.
   static int levelOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFFu); }

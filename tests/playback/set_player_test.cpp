@@ -17,48 +17,7 @@
 namespace korbix::test {
 namespace {
 
-const QString kSeeking = QStringLiteral("Seeking CD...");
-const QString kTransiting = QStringLiteral("Transiting come...");
-const QString kDone = QStringLiteral("PlaySet done.");
-const QString kStopped = QStringLiteral("Breaked...");
-const QString kLate = QStringLiteral("TOO LATE! PlaySet breaked.");
-const QString kLeftSet = QStringLiteral("Playing entry left the set. PlaySet breaked.");
-const QString kMarkerUp = QString(QChar(0xD9));
-const QString kMarkerDown = QString(QChar(0xDA));
-
-std::string play(uint32_t from, uint32_t to) { return "play " + ScriptedCdDevice::hex(from) + " " + ScriptedCdDevice::hex(to); }
-std::string seek(uint32_t to) { return "seek " + ScriptedCdDevice::hex(to); }
-uint32_t at(int32_t track, int32_t frames) { return ClockedCdDrive::tmsf(track, frames); }
-int32_t inTrack(uint32_t tmsf) { return msfToFrames(tmsf >> 8); }
-
-class SetPlayerTest : public PlayerFixture {
- protected:
-  /// The first stored pass at which deck `deck`'s drive had got more than `count` commands: the
-  /// pass right after the command, at the very millisecond it was given.
-  const PassRecord* passAfterCommand(int deck, size_t count) const {
-    for (const PassRecord& r : passes) {
-      if (r.commands[deck] > count) return &r;
-    }
-    return nullptr;
-  }
-  /// True when `expected` appear in `texts` in this order (others may come between).
-  static bool inOrder(const std::vector<QString>& texts, const std::vector<QString>& expected) {
-    size_t i = 0;
-    for (const QString& t : texts) {
-      if (i < expected.size() && t == expected[i]) ++i;
-    }
-    return i == expected.size();
-  }
-  void expectIdleAfterTheEnd() {
-    EXPECT_TRUE(form->lSetPos->text().isEmpty());
-    EXPECT_EQ(mix().playStartSecs, 0);
-    EXPECT_EQ(form->Timer1.interval(), 1000);
-    EXPECT_TRUE(form->Timer1.enabled());
-    EXPECT_EQ(form->Timer1.tag(), -2);
-    EXPECT_EQ(form->loopDepth, 0);
-    EXPECT_FALSE(form->player->playing());
-  }
-};
+using SetPlayerTest = PlayerFixture;
 
 // ---- a set played through
 
