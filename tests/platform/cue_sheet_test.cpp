@@ -28,7 +28,9 @@ struct Shape {
   int32_t leadOut;
 };
 
-void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const Shape& shape, std::ostream* out) {
+  *out << shape.name;
+}
 
 class CueShapes : public testing::TestWithParam<Shape> {};
 
@@ -136,7 +138,9 @@ struct Malformed {
   std::string message;
 };
 
-void PrintTo(const Malformed& bad, std::ostream* out) { *out << bad.name; }
+void PrintTo(const Malformed& bad, std::ostream* out) {
+  *out << bad.name;
+}
 
 class CueErrors : public testing::TestWithParam<Malformed> {};
 

@@ -1,6 +1,7 @@
 #include "platform/cd/demo_discs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -74,7 +75,7 @@ TEST(LibraryFileBytes, MatchesTheWorkedExample) {
 }
 
 TEST(DemoDiscs, WritesTwoDiscsAndALibraryThatNamesThem) {
-  const fs::path dir = fs::temp_directory_path() / "korbix-demo-test";
+  const fs::path dir = fs::temp_directory_path() / ("korbix-demo-test-" + std::to_string(getpid()));
   fs::remove_all(dir);
   const DemoDiscs demo = writeDemoDiscs((dir / "a").string());
   ASSERT_EQ(demo.cueSheets.size(), 2u);

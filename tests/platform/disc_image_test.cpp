@@ -1,6 +1,7 @@
 #include "platform/cd/disc_image.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sndfile.h>
 
 #include <cmath>
@@ -32,7 +33,8 @@ class DiscImageTest : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("korbix-disc-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("korbix-disc-" + std::to_string(getpid()) + "-" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -14,12 +14,14 @@ TEST(DiscShelf, FindsEachDemoDiscByItsIdentityAndSkipsBrokenImages) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   const DemoDiscs demo = writeDemoDiscs(folder);
-  std::ofstream(folder + "/broken.cue") << "FILE \"missing.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  std::ofstream(folder + "/broken.cue")
+      << "FILE \"missing.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
 
   const DiscShelf shelf(folder);
   ASSERT_EQ(demo.disks.size(), 2u);
   for (size_t i = 0; i < demo.disks.size(); ++i) {
-    EXPECT_EQ(std::filesystem::path(shelf.find(demo.disks[i].identity)), std::filesystem::path(demo.cueSheets[i]));
+    EXPECT_EQ(std::filesystem::path(shelf.find(demo.disks[i].identity)),
+              std::filesystem::path(demo.cueSheets[i]));
   }
   EXPECT_EQ(shelf.find("0000-0000"), "");
   ASSERT_EQ(shelf.problems().size(), 1u);

@@ -1,0 +1,14 @@
+#include "platform/audio/sound_output.h"
+
+#include "platform/audio/null_output.h"
+
+namespace korbix {
+
+SoundOutputChoice openSoundOutput(AudioEngine& engine, const PortAudioOptions& options) {
+  std::string whyNot;
+  if (auto card = PortAudioOutput::open(engine, options, &whyNot)) return {std::move(card), {}};
+  return {std::make_unique<NullOutput>(engine, options.framesPerBuffer),
+          "No sound: " + whyNot + ". The CD drives play on silently."};
+}
+
+}  // namespace korbix

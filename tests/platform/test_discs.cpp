@@ -1,0 +1,59 @@
+#include "test_discs.h"
+
+#include <cmath>
+
+namespace korbix::test {
+
+namespace {
+constexpr int kSectorsPerSecond = 75;
+}
+
+RampDisc::RampDisc(const std::vector<int>& trackSeconds, int32_t firstLba) {
+  int32_t lba = firstLba;
+  for (size_t i = 0; i < trackSeconds.size(); ++i) {
+    const int32_t length = trackSeconds[i] * kSectorsPerSecond;
+    toc_.tracks.push_back(TocTrack{static_cast<int>(i + 1), lba, length, true});
+    lba += length;
+  }
+  toc_.leadOutLba = lba;
+}
+
+int RampDisc::readSectors(int32_t lba, int count, int16_t* out) {
+  if (beforeRead_) beforeRead_();
+  ++reads_;
+  const int64_t first = int64_t{lba} * kSamplesPerSector;
+  for (int64_t i = 0; i < int64_t{count} * kSamplesPerSector; ++i) {
+    const int64_t frame = first + i;
+    const bool inside = frame >= int64_t{toc_.tracks.front().startLba} * kSamplesPerSector &&
+                        frame < int64_t{toc_.leadOutLba} * kSamplesPerSector;
+    const int64_t code = inside ? frame + 1 : 0;
+    out[2 * i] = static_cast<int16_t>(code & 0x7FFF);
+    out[2 * i + 1] = static_cast<int16_t>((code >> 15) & 0x7FFF);
+  }
+  return count;
+}
+
+ConstantDisc::ConstantDisc(int16_t left, int16_t right, int seconds) : left_(left), right_(right) {
+  toc_.tracks.push_back(TocTrack{1, 0, seconds * kSectorsPerSecond, true});
+  toc_.leadOutLba = seconds * kSectorsPerSecond;
+}
+
+int ConstantDisc::readSectors(int32_t, int count, int16_t* out) {
+  for (int64_t i = 0; i < int64_t{count} * kSamplesPerSector; ++i) {
+    out[2 * i] = left_;
+    out[2 * i + 1] = right_;
+  }
+  return count;
+}
+
+int64_t decodeFrame(int16_t left, int16_t right) {
+  const int64_t code = int64_t{left} | int64_t{right} << 15;
+  return code - 1;
+}
+
+int64_t decodeFrame(float left, float right) {
+  return decodeFrame(static_cast<int16_t>(std::lrint(left * 32768.0f)),
+                     static_cast<int16_t>(std::lrint(right * 32768.0f)));
+}
+
+}  // namespace korbix::test
