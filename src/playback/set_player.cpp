@@ -37,10 +37,10 @@ constexpr int kMarkerHalfWidth = 5;
 
 // Timer1's Tag counts ticks; these values pace the texts of status panel 1 (one tick is 500 ms
 // while a set plays).
-constexpr int32_t kTagPlayedTimeDue = 20;      // the played time shows once the Tag is above this
-constexpr int32_t kTagAfterPlayedTime = 10;    // next played time 11 ticks later
-constexpr int32_t kTagAfterAccuracy = -60;     // the accuracy text stays 81 ticks
-constexpr int32_t kTagAfterEnd = -2;           // the end text is blanked on the second tick
+constexpr int32_t kTagPlayedTimeDue = 20;    // the played time shows once the Tag is above this
+constexpr int32_t kTagAfterPlayedTime = 10;  // next played time 11 ticks later
+constexpr int32_t kTagAfterAccuracy = -60;   // the accuracy text stays 81 ticks
+constexpr int32_t kTagAfterEnd = -2;         // the end text is blanked on the second tick
 constexpr int32_t kSecondsPerDay = 24 * 3600;
 
 const QString kSeekingText = QStringLiteral("Seeking CD...");
@@ -58,10 +58,12 @@ uint32_t trackPosition(int32_t track, int32_t frames) {
 
 /// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
 /// far past any mix point.
-int32_t framesInTrack(uint32_t tmsf) { return msfToFrames(tmsf >> 8); }
+int32_t framesInTrack(uint32_t tmsf) {
+  return msfToFrames(tmsf >> 8);
+}
 
-/// An entry the player keeps across passes: it never keeps the entry alive, and expires when the
-/// entry leaves the set.
+/// An entry the player keeps across passes. It never keeps the entry alive; `live` also checks that
+/// the entry is still in the set, since a pass may hold the last owner for a moment after it left.
 using EntryRef = std::weak_ptr<tSongShape>;
 /// An entry held for one pass, so that a handler that removes it meanwhile cannot free it under the
 /// pass; `inSet()` still tells whether it may be used.
@@ -124,9 +126,9 @@ class PlayRun {
   int32_t fromFrame_;
   int32_t remaining_ = kRemainingBeforePoll;
   int savedInterval_ = 0;
-  int d_ = 0;            // the deck of the entry being started or played
-  EntryRef current_;     // the entry being started or played
-  EntryRef previous_;    // the entry whose tail fades out on the other deck
+  int d_ = 0;          // the deck of the entry being started or played
+  EntryRef current_;   // the entry being started or played
+  EntryRef previous_;  // the entry whose tail fades out on the other deck
 };
 
 void PlayRun::run() {
@@ -193,7 +195,8 @@ Start PlayRun::startEntry() {
   const int32_t track = entry->trackNo;
   const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
   // The drive plays on to the entry's end point by itself; the player never stops it.
-  form_.services.drives.cdPlay(deck.deviceId, trackPosition(track, first), trackPosition(track, entry->endFrame - 1));
+  form_.services.drives.cdPlay(deck.deviceId, trackPosition(track, first),
+                               trackPosition(track, entry->endFrame - 1));
   fromFrame_ = 0;
   form_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
@@ -226,7 +229,8 @@ Outcome PlayRun::mainLoop() {
         const std::string diskId = next->diskId.str();
         const QString diskName = next->diskName;
         // The wait ends as well when that entry is no longer the next one.
-        waitForDisk(form_, other, diskId, diskName, [this, nextRef] { return isFollowing(current_, nextRef); });
+        waitForDisk(form_, other, diskId, diskName,
+                    [this, nextRef] { return isFollowing(current_, nextRef); });
         if (!entry->inSet()) return Outcome::LeftSet;
       }
     }
@@ -296,7 +300,8 @@ void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll
   const int left = position / kFramesPerSecond + timeline->viewLeft(&entry) - kMarkerHalfWidth;
   timeline->setViewLeft(marker, left);
   // Scrolling moves every child back, the marker too: past x 170 it stays and the entries slide.
-  if (scroll && left != old && old > kScrollFromX) timeline->setScrollPos(timeline->scrollPos() + (left - old));
+  if (scroll && left != old && old > kScrollFromX)
+    timeline->setScrollPos(timeline->scrollPos() + (left - old));
 }
 
 void PlayRun::showPlayedTime() {
@@ -308,7 +313,9 @@ void PlayRun::showPlayedTime() {
   timer.setTag(kTagAfterPlayedTime);
 }
 
-void PlayRun::showRemaining() { form_.StatusBar->setPanelText(0, msfToText(framesToMSF(remaining_))); }
+void PlayRun::showRemaining() {
+  form_.StatusBar->setPanelText(0, msfToText(framesToMSF(remaining_)));
+}
 
 void PlayRun::fadeOutPrevious() {
   // As long as the other deck holds the previous entry's disc, playing or not.
@@ -329,10 +336,18 @@ void PlayRun::end(Outcome outcome) {
   } else {
     switch (outcome) {
       case Outcome::Next:
-      case Outcome::Done: status(kDoneText); break;
-      case Outcome::Late: status(kLateText); break;
-      case Outcome::LeftSet: status(kLeftSetText); break;
-      case Outcome::Stopped: status(kStoppedText); break;
+      case Outcome::Done:
+        status(kDoneText);
+        break;
+      case Outcome::Late:
+        status(kLateText);
+        break;
+      case Outcome::LeftSet:
+        status(kLeftSetText);
+        break;
+      case Outcome::Stopped:
+        status(kStoppedText);
+        break;
     }
   }
   form_.lSetPos->setText(QString());

@@ -11,7 +11,9 @@ namespace {
 constexpr int64_t kMsPerSecond = 1000;
 }
 
-std::string TestDisc::diskId() const { return diskIdFromIdentityText(identity); }
+std::string TestDisc::diskId() const {
+  return diskIdFromIdentityText(identity);
+}
 
 ClockedCdDrive::ClockedCdDrive(const Clock& clock, std::string name)
     : ScriptedCdDevice(std::move(name)), clock_(clock) {
@@ -58,7 +60,9 @@ int32_t ClockedCdDrive::trackStart(int32_t track) const {
   return std::accumulate(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(count), 0);
 }
 
-int32_t ClockedCdDrive::discLength() const { return trackStart(static_cast<int32_t>(disc_->trackFrames.size()) + 1); }
+int32_t ClockedCdDrive::discLength() const {
+  return trackStart(static_cast<int32_t>(disc_->trackFrames.size()) + 1);
+}
 
 std::optional<int32_t> ClockedCdDrive::absoluteOf(uint32_t word) const {
   const auto track = static_cast<int32_t>(word & 0xFFu);
@@ -88,7 +92,9 @@ void ClockedCdDrive::advance() {
   publish();
 }
 
-void ClockedCdDrive::halt() { playing_ = false; }
+void ClockedCdDrive::halt() {
+  playing_ = false;
+}
 
 void ClockedCdDrive::publish() {
   if (!hasMedia()) {

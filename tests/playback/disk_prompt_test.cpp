@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ticker.h"
-#include "player_fixture.h"
 #include "playback/set_player.h"
+#include "player_fixture.h"
 #include "shell/main_form.h"
 
 namespace korbix::test {

@@ -69,16 +69,18 @@ TEST_F(TwoEntrySetTest, EarlyFetchAsksForTheNextDiscAfterAMinuteWhileThatDeckIdl
   // Only once CD1 is more than 60 s into its track (seen at a half-second refresh).
   EXPECT_GT(doorOpenedAt - startMs, 60000);
   EXPECT_LE(doorOpenedAt - startMs, 60600);
-  EXPECT_TRUE(inOrder(panel1Sequence(), {QStringLiteral("Insert disk \"Disc B\""), kThanx, kSeeking, kTransiting,
-                                         QStringLiteral("playStart accuracy=0")}));
+  EXPECT_TRUE(inOrder(panel1Sequence(), {QStringLiteral("Insert disk \"Disc B\""), kThanx, kSeeking,
+                                         kTransiting, QStringLiteral("playStart accuracy=0")}));
   // The player's other work waits during the prompt: no volume writes, though the envelope moves.
   EXPECT_EQ(writesAtThanx, writesAtDoor);
   EXPECT_GT(passes.back().writes, writesAtThanx);
   // "Thanx." set the Tag to 0: the played time follows 21 ticks later.
   const int thanx = findText(kThanx);
   ASSERT_GE(thanx, 0);
-  EXPECT_TRUE(panel1Texts.at(static_cast<size_t>(thanx) + 1).text.startsWith(QStringLiteral("Played set time")));
-  EXPECT_NEAR(panel1Texts.at(static_cast<size_t>(thanx) + 1).ms - panel1Texts[static_cast<size_t>(thanx)].ms, 10500, 2);
+  EXPECT_TRUE(
+      panel1Texts.at(static_cast<size_t>(thanx) + 1).text.startsWith(QStringLiteral("Played set time")));
+  EXPECT_NEAR(panel1Texts.at(static_cast<size_t>(thanx) + 1).ms - panel1Texts[static_cast<size_t>(thanx)].ms,
+              10500, 2);
   // The door was opened on every pass until a refresh saw the drive empty; entry 1 then came in on
   // CD2 at the mix point.
   std::vector<std::string> commands = commandsFrom(1, 1);
@@ -114,8 +116,9 @@ TEST_F(TwoEntrySetTest, NoEarlyFetchWhileTheOtherDeckPlaysTheDiscIsAskedForAtThe
   EXPECT_EQ(doorOpenedAt - startMs, kMix0 * 1000 / kSecond);
   EXPECT_TRUE(inOrder(panel1Sequence(), {kSeeking, kTransiting, QStringLiteral("Insert disk \"Disc B\"")}));
   // The seek went to the wrong disc (which stopped it); the play came once the right disc was in.
-  EXPECT_EQ(commandsFrom(1, 1), (std::vector<std::string>{"play 0x00000002 0x00000000", seek(at(1, 0)), "door open",
-                                                            play(at(1, 0), at(1, kEnd1 - 1)), "stop"}));
+  EXPECT_EQ(commandsFrom(1, 1),
+            (std::vector<std::string>{"play 0x00000002 0x00000000", seek(at(1, 0)), "door open",
+                                      play(at(1, 0), at(1, kEnd1 - 1)), "stop"}));
   EXPECT_EQ(panel(1), kStopped);
 }
 
@@ -388,7 +391,7 @@ TEST_F(TwoEntrySetTest, TheMarkerFollowsThePositionAndTheTimelineScrollsPastX170
   recordPasses();
   std::vector<PassRecord> samples;
   for (int64_t ms : {100000, 160000, 180000, 190000}) {
-    clock.at(ms, [&] {
+    clock.at(ms, [&, ms] {
       PassRecord r;
       r.ms = ms;
       r.lastPosition[0] = form->decks[0].lastPosition;

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "platform/ticker.h"
+#include "playback/set_player.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
-#include "platform/ticker.h"
-#include "playback/set_player.h"
 #include "shell/main_form.h"
 
 namespace korbix::test {
@@ -43,7 +43,9 @@ void PlayerFixture::start() {
   });
 }
 
-tSetMix& PlayerFixture::mix() { return *form->mix; }
+tSetMix& PlayerFixture::mix() {
+  return *form->mix;
+}
 
 tSongShape* PlayerFixture::addEntry(const TestDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
                                     int32_t mixFrame, const std::vector<Dot>& dots) {
@@ -71,7 +73,9 @@ void PlayerFixture::doubleClickLine(int line) {
   form->setEditor->lbSetDblClick();
 }
 
-QString PlayerFixture::panel(int i) const { return form->StatusBar->panelText(i); }
+QString PlayerFixture::panel(int i) const {
+  return form->StatusBar->panelText(i);
+}
 
 std::vector<std::string> PlayerFixture::commandsFrom(int deck, size_t from) {
   const auto all = drive(deck).commands();

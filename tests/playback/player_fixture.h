@@ -11,7 +11,9 @@
 #include "form_fixture.h"
 
 // Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace korbix {
 class tSetMix;
@@ -39,13 +41,18 @@ inline const QString kMarkerDown = QString(QChar(0xDA));
 inline std::string play(uint32_t from, uint32_t to) {
   return "play " + ScriptedCdDevice::hex(from) + " " + ScriptedCdDevice::hex(to);
 }
-inline std::string seek(uint32_t to) { return "seek " + ScriptedCdDevice::hex(to); }
+inline std::string seek(uint32_t to) {
+  return "seek " + ScriptedCdDevice::hex(to);
+}
 /// Packed TMSF of a position in a track.
-inline uint32_t at(int32_t track, int32_t frames) { return ClockedCdDrive::tmsf(track, frames); }
+inline uint32_t at(int32_t track, int32_t frames) {
+  return ClockedCdDrive::tmsf(track, frames);
+}
 /// Frames into the track of a packed TMSF.
-inline int32_t inTrack(uint32_t tmsf) { return static_cast<int32_t>((tmsf >> 8) & 0xFF) * 4500 +
-                                              static_cast<int32_t>((tmsf >> 16) & 0xFF) * 75 +
-                                              static_cast<int32_t>((tmsf >> 24) & 0xFF); }
+inline int32_t inTrack(uint32_t tmsf) {
+  return static_cast<int32_t>((tmsf >> 8) & 0xFF) * 4500 + static_cast<int32_t>((tmsf >> 16) & 0xFF) * 75 +
+         static_cast<int32_t>((tmsf >> 24) & 0xFF);
+}
 
 /// An envelope point: centre x in seconds of the track, level 0 to 25.
 struct Dot {
@@ -57,10 +64,10 @@ struct Dot {
 /// the code since the previous pass did and the deck records it used).
 struct PassRecord {
   int64_t ms = 0;
-  size_t writes = 0;  // mixer writes so far
-  int row = -1;       // the set list's current row: the entry being played
-  QString marker;     // lSetPos's caption
-  int markerLeft = 0; // lSetPos's left edge in view coordinates
+  size_t writes = 0;   // mixer writes so far
+  int row = -1;        // the set list's current row: the entry being played
+  QString marker;      // lSetPos's caption
+  int markerLeft = 0;  // lSetPos's left edge in view coordinates
   int scrollPos = 0;
   bool timerOn = false;
   int interval = 0;

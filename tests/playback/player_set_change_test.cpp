@@ -70,7 +70,8 @@ TEST_F(SetChangeTest, RemovingTheNextEntryGoesOnWithTheOneThatFollowsNow) {
   stopAfterCommands(1, 3);
   doubleClickLine(0);
   // The entry that was third now follows entry 0: sought on CD2 and started there at the mix point.
-  EXPECT_EQ(commandsFrom(1, 1), (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond - 1)), "stop"}));
+  EXPECT_EQ(commandsFrom(1, 1),
+            (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond - 1)), "stop"}));
   const PassRecord* started = passAfterCommand(1, 2);
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started->driveFrame[0], kMix0);
@@ -88,7 +89,8 @@ TEST_F(SetChangeTest, MovingThePlayingEntryKeepsItPlayingAndGoesOnWithWhatFollow
   stopAfterCommands(1, 3);
   doubleClickLine(0);
   // What follows it now (the former line 2) comes next, on the other deck: CD2.
-  EXPECT_EQ(commandsFrom(1, 1), (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond - 1)), "stop"}));
+  EXPECT_EQ(commandsFrom(1, 1),
+            (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond - 1)), "stop"}));
   EXPECT_EQ(form->lbSet->currentRow(), 2);
   EXPECT_EQ(commandsFrom(0, 1).size(), 2u);  // entry 0's play, and the stop
 }
@@ -127,10 +129,11 @@ TEST_F(SetChangeTest, RemovingTheNextEntryWhileItsDiscIsAskedForAsksForTheNewNex
   };
   doubleClickLine(0);
   EXPECT_TRUE(inOrder(panel1Sequence(), {QStringLiteral("Insert disk \"Disc C\""), kThanx,
-                                         QStringLiteral("Insert disk \"Disc B\""), kThanx, kSeeking, kTransiting,
-                                         QStringLiteral("playStart accuracy=0")}));
+                                         QStringLiteral("Insert disk \"Disc B\""), kThanx, kSeeking,
+                                         kTransiting, QStringLiteral("playStart accuracy=0")}));
   const std::vector<std::string> commands = commandsFrom(1, 1 + static_cast<size_t>(cd2->doorOpens()));
-  EXPECT_EQ(commands, (std::vector<std::string>{seek(at(1, 0)), play(at(1, 0), at(1, 100 * kSecond - 1)), "stop"}));
+  EXPECT_EQ(commands,
+            (std::vector<std::string>{seek(at(1, 0)), play(at(1, 0), at(1, 100 * kSecond - 1)), "stop"}));
   EXPECT_EQ(panel(1), kStopped);
 }
 

@@ -29,13 +29,40 @@ class ThreeEntrySetTest : public SetPlayerTest {
     start();
     // Entry 0 fades from 180 s on, through its mix point at 200 s, to its end at 240 s.
     e0 = addEntry(discA, 1, 0, 18000, 15000,
-                  {{0, 25}, {30, 25}, {60, 25}, {90, 25}, {120, 25}, {150, 25}, {180, 25}, {195, 20}, {210, 8}, {240, 0}});
+                  {{0, 25},
+                   {30, 25},
+                   {60, 25},
+                   {90, 25},
+                   {120, 25},
+                   {150, 25},
+                   {180, 25},
+                   {195, 20},
+                   {210, 8},
+                   {240, 0}});
     // Entry 1 starts at 10 s at a low level, rises to full by 20 s and fades out after its mix point.
     e1 = addEntry(discB, 2, 750, 16500, 12000,
-                  {{0, 5}, {10, 10}, {20, 25}, {40, 25}, {80, 25}, {120, 25}, {150, 25}, {170, 15}, {200, 5}, {240, 0}});
+                  {{0, 5},
+                   {10, 10},
+                   {20, 25},
+                   {40, 25},
+                   {80, 25},
+                   {120, 25},
+                   {150, 25},
+                   {170, 15},
+                   {200, 5},
+                   {240, 0}});
     // Entry 2 begins at track start (position 0: no preset) and rises over 15 s.
     e2 = addEntry(discA, 3, 0, 13500, 12000,
-                  {{0, 10}, {15, 25}, {30, 25}, {60, 25}, {90, 25}, {120, 25}, {140, 25}, {160, 25}, {170, 25}, {180, 25}});
+                  {{0, 10},
+                   {15, 25},
+                   {30, 25},
+                   {60, 25},
+                   {90, 25},
+                   {120, 25},
+                   {140, 25},
+                   {160, 25},
+                   {170, 25},
+                   {180, 25}});
     entries = {e0, e1, e2};
   }
   tSongShape* e0 = nullptr;
@@ -51,8 +78,9 @@ TEST_F(ThreeEntrySetTest, PlaysThroughAlternatingTheDrivesWithSeeksStartsAndText
 
   // Entry 0 on CD1, entry 1 on CD2 (sought first), entry 2 on CD1 again (sought first).
   EXPECT_EQ(cd1->commands(), (std::vector<std::string>{"open", play(0x00000001, 0x4A3B0301), seek(at(3, 0)),
-                                                        play(at(3, 0), at(3, 13499))}));
-  EXPECT_EQ(cd2->commands(), (std::vector<std::string>{"open", seek(0x000A0002), play(at(2, 750), at(2, 16499))}));
+                                                       play(at(3, 0), at(3, 13499))}));
+  EXPECT_EQ(cd2->commands(),
+            (std::vector<std::string>{"open", seek(0x000A0002), play(at(2, 750), at(2, 16499))}));
 
   // CD2 was sought five seconds (in the main loop's half-second steps) before entry 0's mix point,
   // and started on it to the frame.
@@ -70,8 +98,9 @@ TEST_F(ThreeEntrySetTest, PlaysThroughAlternatingTheDrivesWithSeeksStartsAndText
   EXPECT_LE(seek1->driveFrame[1] - 27000, 12000 - 337);
   EXPECT_EQ(play1->driveFrame[1] - 27000, 12000);
 
-  EXPECT_TRUE(inOrder(panel1Sequence(), {kSeeking, kTransiting, QStringLiteral("playStart accuracy=0"), kSeeking,
-                                         kTransiting, QStringLiteral("playStart accuracy=0"), kSeeking}));
+  EXPECT_TRUE(
+      inOrder(panel1Sequence(), {kSeeking, kTransiting, QStringLiteral("playStart accuracy=0"), kSeeking,
+                                 kTransiting, QStringLiteral("playStart accuracy=0"), kSeeking}));
   EXPECT_EQ(panel(1), kDone);
   // The last entry plays on to its end point by itself.
   EXPECT_TRUE(cd1->playing());
@@ -122,7 +151,8 @@ TEST_F(ThreeEntrySetTest, VolumeWritesFollowTheEnvelopesPhaseByPhase) {
         const int32_t position = inTrack(r.lastPosition[d]);
         EXPECT_EQ(level, envelopeChannelLevel(*entries[static_cast<size_t>(index)], position).value_or(-1))
             << "entry " << index << " at " << position << ", " << r.ms << " ms";
-        (r.timerOn ? counts[static_cast<size_t>(index)].own : counts[static_cast<size_t>(index)].transitionOwn)++;
+        (r.timerOn ? counts[static_cast<size_t>(index)].own
+                   : counts[static_cast<size_t>(index)].transitionOwn)++;
       } else if (r.timerOn) {
         ASSERT_GT(index, 0) << "no previous entry to fade out at " << r.ms;
         const tSongShape& previous = *entries[static_cast<size_t>(index - 1)];
@@ -167,7 +197,8 @@ TEST_F(ThreeEntrySetTest, StatusTextsArePacedByTimer1sTag) {
   const int second = findTextStarting(QStringLiteral("Played set time"), static_cast<size_t>(first) + 1);
   ASSERT_GE(second, 0);
   EXPECT_EQ(panel1Texts[static_cast<size_t>(second)].text, QStringLiteral("Played set time 00:00:16"));
-  EXPECT_NEAR(panel1Texts[static_cast<size_t>(second)].ms - panel1Texts[static_cast<size_t>(first)].ms, 5500, 2);
+  EXPECT_NEAR(panel1Texts[static_cast<size_t>(second)].ms - panel1Texts[static_cast<size_t>(first)].ms, 5500,
+              2);
 
   // The accuracy text stays 81 ticks (40.5 s) before the played time replaces it.
   const int accuracy = findText(QStringLiteral("playStart accuracy=0"));
