@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "clocked_cd_drive.h"
 #include "device/cd_drive.h"
@@ -104,6 +105,11 @@ void BM_SetPlayerCpuShareOnTheRealPump(benchmark::State& state) {
       auto cd2 = std::make_unique<ClockedCdDrive>(clock, "cd2");
       cd1->insertDisc(discA);
       cd2->insertDisc(discB);
+      // When each play started: entry 0 and 2 on CD1, entry 1 on CD2.
+      std::vector<int64_t> plays1;
+      std::vector<int64_t> plays2;
+      cd1->setOnPlay([&plays1](int64_t ms) { plays1.push_back(ms); });
+      cd2->setOnPlay([&plays2](int64_t ms) { plays2.push_back(ms); });
       TwoDriveFinder finder(std::move(cd1), std::move(cd2));
       drives.findCDDrives(finder);
       Services services{clock, pump, timer1, dialogs, drives, mixer};
@@ -113,13 +119,16 @@ void BM_SetPlayerCpuShareOnTheRealPump(benchmark::State& state) {
       // Entry 0 from 6 s before its mix point (one second of main loop, then seek and transition),
       // entry 1 for 8 s to its mix point, entry 2 (the last) until its seek step 5 s before its mix
       // point: about 15 s, one second in every phase of the player.
-      addEntry(form, discA, 1, 0, 60 * kSecond, 30 * kSecond);
-      addEntry(form, discB, 1, 0, 60 * kSecond, 8 * kSecond);
+      constexpr int32_t kFrom0 = 24 * kSecond;
+      constexpr int32_t kMix0 = 30 * kSecond;
+      constexpr int32_t kMix1 = 8 * kSecond;
+      addEntry(form, discA, 1, 0, 60 * kSecond, kMix0);
+      addEntry(form, discB, 1, 0, 60 * kSecond, kMix1);
       addEntry(form, discA, 2, 0, 60 * kSecond, 6 * kSecond);
 
       const double cpu0 = processCpuSeconds();
       const auto wall0 = std::chrono::steady_clock::now();
-      form.mix->playSet(0, 24 * kSecond);
+      form.mix->playSet(0, kFrom0);
       const double cpu = processCpuSeconds() - cpu0;
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 
@@ -127,6 +136,18 @@ void BM_SetPlayerCpuShareOnTheRealPump(benchmark::State& state) {
       state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
       state.counters["passes_per_second"] = static_cast<double>(pump.passes) / wall;
       state.counters["wall_seconds"] = wall;
+      // How long after the playing drive reached the mix point the next one was started: the drive
+      // reaches frame f at (f * 1000 + 74) / 75 ms after its start.
+      const auto reachedAt = [](int64_t startMs, int32_t frames) {
+        return startMs + (int64_t{frames} * 1000 + kSecond - 1) / kSecond;
+      };
+      if (plays1.size() == 2 && plays2.size() == 1) {
+        const int64_t late1 = plays2[0] - reachedAt(plays1[0], kMix0 - kFrom0);
+        const int64_t late2 = plays1[1] - reachedAt(plays2[0], kMix1);
+        state.counters["start_late_ms_max"] = static_cast<double>(std::max(late1, late2));
+      } else {
+        state.SkipWithError("the set did not play through");
+      }
       const QString text = form.StatusBar->panelText(1);
       state.counters["ended_done"] = text == QStringLiteral("PlaySet done.") ? 1 : 0;
       form.FormDestroy();

@@ -145,6 +145,7 @@ bool ClockedCdDrive::play(uint32_t from, uint32_t to) {
   playFrom_ = frame_;
   startedMs_ = clock_.nowMs();
   publish();
+  if (onPlay_) onPlay_(startedMs_);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   /// after "open", without building it.
   size_t commandCount() const { return commandCount_; }
 
+  /// Called with the clock's time whenever a play command starts the drive.
+  void setOnPlay(std::function<void(int64_t nowMs)> onPlay) { onPlay_ = std::move(onPlay); }
+
   /// Packed TMSF of a position in a track (frames from the track's start).
   static uint32_t tmsf(int32_t track, int32_t frames);
 
@@ -79,6 +83,7 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   int64_t startedMs_ = 0;  // clock time at which the play began
   int doorOpens_ = 0;
   size_t commandCount_ = 0;
+  std::function<void(int64_t)> onPlay_;
 };
 
 }  // namespace korbix::test
