@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUrl>
 #include <QStyleOptionFrame>
 
 namespace korbix {
@@ -16,6 +17,14 @@ namespace {
 const char* const kTagProperty = "Tag";
 // The drag of a deck's track list carries no data of its own: the drop asks the source list.
 const char* const kListDragMime = "application/x-korbix-list-drag";
+
+QStringList localFiles(const QMimeData* mime) {
+  QStringList paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  return paths;
+}
 
 MouseArgs argsOf(const QMouseEvent& event, bool isDouble = false) {
   MouseArgs args;
@@ -108,6 +117,17 @@ void Panel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+}
+
+void Panel::dragEnterEvent(QDragEnterEvent* event) {
+  if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void Panel::dropEvent(QDropEvent* event) {
+  const QStringList paths = localFiles(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  emit filesDropped(paths);
 }
 
 // ---- SpeedButton
@@ -205,14 +225,23 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasFormat(kListDragMime)) event->acceptProposedAction();
+  if (event->mimeData()->hasFormat(kListDragMime) || (acceptFiles_ && !localFiles(event->mimeData()).isEmpty()))
+    event->acceptProposedAction();
 }
 
 void ListBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasFormat(kListDragMime)) event->acceptProposedAction();
+  if (event->mimeData()->hasFormat(kListDragMime) || (acceptFiles_ && !localFiles(event->mimeData()).isEmpty()))
+    event->acceptProposedAction();
 }
 
 void ListBox::dropEvent(QDropEvent* event) {
+  if (acceptFiles_ && !event->mimeData()->hasFormat(kListDragMime)) {
+    const QStringList paths = localFiles(event->mimeData());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    emit filesDropped(paths);
+    return;
+  }
   if (!event->mimeData()->hasFormat(kListDragMime)) return;
   auto* source = qobject_cast<ListBox*>(event->source());
   event->acceptProposedAction();

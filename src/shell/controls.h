@@ -74,13 +74,18 @@ class Panel : public QFrame {
   using QFrame::QFrame;
   void setCaption(const QString& text);
   QString caption() const;
+  /// Lets files from the desktop be dropped onto the panel.
+  void setAcceptFiles(bool on) { setAcceptDrops(on); }
 
  signals:
   void clicked();
+  void filesDropped(const QStringList& paths);
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QString caption_;
@@ -134,6 +139,11 @@ class ListBox : public QListWidget {
   /// Lets a press start a drag of the list by itself.
   void setDragSource(bool on) { dragSource_ = on; }
   bool isDragSource() const { return dragSource_; }
+  /// Lets files from the desktop be dropped onto the list.
+  void setAcceptFiles(bool on) {
+    acceptFiles_ = on;
+    setAcceptDrops(true);
+  }
 
  signals:
   void mouseDown(const korbix::MouseArgs& args);
@@ -141,6 +151,8 @@ class ListBox : public QListWidget {
   void clickedLine();
   /// A drop of a drag that started in `source` (another ListBox) onto this list.
   void dropped(korbix::ListBox* source);
+  /// Local files dropped onto the list (only when `setAcceptFiles(true)`).
+  void filesDropped(const QStringList& paths);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -153,6 +165,7 @@ class ListBox : public QListWidget {
 
  private:
   bool dragSource_ = false;
+  bool acceptFiles_ = false;
   QPoint pressPoint_;
   bool pressed_ = false;
 };

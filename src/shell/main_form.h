@@ -39,6 +39,8 @@ class TmainForm : public QWidget {
 
   /// The shutdown writes: the library, then "backup.cds". Runs once; later calls do nothing.
   void FormDestroy();
+  /// For runs that must leave the user's files alone (rendering a set): no shutdown writes.
+  void skipShutdownWrites() { destroyed_ = true; }
 
   Services& services;
 

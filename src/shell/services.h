@@ -12,6 +12,7 @@ class Ticker;
 class Dialogs;
 class CDDrive;
 class AuxMixer;
+class DiscChanger;
 
 /// A volume device found at start for one channel: its device number and its volume word.
 struct AuxVolume {
@@ -39,6 +40,8 @@ struct Services {
   /// CD1, CD2 and Master as found and balanced at start-up.
   std::array<AuxVolume, 3> auxVolumes{};
   AppOptions options{};
+  /// Puts a wanted disc into a drive by itself (a shelf of images); nullptr when there is none.
+  DiscChanger* discChanger = nullptr;
 };
 
 }  // namespace korbix

@@ -2,26 +2,36 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/audio/portaudio_session.h"
+#include "platform/audio/sound_output.h"
 #include "platform/clock.h"
 #include "platform/console_dialogs.h"
 #include "platform/dialogs.h"
-#include "platform/mixer/memory_mixer.h"
+#include "platform/cd/shelf_changer.h"
+#include "platform/mixer/software_mixer.h"
 #include "platform/pump.h"
 #include "platform/qt_ticker.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
+#include "shell/drive_setup.h"
 #include "shell/main_form.h"
+#include "shell/render.h"
 #include "shell/screenshot.h"
 #include "shell/signal_bridge.h"
+#include "shell/virtual_disc_loading.h"
 
 namespace korbix {
 
 namespace {
+
+constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
 
 void setUpApplication(QApplication& app) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -30,10 +40,28 @@ void setUpApplication(QApplication& app) {
   app.setApplicationName(QStringLiteral("Korbix"));
 }
 
+int listAudioDevices() {
+  for (const SoundDevice& d : listSoundDevices()) {
+    std::printf("%d%s %s (%s, %.0f Hz)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(), d.hostApi.c_str(),
+                d.defaultRate);
+  }
+  return 0;
+}
+
+int listDrives(DriveSetup& setup) {
+  std::vector<std::unique_ptr<CdDevice>> drives = setup.finder().findDrives();
+  for (auto& drive : drives) drive->open();
+  for (const std::string& problem : setup.loadStartImages()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+  std::printf("%s", listDrivesText(drives).c_str());
+  return 0;
+}
+
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
-/// the window has unwound.
-int runWindow(QApplication& app, Services& services, const CommandLine& line) {
+/// the window has unwound. `notices` are shown once, after the window is up.
+int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
+              const QStringList& notices) {
   TmainForm form(services);
+  VirtualDiscLoading discLoading(form, setup);
   if (!line.screenshotFile.isEmpty()) {
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
@@ -43,9 +71,18 @@ int runWindow(QApplication& app, Services& services, const CommandLine& line) {
   }
   SignalBridge onSignal([&form] { form.close(); });
   form.show();
+  QTimer::singleShot(0, &form, [&services, notices] {
+    for (const QString& notice : notices) services.dialogs.warn(notice, QStringLiteral("Korbix"));
+  });
   app.exec();
   form.FormDestroy();
   return 0;
+}
+
+QStringList toNotices(const std::vector<std::string>& messages) {
+  QStringList list;
+  for (const std::string& m : messages) list << QString::fromStdString(m);
+  return list;
 }
 
 }  // namespace
@@ -63,12 +100,14 @@ int runKorbix(int argc, char** argv) {
     std::printf("%s", qPrintable(usageText()));
     return 0;
   }
+  if (line->listAudioDevices) return listAudioDevices();
 
   // Runs without anybody at the screen need no display, and their boxes go to standard error.
-  const bool unattended = !line->screenshotFile.isEmpty();
+  const bool unattended = !line->screenshotFile.isEmpty() || !line->renderFile.isEmpty() || line->listDrives;
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   setUpApplication(app);
+  if (!line->renderFile.isEmpty()) return renderSet(*line);
 
   std::unique_ptr<Dialogs> dialogs;
   if (unattended) {
@@ -78,19 +117,38 @@ int runKorbix(int argc, char** argv) {
   }
 
   RealClock clock;
+  AudioEngine engine(DiscReader::Mode::threaded);
+  DriveSetup setup(*line, engine, clock);
+  if (line->listDrives) return listDrives(setup);
+
+  SoundOutputChoice sound = openSoundOutput(
+      engine, {line->audioDevice.toStdString(), line->bufferFrames > 0 ? line->bufferFrames : kDefaultBufferFrames});
   RealPump pump;
   QtTicker timer1;
-  CDDrive drives(*dialogs);
-  MemoryMixer mixer;
+  SoftwareMixer mixer(engine);
+  int exitCode = 0;
+  {
+    // The drives play on the engine: they go before it does.
+    CDDrive drives(*dialogs);
+    if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive && !unattended) return 0;
+    QStringList notices = toNotices(setup.loadStartImages());
+    notices << toNotices(setup.shelfProblems());
+    if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
+    if (line->screenshotFile.isEmpty()) sound.output->start();
 
-  NoDriveFinder finder;
-  if (drives.findCDDrives(finder) == CDDrive::FindResult::NoDrive && !unattended) return 0;
-
-  Services services{clock, pump, timer1, *dialogs, drives, mixer};
-  services.auxVolumes = initVolumes(mixer, line->hasParameters);
-  services.options.codePage = line->codePage;
-  services.options.hasCommandLineParameters = line->hasParameters;
-  return runWindow(app, services, *line);
+    Services services{clock, pump, timer1, *dialogs, drives, mixer};
+    services.auxVolumes = initVolumes(mixer, line->hasParameters);
+    services.options.codePage = line->codePage;
+    services.options.hasCommandLineParameters = line->hasParameters;
+    services.discChanger = setup.changer();
+    exitCode = runWindow(app, services, setup, *line, notices);
+    sound.output->stop();
+  }
+  if (engine.underruns() > 0) {
+    std::fprintf(stderr, "korbix: %llu audio underruns during this run\n",
+                 static_cast<unsigned long long>(engine.underruns()));
+  }
+  return exitCode;
 }
 
 }  // namespace korbix

@@ -1,9 +1,9 @@
-#include "sim_platform.h"
+#include "platform/sim_clock.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
-namespace korbix::test {
+namespace korbix {
 
 namespace {
 constexpr int32_t kSecondsPerDay = 24 * 3600;
@@ -89,4 +89,4 @@ void SimPump::letEventsRun() {
   clock_.advance(1);
 }
 
-}  // namespace korbix::test
+}  // namespace korbix

@@ -1,0 +1,74 @@
+#include "shell/drive_setup.h"
+
+#include <cstdio>
+
+#include "platform/cd/disc_image.h"
+#include "platform/cd/disc_shelf.h"
+#include "platform/cd/shelf_changer.h"
+#include "platform/cd/virtual_drive.h"
+#include "platform/cd/virtual_drive_finder.h"
+#include "shell/command_line.h"
+
+namespace korbix {
+
+DriveSetup::DriveSetup(const CommandLine& line, AudioEngine& engine, const Clock& clock) {
+  // Images named on the command line need drives to go into; without a CD drive of the machine
+  // they get virtual ones.
+  const bool wantVirtual = line.virtualDrives || !line.disc1.isEmpty() || !line.disc2.isEmpty() ||
+                           !line.shelf.isEmpty() || !line.renderFile.isEmpty();
+  if (wantVirtual) {
+    virtualFinder_ = std::make_unique<VirtualDriveFinder>(engine, clock);
+    startImages_ = {line.disc1.toStdString(), line.disc2.toStdString()};
+  } else {
+    machineFinder_ = std::make_unique<NoDriveFinder>();
+  }
+  if (!line.shelf.isEmpty()) shelf_ = std::make_unique<DiscShelf>(line.shelf.toStdString());
+}
+
+DriveSetup::~DriveSetup() = default;
+
+DriveFinder& DriveSetup::finder() {
+  if (virtualFinder_) return *virtualFinder_;
+  return *machineFinder_;
+}
+
+VirtualDrive* DriveSetup::virtualDrive(int deck) const {
+  return virtualFinder_ ? virtualFinder_->drives()[deck & 1] : nullptr;
+}
+
+std::vector<std::string> DriveSetup::loadStartImages() {
+  std::vector<std::string> problems;
+  if (!virtualFinder_) return problems;
+  for (int deck = 0; deck < 2; ++deck) {
+    VirtualDrive* drive = virtualDrive(deck);
+    if (drive == nullptr || startImages_[deck].empty()) continue;
+    std::string error;
+    if (!drive->loadImage(startImages_[deck], error)) problems.push_back(error);
+  }
+  if (shelf_) {
+    changer_ = std::make_unique<ShelfChanger>(*shelf_, std::array<VirtualDrive*, 2>{virtualDrive(0), virtualDrive(1)},
+                                              [](const std::string& error) { std::fprintf(stderr, "korbix: %s\n", error.c_str()); });
+  }
+  return problems;
+}
+
+std::vector<std::string> DriveSetup::shelfProblems() const {
+  return shelf_ ? shelf_->problems() : std::vector<std::string>{};
+}
+
+std::string listDrivesText(std::vector<std::unique_ptr<CdDevice>>& drives) {
+  std::string text;
+  for (size_t i = 0; i < drives.size() && i < 2; ++i) {
+    text += "CD" + std::to_string(i + 1) + ": " + drives[i]->name() + "\n";
+    const auto* drive = dynamic_cast<VirtualDrive*>(drives[i].get());
+    if (drive != nullptr && drive->disc() != nullptr) {
+      text += "     " + describeDisc(*drive->disc()) + "  " + drive->disc()->describe() + "\n";
+    } else {
+      text += "     no disc\n";
+    }
+  }
+  if (drives.empty()) text = "no CD drive\n";
+  return text;
+}
+
+}  // namespace korbix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cd/drive_finder.h"
+
+namespace korbix {
+
+class AudioEngine;
+class Clock;
+class DiscShelf;
+class ShelfChanger;
+class VirtualDrive;
+class VirtualDriveFinder;
+struct CommandLine;
+
+/// The drives the command line asks for: two virtual drives for disc images (with the images of
+/// --disc1 and --disc2 and a --shelf as disc changer), or else the machine's drives.
+class DriveSetup {
+ public:
+  DriveSetup(const CommandLine& line, AudioEngine& engine, const Clock& clock);
+  ~DriveSetup();
+
+  DriveFinder& finder();
+  bool virtualDrives() const { return virtualFinder_ != nullptr; }
+  /// After the drive search: puts the start-up images into the virtual drives. Returns the
+  /// messages of images that could not be used.
+  std::vector<std::string> loadStartImages();
+  /// The shelf's disc changer, or nullptr without a shelf.
+  ShelfChanger* changer() const { return changer_.get(); }
+  /// Messages about the shelf's images that could not be opened.
+  std::vector<std::string> shelfProblems() const;
+  /// Deck d's virtual drive after the search, or nullptr.
+  VirtualDrive* virtualDrive(int deck) const;
+
+ private:
+  std::unique_ptr<VirtualDriveFinder> virtualFinder_;
+  std::unique_ptr<DriveFinder> machineFinder_;
+  std::array<std::string, 2> startImages_;
+  std::unique_ptr<DiscShelf> shelf_;
+  std::unique_ptr<ShelfChanger> changer_;
+};
+
+/// The text of `korbix --list-drives`: each drive Korbix would use and the disc in it.
+std::string listDrivesText(std::vector<std::unique_ptr<CdDevice>>& drives);
+
+}  // namespace korbix

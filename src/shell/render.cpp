@@ -1,0 +1,96 @@
+#include "shell/render.h"
+
+#include <cstdio>
+
+#include "device/cd_drive.h"
+#include "device/volume_channels.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/audio/wav_file_output.h"
+#include "platform/cd/shelf_changer.h"
+#include "platform/console_dialogs.h"
+#include "platform/mixer/software_mixer.h"
+#include "platform/sim_clock.h"
+#include "set/set_mix.h"
+#include "shell/command_line.h"
+#include "shell/drive_setup.h"
+#include "shell/main_form.h"
+
+namespace korbix {
+
+namespace {
+
+// After the player has ended, the last entry plays on to its end point by itself; no entry is
+// longer than a CD.
+constexpr int64_t kLongestTailMs = 80LL * 60 * 1000;
+const QString kDone = QStringLiteral("PlaySet done.");
+
+/// Prints each new text of the status panels, as a user would read them.
+class StatusEcho {
+ public:
+  explicit StatusEcho(const StatusPanels& panels) : panels_(panels) {}
+  void check(int64_t nowMs) {
+    for (int i = 0; i < 2; ++i) {
+      const QString text = panels_.panelText(i);
+      if (text == last_[i]) continue;
+      last_[i] = text;
+      if (!text.isEmpty()) std::printf("%8.3f  [%d] %s\n", nowMs / 1000.0, i, qPrintable(text));
+    }
+  }
+
+ private:
+  const StatusPanels& panels_;
+  QString last_[2];
+};
+
+}  // namespace
+
+int renderSet(const CommandLine& line) {
+  SimClock clock;
+  SimTicker timer1(clock);
+  SimPump pump(clock);
+  ConsoleDialogs dialogs;
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  WavFileOutput wav(engine, line.renderFile.toStdString(), clock.nowMs());
+  if (!wav.start()) {
+    std::fprintf(stderr, "korbix: %s\n", wav.error().c_str());
+    return 1;
+  }
+  const int renderer = clock.addStepListener([&wav](int64_t now) { wav.renderUntil(now); });
+
+  DriveSetup setup(line, engine, clock);
+  SoftwareMixer mixer(engine);
+  bool done = false;
+  {
+    CDDrive drives(dialogs);
+    if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive) return 1;
+    for (const std::string& problem : setup.loadStartImages()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+    for (const std::string& problem : setup.shelfProblems()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+
+    Services services{clock, pump, timer1, dialogs, drives, mixer};
+    services.auxVolumes = initVolumes(mixer, line.hasParameters);
+    services.options.codePage = line.codePage;
+    services.discChanger = setup.changer();
+    TmainForm form(services);
+    form.skipShutdownWrites();  // a rendering leaves the library and the sets as they are
+    if (!line.setFile.isEmpty()) form.mix->loadSet(line.setFile);
+
+    StatusEcho echo(*form.StatusBar);
+    const int echoing = clock.addStepListener([&echo](int64_t now) { echo.check(now); });
+    form.mix->playSet(0, 0);
+    echo.check(clock.nowMs());
+    done = form.StatusBar->panelText(1) == kDone;
+    clock.advanceUntil(
+        [&] { return drives.cdMode(drives.cd1DeviceId) != kModePlay && drives.cdMode(drives.cd2DeviceId) != kModePlay; },
+        kLongestTailMs);
+    clock.removeStepListener(echoing);
+  }
+  clock.removeStepListener(renderer);
+  if (!wav.close()) {
+    std::fprintf(stderr, "korbix: %s\n", wav.error().c_str());
+    return 1;
+  }
+  std::printf("%s: %.1f s of audio\n", qPrintable(line.renderFile), wav.framesWritten() / 44100.0);
+  return done ? 0 : 1;
+}
+
+}  // namespace korbix
