@@ -1,16 +1,444 @@
 #include "library/library_tab.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <optional>
+
+#include "device/cd_drive.h"
+#include "device/time_values.h"
+#include "library/atomic_write.h"
+#include "library/code_page.h"
+#include "library/library_file.h"
+#include "library/library_location.h"
+#include "platform/dialogs.h"
 #include "shell/main_form.h"
 
 namespace korbix {
 
-// Placeholder until the library is built.
-LibraryTab::LibraryTab(TmainForm& form) : form_(form) {}
-void LibraryTab::loadLibrary() {}
-void LibraryTab::saveLibrary() {}
-int LibraryTab::findDiskInLib(const std::string&) const { return -1; }
-int LibraryTab::diskCount() const { return 0; }
-QString LibraryTab::diskName(int) const { return {}; }
-const tCDL& LibraryTab::disk(int index) const { return *disks_.at(index); }
+namespace {
+
+const QString kLibErrorCaption = QStringLiteral("CDLib error");
+const QString kAlreadyInLibText = QStringLiteral("Already in CDLib");
+const QString kDeleteQuestion = QStringLiteral("Sure of deleting selected CD?");
+const QString kDeleteCaption = QStringLiteral("CDLib");
+const QString kWriteErrorText = QStringLiteral("Error writing CD-Lib file!");
+const QString kWriteErrorCaption = QStringLiteral("Oops...");
+// Names given to library files that are moved out of the way rather than written over.
+const QString kAsideUnreadable = QStringLiteral("unreadable");
+const QString kAsideUnused = QStringLiteral("unused");
+
+constexpr char16_t kEnter = 13;
+// The default name of an added disk, before its identity: 'D', 'i', 's', 'k', ' ', 0xB9, ' '. The
+// byte 0xB9 is a character of the code page (the numero sign in windows-1251).
+constexpr std::string_view kDefaultNamePrefix{"Disk \xB9 ", 7};
+// Sizes of a disk and a track record in the file with names of usual length (about 25 characters),
+// to reserve the save's buffer once.
+constexpr size_t kTypicalDiskRecord = 48;
+constexpr size_t kTypicalTrackRecord = 32;
+
+/// The selected line of a list, -1 for none.
+int itemIndex(const QListWidget* list) {
+  const int row = list->currentRow();
+  return row >= 0 && list->item(row)->isSelected() ? row : -1;
+}
+
+void setItemIndex(QListWidget* list, int index) {
+  if (index < 0) {
+    list->setCurrentRow(-1);
+    list->clearSelection();
+  } else {
+    list->setCurrentRow(index);
+  }
+}
+
+const CodePage& codePageNamed(const QString& name) {
+  const CodePage* page = CodePage::named(name);
+  return page != nullptr ? *page : CodePage::windows1251();
+}
+
+}  // namespace
+
+/// Hands Enter in the two edit boxes to their key handlers, and is the context of the tab's
+/// connections, so that none outlives the tab.
+class LibraryTab::KeyFilter final : public QObject {
+ public:
+  explicit KeyFilter(LibraryTab& tab) : tab_(tab) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* press = static_cast<QKeyEvent*>(event);
+    QChar key;
+    if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter) {
+      key = QChar(kEnter);
+    } else if (!press->text().isEmpty()) {
+      key = press->text().front();
+    } else {
+      return false;
+    }
+    if (watched == tab_.form_.eLDisk) {
+      tab_.eLDiskKeyPress(key);
+    } else if (watched == tab_.form_.eLTrack) {
+      tab_.eLTrackKeyPress(key);
+    } else {
+      return false;
+    }
+    return key.isNull();  // a key the handler used goes no further
+  }
+
+ private:
+  LibraryTab& tab_;
+};
+
+namespace {
+
+/// Fills the library while the file is read, then hands the names to the disk list in one go.
+class LibraryLoader final : public LibrarySink {
+ public:
+  LibraryLoader(const CodePage& codePage, std::vector<std::unique_ptr<tCDL>>& disks)
+      : codePage_(codePage), disks_(disks) {}
+
+  void disk(std::string_view diskId, std::string_view name) override {
+    auto disk = std::make_unique<tCDL>();
+    disk->diskId = std::string(diskId);
+    disks_.push_back(std::move(disk));
+    names_ << codePage_.decode(name);
+  }
+
+  void tracksFollow(size_t atMost) override { disks_.back()->slTracks.reserve(atMost); }
+
+  void track(std::string_view name, uint32_t lengthMsf) override {
+    disks_.back()->slTracks.push_back({codePage_.decode(name), lengthMsf});
+  }
+
+  void finish(QListWidget& list) { list.addItems(names_); }
+
+ private:
+  const CodePage& codePage_;
+  std::vector<std::unique_ptr<tCDL>>& disks_;
+  QStringList names_;
+};
+
+}  // namespace
+
+LibraryTab::LibraryTab(TmainForm& form)
+    : form_(form),
+      codePage_(codePageNamed(form.services.options.codePage)),
+      keyFilter_(std::make_unique<KeyFilter>(*this)) {
+  QObject* context = keyFilter_.get();
+  QObject::connect(form.Add1, &QAction::triggered, context, [this] { Add1Click(form_.Add1); });
+  QObject::connect(form.getCD21, &QAction::triggered, context, [this] { Add1Click(form_.getCD21); });
+  QObject::connect(form.Delete1, &QAction::triggered, context, [this] { Delete1Click(); });
+  QObject::connect(form.lbLDisks, &ListBox::mouseDown, context,
+                   [this](const MouseArgs& args) { lbLMouseDown(form_.lbLDisks, args); });
+  QObject::connect(form.lbLTracks, &ListBox::mouseDown, context,
+                   [this](const MouseArgs& args) { lbLMouseDown(form_.lbLTracks, args); });
+  QObject::connect(form.lbLDisks, &ListBox::doubleClicked, context, [this] { lbLDisksDblClick(); });
+  QObject::connect(form.lbLTracks, &ListBox::doubleClicked, context, [this] { lbLTracksDblClick(); });
+  QObject::connect(form.pmLPlay, &QMenu::aboutToShow, context, [this] { pmLPlayPopup(); });
+  QObject::connect(form.miLPlay1, &QAction::triggered, context, [this] { miLPlay1Click(); });
+  form.eLDisk->installEventFilter(context);
+  form.eLTrack->installEventFilter(context);
+  // The file keeps 127 characters of a name; the boxes take no more, so that what the user typed is
+  // what the next start shows.
+  form.eLDisk->setMaxLength(static_cast<int>(kLibraryMaxText));
+  form.eLTrack->setMaxLength(static_cast<int>(kLibraryMaxText));
+  // Nothing to play until the track menu has looked at the drives.
+  setTag(form.miLPlay1, -1);
+  form.miLPlay1->setEnabled(false);
+}
+
+LibraryTab::~LibraryTab() {
+  form_.eLDisk->removeEventFilter(keyFilter_.get());
+  form_.eLTrack->removeEventFilter(keyFilter_.get());
+}
+
+// ---- the model
+
+int LibraryTab::findDiskInLib(const std::string& diskId) const {
+  // An index rather than a walk through the disks: a walk takes some 50 to 80 microseconds at
+  // 10,000 disks (the library benchmark), which a set of many songs would pay once per song.
+  const auto it = firstIndex_.find(diskId);
+  return it != firstIndex_.end() ? it->second : -1;
+}
+
+void LibraryTab::reindex() {
+  firstIndex_.clear();
+  firstIndex_.reserve(disks_.size());
+  // emplace keeps the first disk of an identity that occurs more than once.
+  for (size_t i = 0; i < disks_.size(); ++i) firstIndex_.emplace(disks_[i]->diskId, static_cast<int>(i));
+}
+
+int LibraryTab::diskCount() const {
+  return static_cast<int>(disks_.size());
+}
+
+QString LibraryTab::diskName(int index) const {
+  const QListWidgetItem* item = form_.lbLDisks->item(index);
+  return item != nullptr ? item->text() : QString();
+}
+
+const tCDL& LibraryTab::disk(int index) const {
+  return *disks_.at(static_cast<size_t>(index));
+}
+
+QString LibraryTab::defaultDiskName(const std::string& diskId) const {
+  std::string bytes(kDefaultNamePrefix);
+  bytes += diskId.substr(0, kLibraryMaxDiskId);
+  return codePage_.decode(bytes);
+}
+
+void LibraryTab::showTracksOf(tCDL& disk) {
+  form_.lbLTracks->setLines(disk.slTracks);
+  shownDisk_ = &disk;
+}
+
+void LibraryTab::clear() {
+  form_.lbLDisks->clear();
+  form_.lbLTracks->clear();
+  shownDisk_ = nullptr;
+  disks_.clear();
+  firstIndex_.clear();
+  loadedFile_.clear();
+  unreadableFile_.clear();
+}
+
+QString LibraryTab::storedForm(const QString& typed) const {
+  return codePage_.fit(typed).left(static_cast<qsizetype>(kLibraryMaxText));
+}
+
+// ---- the file
+
+void LibraryTab::loadLibrary() {
+  clear();
+  const QDir dir(QDir::currentPath());
+  const QStringList files = libraryFileNames(dir);
+  if (!files.isEmpty()) {
+    const QString& name = files.front();
+    QString ioError;
+    const std::optional<std::string> bytes = readWholeFile(dir.filePath(name), &ioError);
+    if (!bytes) {
+      reportUnreadable(name, QStringLiteral("Cannot open file %1: %2").arg(name, ioError));
+    } else {
+      LibraryLoader loader(codePage_, disks_);
+      const LibraryReadError error = readLibraryBytes(*bytes, loader);
+      loader.finish(*form_.lbLDisks);
+      reindex();
+      if (error == LibraryReadError::None) {
+        loadedFile_ = name;
+      } else {
+        reportUnreadable(name, libraryReadErrorText(error));
+      }
+    }
+  }
+  if (!disks_.empty()) {
+    setItemIndex(form_.lbLDisks, 0);
+    showTracksOf(*disks_.front());
+  }
+}
+
+void LibraryTab::reportUnreadable(const QString& fileName, const QString& failure) {
+  // What could not be read is never written over: the file goes aside under a new name, and the
+  // library written at exit starts a new file.
+  const QDir dir(QDir::currentPath());
+  QString error;
+  const QString aside = setFileAside(dir, fileName, kAsideUnreadable, &error);
+  QString text = failure;
+  if (!aside.isEmpty()) {
+    text += QStringLiteral("\n\nThe library file %1 was kept unchanged as %2.").arg(fileName, aside);
+  } else {
+    unreadableFile_ = fileName;
+    text +=
+        QStringLiteral("\n\nThe library file %1 could not be set aside (%2); it will not be written over.")
+            .arg(fileName, error);
+  }
+  form_.services.dialogs.warn(text, kLibErrorCaption);
+}
+
+void LibraryTab::saveLibrary() {
+  const QDir dir(QDir::currentPath());
+  QListWidget& names = *form_.lbLDisks;
+
+  // Room for typical names, so the buffer rarely grows; reading every name to size it exactly
+  // would cost more than the growing does.
+  size_t expected = disks_.size() * kTypicalDiskRecord;
+  for (const auto& disk : disks_) expected += disk->slTracks.size() * kTypicalTrackRecord;
+  LibraryWriter writer(static_cast<int32_t>(disks_.size()), expected);
+  std::string name;
+  for (size_t i = 0; i < disks_.size(); ++i) {
+    const tCDL& disk = *disks_[i];
+    name.clear();
+    codePage_.encodeAppend(names.item(static_cast<int>(i))->text(), name);
+    writer.disk(disk.diskId, name, static_cast<int32_t>(disk.slTracks.size()));
+    for (const StringItem& track : disk.slTracks) {
+      name.clear();
+      codePage_.encodeAppend(track.text, name);
+      writer.track(name, track.value);
+    }
+  }
+
+  bool ok = true;
+  if (!unreadableFile_.isEmpty()) {
+    const QFileInfo unreadable(dir.filePath(unreadableFile_));
+    if (unreadable.exists() || unreadable.isSymLink())
+      ok = !setFileAside(dir, unreadableFile_, kAsideUnreadable).isEmpty();
+    if (ok) unreadableFile_.clear();
+  }
+  // The library goes back into the file it came from; without one, into a new "Korbix.CDL". A file
+  // that was not read at start is never written over: one that is in the way is set aside first.
+  const QStringList existing = libraryFileNames(dir);
+  const bool backIntoLoaded = !loadedFile_.isEmpty() && existing.contains(loadedFile_);
+  const QString target = backIntoLoaded ? loadedFile_ : QString::fromLatin1(kLibraryWriteName);
+  if (ok && !backIntoLoaded && existing.contains(target))
+    ok = !setFileAside(dir, target, kAsideUnused).isEmpty();
+  if (ok) ok = writeFileAtomically(dir.filePath(target), writer.bytes());
+  if (!ok) {
+    form_.services.dialogs.warn(kWriteErrorText, kWriteErrorCaption);
+    return;
+  }
+  // One library file stays: others of the same name but for letter case were never read, so they
+  // are kept aside rather than deleted.
+  for (const QString& other : existing) {
+    if (other != target) setFileAside(dir, other, kAsideUnused);
+  }
+  loadedFile_ = target;
+}
+
+// ---- the tab's handlers
+
+void LibraryTab::Add1Click(QObject* sender) {
+  const tDeck& deck = form_.decks[tagOf(sender) & 1];
+  CDDrive& drives = form_.services.drives;
+  auto disk = std::make_unique<tCDL>();
+  disk->diskId = drives.cdDiskId(deck.deviceId).substr(0, kLibraryMaxDiskId);
+  if (findDiskInLib(disk->diskId) >= 0) {
+    form_.services.dialogs.warn(kAlreadyInLibText, kLibErrorCaption);
+    return;
+  }
+  drives.cdListTracks(deck.deviceId, disk->slTracks);
+  if (disk->slTracks.empty()) return;  // no disk in the drive, or no tracks on it
+
+  const QString name = defaultDiskName(disk->diskId);
+  form_.lbLDisks->addItem(name);
+  firstIndex_.emplace(disk->diskId, diskCount());
+  disks_.push_back(std::move(disk));
+  setItemIndex(form_.lbLDisks, static_cast<int>(disks_.size()) - 1);
+  form_.eLDisk->setText(name);
+  form_.eLTrack->clear();
+  showTracksOf(*disks_.back());
+}
+
+void LibraryTab::Delete1Click() {
+  const int index = itemIndex(form_.lbLDisks);
+  if (index < 0) return;
+  const DialogAnswer answer = form_.services.dialogs.ask(
+      {kDeleteQuestion, kDeleteCaption, DialogIcon::Question, DialogButtons::OkCancel});
+  if (answer != DialogAnswer::Ok) return;
+  if (index >= diskCount()) return;
+  delete form_.lbLDisks->takeItem(index);
+  // The track list keeps showing the deleted disk's tracks, but they belong to no disk any more.
+  if (shownDisk_ == disks_[static_cast<size_t>(index)].get()) shownDisk_ = nullptr;
+  disks_.erase(disks_.begin() + index);
+  reindex();  // every later disk moved up by one
+  setItemIndex(form_.lbLDisks, -1);
+}
+
+void LibraryTab::eLDiskKeyPress(QChar& key) {
+  if (key != QChar(kEnter)) return;
+  key = QChar();
+  const int index = itemIndex(form_.lbLDisks);
+  if (index < 0) return;
+  // The name as the file will keep it, shown at once, so that no character is lost unseen at exit.
+  const QString name = storedForm(form_.eLDisk->text());
+  if (form_.eLDisk->text() != name) form_.eLDisk->setText(name);
+  form_.lbLDisks->item(index)->setText(name);
+  setItemIndex(form_.lbLDisks, index);
+}
+
+void LibraryTab::eLTrackKeyPress(QChar& key) {
+  if (key != QChar(kEnter)) return;
+  key = QChar();
+  const int index = itemIndex(form_.lbLTracks);
+  if (index < 0) return;
+  const QString name = storedForm(form_.eLTrack->text());
+  if (form_.eLTrack->text() != name) form_.eLTrack->setText(name);
+  form_.lbLTracks->item(index)->setText(name);
+  setItemIndex(form_.lbLTracks, index);
+  // The name goes into the disk whose tracks the list shows, never into another disk that the disk
+  // list's selection may have moved to with the keys.
+  if (shownDisk_ == nullptr || index >= static_cast<int>(shownDisk_->slTracks.size())) return;
+  shownDisk_->slTracks[static_cast<size_t>(index)].text = name;
+  refreshDeckTracks(0, *shownDisk_);
+  refreshDeckTracks(1, *shownDisk_);
+}
+
+void LibraryTab::refreshDeckTracks(int deck, const tCDL& disk) {
+  const tDeck& d = form_.decks[deck & 1];
+  // An empty identity is a deck that has read none yet, never a disk.
+  if (d.lbTracks == nullptr || d.diskId.empty() || d.diskId != disk.diskId) return;
+  ListBox& list = *d.lbTracks;
+  if (list.count() != static_cast<int>(disk.slTracks.size())) {
+    list.setLines(disk.slTracks);
+    return;
+  }
+  // The same lines but for a name: changed in place, so the deck's selection stays where it is.
+  for (int i = 0; i < list.count(); ++i) {
+    const StringItem& track = disk.slTracks[static_cast<size_t>(i)];
+    QListWidgetItem* item = list.item(i);
+    if (item->text() != track.text) item->setText(track.text);
+    if (list.lineValue(i) != track.value) item->setData(Qt::UserRole, QVariant::fromValue<uint>(track.value));
+  }
+}
+
+void LibraryTab::lbLMouseDown(QObject* sender, const MouseArgs& args) {
+  ListBox* list = nullptr;
+  if (sender == form_.lbLDisks) list = form_.lbLDisks;
+  if (sender == form_.lbLTracks) list = form_.lbLTracks;
+  if (list == nullptr) return;
+  const int index = list->itemAtPoint(args.x, args.y);
+  setItemIndex(list, index);
+  if (index < 0) return;
+  if (list == form_.lbLTracks) {
+    form_.eLTrack->setText(list->lineText(index));
+    form_.lLTrack->setText(msfToText(list->lineValue(index)));
+    return;
+  }
+  tCDL& disk = *disks_[static_cast<size_t>(index)];
+  showTracksOf(disk);
+  form_.eLDisk->setText(diskName(index));
+  form_.lLDisk->setText(codePage_.decode(disk.diskId));
+  form_.eLTrack->clear();
+}
+
+void LibraryTab::lbLDisksDblClick() {
+  form_.eLDisk->setFocus();
+}
+
+void LibraryTab::lbLTracksDblClick() {
+  form_.eLTrack->setFocus();
+}
+
+void LibraryTab::pmLPlayPopup() {
+  setTag(form_.miLPlay1, -1);
+  form_.miLPlay1->setEnabled(false);
+  if (itemIndex(form_.lbLTracks) < 0 || shownDisk_ == nullptr) return;
+  CDDrive& drives = form_.services.drives;
+  // CD1 first: when both drives hold the disk, it plays on CD1.
+  for (int deck = 0; deck < 2; ++deck) {
+    if (drives.cdDiskId(form_.decks[deck].deviceId) == shownDisk_->diskId) {
+      setTag(form_.miLPlay1, deck);
+      form_.miLPlay1->setEnabled(true);
+      return;
+    }
+  }
+}
+
+void LibraryTab::miLPlay1Click() {
+  const int deck = tagOf(form_.miLPlay1);
+  const int track = itemIndex(form_.lbLTracks);
+  if (deck < 0 || track < 0) return;
+  // The start of the track as packed TMSF: the track number in byte 0, minutes, seconds, frames 0.
+  form_.services.drives.cdPlay(form_.decks[deck & 1].deviceId, static_cast<uint32_t>(track + 1), 0);
+}
 
 }  // namespace korbix

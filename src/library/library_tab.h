@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "device/string_list.h"
 
+class QObject;
+
 namespace korbix {
 
 class TmainForm;
+class CodePage;
+struct MouseArgs;
 
 /// One disk of the library: its identity (at most 10 characters) and its tracks, each a name with
 /// its length as packed MSF attached.
@@ -18,13 +24,22 @@ struct tCDL {
   StringList slTracks;
 };
 
-/// The CD library, held by the disk list of the library tab, its file, and the tab's handlers.
+/// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's
+/// name; the tCDL records are owned here, in the same order), its file, and the tab's handlers.
+/// User-interface thread only.
 class LibraryTab {
  public:
+  /// Binds the handlers to the tab's widgets.
   explicit LibraryTab(TmainForm& form);
+  ~LibraryTab();
+  LibraryTab(const LibraryTab&) = delete;
+  LibraryTab& operator=(const LibraryTab&) = delete;
+
+  /// Reads the library file into the library and the tab's lists; replaces what was loaded before.
   void loadLibrary();
+  /// Writes the library file.
   void saveLibrary();
-  /// Index of the first library disk whose identity equals `diskId` exactly, or -1.
+  /// Index of the first library disk whose identity equals `diskId` exactly (length included), or -1.
   int findDiskInLib(const std::string& diskId) const;
 
   /// The library is the item list of the disk list: item i's text is disk i's name.
@@ -32,9 +47,52 @@ class LibraryTab {
   QString diskName(int index) const;
   const tCDL& disk(int index) const;
 
+  /// How names are stored in the file.
+  const CodePage& codePage() const { return codePage_; }
+  /// The name a disk gets when it is added: "Disk ", the code page's character 0xB9, " ", identity.
+  QString defaultDiskName(const std::string& diskId) const;
+
+  // ---- the tab's handlers
+  /// "Add from CD1" (Tag 0) and "Add from CD2" (Tag 1).
+  void Add1Click(QObject* sender);
+  void Delete1Click();
+  /// Enter renames the selected disk; `key` becomes 0 when the key was used.
+  void eLDiskKeyPress(QChar& key);
+  /// Enter renames the selected track; `key` becomes 0 when the key was used.
+  void eLTrackKeyPress(QChar& key);
+  /// A press of any button in `lbLDisks` or `lbLTracks` (`sender`) picks the line under it, or none.
+  void lbLMouseDown(QObject* sender, const MouseArgs& args);
+  void lbLDisksDblClick();
+  void lbLTracksDblClick();
+  void pmLPlayPopup();
+  void miLPlay1Click();
+  /// Shows a disk's tracks anew on deck `deck` when the deck holds that disk.
+  void refreshDeckTracks(int deck, const tCDL& disk);
+
  private:
+  class KeyFilter;
+  void showTracksOf(tCDL& disk);
+  /// A typed name as the file will keep it: in the code page, at most 127 characters.
+  QString storedForm(const QString& typed) const;
+  void reportUnreadable(const QString& fileName, const QString& failure);
+  void clear();
+  /// Builds the identity index anew from the disks.
+  void reindex();
+
   TmainForm& form_;
+  const CodePage& codePage_;
   std::vector<std::unique_ptr<tCDL>> disks_;  // in the order of the disk list's items
+  // Identity -> index of the first disk with it: the lookup of every inserted disk and added song.
+  std::unordered_map<std::string, int> firstIndex_;
+  // The disk whose tracks the track list shows: the track list's actions (renaming a track, playing
+  // one) act on it. Null when nothing was shown yet or when that disk was deleted.
+  tCDL* shownDisk_ = nullptr;
+  // The library file that was read whole at start; the save writes into it.
+  QString loadedFile_;
+  // A library file that could not be read and could not be set aside at start: the save must never
+  // write over it.
+  QString unreadableFile_;
+  std::unique_ptr<KeyFilter> keyFilter_;  // also the context of every connection made here
 };
 
 }  // namespace korbix

@@ -1,0 +1,105 @@
+#include "library/atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace korbix {
+
+namespace {
+
+// A temporary name is tried this many times before the save gives up: another one exists only when
+// a save of an earlier run crashed at that very name, or another program instance saves right now.
+constexpr int kTemporaryNameAttempts = 100;
+
+QString errnoText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool fail(QString* error, const QString& what, int errorNumber) {
+  if (error != nullptr) *error = QStringLiteral("%1: %2").arg(what, errnoText(errorNumber));
+  return false;
+}
+
+/// The file the bytes must end up in: `path` itself, or the file a symbolic link there points to.
+QString finalPath(const QString& path) {
+  QFileInfo info(path);
+  // Links to links are followed too, a bounded number of times so that a loop cannot hang the save.
+  for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) info.setFile(info.symLinkTarget());
+  return info.absoluteFilePath();
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+/// Makes the rename itself durable: the directory entry is on the disk once its directory is synced.
+void syncDirectory(const QByteArray& directory) {
+  const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the file is in place already; only its durability across a power loss is less
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const QString& path, std::string_view bytes, QString* error) {
+  const QString target = finalPath(path);
+  const QFileInfo targetInfo(target);
+  const QByteArray targetName = QFile::encodeName(target);
+  const QByteArray directory = QFile::encodeName(targetInfo.absolutePath());
+
+  // A file the user made read-only stays as it is, as it would if it were written in place.
+  if (targetInfo.exists() && ::access(targetName.constData(), W_OK) != 0) {
+    return fail(error, QStringLiteral("Cannot write %1").arg(target), errno);
+  }
+
+  int fd = -1;
+  QByteArray tempName;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+    tempName = directory + "/." + QFile::encodeName(targetInfo.fileName()) + ".tmp-" +
+               QByteArray::number(static_cast<qint64>(::getpid())) + "-" + QByteArray::number(attempt);
+    fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST)
+      return fail(error, QStringLiteral("Cannot create a file beside %1").arg(target), errno);
+  }
+  if (fd < 0) return fail(error, QStringLiteral("Cannot create a file beside %1").arg(target), EEXIST);
+
+  auto abandon = [&](const QString& what) {
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(tempName.constData());
+    return fail(error, what, saved);
+  };
+
+  struct stat old {};
+  if (::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // Best effort: a file that others could read stays readable to them.
+    (void)::fchmod(fd, old.st_mode & 07777);
+  }
+  if (!writeAll(fd, bytes)) return abandon(QStringLiteral("Cannot write %1").arg(target));
+  if (::fsync(fd) != 0) return abandon(QStringLiteral("Cannot flush %1").arg(target));
+  const int closeResult = ::close(fd);
+  fd = -1;
+  if (closeResult != 0) return abandon(QStringLiteral("Cannot write %1").arg(target));
+  if (::rename(tempName.constData(), targetName.constData()) != 0) {
+    return abandon(QStringLiteral("Cannot replace %1").arg(target));
+  }
+  syncDirectory(directory);
+  return true;
+}
+
+}  // namespace korbix
