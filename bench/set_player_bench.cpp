@@ -156,6 +156,28 @@ void BM_SetPlayerCpuShareOnTheRealPump(benchmark::State& state) {
   }
 }
 
+// For comparison: the pump alone, letting events run in a loop that does nothing else for 5 s (no
+// window, no drives). What the set player adds on top is its own work per pass.
+void BM_RealPumpAloneCpuShare(benchmark::State& state) {
+  for (auto _ : state) {
+    RealPump pump;
+    int64_t passes = 0;
+    const double cpu0 = processCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    const auto until = wall0 + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      pump.letEventsRun();
+      ++passes;
+    }
+    const double cpu = processCpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    state.SetIterationTime(wall);
+    state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
+    state.counters["passes_per_second"] = static_cast<double>(passes) / wall;
+  }
+}
+
+BENCHMARK(BM_RealPumpAloneCpuShare)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SetPlayerCpuShareOnTheRealPump)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
