@@ -22,8 +22,8 @@ constexpr int kMaxFileName = 255;
 constexpr int kEnter = 13;
 
 int32_t saturated(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -106,8 +106,12 @@ void SetEditor::moveSelected(int by) {
   form_.sbSet->setScrollPos(mix.entry(b)->x());
 }
 
-void SetEditor::Up1Click() { moveSelected(-1); }
-void SetEditor::Down1Click() { moveSelected(1); }
+void SetEditor::Up1Click() {
+  moveSelected(-1);
+}
+void SetEditor::Down1Click() {
+  moveSelected(1);
+}
 
 void SetEditor::Delete2Click() {
   if (form_.mix) form_.mix->Remove(form_.mix->selectedIndex());
@@ -125,10 +129,13 @@ bool SetEditor::ask(const QString& text, const QString& caption) {
          DialogAnswer::Yes;
 }
 
-QString SetEditor::setFileName() const { return (form_.eSetName->text() + QStringLiteral(".cds")).left(kMaxFileName); }
+QString SetEditor::setFileName() const {
+  return (form_.eSetName->text() + QStringLiteral(".cds")).left(kMaxFileName);
+}
 
 void SetEditor::sbSetClearClick() {
-  if (form_.mix && ask(QStringLiteral("Sure of clear your set?"), QStringLiteral("Set CLEAR"))) form_.mix->clearSet();
+  if (form_.mix && ask(QStringLiteral("Sure of clear your set?"), QStringLiteral("Set CLEAR")))
+    form_.mix->clearSet();
 }
 
 void SetEditor::sbSetSaveClick() {
@@ -159,7 +166,8 @@ bool SetEditor::eventFilter(QObject* watched, QEvent* event) {
   // Keys that type a character, as a key-press handler sees them: not the bare modifiers, the
   // arrows or the focus keys, which type nothing.
   const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  const bool types = isEnter || (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab);
+  const bool types =
+      isEnter || (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab);
   if (box != nullptr && types) me3KeyPress(box, isEnter ? kEnter : key->text().at(0).unicode());
   return QObject::eventFilter(watched, event);
 }
@@ -168,14 +176,16 @@ void SetEditor::me3KeyPress(QLineEdit* box, int key) {
   form_.stopRequested = true;
   if (key != kEnter || !form_.mix) return;
   tSetMix& mix = *form_.mix;
-  const int marker = box == form_.me1 ? tSetMix::kMarkStart : box == form_.me2 ? tSetMix::kMarkMix : tSetMix::kMarkEnd;
+  const int marker = box == form_.me1   ? tSetMix::kMarkStart
+                     : box == form_.me2 ? tSetMix::kMarkMix
+                                        : tSetMix::kMarkEnd;
   if (int32_t* field = mix.boundField(marker)) {
     try {
       *field = msfToFrames(textToMSF(box->displayText()));
     } catch (const ConversionError& error) {
       // The mask lets only digits and blanks through, so this needs a text from elsewhere.
-      form_.services.dialogs.ask(
-          {QString::fromStdString(error.what()), QStringLiteral("Korbix"), DialogIcon::Error, DialogButtons::Ok});
+      form_.services.dialogs.ask({QString::fromStdString(error.what()), QStringLiteral("Korbix"),
+                                  DialogIcon::Error, DialogButtons::Ok});
       return;
     }
   }

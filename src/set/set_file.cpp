@@ -8,7 +8,8 @@ namespace korbix {
 
 namespace {
 
-constexpr char kSignature[kSetSignatureSize] = {'K', 'O', 'R', 'B', 'I', 'X', '-', 'C', 'D', 'S', 'E', 'T', 0x1A};
+constexpr char kSignature[kSetSignatureSize] = {'K', 'O', 'R', 'B', 'I', 'X', '-',
+                                                'C', 'D', 'S', 'E', 'T', 0x1A};
 constexpr int kMaxNameBytes = 255;
 
 /// Reads exactly `size` bytes; false when the file ends first.
@@ -54,7 +55,9 @@ void appendInt(QByteArray& out, int32_t value) {
   out.append(reinterpret_cast<const char*>(bytes), 4);
 }
 
-bool writeAll(QIODevice& out, const QByteArray& bytes) { return out.write(bytes) == bytes.size(); }
+bool writeAll(QIODevice& out, const QByteArray& bytes) {
+  return out.write(bytes) == bytes.size();
+}
 
 }  // namespace
 

@@ -1,15 +1,16 @@
 #include "set/set_mix.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "device/time_values.h"
+#include "library/atomic_write.h"
+#include "library/code_page.h"
 #include "library/library_tab.h"
 #include "platform/dialogs.h"
 #include "playback/set_player.h"
-#include "set/name_codec.h"
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -51,7 +52,8 @@ void letGo(tSongShape* entry) {
 }  // namespace
 
 QString setTimeText(int64_t seconds) {
-  return QString::asprintf("%.3lld:%.2lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return QString::asprintf("%.3lld:%.2lld", static_cast<long long>(seconds / 60),
+                           static_cast<long long>(seconds % 60));
 }
 
 tSetMix::tSetMix(TmainForm& form, ListBox* songs, ScrollBox* timeline)
@@ -105,7 +107,8 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
     e->startFrame = 0;
     e->endFrame = e->lengthFrames;
     e->mixFrame = e->lengthFrames;
-    for (int i = 0; i < kDotsPerEntry; ++i) addDot(e, e, (e->width() * i) / (kDotsPerEntry - 1), kNewEntryLevel);
+    for (int i = 0; i < kDotsPerEntry; ++i)
+      addDot(e, e, (e->width() * i) / (kDotsPerEntry - 1), kNewEntryLevel);
   }
   made->diskName = diskNameFor(made->diskId.str());
   std::shared_ptr<tSongShape> e(made.release(), letGo);
@@ -113,7 +116,7 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
   e->show();
   lbSongs_->addLine(e->trackName);
   entries_.push_back(e);
-  posValidate();
+  if (!loading_) posValidate();
   return e.get();
 }
 
@@ -224,24 +227,25 @@ void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) {
 void tSetMix::saveSet(const QString& name) {
   Dialogs& dialogs = form_.services.dialogs;
   if (!protected_.isEmpty() && name == protected_) {
-    dialogs.warn(QStringLiteral("%1 was not replaced: it could not be read when it was loaded, and could not be "
-                                "kept aside.")
-                     .arg(name),
-                 kWriteErrorCaption);
+    dialogs.warn(
+        QStringLiteral("%1 was not replaced: it could not be read when it was loaded, and could not be "
+                       "kept aside.")
+            .arg(name),
+        kWriteErrorCaption);
     return;
   }
-  // Written to a temporary file that replaces the old one only once it is complete: a failed save
-  // (a full disk, a lost medium) leaves the previous set file whole.
-  QSaveFile file(name);
-  bool ok = file.open(QIODevice::WriteOnly) && writeSetHeader(file, count());
-  const QString& codePage = form_.services.options.codePage;
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
+  bool ok = writeSetHeader(file, count());
+  const CodePage& codePage = form_.libraryTab->codePage();
   for (int i = 0; ok && i < count(); ++i) {
     const tSongShape& e = *entries_[static_cast<size_t>(i)];
     SetFileRecord r;
     r.position = i;
     r.diskId = e.diskId;
     r.trackNo = e.trackNo;
-    r.trackName = encodeName(e.trackName, codePage);
+    r.trackName = QByteArray::fromStdString(codePage.encode(e.trackName));
     r.lengthFrames = e.lengthFrames;
     r.startFrame = e.startFrame;
     r.endFrame = e.endFrame;
@@ -257,11 +261,11 @@ void tSetMix::saveSet(const QString& name) {
     }
     ok = writeSetRecord(file, r);
   }
-  if (ok) ok = file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    dialogs.warn(kWriteError, kWriteErrorCaption);
-  }
+  // Written to a temporary file that replaces the old one only once it is complete and on the
+  // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
+  if (ok)
+    ok = writeFileAtomically(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (!ok) dialogs.warn(kWriteError, kWriteErrorCaption);
 }
 
 void tSetMix::saveSetAsked(const QString& name) {
@@ -279,12 +283,15 @@ void tSetMix::loadSet(const QString& name) {
     return;
   }
   clearSet();
-  const QString& codePage = form_.services.options.codePage;
+  const CodePage& codePage = form_.libraryTab->codePage();
+  // The set is laid out once at the end, not after every entry: a long set loads in linear time.
+  loading_ = true;
   const SetFileStatus status = readSetFile(file, [&](const SetFileRecord& r) {
     auto e = std::make_unique<tSongShape>(form_, sbSongs_);
     e->diskId = r.diskId;
     e->trackNo = r.trackNo;
-    e->trackName = decodeName(r.trackName, codePage);
+    e->trackName =
+        codePage.decode(std::string_view(r.trackName.constData(), static_cast<size_t>(r.trackName.size())));
     e->setLengthFrames(r.lengthFrames);
     e->startFrame = r.startFrame;
     e->endFrame = r.endFrame;
@@ -292,13 +299,16 @@ void tSetMix::loadSet(const QString& name) {
     for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
     Add(0, std::move(e));
   });
+  loading_ = false;
   file.close();
+  posValidate();
   if (status == SetFileStatus::Ok) {
     if (name == protected_) protected_.clear();
     return;
   }
-  dialogs.warn(QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
-               kLoadErrorCaption);
+  dialogs.warn(
+      QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
+      kLoadErrorCaption);
   keepAside(name);
 }
 
@@ -313,15 +323,17 @@ void tSetMix::keepAside(const QString& name) {
     if (QFileInfo::exists(aside)) continue;
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
-    form_.services.dialogs.ask({QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
-                                               "saved when Korbix closes does not replace it.")
-                                    .arg(name, aside),
-                                kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+    form_.services.dialogs.ask(
+        {QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
+                        "saved when Korbix closes does not replace it.")
+             .arg(name, aside),
+         kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
     return;
   }
   protected_ = name;
   form_.services.dialogs.ask(
-      {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.").arg(name),
+      {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.")
+           .arg(name),
        kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
 }
 

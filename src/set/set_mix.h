@@ -104,6 +104,7 @@ class tSetMix {
   std::vector<std::shared_ptr<tSongShape>> entries_;
   std::array<MarkerBinding, 3> markers_{};
   QString keptAside_;
+  bool loading_ = false;
   /// A set file that could not be read and not be kept aside either: never replaced silently.
   QString protected_;
   std::function<void(int32_t, int32_t)> playForTesting_;

@@ -58,7 +58,9 @@ void tSongShape::selectEntry(int index) {
   if (form_.mix) form_.mix->selectEntry(index);
 }
 
-int tSongShape::indexInSet() const { return form_.mix ? form_.mix->indexOf(this) : -1; }
+int tSongShape::indexInSet() const {
+  return form_.mix ? form_.mix->indexOf(this) : -1;
+}
 
 void tSongShape::release() {
   inSet_ = false;
@@ -100,7 +102,8 @@ void tSongShape::paintEvent(QPaintEvent*) {
   painter.setPen(rulePen);
   painter.drawLine(0, kFirstRuleY, w - 1, kFirstRuleY);
   painter.setPen(textPen);
-  painter.drawText(QRect(kStartTimeX, kTimesY, w, kTextLineHeight), flags, msfToText(framesToMSF(startFrame)));
+  painter.drawText(QRect(kStartTimeX, kTimesY, w, kTextLineHeight), flags,
+                   msfToText(framesToMSF(startFrame)));
   painter.drawText(QRect(kMixTimeX, kTimesY, w, kTextLineHeight), flags, msfToText(framesToMSF(mixFrame)));
   painter.drawText(QRect(kEndTimeX, kTimesY, w, kTextLineHeight), flags, msfToText(framesToMSF(endFrame)));
   painter.setPen(rulePen);

@@ -24,6 +24,8 @@ constexpr int64_t kSegmentSlack = 74;
 // Results are truncated to an int; values from a hostile set file are clamped first so that the
 // conversion stays defined (anything this far out is outside 1..255 and never sent anyway).
 constexpr long double kResultLimit = 1e9L;
+// A point's place is kept within this many pixels of its entry: over eleven days of track either way.
+constexpr int64_t kMaxDotCoordinate = 1'000'000;
 
 constexpr int32_t kMaxChannelLevel = 255;
 
@@ -59,7 +61,9 @@ void tVolumesDots::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void tVolumesDots::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void tVolumesDots::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+}
 
 void tVolumesDots::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
@@ -103,8 +107,13 @@ tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t le
   dot->lPrev = entry->lastDot;
   if (dot->lPrev != nullptr) dot->lPrev->lNext = dot;
   dot->lNext = nullptr;
-  // Unbounded on purpose: a set file's values are shown as stored until the point is dragged.
-  dot->move(x - tVolumesDots::kWidth / 2, tVolumesDots::kTopSilent - level);
+  // Not bounded to the band on purpose: a set file's values are shown as stored until the point is
+  // dragged. Only values no track can have are held within kMaxDotCoordinate, so that the widget
+  // geometry and the x * 75 of the envelope stay far from overflowing.
+  const auto place = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -kMaxDotCoordinate, kMaxDotCoordinate));
+  };
+  dot->move(place(int64_t{x} - tVolumesDots::kWidth / 2), place(int64_t{tVolumesDots::kTopSilent} - level));
   dot->show();
   entry->lastDot = dot;
   return dot;
@@ -134,8 +143,8 @@ std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p) 
     if (pos > x1 && pos > x0 + kFramesPerSecond) continue;
     const long double dL = static_cast<long double>(b->level() - a->level());
     const long double slope = dL / static_cast<long double>(x1 - x0 + kSegmentSlack);
-    const long double v = (slope * static_cast<long double>(pos - x0) + static_cast<long double>(a->level())) *
-                          kLevelToVolume;
+    const long double v =
+        (slope * static_cast<long double>(pos - x0) + static_cast<long double>(a->level())) * kLevelToVolume;
     return sent(v);
   }
   // Past the last point: the envelope holds its last level, as a fader left where it ends. `a` is

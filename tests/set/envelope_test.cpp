@@ -42,7 +42,7 @@ TEST_F(EnvelopeTest, LevelsTurnIntoChannelLevelsInExtendedPrecision) {
       {{{0, 0}, {20, 0}}, 100, std::nullopt},  // 0 is not sent
       {{{0, 25}, {20, 25}}, 0, std::nullopt},  // position 0 sends nothing
       {falling, 375, 138},
-      {falling, 750, 22},  // the divisor is the segment plus 74 frames: the fade stops short of 0
+      {falling, 750, 22},            // the divisor is the segment plus 74 frames: the fade stops short of 0
       {falling, 751, std::nullopt},  // then the flat level 0: nothing more is sent
       {rising, 375, 116},
       {rising, 750, 232},  // the centre of the segment's end point still belongs to the segment
@@ -98,13 +98,11 @@ TEST_F(EnvelopeTest, DraggingAPointKeepsItBetweenItsNeighboursAndInTheBand) {
     int centre, level;
   };
   const Case cases[] = {
-      {first, 8, -3, 0, 25},    // the first point moves only up and down, and not above level 25
-      {first, 8, 5, 0, 20},
-      {last, -8, 30, 30, 0},    // the last point too, and not below level 0
-      {second, 4, 0, 14, 25},
-      {second, 40, 0, 20, 25},  // not past the next point (it may share its x)
-      {second, -40, 0, 0, 25},  // nor back past the previous one
-      {third, 0, -40, 20, 25},  // the top stops at 40
+      {first, 8, -3, 0, 25},  // the first point moves only up and down, and not above level 25
+      {first, 8, 5, 0, 20},    {last, -8, 30, 30, 0},    // the last point too, and not below level 0
+      {second, 4, 0, 14, 25},  {second, 40, 0, 20, 25},  // not past the next point (it may share its x)
+      {second, -40, 0, 0, 25},                           // nor back past the previous one
+      {third, 0, -40, 20, 25},                           // the top stops at 40
   };
   for (const Case& c : cases) {
     drag(c.dot, c.dx, c.dy);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "library/library_file.h"
 #include "set/set_file.h"
 #include "set_fixture.h"
 
@@ -22,7 +23,9 @@ QByteArray int32le(int32_t v) {
   return b;
 }
 
-int32_t int32At(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<qint32>(bytes.constData() + at); }
+int32_t int32At(const QByteArray& bytes, qsizetype at) {
+  return qFromLittleEndian<qint32>(bytes.constData() + at);
+}
 
 /// One entry record as the file holds it, built byte by byte.
 QByteArray record(int32_t position, const QByteArray& diskIdField, int32_t trackNo, const QByteArray& name,
@@ -65,14 +68,15 @@ TEST_F(SetFileTest, AnEntryWithAnEightCharacterNameTakes369Bytes) {
   ASSERT_EQ(bytes.size(), 17 + 369);
   EXPECT_EQ(int32At(bytes, 13), 1);
   const QByteArray r = bytes.mid(17);
-  EXPECT_EQ(r, record(0, diskIdField("0012-ABCD", '\0'), 1, "Intro 01", {4500, 150, 3000, 1500}, flatDots(60)));
+  EXPECT_EQ(r,
+            record(0, diskIdField("0012-ABCD", '\0'), 1, "Intro 01", {4500, 150, 3000, 1500}, flatDots(60)));
 }
 
 TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
   library["0012-ABCD"] = QStringLiteral("Old name");
-  const QByteArray first = record(7, diskIdField("0012-ABCD", '\x5A'), 3, "Caf\xE9", {15010, 75, 14000, 13000},
-                                  {{0, 25}, {10, 24}, {20, 0}, {30, 13}, {40, 40}, {50, -3}, {60, 25}, {70, 25},
-                                   {80, 25}, {200, 25}});
+  const QByteArray first = record(
+      7, diskIdField("0012-ABCD", '\x5A'), 3, "Caf\xE9", {15010, 75, 14000, 13000},
+      {{0, 25}, {10, 24}, {20, 0}, {30, 13}, {40, 40}, {50, -3}, {60, 25}, {70, 25}, {80, 25}, {200, 25}});
   QByteArray identity = diskIdField("0099-GONE", '\0');
   identity[200] = '\x01';
   identity[255] = '\xFF';
@@ -97,7 +101,8 @@ TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
               ElementsAre(QString::fromUtf8("Caf\xD0\xB9"), ""));
 
   mix().saveSet(QStringLiteral("out.cds"));
-  const QByteArray expected = kSignature + int32le(2) + int32le(0) + first.mid(4) + int32le(1) + second.mid(4);
+  const QByteArray expected =
+      kSignature + int32le(2) + int32le(0) + first.mid(4) + int32le(1) + second.mid(4);
   EXPECT_EQ(readFile("out.cds"), expected) << "byte for byte, but for the positions written anew";
 
   library["0012-ABCD"] = QStringLiteral("New name");
@@ -110,9 +115,23 @@ TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
   EXPECT_EQ(mix().entry(0)->diskName, "<unknown>");
 }
 
+TEST_F(SetFileTest, NamesAreWrittenInTheCodePageOneByteACharacter) {
+  addEntry({0, 750, 750},
+           QString::fromUtf8(
+               "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F \xE6\x97\xA5"));  // Cyrillic, a blank, a kanji
+  mix().saveSet(QStringLiteral("names.cds"));
+  const QByteArray bytes = readFile("names.cds");
+  ASSERT_EQ(bytes.at(17 + 264), 7);
+  EXPECT_EQ(bytes.mid(17 + 265, 7), QByteArray("\xCF\xE5\xF1\xED\xFF ?"));
+  mix().loadSet(QStringLiteral("names.cds"));
+  EXPECT_EQ(mix().entry(0)->trackName, QString::fromUtf8("\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F ?"));
+}
+
 TEST_F(SetFileTest, ABadFileIsReportedAndKeepsWhatWasReadInFull) {
-  const QByteArray one = record(0, diskIdField("0012-ABCD", 0), 1, "one", {4500, 0, 4500, 4500}, flatDots(60));
-  const QByteArray two = record(1, diskIdField("0012-ABCD", 0), 2, "two", {4500, 0, 4500, 4500}, flatDots(60));
+  const QByteArray one =
+      record(0, diskIdField("0012-ABCD", 0), 1, "one", {4500, 0, 4500, 4500}, flatDots(60));
+  const QByteArray two =
+      record(1, diskIdField("0012-ABCD", 0), 2, "two", {4500, 0, 4500, 4500}, flatDots(60));
   struct Case {
     QByteArray bytes;
     const char* message;  // nullptr: none
@@ -247,8 +266,9 @@ TEST_F(BackupSetTest, AFirstStartReportsTheMissingBackupAndWritesItAtExit) {
 }
 
 TEST_F(BackupSetTest, TheSetComesBackAfterARestart) {
-  const QByteArray set = kSignature + int32le(1) +
-                         record(0, diskIdField("0012-ABCD", '\x11'), 4, "Late", {9000, 75, 8000, 7000}, flatDots(120));
+  const QByteArray set =
+      kSignature + int32le(1) +
+      record(0, diskIdField("0012-ABCD", '\x11'), 4, "Late", {9000, 75, 8000, 7000}, flatDots(120));
   writeFile("backup.cds", set);
   start();
   EXPECT_THAT(dialogs.texts(), IsEmpty());
@@ -259,6 +279,19 @@ TEST_F(BackupSetTest, TheSetComesBackAfterARestart) {
   QByteArray changed = set;
   changed.replace(17 + 277 + 4, 4, int32le(6000));
   EXPECT_EQ(readFile("backup.cds"), changed);
+}
+
+TEST_F(BackupSetTest, DiskNamesComeFromTheLibrary) {
+  const std::string library = serializeLibrary({{"0012-ABCD", "Real disk", {{"Intro", msf(3, 0)}}}});
+  writeFile("korbix.cdl", QByteArray::fromStdString(library));
+  writeFile("backup.cds",
+            kSignature + int32le(2) +
+                record(0, diskIdField("0012-ABCD", 0), 1, "Intro", {13500, 0, 13500, 13500}, flatDots(180)) +
+                record(1, diskIdField("0012-ABCE", 0), 1, "Other", {13500, 0, 13500, 13500}, flatDots(180)));
+  start();
+  ASSERT_EQ(form->mix->count(), 2);
+  EXPECT_EQ(form->mix->entry(0)->diskName, "Real disk");
+  EXPECT_EQ(form->mix->entry(1)->diskName, "<unknown>");
 }
 
 TEST_F(BackupSetTest, AnUnreadableBackupIsKeptAsideNotReplaced) {

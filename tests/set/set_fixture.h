@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <map>
-#include <ostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +17,9 @@
 #include "support/scripted_cd_device.h"
 
 // Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace korbix::test {
 
@@ -63,7 +65,8 @@ class SetFixture : public FormFixture {
   void deckTracks(int d, const std::string& diskId, const std::vector<uint32_t>& lengths, int selected) {
     form->decks[static_cast<size_t>(d)].diskId = diskId;
     StringList lines;
-    for (size_t i = 0; i < lengths.size(); ++i) lines.push_back({QStringLiteral("Track %1").arg(i + 1), lengths[i]});
+    for (size_t i = 0; i < lengths.size(); ++i)
+      lines.push_back({QStringLiteral("Track %1").arg(i + 1), lengths[i]});
     form->decks[static_cast<size_t>(d)].lbTracks->setLines(lines);
     form->decks[static_cast<size_t>(d)].lbTracks->setCurrentRow(selected);
   }

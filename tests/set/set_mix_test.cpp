@@ -49,7 +49,8 @@ TEST_F(SetMixTest, AnEntryFromADeckTakesTheSelectedTrack) {
   tSongShape* e = mix().Add(1);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->diskId.str(), "0012-ABCD");
-  EXPECT_TRUE(std::all_of(e->diskId.bytes.begin() + 10, e->diskId.bytes.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(e->diskId.bytes.begin() + 10, e->diskId.bytes.end(), [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(e->diskName, "Summer mix");
   EXPECT_EQ(e->trackNo, 2);
   EXPECT_EQ(e->trackName, "Track 2");
@@ -77,8 +78,8 @@ TEST_F(SetMixTest, ADropAddsOnlyFromADeckListWithMoreThanOneLineAndASelection) {
   form->lbCD1->setCurrentRow(1);
   editor().lbSetDragDrop(form->lbCD1);
   deckTracks(1, "0034-0000", {msf(1, 0), msf(2, 0), msf(3, 0)}, 2);
-  editor().lbSetDragDrop(form->ListBox2);
-  editor().lbSetDragDrop(form->lbSet);  // not a deck's list
+  emit form->lbSet->dropped(form->ListBox2);  // as the list reports a drop
+  editor().lbSetDragDrop(form->lbSet);        // not a deck's list
   ASSERT_EQ(mix().count(), 2);
   EXPECT_EQ(mix().entry(0)->trackNo, 2);
   EXPECT_EQ(mix().entry(1)->diskId.str(), "0034-0000");
@@ -98,7 +99,7 @@ class SetListTest : public SetFixture {
 TEST_F(SetListTest, UpAndDownMoveTheSelectedEntryAndScrollToIt) {
   tSongShape* third = mix().entry(2);
   form->lbSet->setCurrentRow(2);
-  editor().Up1Click();
+  form->Up1->trigger();
   EXPECT_EQ(mix().entry(1), third);
   EXPECT_THAT(lineTexts(*form->lbSet), ElementsAre("song 0", "song 2", "song 1", "song 3", "song 4"));
   EXPECT_EQ(mix().selectedIndex(), 1);
@@ -118,7 +119,8 @@ TEST_F(SetListTest, ThePopupEnablesOnlyWhatCanBeDone) {
     int selected;
     bool up, down, del;
   };
-  const Case cases[] = {{-1, false, false, false}, {0, false, true, true}, {2, true, true, true}, {4, true, false, true}};
+  const Case cases[] = {
+      {-1, false, false, false}, {0, false, true, true}, {2, true, true, true}, {4, true, false, true}};
   for (const Case& c : cases) {
     form->lbSet->setCurrentRow(c.selected);
     editor().pmSetPopup();
@@ -126,6 +128,13 @@ TEST_F(SetListTest, ThePopupEnablesOnlyWhatCanBeDone) {
     EXPECT_EQ(form->Down1->isEnabled(), c.down) << c.selected;
     EXPECT_EQ(form->Delete2->isEnabled(), c.del) << c.selected;
   }
+  form->lbSet->setCurrentRow(4);
+  form->Up1->setEnabled(false);
+  form->Down1->setEnabled(true);
+  form->pmSet->popup(QPoint(0, 0));  // opening the menu sets its items
+  EXPECT_FALSE(form->Down1->isEnabled());
+  EXPECT_TRUE(form->Up1->isEnabled());
+  form->pmSet->hide();
   for (int i = 4; i > 0; --i) mix().Remove(i);
   form->lbSet->setCurrentRow(0);
   editor().pmSetPopup();
@@ -160,12 +169,14 @@ TEST_F(SetListTest, AnEntryHeldByThePlayerStillKnowsItHasLeftTheSet) {
 TEST_F(SetListTest, APressOnTheSetListSelectsTheLineUnderThePointerAndScrollsToIt) {
   form->pcGlobal->setCurrentWidget(form->CDLib);
   const QRect line3 = form->lbSet->visualItemRect(form->lbSet->item(3));
-  editor().lbSetMouseDown({MouseButton::Right, ShiftState{ShiftState::Right}, line3.center().x(), line3.center().y()});
+  editor().lbSetMouseDown(
+      {MouseButton::Right, ShiftState{ShiftState::Right}, line3.center().x(), line3.center().y()});
   EXPECT_EQ(form->pcGlobal->currentWidget(), form->MixUp);
   EXPECT_EQ(mix().selectedIndex(), 3);
   EXPECT_EQ(form->sbSet->scrollPos(), 300);
 
-  editor().lbSetMouseDown({MouseButton::Left, ShiftState{ShiftState::Left}, 5, form->lbSet->viewport()->height() - 2});
+  editor().lbSetMouseDown(
+      {MouseButton::Left, ShiftState{ShiftState::Left}, 5, form->lbSet->viewport()->height() - 2});
   EXPECT_EQ(mix().selectedIndex(), -1) << "below the last line: no line";
   EXPECT_EQ(form->sbSet->scrollPos(), 300) << "and no scrolling";
 }
@@ -175,8 +186,8 @@ TEST_F(SetListTest, ADoubleClickOnTheSetListPlaysTheSelectedEntryFromItsStart) {
   EXPECT_TRUE(played.empty());
   form->lbSet->setCurrentRow(3);
   const QRect line3 = form->lbSet->visualItemRect(form->lbSet->item(3));
-  QMouseEvent onLine(QEvent::MouseButtonDblClick, QPointF(line3.center()), QPointF(line3.center()), Qt::LeftButton,
-                     Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent onLine(QEvent::MouseButtonDblClick, QPointF(line3.center()), QPointF(line3.center()),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form->lbSet->viewport(), &onLine);
   EXPECT_THAT(played, ElementsAre(Pair(3, 0)));
 }

@@ -17,7 +17,9 @@ using ::testing::Pair;
 
 constexpr unsigned kShiftLeft = ShiftState::Shift | ShiftState::Left;
 
-ShiftState state(unsigned flags) { return ShiftState{flags}; }
+ShiftState state(unsigned flags) {
+  return ShiftState{flags};
+}
 
 using SongShapeTest = SetFixture;
 
@@ -28,11 +30,11 @@ TEST_F(SongShapeTest, APressPicksTheMarkItLandsOn) {
     uint8_t mode;
   };
   const Case cases[] = {
-      {0, 750, 1, 5, emStart},      {0, 750, 10, 5, emEnd},      {0, 750, 5, 5, emNone},
-      {0, 750, -2, 5, emStart},     {0, 750, 12, 5, emEnd},      {0, 750, 13, 5, emNone},
-      {0, 750, 5, 10, emNone},      {0, 750, 1, 10, emStart},    {0, 750, 5, 11, emPrevMix},
+      {0, 750, 1, 5, emStart},      {0, 750, 10, 5, emEnd},       {0, 750, 5, 5, emNone},
+      {0, 750, -2, 5, emStart},     {0, 750, 12, 5, emEnd},       {0, 750, 13, 5, emNone},
+      {0, 750, 5, 10, emNone},      {0, 750, 1, 10, emStart},     {0, 750, 5, 11, emPrevMix},
       {0, 750, 10, 11, emPrevMix},  // in the box the marks are not grabbed
-      {0, 150, 0, 5, emEnd},        {0, 150, 4, 5, emEnd},       {0, 150, 5, 5, emNone},
+      {0, 150, 0, 5, emEnd},        {0, 150, 4, 5, emEnd},        {0, 150, 5, 5, emNone},
       {0, 150, -1, 5, emStart},  // where both zones overlap (0 to 4), the end wins
       {1000, 3000, 13, 0, emStart}, {1000, 3000, 15, 0, emStart}, {1000, 3000, 16, 0, emNone},
   };
@@ -65,10 +67,10 @@ TEST_F(SongShapeTest, DraggingTheStartMarkKeepsItsFramesAndStaysBeforeTheEnd) {
     int32_t expected;
   };
   const Case cases[] = {
-      {1000, 20, 1525},  // 13 s + 25 frames dragged to 20 s keeps its 25 frames
-      {1000, 0, 25},     {1000, -1, 1000},  // not below 0
-      {1000, 40, 3025},  // up to the end mark's whole second (end 3000 = 40 s)
-      {1000, 41, 1000},  // not past it
+      {1000, 20, 1525},                    // 13 s + 25 frames dragged to 20 s keeps its 25 frames
+      {1000, 0, 25},    {1000, -1, 1000},  // not below 0
+      {1000, 40, 3025},                    // up to the end mark's whole second (end 3000 = 40 s)
+      {1000, 41, 1000},                    // not past it
   };
   for (const Case& c : cases) {
     mix().clearSet();
@@ -140,8 +142,11 @@ TEST_F(SongShapeTest, AShiftDragOnTheFirstEntrysBodyChangesNothing) {
 }
 
 TEST_F(SongShapeTest, ADragWithAnyOtherShiftStateEditsNothingAndDropsTheOrigin) {
-  const unsigned others[] = {ShiftState::Left, ShiftState::Shift, ShiftState::Shift | ShiftState::Left | ShiftState::Ctrl,
-                             ShiftState::Shift | ShiftState::Left | ShiftState::Alt, ShiftState::Shift | ShiftState::Right,
+  const unsigned others[] = {ShiftState::Left,
+                             ShiftState::Shift,
+                             ShiftState::Shift | ShiftState::Left | ShiftState::Ctrl,
+                             ShiftState::Shift | ShiftState::Left | ShiftState::Alt,
+                             ShiftState::Shift | ShiftState::Right,
                              ShiftState::Shift | ShiftState::Left | ShiftState::Right};
   tSongShape* e = addEntry({1000, 3000, 3000});
   for (unsigned s : others) {
@@ -158,8 +163,8 @@ TEST_F(SongShapeTest, QtMouseEventsReachTheHandlersWithTheirModifiers) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(13, 5), e->mapToGlobal(QPointF(13, 5)), Qt::LeftButton,
                     Qt::LeftButton, Qt::ShiftModifier);
   QApplication::sendEvent(e, &press);
-  QMouseEvent move(QEvent::MouseMove, QPointF(20, 5), e->mapToGlobal(QPointF(20, 5)), Qt::NoButton, Qt::LeftButton,
-                   Qt::ShiftModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, 5), e->mapToGlobal(QPointF(20, 5)), Qt::NoButton,
+                   Qt::LeftButton, Qt::ShiftModifier);
   QApplication::sendEvent(e, &move);
   EXPECT_EQ(e->startFrame, 1525);
   QMouseEvent ctrlMove(QEvent::MouseMove, QPointF(25, 5), e->mapToGlobal(QPointF(25, 5)), Qt::NoButton,
@@ -171,8 +176,8 @@ TEST_F(SongShapeTest, QtMouseEventsReachTheHandlersWithTheirModifiers) {
 TEST_F(SongShapeTest, ADoubleClickPlaysFromThePointUnderThePointer) {
   addEntry({0, 3000, 1500});
   tSongShape* second = addEntry({750, 3000, 3000});
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(30, 40), second->mapToGlobal(QPointF(30, 40)), Qt::LeftButton,
-                  Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(30, 40), second->mapToGlobal(QPointF(30, 40)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(second, &dbl);
   EXPECT_THAT(played, ElementsAre(Pair(1, 30 * 75)));
 }
@@ -184,8 +189,8 @@ TEST_F(SongShapeTest, AnEntryRemovedWhileItsDoubleClickPlaysIsLetGoAfterwards) {
   QPointer<tSongShape> watch(second);
   // The player's loop lets events run; the user deletes the entry meanwhile.
   mix().setPlayerForTesting([this](int32_t, int32_t) { mix().Remove(1); });
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(30, 40), second->mapToGlobal(QPointF(30, 40)), Qt::LeftButton,
-                  Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(30, 40), second->mapToGlobal(QPointF(30, 40)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(second, &dbl);
   EXPECT_TRUE(handle.expired());
   EXPECT_EQ(mix().count(), 1);
