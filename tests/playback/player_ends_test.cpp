@@ -230,6 +230,11 @@ TEST_F(TwoEntrySetTest, ClosingTheWindowEndsThePlayerWritesTheFilesAndTheDrivePl
   EXPECT_EQ(form->loopDepth, 0);
   closeForm();
   EXPECT_TRUE(fileExists(QStringLiteral("backup.cds")));
+  EXPECT_TRUE(fileExists(QStringLiteral("Korbix.CDL")));
+  // The set as it was: two entries (the count follows the 13-byte signature).
+  const QByteArray backup = readFile(QStringLiteral("backup.cds"));
+  ASSERT_GE(backup.size(), 17);
+  EXPECT_EQ(backup.at(13), 2);
   EXPECT_TRUE(cd1->playing());
   EXPECT_EQ(cd1->commands().back(), play(at(1, 0), at(1, 4 * kMinute - 1)));
 }
