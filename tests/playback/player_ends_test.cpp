@@ -256,6 +256,73 @@ TEST_F(TwoEntrySetTest, AStartPastTheMixPointIsTooLateAndTheTrackPlaysOn) {
   expectIdleAfterTheEnd();
 }
 
+// Enter in a marker box previews from five seconds before the mix point; a mix point closer than
+// that to the track's start plays the track from its very beginning, and one exactly five seconds
+// in plays from the start mark (a start position of 0 means "from the start mark").
+TEST_F(TwoEntrySetTest, EnterPreviewsStartAtTheTrackStartOrTheStartMarkForEarlyMixPoints) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  start();
+  build();
+  e0->startFrame = 150;
+  struct Case {
+    int32_t mix;
+    uint32_t from;
+  };
+  for (const Case& c : {Case{375, at(1, 150)}, Case{200, at(1, 0)}}) {
+    e0->mixFrame = c.mix;
+    form->lbSet->setCurrentRow(0);
+    mix().selectEntry(0);
+    clock.after(1, [this] { form->sb5->click(); });
+    form->setEditor->me3KeyPress(form->me1, 13);  // me1 writes back the start mark it shows
+    const auto commands = commandsFrom(0, 1);
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[commands.size() - 2], play(c.from, at(1, 4 * kMinute - 1))) << "mix " << c.mix;
+  }
+}
+
+TEST_F(TwoEntrySetTest, AFailedSeekShowsItsMessageAndTheNextEntryStillStartsAtTheMixPoint) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  start();
+  build();
+  cd2->failCommand(ScriptedCdDevice::Command::Seek);
+  recordPasses();
+  stopWhen([](const PassRecord& r) { return r.commands[1] == 3; });
+  doubleClickLine(0);
+  ASSERT_EQ(dialogs.texts(), std::vector<QString>{QStringLiteral("CAN NOT SEEK CD!")});
+  const PassRecord* started = passAfterCommand(1, 2);
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(started->driveFrame[0], kMix0);
+  EXPECT_EQ(commandsFrom(1, 1).at(1), play(at(1, 0), at(1, kEnd1 - 1)));
+}
+
+TEST_F(TwoEntrySetTest, ThePlayedTimeGoesOnPastMidnight) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  clock.setSecondsOfDay(24 * 3600 - 5);  // 23:59:55
+  start();
+  build();
+  recordPanel1();
+  form->Timer1.setTag(0);
+  stopAt(11000);
+  doubleClickLine(0);
+  EXPECT_GE(findText(QStringLiteral("Played set time 00:00:10")), 0);
+}
+
+TEST_F(TwoEntrySetTest, AStartAtMidnightIsStillGuardedAgainstASecondStart) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  clock.setSecondsOfDay(0);  // the time of day at the start is 0, which is also "no set playing"
+  start();
+  build();
+  clock.at(2000, [&] { doubleClickLine(1); });
+  stopAt(3000);
+  doubleClickLine(0);
+  EXPECT_EQ(commandsFrom(1, 1).size(), 0u);
+  EXPECT_EQ(panel(1), kStopped);
+}
+
 // A handler inside the transition loop holds it up (a slow box, a busy machine) near the mix point.
 class HeldTransitionTest : public TwoEntrySetTest, public ::testing::WithParamInterface<int> {};
 
