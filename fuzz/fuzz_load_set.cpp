@@ -68,6 +68,12 @@ Window& window() {
 
 }  // namespace
 
+// fontconfig keeps one-time allocations of its own that it never frees, once the first text is laid
+// out; they are not leaks of the set editor.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Window& w = window();
   {

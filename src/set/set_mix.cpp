@@ -43,6 +43,30 @@ const QString kLoadErrorCaption = QStringLiteral("Set load error");
 const QString kWriteError = QStringLiteral("Error writing CD-Set file!");
 const QString kWriteErrorCaption = QStringLiteral("Oops...");
 
+/// Entry `e` at position `position` as the set file holds it.
+SetFileRecord recordOf(const tSongShape& e, int position, const CodePage& codePage) {
+  SetFileRecord r;
+  r.position = position;
+  r.diskId = e.diskId;
+  r.trackNo = e.trackNo;
+  r.trackName = QByteArray::fromStdString(codePage.encode(e.trackName));
+  r.lengthFrames = e.lengthFrames;
+  r.startFrame = e.startFrame;
+  r.endFrame = e.endFrame;
+  r.mixFrame = e.mixFrame;
+  const tVolumesDots* dot = e.firstDot;
+  for (int j = 1; j <= kDotsPerEntry; ++j) {
+    SetFileDot& out = r.dots[static_cast<size_t>(j - 1)];
+    if (dot != nullptr) {
+      out = {dot->centreX(), dot->level()};
+      dot = dot->lNext;
+    } else {
+      out = {kMissingDotStep * j, kMissingDotLevel};
+    }
+  }
+  return r;
+}
+
 void letGo(tSongShape* entry) {
   // The set's owning pointer is gone. The widget may still be on the stack of one of its own
   // handlers; release() knows.
@@ -239,28 +263,8 @@ void tSetMix::saveSet(const QString& name) {
   file.open(QIODevice::WriteOnly);
   bool ok = writeSetHeader(file, count());
   const CodePage& codePage = form_.libraryTab->codePage();
-  for (int i = 0; ok && i < count(); ++i) {
-    const tSongShape& e = *entries_[static_cast<size_t>(i)];
-    SetFileRecord r;
-    r.position = i;
-    r.diskId = e.diskId;
-    r.trackNo = e.trackNo;
-    r.trackName = QByteArray::fromStdString(codePage.encode(e.trackName));
-    r.lengthFrames = e.lengthFrames;
-    r.startFrame = e.startFrame;
-    r.endFrame = e.endFrame;
-    r.mixFrame = e.mixFrame;
-    const tVolumesDots* dot = e.firstDot;
-    for (int j = 1; j <= kDotsPerEntry; ++j) {
-      if (dot != nullptr) {
-        r.dots[static_cast<size_t>(j - 1)] = {dot->centreX(), dot->level()};
-        dot = dot->lNext;
-      } else {
-        r.dots[static_cast<size_t>(j - 1)] = {kMissingDotStep * j, kMissingDotLevel};
-      }
-    }
-    ok = writeSetRecord(file, r);
-  }
+  for (int i = 0; ok && i < count(); ++i)
+    ok = writeSetRecord(file, recordOf(*entries_[static_cast<size_t>(i)], i, codePage));
   // Written to a temporary file that replaces the old one only once it is complete and on the
   // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
   if (ok)
@@ -279,7 +283,7 @@ void tSetMix::loadSet(const QString& name) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) {
     dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
-    if (QFileInfo::exists(name)) keepAside(name);
+    if (QFileInfo(name).isFile()) keepAside(name);
     return;
   }
   clearSet();
@@ -320,7 +324,7 @@ void tSetMix::keepAside(const QString& name) {
   for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
     const QString aside = n == 1 ? QStringLiteral("%1-unreadable.cds").arg(base)
                                  : QStringLiteral("%1-unreadable-%2.cds").arg(base).arg(n);
-    if (QFileInfo::exists(aside)) continue;
+    if (QFileInfo::exists(aside)) continue;  // never over an older one
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
     form_.services.dialogs.ask(

@@ -63,6 +63,18 @@ TEST_F(EnvelopeTest, LevelsTurnIntoChannelLevelsInExtendedPrecision) {
   }
 }
 
+TEST_F(EnvelopeTest, ApplyingTheEnvelopeSetsTheDecksChannel) {
+  auto flat20 = shaped({{0, 20}, {30, 20}});
+  auto silent = shaped({{0, 0}, {30, 0}});
+  applyEnvelope(*form, *flat20, 1, 375);
+  EXPECT_EQ(form->TrackBar1->value(), 255 - 204);
+  mixer.clearWrites();
+  applyEnvelope(*form, *silent, 1, 375);  // level 0 is not sent
+  applyEnvelope(*form, *flat20, 0, 0);    // nor anything at position 0
+  EXPECT_TRUE(mixer.writes().empty());
+  EXPECT_EQ(form->TrackBar1->value(), 255 - 204);
+}
+
 TEST_F(EnvelopeTest, ANewEntrysPointsRunEvenlyAtFullVolume) {
   deckTracks(0, "0012-ABCD", {msf(3, 0), msf(0, 13, 40)}, 0);
   tSongShape* minutes3 = mix().Add(0);
@@ -77,6 +89,11 @@ TEST_F(EnvelopeTest, ANewEntrysPointsRunEvenlyAtFullVolume) {
   form->lbCD1->setCurrentRow(1);
   tSongShape* seconds13 = mix().Add(0);
   EXPECT_THAT(centres(*seconds13), ElementsAreArray({0, 1, 2, 4, 5, 7, 8, 10, 11, 13}));
+
+  deckTracks(0, "0012-ABCD", {msf(0, 0, 74), msf(1, 0)}, 0);  // shorter than a second: 0 pixels wide
+  tSongShape* blip = mix().Add(0);
+  EXPECT_EQ(blip->width(), 0);
+  EXPECT_THAT(centres(*blip), ElementsAreArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(EnvelopeTest, DraggingAPointKeepsItBetweenItsNeighboursAndInTheBand) {
