@@ -2,6 +2,7 @@
 
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
+#include "platform/cd/disc_changer.h"
 #include "platform/pump.h"
 #include "platform/ticker.h"
 #include "shell/main_form.h"
@@ -38,6 +39,10 @@ void waitForDisk(TmainForm& form, int deck, const std::string& diskId, const QSt
       if (record.diskId == wanted) break;
       // Another disc: out with it, on every pass until a refresh has seen the drive empty.
       drives.cdSetDoor(record.deviceId, kOpenDoor);
+    } else if (form.services.discChanger != nullptr) {
+      // The drive is seen empty: a disc changer that has the wanted disc puts it in now, as a
+      // person would; the next refresh then finds it like a disc the user inserted.
+      form.services.discChanger->offer(d, wanted);
     }
     form.StatusBar->setPanelText(1, text);
     form.services.pump.letEventsRun();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cd/disc_changer.h"
 #include "platform/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
@@ -140,6 +141,46 @@ TEST(InsertDiskTextTest, QuotesTheNameAndCutsAt255Characters) {
   // 13 characters of lead-in leave room for 241 of the name and the closing quote.
   EXPECT_EQ(insertDiskText(QString(241, u'y')).size(), 255);
   EXPECT_TRUE(insertDiskText(QString(241, u'y')).endsWith(u'"'));
+}
+
+}  // namespace
+}  // namespace korbix::test
+
+namespace korbix::test {
+namespace {
+
+/// A changer that holds one disc and puts it into deck 0's drive when offered its identity.
+class OneDiscChanger final : public DiscChanger {
+ public:
+  OneDiscChanger(ClockedCdDrive& drive, const TestDisc& disc) : drive_(drive), disc_(disc) {}
+  bool offer(int deck, const std::string& diskId) override {
+    ++offers;
+    if (deck != 0 || diskId != disc_.diskId()) return false;
+    drive_.insertDisc(disc_);
+    ++loads;
+    return true;
+  }
+  int offers = 0;
+  int loads = 0;
+
+ private:
+  ClockedCdDrive& drive_;
+  const TestDisc& disc_;
+};
+
+TEST_F(DiskPromptTest, ADiscChangerPutsTheWantedDiscInOnceTheDriveIsSeenEmpty) {
+  cd1->insertDisc(discB);
+  start();
+  form->Timer1.setEnabled(false);
+  OneDiscChanger changer(*cd1, discA);
+  services->discChanger = &changer;
+  wait(0, discA);
+  EXPECT_EQ(form->decks[0].diskId, discA.diskId());
+  EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
+  // The wrong disc went out first; the changer was asked only while the drive was seen empty.
+  EXPECT_GE(cd1->doorOpens(), 1);
+  EXPECT_EQ(changer.loads, 1);
+  services->discChanger = nullptr;
 }
 
 }  // namespace
