@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/cd_drive.h"  // kNoPosition
+#include "device/cd_drive.h"  // kNoPosition: a deck without disc keeps it as its last position
 
 class QLabel;
 class QLineEdit;
@@ -24,14 +24,18 @@ struct tDeck {
   QLabel* lTrackName = nullptr;
   Label* lDiskTitle = nullptr;
   QLineEdit* ePosition = nullptr;
-  uint32_t lastPosition = 0;  // packed TMSF; 0xFFFFFFFF while there is no disc
+  uint32_t lastPosition = 0;  // packed TMSF; kNoPosition while there is no disc
   ListBox* lbTracks = nullptr;
   Bevel* positionBar = nullptr;
   bool playing = false;
   int32_t curTrack = 0;  // -1 while there is no disc, 0 before the first position
   uint32_t trackLenMSF = 0;
   int32_t trackLenFrames = 0;
-  int32_t dragX = 0;  // 0 while no thumb drag is in progress
+  /// Where, in the thumb's own pixels, the left button grabbed it; 0 while no drag is in progress.
+  int32_t dragX = 0;
+  /// A thumb drag is in progress. Kept apart from dragX because a press on the thumb's leftmost
+  /// pixel grabs it at x 0, and that drag must count as one too.
+  bool dragging = false;
 };
 
 }  // namespace korbix

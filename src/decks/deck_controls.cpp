@@ -1,10 +1,182 @@
 #include "decks/deck_controls.h"
 
+#include <QLineEdit>
+
+#include "decks/deck_refresh.h"
+#include "device/cd_drive.h"
+#include "device/time_values.h"
+#include "platform/dialogs.h"
+#include "platform/pump.h"
+#include "platform/ticker.h"
 #include "shell/main_form.h"
 
 namespace korbix {
 
-// Placeholder until the deck controls are built.
-DeckControls::DeckControls(TmainForm& form) : form_(form) {}
+namespace {
+
+const QString kNotReady = QStringLiteral("NOT READY");
+// The error box of a failed conversion carries the program's title, as the platform's own boxes do.
+const QString kErrorCaption = QStringLiteral("Korbix");
+
+// The thumb may go four pixels left of the bar's start (0 frames) and as far right as the bar's
+// width minus four (the track's end): the glyph's point then sits on the bar's ends.
+constexpr int kThumbReach = 4;
+// Panel 1 keeps the newest probe readings; older ones fall off its right end.
+constexpr int kProbeTextLimit = 80;
+constexpr int32_t kFramesInSecond = 75;
+
+int deckOf(const QObject* sender) {
+  return tagOf(sender) & 1;
+}
+
+}  // namespace
+
+DeckControls::DeckControls(TmainForm& form) : form_(form) {
+  TmainForm* f = &form_;
+  for (SpeedButton* b : {f->sb1, f->SpeedButton1})
+    QObject::connect(b, &SpeedButton::clicked, f, [this, b] { sb1Click(b); });
+  for (ListBox* l : {f->lbCD1, f->ListBox2})
+    QObject::connect(l, &ListBox::doubleClicked, f, [this, l] { sb1Click(l); });
+  for (SpeedButton* b : {f->sb2, f->SpeedButton2})
+    QObject::connect(b, &SpeedButton::clicked, f, [this, b] { sb2Click(b); });
+  for (SpeedButton* b : {f->sb3, f->SpeedButton3})
+    QObject::connect(b, &SpeedButton::clicked, f, [this, b] { sb3Click(b); });
+  for (SpeedButton* b : {f->sb4, f->SpeedButton4})
+    QObject::connect(b, &SpeedButton::mouseDown, f, [this, b](const MouseArgs& a) { sb4MouseDown(b, a); });
+  for (Label* t : {f->Label7, f->Label8}) {
+    QObject::connect(t, &Label::mouseDown, f, [this, t](const MouseArgs& a) { Label7MouseDown(t, a); });
+    QObject::connect(t, &Label::mouseMove, f, [this, t](const MouseArgs& a) { Label7MouseMove(t, a); });
+    QObject::connect(t, &Label::mouseUp, f, [this, t](const MouseArgs& a) { Label7MouseUp(t, a); });
+  }
+  for (Label* l : {f->Label12, f->Label13})
+    QObject::connect(l, &Label::clicked, f, [this, l] { Label12Click(l); });
+  QObject::connect(f->pips, &PressButton::mouseDown, f,
+                   [this, f](const MouseArgs& a) { pipsMouseDown(f->pips, a); });
+}
+
+// ---- transport buttons
+
+void DeckControls::sb1Click(QObject* sender) {
+  const tDeck& d = form_.decks[deckOf(sender)];
+  const int line = selectedLine(d.lbTracks);
+  if (line < 0) return;
+  // From the start of track line + 1 on to the end of the disc.
+  form_.services.drives.cdPlay(d.deviceId, static_cast<uint32_t>(line + 1), 0);
+}
+
+void DeckControls::sb2Click(QObject* sender) {
+  form_.services.drives.cdPauseResume(form_.decks[deckOf(sender)].deviceId);
+}
+
+void DeckControls::sb3Click(QObject* sender) {
+  form_.services.drives.cdStop(form_.decks[deckOf(sender)].deviceId);
+}
+
+void DeckControls::sb4MouseDown(QObject* sender, const MouseArgs& args) {
+  // Closing waits for the tray, so it takes a deliberate gesture; every other press opens.
+  const bool close = args.shift.is(ShiftState::Shift | ShiftState::Left);
+  form_.services.drives.cdSetDoor(form_.decks[deckOf(sender)].deviceId, close);
+}
+
+// ---- the thumb
+
+void DeckControls::Label7MouseDown(QObject* sender, const MouseArgs& args) {
+  tDeck& d = form_.decks[deckOf(sender)];
+  if (args.button == MouseButton::Left) {
+    d.dragX = args.x;
+    d.dragging = true;
+  } else {
+    form_.services.drives.cdStop(d.deviceId);
+  }
+}
+
+void DeckControls::Label7MouseMove(QObject* sender, const MouseArgs& args) {
+  tDeck& d = form_.decks[deckOf(sender)];
+  if (!d.dragging) return;
+  const int barLeft = d.positionBar->x();
+  const int barWidth = d.positionBar->width();
+  // The grabbed point of the thumb stays under the pointer.
+  const int newLeft = d.thumb->x() - d.dragX + args.x;
+  // Past a limit the thumb is not pushed to it: it stays where the last move inside left it.
+  if (newLeft >= barLeft - kThumbReach && newLeft <= barLeft + barWidth - kThumbReach)
+    d.thumb->move(newLeft, d.thumb->y());
+  if (barWidth <= 0) return;
+  const int32_t f =
+      static_cast<int32_t>(int64_t{d.thumb->x() - barLeft + kThumbReach} * d.trackLenFrames / barWidth);
+  d.ePosition->setText(msfToText(framesToMSF(f)));
+}
+
+void DeckControls::Label7MouseUp(QObject* sender, const MouseArgs&) {
+  tDeck& d = form_.decks[deckOf(sender)];
+  if (!d.dragging) return;
+  d.dragging = false;
+  d.dragX = 0;
+  uint32_t msf = 0;
+  try {
+    msf = textToMSF(d.ePosition->text());
+  } catch (const ConversionError& error) {
+    // The play is abandoned; the user learns why.
+    form_.services.dialogs.ask(
+        {QString::fromUtf8(error.what()), kErrorCaption, DialogIcon::Error, DialogButtons::Ok});
+    return;
+  }
+  // The current track from the time shown to its end. Without a disc curTrack is -1 and the request
+  // fails at the drive, which changes nothing.
+  const uint32_t track = static_cast<uint32_t>(d.curTrack);
+  form_.services.drives.cdPlay(d.deviceId, (msf << 8) | track, (d.trackLenMSF << 8) | track);
+}
+
+// ---- the disk title
+
+void DeckControls::Label12Click(QObject* sender) {
+  Ticker& timer = form_.Timer1;
+  timer.setEnabled(!timer.enabled());
+  // The title takes its whole Tag; only the two decks' titles carry one.
+  const int deck = tagOf(sender);
+  if (deck < 0 || deck > 1) return;
+  const tDeck& d = form_.decks[deck];
+  CDDrive& drives = form_.services.drives;
+  const QString text = drives.cdMode(d.deviceId) == kModeNotReady
+                           ? kNotReady
+                           : QString::fromStdString(drives.cdDiskId(d.deviceId));
+  if (auto* label = qobject_cast<QLabel*>(sender)) label->setText(text);
+}
+
+// ---- the timing probe
+
+void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
+  if (form_.probing) {
+    // A second press ends the running probe; its loop notices on its next pass.
+    form_.probing = false;
+    return;
+  }
+  const int k = args.shift.is(ShiftState::Right) ? 1 : 0;
+  const uint32_t id = form_.decks[k].deviceId;
+  // A stop request left over from the set player (its stop button, a key in a marker box) would end
+  // the probe before its first reading. It is lowered here, but only when no other long loop runs:
+  // such a loop has not yet seen the request and must still end on it.
+  if (form_.loopDepth == 0) form_.stopRequested = false;
+
+  LoopGuard loop(form_);
+  Ticker& timer = form_.Timer1;
+  StatusPanels& status = *form_.StatusBar;
+  timer.setEnabled(false);
+  form_.probing = true;
+  int32_t prev = 0;
+  status.setPanelText(0, QStringLiteral("CD%1").arg(k));
+  while (form_.probing && !form_.stopRequested) {
+    // The frames field of the position: how far the drive moved since the last poll, modulo a second.
+    const int32_t f = static_cast<int32_t>(form_.services.drives.cdPosition(id) >> 24);
+    if (f < prev) prev -= kFramesInSecond;
+    const QString older = status.panelText(1).left(kProbeTextLimit);
+    status.setPanelText(1, (QString::number(f - prev) + older).left(kProbeTextLimit));
+    prev = f;
+    form_.services.pump.letEventsRun();
+  }
+  timer.setEnabled(true);
+  status.setPanelText(0, QString());
+  status.setPanelText(1, QString());
+  form_.probing = false;
+}
 
 }  // namespace korbix

@@ -1,12 +1,378 @@
 #include "playback/set_player.h"
 
+#include "decks/deck_refresh.h"
+#include "device/cd_drive.h"
+#include "device/time_values.h"
+#include "platform/clock.h"
+#include "platform/pump.h"
+#include "platform/ticker.h"
+#include "playback/disk_prompt.h"
+#include "set/set_mix.h"
+#include "set/song_shape.h"
+#include "set/volumes_dots.h"
 #include "shell/main_form.h"
 
 namespace korbix {
 
-// Placeholder until the set player is built.
-SetPlayer::SetPlayer(TmainForm& form) : form_(form) {}
-void SetPlayer::playSet(int32_t, int32_t) {}
-void SetPlayer::sb5Click() {}
+namespace {
+
+// Twice a second while a set plays: the main loop reads positions from the deck records, which
+// the timer's refresh keeps, so this is the step in which it sees the playing drive move.
+constexpr int kPlayingIntervalMs = 500;
+// The other drive is sought to the next entry five seconds before the mix point: time for the seek,
+// and the main loop sees positions only every half second.
+constexpr int32_t kSeekLeadFrames = 375;
+// More than this many frames past the mix point, starting the next entry would be heard as a gap.
+constexpr int32_t kLateFrames = 10;
+// `remaining` before the first poll: not yet past any mix point (no accuracy text for the first
+// entry), and the least that still counts as "done" when the last entry reaches its seek step.
+constexpr int32_t kRemainingBeforePoll = 10;
+// The next entry's disc is asked for early only once the playing deck is more than a minute into its
+// track: a change of discs right at an entry's start would be heard.
+constexpr int32_t kEarlyFetchAfterFrames = 4500;
+// Past this x the marker stays put and the timeline slides under it.
+constexpr int kScrollFromX = 170;
+// Half the 11-pixel marker glyph, so that its point stands on the position.
+constexpr int kMarkerHalfWidth = 5;
+
+// Timer1's Tag counts ticks; these values pace the texts of status panel 1 (one tick is 500 ms
+// while a set plays).
+constexpr int32_t kTagPlayedTimeDue = 20;    // the played time shows once the Tag is above this
+constexpr int32_t kTagAfterPlayedTime = 10;  // next played time 11 ticks later
+constexpr int32_t kTagAfterAccuracy = -60;   // the accuracy text stays 81 ticks
+constexpr int32_t kTagAfterEnd = -2;         // the end text is blanked on the second tick
+constexpr int32_t kSecondsPerDay = 24 * 3600;
+
+const QString kSeekingText = QStringLiteral("Seeking CD...");
+const QString kTransitingText = QStringLiteral("Transiting come...");
+const QString kAccuracyText = QStringLiteral("playStart accuracy=");
+const QString kStoppedText = QStringLiteral("Breaked...");
+const QString kDoneText = QStringLiteral("PlaySet done.");
+const QString kLateText = QStringLiteral("TOO LATE! PlaySet breaked.");
+const QString kLeftSetText = QStringLiteral("Playing entry left the set. PlaySet breaked.");
+
+/// Packed TMSF of a position in a track: the track in bits 0-7, the time above it.
+uint32_t trackPosition(int32_t track, int32_t frames) {
+  return static_cast<uint32_t>(track & 0xFF) | (framesToMSF(frames) << 8);
+}
+
+/// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
+/// far past any mix point.
+int32_t framesInTrack(uint32_t tmsf) {
+  return msfToFrames(tmsf >> 8);
+}
+
+/// An entry the player keeps across passes. It never keeps the entry alive; `live` also checks that
+/// the entry is still in the set, since a pass may hold the last owner for a moment after it left.
+using EntryRef = std::weak_ptr<tSongShape>;
+/// An entry held for one pass, so that a handler that removes it meanwhile cannot free it under the
+/// pass; `inSet()` still tells whether it may be used.
+using Entry = std::shared_ptr<tSongShape>;
+
+enum class Outcome { Next, Stopped, Done, Late, LeftSet };
+enum class Start { Started, Stopped, Withdrawn };
+
+/// One run of playSet, from its first entry to its end.
+///
+/// Handlers of the set editor run inside every pass (they may remove, move or destroy entries, clear
+/// the set or load another one), so the run keeps entries only as EntryRefs and looks them up
+/// afresh after everything that lets events run: the entry that plays, the one that follows it in
+/// the set now, and the one whose tail fades out on the other deck.
+class PlayRun {
+ public:
+  PlayRun(TmainForm& form, int32_t fromIndex, int32_t fromFrame)
+      : form_(form), set_(*form.mix), fromIndex_(fromIndex), fromFrame_(fromFrame) {}
+
+  void run();
+
+ private:
+  Outcome playEntries();
+  Start startEntry();
+  Outcome mainLoop();
+  Outcome seekStep();
+  Outcome transitionLoop();
+  void end(Outcome outcome);
+
+  /// The entry, if it is still in the set.
+  static Entry live(const EntryRef& ref) {
+    Entry entry = ref.lock();
+    return entry && entry->inSet() ? entry : nullptr;
+  }
+  /// The entry that follows `ref` in the set now; expired when `ref` is the last or has left.
+  EntryRef following(const EntryRef& ref) const {
+    const Entry entry = live(ref);
+    if (!entry) return {};
+    const int index = set_.indexOf(entry.get());
+    return index >= 0 ? set_.handle(index + 1) : EntryRef{};
+  }
+  bool isFollowing(const EntryRef& ref, const EntryRef& next) const {
+    const Entry a = live(next);
+    return a && live(following(ref)) == a;
+  }
+  int32_t deckPosition(int deck) const { return framesInTrack(form_.decks[deck].lastPosition); }
+  void letEventsRun() { form_.services.pump.letEventsRun(); }
+  void status(const QString& text) { form_.StatusBar->setPanelText(1, text); }
+  void applyEnvelope(const tSongShape& entry, int channel, int32_t position) {
+    korbix::applyEnvelope(form_, entry, channel, position);
+  }
+  void placeMarker(const tSongShape& entry, int32_t position, bool scroll);
+  void showPlayedTime();
+  void showRemaining();
+  void fadeOutPrevious();
+
+  TmainForm& form_;
+  tSetMix& set_;
+  const int32_t fromIndex_;
+  int32_t fromFrame_;
+  int32_t remaining_ = kRemainingBeforePoll;
+  int savedInterval_ = 0;
+  int d_ = 0;          // the deck of the entry being started or played
+  EntryRef current_;   // the entry being started or played
+  EntryRef previous_;  // the entry whose tail fades out on the other deck
+};
+
+void PlayRun::run() {
+  LoopGuard loop(form_);
+  Ticker& timer = form_.Timer1;
+  remaining_ = kRemainingBeforePoll;
+  set_.playStartSecs = form_.services.clock.secondsOfDay();
+  timer.setEnabled(false);
+  form_.stopRequested = false;
+  savedInterval_ = timer.interval();
+  timer.setInterval(kPlayingIntervalMs);
+  end(playEntries());
+}
+
+Outcome PlayRun::playEntries() {
+  EntryRef entry = set_.handle(fromIndex_);
+  // Before the first entry, the one in front of it fades out if the other deck holds its disc.
+  if (fromIndex_ > 0) previous_ = set_.handle(fromIndex_ - 1);
+  d_ = fromIndex_ & 1;
+  bool firstOfRun = true;
+  while (live(entry)) {
+    current_ = entry;
+    switch (startEntry()) {
+      case Start::Stopped:
+        return Outcome::Stopped;
+      case Start::Withdrawn:
+        // The entry left the set while its disc was asked for: go on with whatever now follows the
+        // entry that plays on the other deck. The run's first entry has nothing to go on from.
+        if (firstOfRun || !live(previous_)) return Outcome::LeftSet;
+        entry = following(previous_);
+        if (!live(entry)) return Outcome::Done;
+        continue;
+      case Start::Started:
+        break;
+    }
+    firstOfRun = false;
+    const Outcome outcome = mainLoop();
+    if (outcome != Outcome::Next) return outcome;
+    const Outcome seek = seekStep();
+    if (seek != Outcome::Next) return seek;
+    const Outcome transition = transitionLoop();
+    if (transition != Outcome::Next) return transition;
+    // The next entry goes onto the deck this one did not use, whatever its place in the set now.
+    entry = following(current_);
+    previous_ = current_;
+    d_ = 1 - d_;
+  }
+  return Outcome::Done;  // nothing (more) to play from fromIndex on
+}
+
+Start PlayRun::startEntry() {
+  tDeck& deck = form_.decks[d_];
+  Entry entry = live(current_);
+  if (deck.diskId != entry->diskId.str()) {
+    const EntryRef wanted = current_;
+    const std::string diskId = entry->diskId.str();
+    const QString diskName = entry->diskName;
+    entry.reset();  // not kept alive through the wait
+    waitForDisk(form_, d_, diskId, diskName, [wanted] { return live(wanted) != nullptr; });
+    if (form_.stopRequested) return Start::Stopped;
+    entry = live(current_);
+    if (!entry) return Start::Withdrawn;
+  }
+  const int32_t track = entry->trackNo;
+  const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
+  // The drive plays on to the entry's end point by itself; the player never stops it.
+  form_.services.drives.cdPlay(deck.deviceId, trackPosition(track, first),
+                               trackPosition(track, entry->endFrame - 1));
+  fromFrame_ = 0;
+  form_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
+  const int index = set_.indexOf(entry.get());
+  form_.lbSet->setCurrentRow(index);
+  entry->selectEntry(index);
+  if (remaining_ <= 0) {
+    // How many frames past the mix point the previous deck was when this entry started.
+    form_.Timer1.setTag(kTagAfterAccuracy);
+    status(kAccuracyText + QString::number(remaining_));
+  }
+  form_.deckRefresh->refreshDeck(d_);
+  form_.Timer1.setEnabled(true);
+  return Start::Started;
+}
+
+Outcome PlayRun::mainLoop() {
+  const int other = 1 - d_;
+  do {
+    letEventsRun();
+    const Entry entry = live(current_);
+    if (!entry) return Outcome::LeftSet;
+    const int32_t position = deckPosition(d_);
+    remaining_ = entry->mixFrame - position;
+    applyEnvelope(*entry, d_, position);
+
+    const EntryRef nextRef = following(current_);
+    if (const Entry next = live(nextRef)) {
+      const tDeck& otherDeck = form_.decks[other];
+      if (otherDeck.diskId != next->diskId.str() && position > kEarlyFetchAfterFrames && !otherDeck.playing) {
+        const std::string diskId = next->diskId.str();
+        const QString diskName = next->diskName;
+        // The wait ends as well when that entry is no longer the next one.
+        waitForDisk(form_, other, diskId, diskName,
+                    [this, nextRef] { return isFollowing(current_, nextRef); });
+        if (!entry->inSet()) return Outcome::LeftSet;
+      }
+    }
+    if (form_.stopRequested) break;
+
+    placeMarker(*entry, position, true);
+    showPlayedTime();
+    showRemaining();
+    fadeOutPrevious();
+  } while (remaining_ >= kSeekLeadFrames && !form_.stopRequested);
+
+  if (form_.stopRequested) return Outcome::Stopped;
+  if (remaining_ < -kLateFrames) return Outcome::Late;
+  return Outcome::Next;
+}
+
+Outcome PlayRun::seekStep() {
+  status(kSeekingText);
+  letEventsRun();
+  if (!live(current_)) return Outcome::LeftSet;
+  const EntryRef nextRef = following(current_);
+  Entry next = live(nextRef);
+  // The last entry plays on to its end point by itself.
+  if (!next) return remaining_ >= kRemainingBeforePoll ? Outcome::Done : Outcome::Late;
+  const int other = 1 - d_;
+  const uint32_t to = trackPosition(next->trackNo, next->startFrame);
+  next.reset();
+  // Waits until the drive is there. A failure shows its message (whose box lets events run); the
+  // play request at the mix point then seeks by itself.
+  form_.services.drives.cdSeek(form_.decks[other].deviceId, to);
+  if (!live(current_)) return Outcome::LeftSet;
+  // The other channel starts at the level at which the next entry begins.
+  if ((next = live(nextRef))) applyEnvelope(*next, other, next->startFrame);
+  form_.Timer1.setEnabled(false);
+  return Outcome::Next;
+}
+
+Outcome PlayRun::transitionLoop() {
+  do {
+    const Entry entry = live(current_);
+    if (!entry) return Outcome::LeftSet;
+    // The next entry has left the set and nothing follows any more: this one is the last now.
+    if (!live(following(current_))) return Outcome::Done;
+    tDeck& deck = form_.decks[d_];
+    // The drive itself, not the record of the last tick: the next entry starts within one status
+    // query of the mix point.
+    deck.lastPosition = form_.services.drives.cdPosition(deck.deviceId);
+    const int32_t position = framesInTrack(deck.lastPosition);
+    remaining_ = entry->mixFrame - position;
+    if (remaining_ <= 0) break;
+    applyEnvelope(*entry, d_, position);
+    showRemaining();
+    status(kTransitingText);
+    placeMarker(*entry, position, false);
+    letEventsRun();
+  } while (!form_.stopRequested);
+
+  if (form_.stopRequested) return Outcome::Stopped;
+  if (remaining_ < -kLateFrames) return Outcome::Late;
+  return Outcome::Next;
+}
+
+void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll) {
+  ScrollBox* timeline = form_.sbSet;
+  Label* marker = form_.lSetPos;
+  const int old = timeline->viewLeft(marker);
+  const int left = position / kFramesPerSecond + timeline->viewLeft(&entry) - kMarkerHalfWidth;
+  timeline->setViewLeft(marker, left);
+  // Scrolling moves every child back, the marker too: past x 170 it stays and the entries slide.
+  if (scroll && left != old && old > kScrollFromX)
+    timeline->setScrollPos(timeline->scrollPos() + (left - old));
+}
+
+void PlayRun::showPlayedTime() {
+  Ticker& timer = form_.Timer1;
+  if (timer.tag() <= kTagPlayedTimeDue) return;
+  int32_t elapsed = form_.services.clock.secondsOfDay() - set_.playStartSecs;
+  if (elapsed < 0) elapsed += kSecondsPerDay;  // the set went on past midnight
+  status(playedSetTimeText(elapsed));
+  timer.setTag(kTagAfterPlayedTime);
+}
+
+void PlayRun::showRemaining() {
+  form_.StatusBar->setPanelText(0, msfToText(framesToMSF(remaining_)));
+}
+
+void PlayRun::fadeOutPrevious() {
+  // As long as the other deck holds the previous entry's disc, playing or not.
+  const Entry previous = live(previous_);
+  if (!previous) return;
+  const int other = 1 - d_;
+  if (form_.decks[other].diskId != previous->diskId.str()) return;
+  applyEnvelope(*previous, other, deckPosition(other));
+}
+
+void PlayRun::end(Outcome outcome) {
+  Ticker& timer = form_.Timer1;
+  timer.setInterval(savedInterval_);
+  timer.setTag(kTagAfterEnd);
+  timer.setEnabled(true);
+  if (form_.stopRequested) {
+    status(kStoppedText);
+  } else {
+    switch (outcome) {
+      case Outcome::Next:
+      case Outcome::Done:
+        status(kDoneText);
+        break;
+      case Outcome::Late:
+        status(kLateText);
+        break;
+      case Outcome::LeftSet:
+        status(kLeftSetText);
+        break;
+      case Outcome::Stopped:
+        status(kStoppedText);
+        break;
+    }
+  }
+  form_.lSetPos->setText(QString());
+  set_.playStartSecs = 0;
+}
+
+}  // namespace
+
+SetPlayer::SetPlayer(TmainForm& form) : form_(form) {
+  QObject::connect(form_.sb5, &SpeedButton::clicked, &form_, [this] { sb5Click(); });
+}
+
+void SetPlayer::playSet(int32_t fromIndex, int32_t fromFrame) {
+  if (!form_.mix || form_.mix->playStartSecs != 0 || running_) return;
+  running_ = true;
+  PlayRun(form_, fromIndex, fromFrame).run();
+  running_ = false;
+}
+
+void SetPlayer::sb5Click() {
+  // cdStop leaves a drive that does not play alone.
+  CDDrive& drives = form_.services.drives;
+  drives.cdStop(form_.decks[0].deviceId);
+  drives.cdStop(form_.decks[1].deviceId);
+  form_.stopRequested = true;
+}
 
 }  // namespace korbix

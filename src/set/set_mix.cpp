@@ -1,16 +1,344 @@
 #include "set/set_mix.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "device/time_values.h"
+#include "library/atomic_write.h"
+#include "library/code_page.h"
+#include "library/library_tab.h"
+#include "platform/dialogs.h"
 #include "playback/set_player.h"
+#include "set/set_file.h"
+#include "set/song_shape.h"
+#include "set/volumes_dots.h"
+#include "shell/controls.h"
 #include "shell/main_form.h"
 
 namespace korbix {
 
-// Placeholder until the set editor is built.
+namespace {
+
+// Short strings hold at most 255 characters.
+constexpr int kMaxShortText = 255;
+// The two rows of the timeline: even entries (CD1) above, odd entries (CD2) below.
+constexpr int kUpperRowTop = 2;
+constexpr int kLowerRowTop = 86;
+// A new entry's envelope: ten points at full volume, evenly from its left edge to its right edge.
+constexpr int kNewEntryLevel = 25;
+// Points a saved entry lacks are written at x 20 * j, full volume (j counted from 1).
+constexpr int kMissingDotStep = 20;
+constexpr int kMissingDotLevel = 25;
+// Left edges are summed in 64 bits and kept within this many pixels (about 11 days) of the origin,
+// so that marks from a hostile set file cannot overflow the layout or the widget geometry.
+constexpr int64_t kMaxTimelineX = 1'000'000;
+// How many kept-aside names are tried for an unreadable backup set before giving up.
+constexpr int kMaxKeptAsideNames = 100;
+
+const QString kUnknownDisk = QStringLiteral("<unknown>");
+const QString kBackupSetName = QStringLiteral("backup.cds");
+const QString kLoadErrorCaption = QStringLiteral("Set load error");
+const QString kWriteError = QStringLiteral("Error writing CD-Set file!");
+const QString kWriteErrorCaption = QStringLiteral("Oops...");
+
+/// Entry `e` at position `position` as the set file holds it.
+SetFileRecord recordOf(const tSongShape& e, int position, const CodePage& codePage) {
+  SetFileRecord r;
+  r.position = position;
+  r.diskId = e.diskId;
+  r.trackNo = e.trackNo;
+  r.trackName = QByteArray::fromStdString(codePage.encode(e.trackName));
+  r.lengthFrames = e.lengthFrames;
+  r.startFrame = e.startFrame;
+  r.endFrame = e.endFrame;
+  r.mixFrame = e.mixFrame;
+  const tVolumesDots* dot = e.firstDot;
+  for (int j = 1; j <= kDotsPerEntry; ++j) {
+    SetFileDot& out = r.dots[static_cast<size_t>(j - 1)];
+    if (dot != nullptr) {
+      out = {dot->centreX(), dot->level()};
+      dot = dot->lNext;
+    } else {
+      out = {kMissingDotStep * j, kMissingDotLevel};
+    }
+  }
+  return r;
+}
+
+void letGo(tSongShape* entry) {
+  // The set's owning pointer is gone. The widget may still be on the stack of one of its own
+  // handlers; release() knows.
+  entry->release();
+}
+
+}  // namespace
+
+QString setTimeText(int64_t seconds) {
+  return QString::asprintf("%.3lld:%.2lld", static_cast<long long>(seconds / 60),
+                           static_cast<long long>(seconds % 60));
+}
+
 tSetMix::tSetMix(TmainForm& form, ListBox* songs, ScrollBox* timeline)
     : form_(form), lbSongs_(songs), sbSongs_(timeline) {}
-tSetMix::~tSetMix() = default;
-void tSetMix::loadSet(const QString&) {}
-void tSetMix::saveSet(const QString&) {}
-void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) { form_.player->playSet(fromIndex, fromFrame); }
+
+tSetMix::~tSetMix() {
+  for (const auto& e : entries_) e->inSet_ = false;
+  entries_.clear();
+}
+
+tSongShape* tSetMix::entry(int index) const {
+  if (index < 0 || index >= count()) return nullptr;
+  return entries_[static_cast<size_t>(index)].get();
+}
+
+std::weak_ptr<tSongShape> tSetMix::handle(int index) const {
+  if (index < 0 || index >= count()) return {};
+  return entries_[static_cast<size_t>(index)];
+}
+
+int tSetMix::indexOf(const tSongShape* entry) const {
+  if (entry == nullptr || !entry->inSet_) return -1;
+  for (int i = 0; i < count(); ++i) {
+    if (entries_[static_cast<size_t>(i)].get() == entry) return i;
+  }
+  return -1;
+}
+
+QString tSetMix::diskNameFor(const std::string& diskId) const {
+  if (lookupForTesting_) return lookupForTesting_(diskId).value_or(kUnknownDisk).left(kMaxShortText);
+  if (!form_.libraryTab) return kUnknownDisk;
+  const int k = form_.libraryTab->findDiskInLib(diskId);
+  if (k == -1) return kUnknownDisk;
+  return form_.libraryTab->diskName(k).left(kMaxShortText);
+}
+
+tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
+  if (!made) {
+    if (deck < 0 || deck > 1) return nullptr;
+    const tDeck& d = form_.decks[static_cast<size_t>(deck)];
+    const ListBox* tracks = d.lbTracks;
+    if (tracks == nullptr) return nullptr;
+    const int k = tracks->currentRow();
+    if (k < 0 || k >= tracks->count()) return nullptr;
+    made = std::make_unique<tSongShape>(form_, sbSongs_);
+    tSongShape* e = made.get();
+    e->diskId.assign(d.diskId);
+    e->trackNo = k + 1;
+    e->trackName = tracks->lineText(k).left(kMaxShortText);
+    e->setLengthFrames(msfToFrames(tracks->lineValue(k)));
+    e->startFrame = 0;
+    e->endFrame = e->lengthFrames;
+    e->mixFrame = e->lengthFrames;
+    for (int i = 0; i < kDotsPerEntry; ++i)
+      addDot(e, e, (e->width() * i) / (kDotsPerEntry - 1), kNewEntryLevel);
+  }
+  made->diskName = diskNameFor(made->diskId.str());
+  std::shared_ptr<tSongShape> e(made.release(), letGo);
+  e->inSet_ = true;
+  e->show();
+  lbSongs_->addLine(e->trackName);
+  entries_.push_back(e);
+  if (!loading_) posValidate();
+  return e.get();
+}
+
+void tSetMix::Remove(int index) {
+  if (index < 0 || index >= count()) return;
+  std::shared_ptr<tSongShape> e = entries_[static_cast<size_t>(index)];
+  entries_.erase(entries_.begin() + index);
+  e->inSet_ = false;
+  e->hide();
+  delete lbSongs_->takeItem(index);
+  e.reset();
+  posValidate();
+}
+
+void tSetMix::posValidate() {
+  int64_t total = 0;
+  int64_t left = 0;
+  for (int i = 0; i < count(); ++i) {
+    tSongShape* e = entries_[static_cast<size_t>(i)].get();
+    if (i > 0) {
+      const tSongShape* prev = entries_[static_cast<size_t>(i - 1)].get();
+      // The start mark stands under the previous entry's mix point, to the whole second.
+      left += prev->mixFrame / kFramesPerSecond - e->startFrame / kFramesPerSecond;
+      left = std::clamp(left, -kMaxTimelineX, kMaxTimelineX);
+    }
+    e->move(static_cast<int>(left), i % 2 == 0 ? kUpperRowTop : kLowerRowTop);
+    // Each entry plays to its end or its mix point, whichever comes first, in whole seconds.
+    const int64_t played = std::min<int64_t>(e->endFrame, e->mixFrame);
+    total += (played - e->startFrame) / kFramesPerSecond;
+    e->update();
+  }
+  sbSongs_->updateExtent();
+  form_.lSetLen->setText(setTimeText(total));
+  form_.Label16->setText(setTimeText(sbSongs_->scrollPos()));
+}
+
+void tSetMix::setSBPos(int index) {
+  const tSongShape* e = entry(index);
+  if (e == nullptr) return;
+  const int pos = sbSongs_->scrollPos() + sbSongs_->viewLeft(e);
+  sbSongs_->setScrollPos(std::clamp(pos, 0, sbSongs_->scrollRange()));
+}
+
+void tSetMix::clearSet() {
+  for (const auto& e : entries_) {
+    e->inSet_ = false;
+    e->hide();
+  }
+  entries_.clear();
+  lbSongs_->clear();
+  sbSongs_->setScrollPos(0);
+  // Not asked for by the layout rules, but an emptied set should not go on showing the old length.
+  posValidate();
+}
+
+void tSetMix::exchange(int a, int b) {
+  if (entry(a) == nullptr || entry(b) == nullptr || a == b) return;
+  std::swap(entries_[static_cast<size_t>(a)], entries_[static_cast<size_t>(b)]);
+  QListWidgetItem* lineA = lbSongs_->item(a);
+  QListWidgetItem* lineB = lbSongs_->item(b);
+  const QString text = lineA->text();
+  const QVariant value = lineA->data(Qt::UserRole);
+  lineA->setText(lineB->text());
+  lineA->setData(Qt::UserRole, lineB->data(Qt::UserRole));
+  lineB->setText(text);
+  lineB->setData(Qt::UserRole, value);
+}
+
+void tSetMix::selectEntry(int index) {
+  const std::weak_ptr<tSongShape> h = handle(index);
+  const std::shared_ptr<tSongShape> e = h.lock();
+  if (!e) return;
+  form_.lMETrack->setText(e->trackName);
+  lbSongs_->setCurrentRow(index);
+  form_.me1->setText(msfToText(framesToMSF(e->startFrame)));
+  form_.me2->setText(msfToText(framesToMSF(e->mixFrame)));
+  form_.me3->setText(msfToText(framesToMSF(e->endFrame)));
+  markers_[kMarkStart] = {h, &tSongShape::startFrame};
+  markers_[kMarkMix] = {h, &tSongShape::mixFrame};
+  markers_[kMarkEnd] = {h, &tSongShape::endFrame};
+}
+
+int tSetMix::selectedIndex() const {
+  const QListWidgetItem* line = lbSongs_->currentItem();
+  if (line == nullptr || !line->isSelected()) return -1;
+  return lbSongs_->currentRow();
+}
+
+int32_t* tSetMix::boundField(int marker) const {
+  if (marker < 0 || marker >= static_cast<int>(markers_.size())) return nullptr;
+  const MarkerBinding& b = markers_[static_cast<size_t>(marker)];
+  const std::shared_ptr<tSongShape> e = b.entry.lock();
+  if (!e || !e->inSet() || b.field == nullptr) return nullptr;
+  // Still owned by the set, so the field outlives this lock.
+  return &(e.get()->*b.field);
+}
+
+void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) {
+  if (playForTesting_) {
+    playForTesting_(fromIndex, fromFrame);
+    return;
+  }
+  form_.player->playSet(fromIndex, fromFrame);
+}
+
+// ---- set files
+
+void tSetMix::saveSet(const QString& name) {
+  Dialogs& dialogs = form_.services.dialogs;
+  if (!protected_.isEmpty() && name == protected_) {
+    dialogs.warn(
+        QStringLiteral("%1 was not replaced: it could not be read when it was loaded, and could not be "
+                       "kept aside.")
+            .arg(name),
+        kWriteErrorCaption);
+    return;
+  }
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
+  bool ok = writeSetHeader(file, count());
+  const CodePage& codePage = form_.libraryTab->codePage();
+  for (int i = 0; ok && i < count(); ++i)
+    ok = writeSetRecord(file, recordOf(*entries_[static_cast<size_t>(i)], i, codePage));
+  // Written to a temporary file that replaces the old one only once it is complete and on the
+  // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
+  if (ok)
+    ok = writeFileAtomically(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (!ok) dialogs.warn(kWriteError, kWriteErrorCaption);
+}
+
+void tSetMix::saveSetAsked(const QString& name) {
+  // The user has just said yes to replacing this very file.
+  if (name == protected_) protected_.clear();
+  saveSet(name);
+}
+
+void tSetMix::loadSet(const QString& name) {
+  Dialogs& dialogs = form_.services.dialogs;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) {
+    dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
+    if (QFileInfo(name).isFile()) keepAside(name);
+    return;
+  }
+  clearSet();
+  const CodePage& codePage = form_.libraryTab->codePage();
+  // The set is laid out once at the end, not after every entry: a long set loads in linear time.
+  loading_ = true;
+  const SetFileStatus status = readSetFile(file, [&](const SetFileRecord& r) {
+    auto e = std::make_unique<tSongShape>(form_, sbSongs_);
+    e->diskId = r.diskId;
+    e->trackNo = r.trackNo;
+    e->trackName =
+        codePage.decode(std::string_view(r.trackName.constData(), static_cast<size_t>(r.trackName.size())));
+    e->setLengthFrames(r.lengthFrames);
+    e->startFrame = r.startFrame;
+    e->endFrame = r.endFrame;
+    e->mixFrame = r.mixFrame;
+    for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
+    Add(0, std::move(e));
+  });
+  loading_ = false;
+  file.close();
+  posValidate();
+  if (status == SetFileStatus::Ok) {
+    if (name == protected_) protected_.clear();
+    return;
+  }
+  dialogs.warn(
+      QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
+      kLoadErrorCaption);
+  keepAside(name);
+}
+
+void tSetMix::keepAside(const QString& name) {
+  // Only the backup set is written back without a question (at every exit); another set file is
+  // replaced only when the user says so.
+  if (name != kBackupSetName) return;
+  const QString base = name.chopped(4);  // without ".cds"
+  for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
+    const QString aside = n == 1 ? QStringLiteral("%1-unreadable.cds").arg(base)
+                                 : QStringLiteral("%1-unreadable-%2.cds").arg(base).arg(n);
+    if (QFileInfo::exists(aside)) continue;  // never over an older one
+    if (!QFile::rename(name, aside)) break;
+    keptAside_ = aside;
+    form_.services.dialogs.ask(
+        {QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
+                        "saved when Korbix closes does not replace it.")
+             .arg(name, aside),
+         kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+    return;
+  }
+  protected_ = name;
+  form_.services.dialogs.ask(
+      {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.")
+           .arg(name),
+       kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+}
 
 }  // namespace korbix

@@ -1,30 +1,117 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace korbix {
 
 class TmainForm;
 class ListBox;
 class ScrollBox;
+class tSongShape;
 
-/// The set: the ordered song entries, bound to the set list and the timeline.
+/// The set: the ordered song entries, bound to the set list (one line per entry, same order) and the
+/// timeline (each entry a child laid out by posValidate).
+///
+/// Ownership: the set holds each entry through a shared pointer and is the only long-term owner.
+/// Others (the set player, the marker boxes) keep a `std::weak_ptr` handle: it expires the moment
+/// the entry leaves the set (Remove, clearSet, a reload), so nothing ever uses an entry that has
+/// left the set, and a caller that locked a handle for the length of one pass keeps the memory valid
+/// until it lets go. `tSongShape::inSet()` says the same for a raw pointer that is known to be alive.
 class tSetMix {
  public:
   tSetMix(TmainForm& form, ListBox* songs, ScrollBox* timeline);
   ~tSetMix();
-  int count() const { return 0; }
-  void loadSet(const QString& name);
+  tSetMix(const tSetMix&) = delete;
+  tSetMix& operator=(const tSetMix&) = delete;
+
+  int count() const { return static_cast<int>(entries_.size()); }
+  /// Entry `index`, or nullptr when there is none at that index.
+  tSongShape* entry(int index) const;
+  /// A handle on entry `index` (empty when there is none) that expires when the entry leaves the set.
+  std::weak_ptr<tSongShape> handle(int index) const;
+  /// The entry's position in the set, -1 when it is not in the set.
+  int indexOf(const tSongShape* entry) const;
+
+  /// Appends an entry: with `entry` null, a new one from the selected track of deck `deck`; else
+  /// `entry` itself (from a set file). Returns the entry added, or nullptr when the deck had no
+  /// selected track.
+  tSongShape* Add(int deck, std::unique_ptr<tSongShape> entry = nullptr);
+  /// Destroys entry `index` (nothing when there is none) and its line, then lays out again.
+  void Remove(int index);
+  /// Lays out the timeline, shows the set length in lSetLen and the scroll position in Label16.
+  void posValidate();
+  /// Scrolls the timeline so that entry `index` begins at the left edge of the view.
+  void setSBPos(int index);
+  /// Empties the set and the set list; the timeline's scroll position becomes 0.
+  void clearSet();
+  /// Exchanges entries a and b (and their lines) without laying out.
+  void exchange(int a, int b);
+
+  /// Makes entry `index` the selected entry: its track name, its line, the marker boxes bound to it.
+  void selectEntry(int index);
+  /// The selected line of the set list, -1 for none.
+  int selectedIndex() const;
+
+  /// The marker boxes me1, me2, me3 and the entry fields they write on Enter.
+  enum Marker { kMarkStart = 0, kMarkMix = 1, kMarkEnd = 2 };
+  /// The field that marker box `marker` is bound to, or nullptr when it is bound to nothing or its
+  /// entry has left the set.
+  int32_t* boundField(int marker) const;
+
+  /// Writes the set to file `name`, replacing it only once the new file is complete.
   void saveSet(const QString& name);
+  /// The save the user confirmed with the "S" button.
+  void saveSetAsked(const QString& name);
+  /// Replaces the set with the one in file `name`. An unreadable "backup.cds" (the file the exit
+  /// writes without asking) is renamed aside, so that the user's old set is never lost silently.
+  void loadSet(const QString& name);
+  /// Plays the set from entry `fromIndex`, the first entry from `fromFrame` (0: from its start mark).
   void playSet(int32_t fromIndex, int32_t fromFrame);
+
+  /// Where a set file that could not be read was kept aside, empty when none was (see loadSet).
+  QString keptAsideAs() const { return keptAside_; }
+
+  // ---- test seams
+  /// Replaces the call into the set player (tests observe who plays what).
+  void setPlayerForTesting(std::function<void(int32_t, int32_t)> play) { playForTesting_ = std::move(play); }
+  /// Replaces the library lookup of disk names (tests run without a library).
+  void setDiskNameLookupForTesting(std::function<std::optional<QString>(const std::string&)> lookup) {
+    lookupForTesting_ = std::move(lookup);
+  }
 
   int32_t playStartSecs = 0;
 
  private:
+  struct MarkerBinding {
+    std::weak_ptr<tSongShape> entry;
+    int32_t tSongShape::*field = nullptr;
+  };
+
+  QString diskNameFor(const std::string& diskId) const;
+  /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
+  void keepAside(const QString& name);
+
   TmainForm& form_;
   ListBox* lbSongs_;
   ScrollBox* sbSongs_;
+  std::vector<std::shared_ptr<tSongShape>> entries_;
+  std::array<MarkerBinding, 3> markers_{};
+  QString keptAside_;
+  bool loading_ = false;
+  /// A set file that could not be read and not be kept aside either: never replaced silently.
+  QString protected_;
+  std::function<void(int32_t, int32_t)> playForTesting_;
+  std::function<std::optional<QString>(const std::string&)> lookupForTesting_;
 };
+
+/// The text of "%.3d:%.2d" for a count of whole seconds: minutes (three digits at least) and seconds.
+QString setTimeText(int64_t seconds);
 
 }  // namespace korbix

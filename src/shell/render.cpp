@@ -10,7 +10,9 @@
 #include "platform/console_dialogs.h"
 #include "platform/mixer/software_mixer.h"
 #include "platform/sim_clock.h"
+#include "decks/deck_refresh.h"
 #include "set/set_mix.h"
+#include "set/song_shape.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
@@ -73,6 +75,15 @@ int renderSet(const CommandLine& line) {
     TmainForm form(services);
     form.skipShutdownWrites();  // a rendering leaves the library and the sets as they are
     if (!line.setFile.isEmpty()) form.mix->loadSet(line.setFile);
+
+    // Before the start the DJ puts the first two entries' discs into their drives, as for a live set;
+    // later discs come from the shelf when the player asks for them.
+    if (services.discChanger != nullptr) {
+      for (int i = 0; i < 2 && i < form.mix->count(); ++i) {
+        services.discChanger->offer(i, form.mix->entry(i)->diskId.str());
+        form.deckRefresh->refreshDeck(i);
+      }
+    }
 
     StatusEcho echo(*form.StatusBar);
     const int echoing = clock.addStepListener([&echo](int64_t now) { echo.check(now); });

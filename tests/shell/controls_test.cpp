@@ -31,11 +31,12 @@ QString textOf(const QWidget* w) {
 
 const ControlCase kControls[] = {
     {"Panel4", "mainForm", -1, 3, 400, 35, "D O N ' T   W O R R Y,    B E    H A P P Y ", kAny},
-    {"Label3", "mainForm", 2, 42, kAny, 13, "TrackName", kAny},
-    {"Label12", "mainForm", kAny, 42, kAny, 13, "DiskName", 0},
+    // The deck labels show what the start-up's refresh of the two empty drives put there.
+    {"Label3", "mainForm", 2, 42, kAny, 13, "", kAny},
+    {"Label12", "mainForm", kAny, 42, kAny, 13, "<no disk>", 0},
     {"Panel1", "mainForm", -1, 58, 400, 24, nullptr, kAny},
-    {"Label6", "mainForm", 2, 86, kAny, 13, "TrackName", kAny},
-    {"Label13", "mainForm", kAny, 85, kAny, 13, "DiskName", 1},
+    {"Label6", "mainForm", 2, 86, kAny, 13, "", kAny},
+    {"Label13", "mainForm", kAny, 85, kAny, 13, "<no disk>", 1},
     {"Panel3", "mainForm", -1, 101, 400, 24, nullptr, kAny},
     {"pcGlobal", "mainForm", 0, 132, 402, 272, nullptr, kAny},
     {"GroupBox1", "mainForm", 408, -2, 194, 127, " Volumes ", kAny},

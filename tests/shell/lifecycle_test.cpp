@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <QFile>
 
 #include "form_fixture.h"
 #include "scripted_cd_device.h"
@@ -66,6 +67,13 @@ TEST_F(LifecycleTest, ClosingDuringALongLoopEndsTheLoopAndKeepsTheWindow) {
   // The window is still whole after its loop has unwound: its controls answer.
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Korbix"));
   EXPECT_EQ(form->loopDepth, 0);
+
+  // Then the shutdown writes the library, once.
+  form->FormDestroy();
+  EXPECT_EQ(readFile(QStringLiteral("Korbix.CDL")).size(), 17);
+  QFile::remove(path(QStringLiteral("Korbix.CDL")));
+  closeForm();
+  EXPECT_FALSE(fileExists(QStringLiteral("Korbix.CDL")));
 }
 
 TEST_F(LifecycleTest, TimerTicksOnceASecondFromTheStart) {

@@ -1,0 +1,55 @@
+#include "playback/disk_prompt.h"
+
+#include "decks/deck_refresh.h"
+#include "device/cd_drive.h"
+#include "platform/cd/disc_changer.h"
+#include "platform/pump.h"
+#include "platform/ticker.h"
+#include "shell/main_form.h"
+
+namespace korbix {
+
+namespace {
+// Status texts are short strings: a length byte and at most 255 characters.
+constexpr qsizetype kMaxStatusText = 255;
+constexpr bool kOpenDoor = false;
+}  // namespace
+
+QString insertDiskText(const QString& diskName) {
+  return (QStringLiteral("Insert disk \"") + diskName + u'"').left(kMaxStatusText);
+}
+
+void waitForDisk(TmainForm& form, int deck, const std::string& diskId, const QString& diskName,
+                 const std::function<bool()>& stillWanted) {
+  LoopGuard loop(form);
+  // Copies: a handler that runs inside the wait may destroy the entry these came from.
+  const std::string wanted = diskId;
+  const QString text = insertDiskText(diskName);
+  const int d = deck & 1;
+  CDDrive& drives = form.services.drives;
+  tDeck& record = form.decks[d];
+
+  if (record.diskId.empty()) drives.cdSetDoor(record.deviceId, kOpenDoor);
+  form.deckRefresh->refreshDeck(d);
+  do {
+    if (stillWanted && !stillWanted()) break;
+    // While Timer1 runs its ticks refresh both decks; otherwise the wait has to look itself.
+    if (!form.Timer1.enabled()) form.deckRefresh->refreshDeck(d);
+    if (!record.diskId.empty()) {
+      if (record.diskId == wanted) break;
+      // Another disc: out with it, on every pass until a refresh has seen the drive empty.
+      drives.cdSetDoor(record.deviceId, kOpenDoor);
+    } else if (form.services.discChanger != nullptr) {
+      // The drive is seen empty: a disc changer that has the wanted disc puts it in now, as a
+      // person would; the next refresh then finds it like a disc the user inserted.
+      form.services.discChanger->offer(d, wanted);
+    }
+    form.StatusBar->setPanelText(1, text);
+    form.services.pump.letEventsRun();
+  } while (!form.stopRequested);
+
+  form.StatusBar->setPanelText(1, QStringLiteral("Thanx."));
+  form.Timer1.setTag(0);
+}
+
+}  // namespace korbix

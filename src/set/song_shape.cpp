@@ -1,0 +1,225 @@
+#include "set/song_shape.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "device/time_values.h"
+#include "set/set_mix.h"
+#include "set/volumes_dots.h"
+#include "shell/controls.h"
+#include "shell/main_form.h"
+
+namespace korbix {
+
+namespace {
+
+// A fresh entry is 10 pixels wide until its length is set.
+constexpr int kInitialWidth = 10;
+// The three times under the header, at these x.
+constexpr int kStartTimeX = 1;
+constexpr int kMixTimeX = 51;
+constexpr int kEndTimeX = 101;
+constexpr int kHeaderY = 11;
+constexpr int kFirstRuleY = 25;
+constexpr int kTimesY = 27;
+constexpr int kSecondRuleY = 41;
+// Height of one line of text in the entry's font, enough for the 11-pixel window font.
+constexpr int kTextLineHeight = 14;
+
+/// Counts a running handler of the entry, and lets a released entry go once the last one returns.
+class BusyGuard {
+ public:
+  explicit BusyGuard(int& busy) : busy_(busy) { ++busy_; }
+  ~BusyGuard() { --busy_; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  int& busy_;
+};
+
+}  // namespace
+
+tSongShape::tSongShape(TmainForm& form, ScrollBox* timeline) : QWidget(timeline->content()), form_(form) {
+  hide();
+  setGeometry(0, (timeline->height() - 10) / 2 - kHeight / 2, kInitialWidth, kHeight);
+  // Moves without a button reach the entry too: they end a Shift-drag (grabX := 0).
+  setMouseTracking(true);
+}
+
+tSongShape::~tSongShape() = default;
+
+void tSongShape::setLengthFrames(int32_t frames) {
+  lengthFrames = frames;
+  resize(frames / kFramesPerSecond, kHeight);
+}
+
+void tSongShape::selectEntry(int index) {
+  if (form_.mix) form_.mix->selectEntry(index);
+}
+
+int tSongShape::indexInSet() const {
+  return form_.mix ? form_.mix->indexOf(this) : -1;
+}
+
+void tSongShape::release() {
+  inSet_ = false;
+  if (busy_ > 0) {
+    // A handler of this entry is still on the stack beneath a nested loop: leave the memory alone
+    // until it has returned.
+    released_ = true;
+    hide();
+    return;
+  }
+  delete this;
+}
+
+// ---- painting
+
+void tSongShape::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int w = width();
+  const int h = height();
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  // The box covers x 0 .. w-1 and y 10 .. h-13, as a rectangle from (0, 10) to (w, h - 12).
+  if (w > 1) painter.drawRect(0, kMarkStrip, w - 1, h - kBoxBottomGap - kMarkStrip - 1);
+
+  painter.setPen(QPen(Qt::red, 1));
+  const int endX = endFrame / kFramesPerSecond - 1;
+  painter.drawLine(endX, 0, endX, h - 1);
+  painter.setPen(QPen(Qt::blue, 1));
+  const int startX = startFrame / kFramesPerSecond;
+  painter.drawLine(startX, 0, startX, h - 1);
+
+  const QPen rulePen(QColor(128, 128, 128), 1);
+  const QPen textPen(Qt::black, 1);
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+  painter.setPen(textPen);
+  const QString header = QString::number(indexInSet() + 1) + QStringLiteral(": [") + diskName +
+                         QStringLiteral("]   ") + trackName;
+  painter.drawText(QRect(1, kHeaderY, w, kTextLineHeight), flags, header);
+  painter.setPen(rulePen);
+  painter.drawLine(0, kFirstRuleY, w - 1, kFirstRuleY);
+  painter.setPen(textPen);
+  painter.drawText(QRect(kStartTimeX, kTimesY, w, kTextLineHeight), flags,
+                   msfToText(framesToMSF(startFrame)));
+  painter.drawText(QRect(kMixTimeX, kTimesY, w, kTextLineHeight), flags, msfToText(framesToMSF(mixFrame)));
+  painter.drawText(QRect(kEndTimeX, kTimesY, w, kTextLineHeight), flags, msfToText(framesToMSF(endFrame)));
+  painter.setPen(rulePen);
+  painter.drawLine(0, kSecondRuleY, w - 1, kSecondRuleY);
+  drawEnvelope(*this, painter);
+}
+
+// ---- mouse
+
+void tSongShape::entryMouseDown(int x, int y) {
+  selectEntry(indexInSet());
+  raise();  // drawn over any entry it overlaps
+  const int endX = endFrame / kFramesPerSecond;
+  const int startX = startFrame / kFramesPerSecond;
+  if (y > kMarkStrip) {
+    editMode = emPrevMix;
+  } else if (endX - kGrabReach < x && x < endX + kGrabReach) {
+    editMode = emEnd;  // tested first: where the zones overlap the end mark wins
+  } else if (startX - kGrabReach < x && x < startX + kGrabReach) {
+    editMode = emStart;
+  } else {
+    editMode = emNone;
+  }
+  pressX = x;
+}
+
+void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
+  (void)y;
+  if (!shift.is(ShiftState::Shift | ShiftState::Left)) {
+    grabX = 0;
+    return;
+  }
+  if (!form_.mix) return;
+  tSetMix& mix = *form_.mix;
+  const int c = mix.indexOf(this);
+  if (c < 0) return;
+  if (grabX == 0) grabX = x;
+  int lo = 0;
+  int hi = 0;
+  if (c > 0) {
+    const tSongShape* prev = mix.entry(c - 1);
+    lo = prev->x();
+    hi = prev->x() + prev->width();
+  }
+  int f = this->x() + x - grabX;
+  if (f < lo) f = lo;
+  if (f > hi) f = hi;
+
+  switch (editMode) {
+    case emPrevMix: {
+      if (c == 0) return;
+      if (x != pressX) selectEntry(c - 1);
+      tSongShape* p = mix.entry(c - 1);
+      int32_t l = (f - p->x()) * kFramesPerSecond;
+      if (l < p->startFrame) l = p->startFrame;
+      keepFrames(p->mixFrame, l);
+      if (p->endFrame <= p->mixFrame) p->endFrame = p->mixFrame;
+      mix.posValidate();
+      return;
+    }
+    case emStart:
+      if (x < 0 || x > endFrame / kFramesPerSecond) return;
+      keepFrames(startFrame, x * kFramesPerSecond);
+      if (x != pressX) selectEntry(c);
+      repaint();
+      return;
+    case emEnd:
+      if (x < mixFrame / kFramesPerSecond || x > lengthFrames / kFramesPerSecond) return;
+      keepFrames(endFrame, x * kFramesPerSecond);
+      if (x != pressX) selectEntry(c);
+      repaint();
+      return;
+    default:
+      return;
+  }
+}
+
+void tSongShape::entryMouseUp() {
+  if (form_.mix) form_.mix->posValidate();
+}
+
+void tSongShape::entryDblClick() {
+  if (!form_.mix) return;
+  const int index = indexInSet();
+  if (index < 0) return;
+  form_.mix->playSet(index, pressX * kFramesPerSecond);
+}
+
+void tSongShape::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  entryMouseDown(p.x(), p.y());
+  event->accept();
+}
+
+void tSongShape::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  entryMouseMove(p.x(), p.y(), ShiftState::of(*event));
+  event->accept();
+}
+
+void tSongShape::mouseReleaseEvent(QMouseEvent* event) {
+  entryMouseUp();
+  event->accept();
+}
+
+void tSongShape::mouseDoubleClickEvent(QMouseEvent* event) {
+  {
+    // The set player runs its loop inside this call; meanwhile the user may remove this very entry.
+    // The guard keeps its memory until the handler is done.
+    BusyGuard guard(busy_);
+    const QPoint p = event->position().toPoint();
+    entryMouseDown(p.x(), p.y());
+    entryDblClick();
+  }
+  event->accept();
+  if (busy_ == 0 && released_) deleteLater();
+}
+
+}  // namespace korbix

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+#include "set/short_string.h"
+#include "shell/shift_state.h"
+
+namespace korbix {
+
+class TmainForm;
+class ScrollBox;
+class tVolumesDots;
+
+/// What a Shift-drag on an entry edits, picked by where the press landed.
+enum EditMode : uint8_t { emNone = 0, emPrevMix = 1, emStart = 2, emEnd = 3 };
+
+/// One track of the set, and the box that shows it on the timeline at one pixel per second: which
+/// disk and track, its length, where it starts and ends playing and its mix point (where the next
+/// entry starts), all in frames from the start of the track. Owns its ten envelope points.
+///
+/// The set owns its entries (through shared pointers, see tSetMix); the widget lives on the
+/// timeline's content.
+class tSongShape : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 80;
+  /// The mark strip above the box: y 0 to 10. A press at y 10 or above grabs a mark.
+  static constexpr int kMarkStrip = 10;
+  /// The box spans y 10 to height - 12.
+  static constexpr int kBoxBottomGap = 12;
+  /// A mark is grabbed within 2 pixels either side of its whole second.
+  static constexpr int kGrabReach = 3;
+
+  /// An entry for the timeline, 10 pixels wide, centred in the timeline's height, not yet shown:
+  /// the set's Add places it.
+  tSongShape(TmainForm& form, ScrollBox* timeline);
+  ~tSongShape() override;
+
+  int32_t pressX = 0;
+  ShortString diskId;
+  QString diskName;
+  int32_t trackNo = 0;
+  QString trackName;
+  int32_t lengthFrames = 0;
+  int32_t startFrame = 0;
+  int32_t endFrame = 0;
+  int32_t mixFrame = 0;
+  uint8_t editMode = emNone;
+  tVolumesDots* firstDot = nullptr;
+  tVolumesDots* lastDot = nullptr;
+  /// Drag origin of a Shift-drag; 0 while none is under way.
+  int32_t grabX = 0;
+
+  /// lengthFrames := frames; the width follows at one pixel per whole second.
+  void setLengthFrames(int32_t frames);
+  /// Makes entry `index` of the set (not necessarily this one) the selected entry.
+  void selectEntry(int index);
+
+  /// True while the entry belongs to the set; false from the moment it leaves it (even if a caller
+  /// still holds it for the rest of a pass).
+  bool inSet() const { return inSet_; }
+
+  /// Called by the set when its owning pointer lets the entry go: deletes it now, or, when one of the
+  /// entry's own handlers is still running beneath (a double-click that started the set player),
+  /// once that handler has returned. Nobody else calls it.
+  void release();
+
+  // The mouse handlers, in the entry's pixels; the Qt events call them.
+  void entryMouseDown(int x, int y);
+  void entryMouseMove(int x, int y, ShiftState shift);
+  void entryMouseUp();
+  void entryDblClick();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  friend class tSetMix;
+  /// This entry's position in the set, -1 when it is in none.
+  int indexInSet() const;
+
+  TmainForm& form_;
+  bool inSet_ = false;
+  /// How many of this entry's own handlers are running now (nested through the player's loop).
+  int busy_ = 0;
+  bool released_ = false;
+};
+
+}  // namespace korbix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "shell/shift_state.h"
+
+class QPainter;
+
+namespace korbix {
+
+class tSongShape;
+class TmainForm;
+
+/// One point of an entry's volume envelope: a small blue square with a white dot inside its entry,
+/// at a time (its centre x, one pixel per second of track) and a level (65 - top: top 40 is level 25,
+/// full volume; top 65 is level 0). The entry owns its points as Qt children; the chain through
+/// `lPrev` and `lNext` runs from the entry's `firstDot` to its `lastDot`.
+class tVolumesDots : public QWidget {
+  Q_OBJECT
+ public:
+  /// The point's size in pixels. Its centre is left + kWidth / 2, and the envelope line runs through
+  /// top + 2, so an odd 5-pixel square puts the line through the middle of the dot.
+  static constexpr int kWidth = 5;
+  static constexpr int kHeight = 5;
+  /// Tops of the band a drag keeps a point in: level 25 at 40, level 0 at 65.
+  static constexpr int kTopFullVolume = 40;
+  static constexpr int kTopSilent = 65;
+
+  explicit tVolumesDots(tSongShape* entry);
+
+  tVolumesDots* lPrev = nullptr;
+  tVolumesDots* lNext = nullptr;
+  /// x inside the point where the current drag took hold; -1 while no drag is under way.
+  int32_t grabX = 0;
+  int32_t grabY = 0;
+
+  int32_t centreX() const { return x() + kWidth / 2; }
+  int32_t level() const { return kTopSilent - y(); }
+
+  /// A move at (x, y) inside the point with the modifier state `shift`: drags the point with the left
+  /// button alone, the first and last points only up and down, never past a neighbour.
+  void dotsMouseMove(int x, int y, ShiftState shift);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  tSongShape* entry_;
+};
+
+/// Appends a point at centre x and `level` to the end of `entry`'s chain (neither bounded here).
+/// `owner` is the entry in every use.
+tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t level);
+
+/// Draws the polyline through the entry's points, in chain order, with a blue pen.
+void drawEnvelope(const tSongShape& entry, QPainter& painter);
+
+/// The channel level the envelope sends at position `p` (frames from the start of the entry's
+/// track): 1 to 255, or none (position 0, no points, or a result of 0 or less or above 255, which
+/// leave the channel as it is). Computed in 80-bit extended precision, step by step in the
+/// envelope's order, so that level 25 gives exactly 255.
+std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p);
+
+/// Sets volume channel `channel` (0 = CD1, 1 = CD2) to the envelope's level at `p`, when it sends one.
+void applyEnvelope(TmainForm& form, const tSongShape& entry, int channel, int32_t p);
+
+}  // namespace korbix

@@ -1,0 +1,90 @@
+// The refresh of a disc that the CD library knows, read from the library file at start.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+
+#include "deck_fixture.h"
+
+namespace korbix::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct LibraryDisk {
+  QByteArray diskId;
+  QByteArray name;
+  StringList tracks;
+};
+
+QByteArray shortText(const QByteArray& bytes) {
+  return char(bytes.size()) + bytes;
+}
+QByteArray int32(int32_t value) {
+  QByteArray bytes(4, '\0');
+  qToLittleEndian(value, bytes.data());
+  return bytes;
+}
+
+/// The library file's bytes: the signature, the disk count, each disk with its tracks.
+QByteArray libraryFile(const std::vector<LibraryDisk>& disks) {
+  QByteArray file = QByteArray("KORBIX-CDLIB") + char(0x1A);
+  file += int32(static_cast<int32_t>(disks.size()));
+  for (const LibraryDisk& d : disks) {
+    file += shortText(d.diskId) + shortText(d.name) + int32(static_cast<int32_t>(d.tracks.size()));
+    for (const StringItem& t : d.tracks)
+      file += shortText(t.text.toLatin1()) + int32(static_cast<int32_t>(t.value));
+  }
+  return file;
+}
+
+class DeckLibraryTest : public DeckFixture {
+ protected:
+  void SetUp() override {
+    // CD1's disc by its full names; CD2's disc names only its first track of three.
+    writeFile("korbix.cdl", libraryFile({{"0001-0001", "Blue Train", kBlueTrain},
+                                         {"0002-0002", "Short", {{"Only one", msf(3, 0, 0)}}}}));
+  }
+  const StringList kBlueTrain = {
+      {"Intro", msf(3, 20, 11)}, {"Moment's Notice", msf(4, 27, 1)}, {"Locomotion", msf(2, 5, 1)}};
+};
+
+TEST_F(DeckLibraryTest, AKnownDiscShowsTheLibrarysNamesFromTheFirstMoment) {
+  cd1->setMode(kModePlay);
+  start();
+  const tDeck& d = deck(0);
+  EXPECT_EQ(d.diskId, "0001-0001");
+  EXPECT_EQ(d.lDiskName->text(), "Blue Train");
+  EXPECT_EQ(d.lDiskTitle->text(), "Blue Train");
+  // The library's names and lengths, not the drive's.
+  EXPECT_EQ(d.lbTracks->lines(), kBlueTrain);
+  EXPECT_EQ(d.lTrackName->text(), "Intro");
+  EXPECT_EQ(count(cd1, "numberOfTracks"), 0);
+}
+
+TEST_F(DeckLibraryTest, ATrackThatTheLibraryDoesNotNameGoesByItsNumberAndTheRefreshGoesOn) {
+  cd2->setMode(kModePlay);
+  cd2->setCurrentTrack(3);
+  cd2->setPosition(tmsf(3, 0, 10, 0));
+  start();
+  const tDeck& d = deck(1);
+  EXPECT_THAT(lineTexts(d.lbTracks), ElementsAre("Only one"));
+  EXPECT_EQ(d.lTrackName->text(), "Track 3");
+  EXPECT_EQ(d.ePosition->text(), "00:10'00");
+
+  // Later refreshes still run, also once the list follows the playing track.
+  for (int second = 11; second <= 20; ++second) {
+    cd2->setPosition(tmsf(3, 0, static_cast<uint32_t>(second), 0));
+    tick();
+  }
+  EXPECT_FALSE(form->refreshing);
+  EXPECT_EQ(d.ePosition->text(), "00:20'00");
+  EXPECT_EQ(d.lastPosition, tmsf(3, 0, 20, 0));
+  EXPECT_EQ(d.lTrackName->text(), "Track 3");
+  EXPECT_EQ(selectedLine(d.lbTracks), 0);
+  EXPECT_EQ(form->Label5->text(), "01 - 03:00");
+}
+
+}  // namespace
+}  // namespace korbix::test

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clocked_cd_drive.h"
+#include "form_fixture.h"
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
+namespace korbix {
+class tSetMix;
+class tSongShape;
+}  // namespace korbix
+
+namespace korbix::test {
+
+/// Lengths in frames.
+inline constexpr int32_t kSecond = 75;
+inline constexpr int32_t kMinute = 60 * kSecond;
+
+// The player's texts and glyphs.
+inline const QString kSeeking = QStringLiteral("Seeking CD...");
+inline const QString kTransiting = QStringLiteral("Transiting come...");
+inline const QString kDone = QStringLiteral("PlaySet done.");
+inline const QString kStopped = QStringLiteral("Breaked...");
+inline const QString kLate = QStringLiteral("TOO LATE! PlaySet breaked.");
+inline const QString kLeftSet = QStringLiteral("Playing entry left the set. PlaySet breaked.");
+inline const QString kThanx = QStringLiteral("Thanx.");
+inline const QString kMarkerUp = QString(QChar(0xD9));
+inline const QString kMarkerDown = QString(QChar(0xDA));
+
+/// Drive commands as the scripted drive logs them.
+inline std::string play(uint32_t from, uint32_t to) {
+  return "play " + ScriptedCdDevice::hex(from) + " " + ScriptedCdDevice::hex(to);
+}
+inline std::string seek(uint32_t to) {
+  return "seek " + ScriptedCdDevice::hex(to);
+}
+/// Packed TMSF of a position in a track.
+inline uint32_t at(int32_t track, int32_t frames) {
+  return ClockedCdDrive::tmsf(track, frames);
+}
+/// Frames into the track of a packed TMSF.
+inline int32_t inTrack(uint32_t tmsf) {
+  return static_cast<int32_t>((tmsf >> 8) & 0xFF) * 4500 + static_cast<int32_t>((tmsf >> 16) & 0xFF) * 75 +
+         static_cast<int32_t>((tmsf >> 24) & 0xFF);
+}
+
+/// An envelope point: centre x in seconds of the track, level 0 to 25.
+struct Dot {
+  int32_t x;
+  int32_t level;
+};
+
+/// What the player left behind at one pass of its loops (taken as the pass begins, so it shows what
+/// the code since the previous pass did and the deck records it used).
+struct PassRecord {
+  int64_t ms = 0;
+  size_t writes = 0;   // mixer writes so far
+  int row = -1;        // the set list's current row: the entry being played
+  QString marker;      // lSetPos's caption
+  int markerLeft = 0;  // lSetPos's left edge in view coordinates
+  int scrollPos = 0;
+  bool timerOn = false;
+  int interval = 0;
+  int32_t tag = 0;
+  QString panel0;
+  QString panel1;
+  uint32_t lastPosition[2] = {0, 0};
+  int32_t driveFrame[2] = {0, 0};  // the drives' own positions, frames from the start of the disc
+  size_t commands[2] = {0, 0};     // drive commands so far
+};
+
+/// The window with two drives whose positions follow the simulated clock, and helpers to build and
+/// watch a set.
+class PlayerFixture : public FormFixture {
+ protected:
+  PlayerFixture();
+
+  /// Starts the window with cd1 and cd2 as CD1 and CD2 (put discs in first to have them read).
+  void start();
+
+  tSetMix& mix();
+  /// Appends an entry for track `track` (from 1) of `disc` with the given marks and envelope.
+  tSongShape* addEntry(const TestDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
+                       int32_t mixFrame, const std::vector<Dot>& dots);
+  /// A flat envelope at full volume across the whole track.
+  std::vector<Dot> flat(const TestDisc& disc, int32_t track, int32_t level = 25) const;
+
+  /// Plays from line `line` of the set list as its double-click does.
+  void doubleClickLine(int line);
+
+  /// Status panel `i`'s text.
+  QString panel(int i) const;
+  ClockedCdDrive& drive(int deck) { return deck == 0 ? *cd1 : *cd2; }
+  /// The drive's commands (no queries) from index `from` on.
+  std::vector<std::string> commandsFrom(int deck, size_t from);
+
+  /// Records every text status panel 1 shows, with the time it appeared (consecutive repeats once).
+  void recordPanel1();
+  struct TimedText {
+    int64_t ms;
+    QString text;
+  };
+  std::vector<TimedText> panel1Texts;
+  /// Just the texts of panel1Texts.
+  std::vector<QString> panel1Sequence() const;
+  /// Index of the first recorded text equal to `text` from index `from` on, -1 when none.
+  int findText(const QString& text, size_t from = 0) const;
+  int findTextStarting(const QString& prefix, size_t from = 0) const;
+
+  /// Takes a PassRecord at every pass of a long loop, keeps those in which a counted value changed
+  /// (writes, commands, row, marker, timer, panel 1), and calls `onPass` (if set) with each.
+  void recordPasses();
+  std::vector<PassRecord> passes;
+  std::function<void(const PassRecord&)> onPass;
+
+  /// The first stored pass at which deck `deck`'s drive had got more than `count` commands (its
+  /// "open" counted): the pass right after that command, at the very millisecond it was given.
+  const PassRecord* passAfterCommand(int deck, size_t count) const;
+  /// True when `expected` appear in `texts` in this order (others may come between).
+  static bool inOrder(const std::vector<QString>& texts, const std::vector<QString>& expected);
+  /// What every end of the player leaves: no marker, no start time, Timer1 back at 1000 ms and on
+  /// with the Tag at -2, no loop running.
+  void expectIdleAfterTheEnd();
+
+  /// The channel level of a mixer write.
+  static int levelOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFFu); }
+
+  /// Three discs with a few long tracks each.
+  TestDisc discA{"11111", {4 * kMinute, 5 * kMinute, 3 * kMinute}};
+  TestDisc discB{"22222", {6 * kMinute, 4 * kMinute}};
+  TestDisc discC{"33333", {5 * kMinute, 5 * kMinute, 5 * kMinute}};
+  /// The names the library gives them.
+  std::map<std::string, QString> library;
+
+  ClockedCdDrive* cd1 = nullptr;
+  ClockedCdDrive* cd2 = nullptr;
+
+ private:
+  int recorder_ = 0;
+};
+
+}  // namespace korbix::test
