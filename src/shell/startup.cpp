@@ -27,6 +27,7 @@
 #include "shell/render.h"
 #include "shell/screenshot.h"
 #include "shell/signal_bridge.h"
+#include "shell/read_error_display.h"
 #include "shell/virtual_disc_loading.h"
 
 namespace korbix {
@@ -69,6 +70,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
               const QStringList& notices) {
   TmainForm form(services);
   VirtualDiscLoading discLoading(form, setup);
+  ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
