@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cd/cd_text.h"
 #include "platform/cd/cdio_log.h"
 
 namespace korbix {
@@ -31,17 +32,6 @@ std::string trimmed(const char* text) {
   return s;
 }
 
-std::string cdtextField(cdtext_t* text, cdtext_field_t field, track_t track) {
-  const char* value = cdtext_get_const(text, field, track);
-  return value ? value : "";
-}
-
-/// "performer - title", or whichever of the two there is.
-std::string joinTitle(const std::string& performer, const std::string& title) {
-  if (performer.empty()) return title;
-  if (title.empty()) return performer;
-  return performer + " - " + title;
-}
 
 void readCdText(CdIo_t* cdio, track_t first, track_t count, LoadedDisc& disc) {
   cdtext_t* text = cdio_get_cdtext(cdio);  // owned by the handle

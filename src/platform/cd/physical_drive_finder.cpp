@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/cd/cdio_log.h"
+#include "platform/natural_order.h"
 #include "platform/cd/disc_image.h"
 #include "platform/cd/media_tracker.h"
 
@@ -84,30 +85,7 @@ std::string SystemDeviceCatalog::realPath(const std::string& path) {
   return isDevice(out) ? out : std::string();
 }
 
-bool devicePathLess(const std::string& a, const std::string& b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
-      size_t endA = i, endB = j;
-      while (endA < a.size() && std::isdigit(static_cast<unsigned char>(a[endA]))) ++endA;
-      while (endB < b.size() && std::isdigit(static_cast<unsigned char>(b[endB]))) ++endB;
-      // Without leading zeros the longer run is the larger number.
-      std::string_view numberA(a.data() + i, endA - i), numberB(b.data() + j, endB - j);
-      while (numberA.size() > 1 && numberA.front() == '0') numberA.remove_prefix(1);
-      while (numberB.size() > 1 && numberB.front() == '0') numberB.remove_prefix(1);
-      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
-      if (numberA != numberB) return numberA < numberB;
-      i = endA;
-      j = endB;
-      continue;
-    }
-    if (a[i] != b[j]) return a[i] < b[j];
-    ++i;
-    ++j;
-  }
-  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
-  return a < b;  // equal as numbers ("sr01" and "sr1"): still a fixed order
-}
+bool devicePathLess(const std::string& a, const std::string& b) { return naturalLess(a, b); }
 
 std::vector<std::string> findDrivePaths(DeviceCatalog& catalog) {
   std::vector<std::string> paths;
