@@ -94,6 +94,58 @@ QStringList toNotices(const std::vector<std::string>& messages) {
   return list;
 }
 
+/// The program with its window: the drives on the audio engine, the sound output, the window.
+int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
+  // A screenshot is taken without anybody at the screen: its boxes go to standard error.
+  std::unique_ptr<Dialogs> dialogs;
+  if (unattended) {
+    dialogs = std::make_unique<ConsoleDialogs>();
+  } else {
+    dialogs = std::make_unique<QtDialogs>();
+  }
+  RealClock clock;
+  AudioEngine engine(DiscReader::Mode::threaded);
+  DriveSetup setup(line, engine, clock);
+  if (line.listDrives) return listDrives(setup);
+
+  SoundOutputChoice sound = openSoundOutput(
+      engine, {line.audioDevice.toStdString(), line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames});
+  RealPump pump;
+  QtTicker timer1;
+  SoftwareMixer mixer(engine);
+  int exitCode = 0;
+  {
+    // The drives play on the engine: they go before it does.
+    CDDrive drives(*dialogs);
+    const bool noDrive = drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive;
+    for (const std::string& problem : setup.driveProblems()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+    if (noDrive && !unattended) {
+      // A drive that is there but cannot be used deserves its reason, not only "no drive".
+      if (!setup.driveProblems().empty())
+        dialogs->warn(toNotices(setup.driveProblems()).join(QLatin1Char('\n')), QStringLiteral("Korbix"));
+      return 0;
+    }
+    QStringList notices = toNotices(setup.loadStartImages());
+    notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
+    if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
+    if (line.screenshotFile.isEmpty()) sound.output->start();
+
+    Services services{clock, pump, timer1, *dialogs, drives, mixer};
+    services.auxVolumes = initVolumes(mixer, line.hasParameters);
+    services.options.codePage = line.codePage;
+    services.options.hasCommandLineParameters = line.hasParameters;
+    services.discChanger = setup.changer();
+    exitCode = runWindow(app, services, setup, line, notices);
+    sound.output->stop();
+    std::fprintf(stderr, "%s", driveReport(drives).c_str());
+  }
+  if (engine.underruns() > 0) {
+    std::fprintf(stderr, "korbix: %llu audio underruns during this run\n",
+                 static_cast<unsigned long long>(engine.underruns()));
+  }
+  return exitCode;
+}
+
 }  // namespace
 
 int runKorbix(int argc, char** argv) {
@@ -111,62 +163,13 @@ int runKorbix(int argc, char** argv) {
   }
   if (line->listAudioDevices) return listAudioDevices();
 
-  // Runs without anybody at the screen need no display, and their boxes go to standard error.
+  // Runs without anybody at the screen need no display.
   const bool unattended = !line->screenshotFile.isEmpty() || !line->renderFile.isEmpty() || line->listDrives;
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   setUpApplication(app);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
-
-  std::unique_ptr<Dialogs> dialogs;
-  if (unattended) {
-    dialogs = std::make_unique<ConsoleDialogs>();
-  } else {
-    dialogs = std::make_unique<QtDialogs>();
-  }
-
-  RealClock clock;
-  AudioEngine engine(DiscReader::Mode::threaded);
-  DriveSetup setup(*line, engine, clock);
-  if (line->listDrives) return listDrives(setup);
-
-  SoundOutputChoice sound = openSoundOutput(
-      engine, {line->audioDevice.toStdString(), line->bufferFrames > 0 ? line->bufferFrames : kDefaultBufferFrames});
-  RealPump pump;
-  QtTicker timer1;
-  SoftwareMixer mixer(engine);
-  int exitCode = 0;
-  {
-    // The drives play on the engine: they go before it does.
-    CDDrive drives(*dialogs);
-    const bool noDrive = drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive;
-    for (const std::string& problem : setup.driveProblems()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
-    if (noDrive && !unattended) {
-      // A drive that is there but cannot be used deserves its reason, not only "no drive".
-      if (!setup.driveProblems().empty())
-        dialogs->warn(toNotices(setup.driveProblems()).join(QLatin1Char('\n')), QStringLiteral("Korbix"));
-      return 0;
-    }
-    QStringList notices = toNotices(setup.loadStartImages());
-    notices << toNotices(setup.shelfProblems());
-    notices << toNotices(setup.driveProblems());
-    if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
-    if (line->screenshotFile.isEmpty()) sound.output->start();
-
-    Services services{clock, pump, timer1, *dialogs, drives, mixer};
-    services.auxVolumes = initVolumes(mixer, line->hasParameters);
-    services.options.codePage = line->codePage;
-    services.options.hasCommandLineParameters = line->hasParameters;
-    services.discChanger = setup.changer();
-    exitCode = runWindow(app, services, setup, *line, notices);
-    sound.output->stop();
-    std::fprintf(stderr, "%s", driveReport(drives).c_str());
-  }
-  if (engine.underruns() > 0) {
-    std::fprintf(stderr, "korbix: %llu audio underruns during this run\n",
-                 static_cast<unsigned long long>(engine.underruns()));
-  }
-  return exitCode;
+  return runProgram(app, *line, unattended);
 }
 
 }  // namespace korbix
