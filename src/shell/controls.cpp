@@ -272,12 +272,21 @@ int ScrollBox::viewLeft(const QWidget* child) const { return child->x() - scroll
 void ScrollBox::setViewLeft(QWidget* child, int left) { child->move(left + scrollPos(), child->y()); }
 
 void ScrollBox::updateExtent() {
-  int right = viewport()->width();
+  // Before the window is shown the viewport has no size yet; the box's own size minus its frame
+  // and scroll bar is what it will have.
+  const int viewWidth = std::max(viewport()->width(), width() - 2 * frameWidth());
+  const int viewHeight = std::max(viewport()->height(), height() - 2 * frameWidth() - horizontalScrollBar()->sizeHint().height());
+  int right = viewWidth;
   for (QObject* object : content_->children()) {
     auto* child = qobject_cast<QWidget*>(object);
     if (child != nullptr && !child->isHidden()) right = std::max(right, child->x() + child->width());
   }
-  content_->resize(right, viewport()->height());
+  content_->resize(right, viewHeight);
+}
+
+void ScrollBox::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  updateExtent();
 }
 
 bool ScrollBox::eventFilter(QObject* watched, QEvent* event) {

@@ -193,6 +193,7 @@ class ScrollBox : public QScrollArea {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* content_ = nullptr;

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "device/cd_drive.h"
+#include "platform/cd/cdio_log.h"
 #include "platform/cd/disc_image.h"
+#include "platform/cd/physical_drive.h"
+#include "platform/cd/physical_drive_finder.h"
 #include "platform/cd/disc_shelf.h"
 #include "platform/cd/shelf_changer.h"
 #include "platform/cd/virtual_drive.h"
@@ -20,7 +24,8 @@ DriveSetup::DriveSetup(const CommandLine& line, AudioEngine& engine, const Clock
     virtualFinder_ = std::make_unique<VirtualDriveFinder>(engine, clock);
     startImages_ = {line.disc1.toStdString(), line.disc2.toStdString()};
   } else {
-    machineFinder_ = std::make_unique<NoDriveFinder>();
+    machineFinder_ = std::make_unique<PhysicalDriveFinder>(
+        physicalDriveFactory(engine, clock, [this](const std::string& problem) { driveProblems_.push_back(problem); }));
   }
   if (!line.shelf.isEmpty()) shelf_ = std::make_unique<DiscShelf>(line.shelf.toStdString());
 }
@@ -54,6 +59,18 @@ std::vector<std::string> DriveSetup::loadStartImages() {
 
 std::vector<std::string> DriveSetup::shelfProblems() const {
   return shelf_ ? shelf_->problems() : std::vector<std::string>{};
+}
+
+std::string driveReport(CDDrive& drives) {
+  std::string report;
+  for (uint32_t id : {drives.cd1DeviceId, drives.cd2DeviceId}) {
+    const auto* drive = dynamic_cast<const PhysicalDrive*>(drives.device(id));
+    if (drive != nullptr && drive->readErrors() > 0) {
+      report += drive->name() + ": " + std::to_string(drive->readErrors()) + " sectors could not be read and played as silence\n";
+    }
+  }
+  for (const std::string& message : takeCdioLogMessages()) report += "libcdio: " + message + "\n";
+  return report;
 }
 
 std::string listDrivesText(std::vector<std::unique_ptr<CdDevice>>& drives) {

@@ -11,6 +11,7 @@
 namespace korbix {
 
 class AudioEngine;
+class CDDrive;
 class Clock;
 class DiscShelf;
 class ShelfChanger;
@@ -36,6 +37,8 @@ class DriveSetup {
   std::vector<std::string> shelfProblems() const;
   /// Deck d's virtual drive after the search, or nullptr.
   VirtualDrive* virtualDrive(int deck) const;
+  /// Why a machine drive could not be opened (no permission, not a CD drive), for the user.
+  const std::vector<std::string>& driveProblems() const { return driveProblems_; }
 
  private:
   std::unique_ptr<VirtualDriveFinder> virtualFinder_;
@@ -43,9 +46,14 @@ class DriveSetup {
   std::array<std::string, 2> startImages_;
   std::unique_ptr<DiscShelf> shelf_;
   std::unique_ptr<ShelfChanger> changer_;
+  std::vector<std::string> driveProblems_;
 };
 
-/// The text of `korbix --list-drives`: each drive Korbix would use and the disc in it.
+/// The text of `korbix --list-drives` for virtual drives: each drive and the disc in it.
 std::string listDrivesText(std::vector<std::unique_ptr<CdDevice>>& drives);
+
+/// Read errors of the machine's drives and libcdio's messages, for a line at exit; empty when there
+/// were none.
+std::string driveReport(CDDrive& drives);
 
 }  // namespace korbix

@@ -14,6 +14,7 @@ namespace {
 // names (disks, tracks) are much longer than the design captions.
 constexpr int kDeckNameWidth = 200;
 constexpr int kDeckTitleWidth = 192;
+constexpr int kSetLengthExtra = 12;
 
 template <typename T>
 T* place(T* control, int x, int y, int w, int h) {
@@ -248,7 +249,8 @@ void TmainForm::buildControls() {
 
   Label14 = label(this, 408, 143, 44, 13, QStringLiteral("SetName"));
   eSetName = place(new QLineEdit(QStringLiteral("backup"), this), 408, 156, 145, 21);
-  lSetLen = label(this, 563, 159, 35, 13, QStringLiteral("00:00"));
+  // Right-aligned: it grows to the left, so that "000:00" fits in this font.
+  lSetLen = label(this, 563 - kSetLengthExtra, 159, 35 + kSetLengthExtra, 13, QStringLiteral("00:00"));
   lSetLen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbSet = listBox(this, 408, 180, 192, 186);
   sbSetLoad = speedButton(this, 528, 372, 24, 25, QStringLiteral("L"), 0);

@@ -25,6 +25,10 @@ namespace {
 // longer than a CD.
 constexpr int64_t kLongestTailMs = 80LL * 60 * 1000;
 const QString kDone = QStringLiteral("PlaySet done.");
+// Nobody sits at a rendering to change discs: a disc the shelf cannot give is waited for this long
+// (the changer needs one refresh to see the drive empty), then the rendering gives up.
+constexpr int64_t kDiscWaitMs = 5000;
+const QString kInsertDisk = QStringLiteral("Insert disk ");
 
 /// Prints each new text of the status panels, as a user would read them.
 class StatusEcho {
@@ -86,7 +90,20 @@ int renderSet(const CommandLine& line) {
     }
 
     StatusEcho echo(*form.StatusBar);
-    const int echoing = clock.addStepListener([&echo](int64_t now) { echo.check(now); });
+    int64_t askingSince = -1;
+    const int echoing = clock.addStepListener([&](int64_t now) {
+      echo.check(now);
+      const QString text = form.StatusBar->panelText(1);
+      if (!text.startsWith(kInsertDisk)) {
+        askingSince = -1;
+      } else if (askingSince < 0) {
+        askingSince = now;
+      } else if (now - askingSince > kDiscWaitMs && !form.stopRequested) {
+        std::fprintf(stderr, "korbix: the set needs a disc that is not on the shelf: %s\n",
+                     qPrintable(text.mid(kInsertDisk.size())));
+        form.stopRequested = true;
+      }
+    });
     form.mix->playSet(0, 0);
     echo.check(clock.nowMs());
     done = form.StatusBar->panelText(1) == kDone;

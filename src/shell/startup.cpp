@@ -14,6 +14,8 @@
 #include "platform/clock.h"
 #include "platform/console_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/cd/cdio_device.h"
+#include "platform/cd/physical_drive_finder.h"
 #include "platform/cd/shelf_changer.h"
 #include "platform/mixer/software_mixer.h"
 #include "platform/pump.h"
@@ -25,6 +27,7 @@
 #include "shell/render.h"
 #include "shell/screenshot.h"
 #include "shell/signal_bridge.h"
+#include "shell/read_error_display.h"
 #include "shell/virtual_disc_loading.h"
 
 namespace korbix {
@@ -49,6 +52,11 @@ int listAudioDevices() {
 }
 
 int listDrives(DriveSetup& setup) {
+  if (!setup.virtualDrives()) {
+    SystemDeviceCatalog catalog;
+    std::printf("%s", korbix::listDrives(catalog, openCdDrive).c_str());
+    return 0;
+  }
   std::vector<std::unique_ptr<CdDevice>> drives = setup.finder().findDrives();
   for (auto& drive : drives) drive->open();
   for (const std::string& problem : setup.loadStartImages()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
@@ -62,6 +70,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
               const QStringList& notices) {
   TmainForm form(services);
   VirtualDiscLoading discLoading(form, setup);
+  ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
@@ -130,9 +139,17 @@ int runKorbix(int argc, char** argv) {
   {
     // The drives play on the engine: they go before it does.
     CDDrive drives(*dialogs);
-    if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive && !unattended) return 0;
+    const bool noDrive = drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive;
+    for (const std::string& problem : setup.driveProblems()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+    if (noDrive && !unattended) {
+      // A drive that is there but cannot be used deserves its reason, not only "no drive".
+      if (!setup.driveProblems().empty())
+        dialogs->warn(toNotices(setup.driveProblems()).join(QLatin1Char('\n')), QStringLiteral("Korbix"));
+      return 0;
+    }
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems());
+    notices << toNotices(setup.driveProblems());
     if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
     if (line->screenshotFile.isEmpty()) sound.output->start();
 
@@ -143,6 +160,7 @@ int runKorbix(int argc, char** argv) {
     services.discChanger = setup.changer();
     exitCode = runWindow(app, services, setup, *line, notices);
     sound.output->stop();
+    std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }
   if (engine.underruns() > 0) {
     std::fprintf(stderr, "korbix: %llu audio underruns during this run\n",

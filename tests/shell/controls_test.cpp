@@ -41,7 +41,7 @@ const ControlCase kControls[] = {
     {"pcGlobal", "mainForm", 0, 132, 402, 272, nullptr, kAny},
     {"GroupBox1", "mainForm", 408, -2, 194, 127, " Volumes ", kAny},
     {"eSetName", "mainForm", 408, 156, 145, 21, "backup", kAny},
-    {"lSetLen", "mainForm", 563, 159, 35, 13, "00:00", kAny},
+    {"lSetLen", "mainForm", kAny, 159, kAny, 13, "00:00", kAny},
     {"lbSet", "mainForm", 408, 180, 192, 186, nullptr, kAny},
     {"sbSetLoad", "mainForm", 528, 372, 24, 25, "L", kAny},
     {"sbSetSave", "mainForm", 552, 372, 24, 25, "S", kAny},

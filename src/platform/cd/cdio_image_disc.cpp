@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/cd/cd_text.h"
 #include "platform/cd/disc_image_error.h"
 
 namespace korbix {
@@ -29,22 +30,6 @@ using CdioPtr = std::unique_ptr<CdIo_t, CdioCloser>;
 // larger reads are split.
 constexpr int kSectorsPerCdioRead = 32;
 
-void logHandler(cdio_log_level_t level, const char* message) {
-  if (level < CDIO_LOG_WARN) return;
-  std::fprintf(stderr, "korbix: libcdio: %s\n", message);
-}
-
-std::string cdtextField(cdtext_t* text, cdtext_field_t field, track_t track) {
-  if (!text) return {};
-  const char* value = cdtext_get_const(text, field, track);
-  return value ? value : "";
-}
-
-std::string joinTitle(const std::string& performer, const std::string& title) {
-  if (performer.empty()) return title;
-  if (title.empty()) return performer;
-  return performer + " - " + title;
-}
 
 /// libcdio looks for a TOC file's data files relative to the process's working directory, not to
 /// the TOC file. Rather than change the working directory (which every thread shares), libcdio is
@@ -188,14 +173,6 @@ class CdioImageDisc final : public DiscSource {
 };
 
 }  // namespace
-
-void installCdioLogHandler() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    cdio_loglevel_default = CDIO_LOG_WARN;
-    cdio_log_set_handler(logHandler);
-  });
-}
 
 std::unique_ptr<DiscSource> openCdioImage(const std::string& path, bool nrg) {
   return std::make_unique<CdioImageDisc>(path, nrg);

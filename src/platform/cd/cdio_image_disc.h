@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cd/cdio_log.h"
 #include "platform/cd/disc_source.h"
 
 namespace korbix {
@@ -11,9 +12,6 @@ namespace korbix {
 /// DiscImageError when libcdio cannot read it or it has no audio track.
 std::unique_ptr<DiscSource> openCdioImage(const std::string& path, bool nrg);
 
-/// Installs libcdio's log handler (once per process; later calls do nothing). libcdio's own
-/// handler writes every message to stderr, and two threads logging at once can crash it; ours drops
-/// the chatter and keeps warnings and errors. The physical drive code calls this too.
-void installCdioLogHandler();
+// installCdioLogHandler(), the one libcdio log handler of the process, is in cdio_log.h.
 
 }  // namespace korbix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace korbix {
+
+class TmainForm;
+
+/// Shows how many sectors of a scratched CD could not be read (they play as silence): in the
+/// deck's position strip's tool tip, and once per new count in status panel 1 while no set plays
+/// (a playing set owns that panel).
+class ReadErrorDisplay : public QObject {
+  Q_OBJECT
+ public:
+  /// How many sectors deck 0 or 1's drive could not read so far.
+  using ErrorCount = std::function<uint64_t(int deck)>;
+
+  /// With no count given, the counts of the machine's CD drives (0 for any other drive).
+  explicit ReadErrorDisplay(TmainForm& form, ErrorCount errorsOf = {});
+  /// Looks at both drives now (the timer does it once a second).
+  void check();
+
+ private:
+  TmainForm& form_;
+  ErrorCount errorsOf_;
+  QTimer timer_;
+  std::array<uint64_t, 2> shown_{0, 0};
+};
+
+}  // namespace korbix

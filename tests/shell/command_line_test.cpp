@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "shell/command_line.h"
+
+namespace korbix::test {
+namespace {
+
+std::optional<CommandLine> parse(const QStringList& args, QString* error = nullptr) {
+  QString e;
+  auto line = parseCommandLine(args, e);
+  if (error != nullptr) *error = e;
+  return line;
+}
+
+TEST(CommandLine, ReadsEveryOptionWithItsValue) {
+  const auto line = parse({"--virtual", "--disc1", "a.cue", "--disc2", "b", "--shelf", "s", "--render", "o.wav",
+                           "--set", "x.cds", "--audio-device", "2", "--buffer-frames", "256", "--codepage",
+                           "windows-1252", "--screenshot", "p.png", "--list-drives"});
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->virtualDrives);
+  EXPECT_EQ(line->disc1, "a.cue");
+  EXPECT_EQ(line->disc2, "b");
+  EXPECT_EQ(line->shelf, "s");
+  EXPECT_EQ(line->renderFile, "o.wav");
+  EXPECT_EQ(line->setFile, "x.cds");
+  EXPECT_EQ(line->audioDevice, "2");
+  EXPECT_EQ(line->bufferFrames, 256);
+  EXPECT_EQ(line->codePage, "windows-1252");
+  EXPECT_EQ(line->screenshotFile, "p.png");
+  EXPECT_TRUE(line->listDrives);
+  EXPECT_TRUE(line->hasParameters);
+}
+
+TEST(CommandLine, NoArgumentsMeansNoParametersAndTheDefaultCodePage) {
+  qunsetenv("KORBIX_CODEPAGE");
+  const auto line = parse({});
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->hasParameters);
+  EXPECT_EQ(line->codePage, "windows-1251");
+}
+
+TEST(CommandLine, TheEnvironmentNamesTheCodePageUnlessTheOptionDoes) {
+  qputenv("KORBIX_CODEPAGE", "koi8-r");
+  EXPECT_EQ(parse({})->codePage, "koi8-r");
+  EXPECT_EQ(parse({"--codepage", "cp1252"})->codePage, "cp1252");
+  qunsetenv("KORBIX_CODEPAGE");
+}
+
+TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
+  const struct {
+    QStringList args;
+    const char* error;
+  } cases[] = {
+      {{"--loud"}, "unknown option --loud"},
+      {{"--disc1"}, "--disc1 needs a value"},
+      {{"--buffer-frames", "8"}, "--buffer-frames takes a number from 16 to 16384"},
+      {{"--buffer-frames", "lots"}, "--buffer-frames takes a number from 16 to 16384"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString error;
+    EXPECT_FALSE(parse(c.args, &error));
+    EXPECT_EQ(error, QString::fromLatin1(c.error));
+  }
+}
+
+}  // namespace
+}  // namespace korbix::test

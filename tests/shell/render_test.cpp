@@ -1,0 +1,89 @@
+// Rendering a set to a WAV file: the whole program on the simulated clock, discs from the shelf.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "device/time_values.h"
+#include "platform/cd/demo_discs.h"
+#include "set/set_file.h"
+#include "shell/command_line.h"
+#include "shell/render.h"
+
+namespace korbix::test {
+namespace {
+
+constexpr int32_t kMixBeforeEnd = 5 * kFramesPerSecond;
+
+SetFileRecord entryOf(const LibraryDiskRecord& disk, int track) {
+  SetFileRecord r;
+  r.diskId.assign(disk.identity);
+  r.trackNo = track + 1;
+  r.trackName = QByteArray::fromStdString(disk.tracks[static_cast<size_t>(track)].name);
+  r.lengthFrames = msfToFrames(disk.tracks[static_cast<size_t>(track)].lengthMsf);
+  r.endFrame = r.lengthFrames;
+  r.mixFrame = r.lengthFrames - kMixBeforeEnd;
+  for (int i = 0; i < kDotsPerEntry; ++i) r.dots[static_cast<size_t>(i)] = {r.lengthFrames / 75 * i / 9, 25};
+  return r;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    demo_ = writeDemoDiscs(dir_.path().toStdString() + "/shelf");
+  }
+  void TearDown() override { QDir::setCurrent(previous_); }
+
+  void writeSet(const std::vector<SetFileRecord>& entries) {
+    QFile file(dir_.filePath("backup.cds"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(writeSetHeader(file, static_cast<int32_t>(entries.size())));
+    for (const auto& e : entries) ASSERT_TRUE(writeSetRecord(file, e));
+  }
+
+  CommandLine line() const {
+    CommandLine l;
+    l.renderFile = dir_.filePath("out.wav");
+    l.shelf = dir_.filePath("shelf");
+    return l;
+  }
+
+  QTemporaryDir dir_;
+  QString previous_;
+  DemoDiscs demo_;
+};
+
+TEST_F(RenderTest, ATwoEntrySetRendersToTheEndOfItsLastEntryAndEndsDone) {
+  const SetFileRecord first = entryOf(demo_.disks[0], 0);
+  const SetFileRecord second = entryOf(demo_.disks[1], 0);
+  writeSet({first, second});
+
+  EXPECT_EQ(renderSet(line()), 0);
+
+  QFile wav(dir_.filePath("out.wav"));
+  ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+  const qint64 frames = (wav.size() - 44) / 4;
+  // The second entry starts at the first one's mix point and plays up to (not including) the CD
+  // frame before its end point.
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + second.endFrame - 1) * 588;
+  EXPECT_GE(frames, expectedFrames);
+  EXPECT_LE(frames, expectedFrames + 2 * 44100);
+  // A rendering leaves the user's files alone.
+  EXPECT_FALSE(QFile::exists(dir_.filePath("Korbix.CDL")));
+}
+
+TEST_F(RenderTest, ASetWhoseDiscIsOnNoShelfDoesNotEndDone) {
+  SetFileRecord stranger = entryOf(demo_.disks[0], 0);
+  stranger.diskId.assign("DEAD-BEEF");
+  writeSet({stranger});
+  CommandLine l = line();
+  // Nobody is there to insert the disc: the rendering gives up instead of waiting forever.
+  EXPECT_EQ(renderSet(l), 1);
+}
+
+}  // namespace
+}  // namespace korbix::test
