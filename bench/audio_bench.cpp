@@ -3,13 +3,11 @@
 //   (target: under 3 %), measured as the process's CPU time over the wall time of ~10 s;
 // - rendering speed to a WAV file under simulated time (target: at least 100 times real time).
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "crossfade_script.h"
 #include "platform/audio/audio_engine.h"
@@ -17,6 +15,7 @@
 #include "platform/audio/wav_file_output.h"
 #include "platform/clock.h"
 #include "platform/mixer/software_mixer.h"
+#include "real_time_crossfade.h"
 #include "tone_disc.h"
 
 namespace korbix::bench {
@@ -43,16 +42,6 @@ struct Rig {
   SoftwareDrive deck2;
 };
 
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// A user-interface loop that polls and writes volumes every 10 ms: the set player's pace once the
-// event loop waits between passes. Its share is part of the figure, as it is of the program's.
-constexpr auto kPassInterval = std::chrono::milliseconds(10);
-
 void BM_RealTimeCrossfadeCpuShare(benchmark::State& state) {
   const auto runFor = std::chrono::milliseconds(state.range(0));
   RealClock clock;
@@ -60,21 +49,10 @@ void BM_RealTimeCrossfadeCpuShare(benchmark::State& state) {
     Rig rig(DiscReader::Mode::threaded, clock);
     NullOutput output(rig.engine);
     output.start();
-    CrossfadeScript script(rig.deck1, 0, rig.deck2, 1, rig.mixer);
-
-    const double cpuBefore = processCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    script.begin();
-    for (auto now = start; now - start < runFor; now = std::chrono::steady_clock::now()) {
-      script.pass(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count() %
-                  CrossfadeScript::kLengthMs);
-      std::this_thread::sleep_for(kPassInterval);
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = processCpuSeconds() - cpuBefore;
+    const CpuShare share = runCrossfadeInRealTime(rig.deck1, rig.deck2, rig.mixer, runFor);
     output.stop();
 
-    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    state.counters["cpu_percent_of_one_core"] = share.percentOfOneCore();
     state.counters["underruns"] = static_cast<double>(rig.engine.underruns());
     state.counters["late_blocks"] = static_cast<double>(output.lateBlocks());
   }

@@ -1,0 +1,297 @@
+// End to end: a two-entry set played by the real player on two virtual drives holding disc images,
+// through the audio engine and the software mixer, on the simulated clock. The assertions are on
+// the rendered audio alone: where the second track starts, and the gains the first one fades by.
+
+#include <QFile>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/audio/audio_format.h"
+#include "platform/cd/disc_identity.h"
+#include "platform/cd/disc_image.h"
+#include "platform/cd/wav_writer.h"
+#include "rendered_audio.h"
+#include "set/set_file.h"
+#include "set/set_mix.h"
+#include "shell/controls.h"
+#include "sound_fixture.h"
+
+namespace korbix::test {
+namespace {
+
+constexpr int32_t kSecond = 75;  // CD frames
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
+
+// Disc A: one track holding one value on the left and silence on the right, so the left side of
+// the mix is disc A at its gain and nothing else.
+constexpr int16_t kDiscAValue = 16000;
+constexpr int kDiscASeconds = 9;
+// Disc B: silence on the left; on the right a code that says which sample of which track it is:
+// track * kTrackCode + (sample index within the track) mod kSampleCodeSpan. The span is far longer
+// than any timing error looked for, and the largest code stays below full scale.
+constexpr int kTrackCode = 10000;
+constexpr int kSampleCodeSpan = 8192;
+constexpr int kDiscBSeconds[] = {3, 12};
+
+// The set: entry 0 is disc A's track, mixed at the test's mix point (kMixOnAMillisecond or
+// kMixInsideAMillisecond), and fading out from 6 s to its end at 9 s.
+constexpr int32_t kMixOnAMillisecond = 450;      // 6 s: 264600 samples, on a millisecond of the clock
+constexpr int32_t kMixInsideAMillisecond = 430;  // 5.73 s: 252840 samples, a third into a millisecond
+constexpr int32_t kEndA = kDiscASeconds * kSecond;
+// Entry 1 is disc B's second track from 1 s on, flat at level 20. Its own mix point is late enough
+// that the player is still fading entry 0 out when entry 0 has ended.
+constexpr int32_t kTrackB = 2;
+constexpr int32_t kStartB = kSecond;
+constexpr int32_t kEndB = 12 * kSecond;
+constexpr int32_t kMixB = 11 * kSecond;
+constexpr int32_t kLevelB = 20;
+// The master fader, moved by the user before the set starts: every gain is scaled by it.
+constexpr int kMasterLevel = 230;
+
+struct Dot {
+  int32_t x;  // centre, in seconds of the track (pixels)
+  int32_t level;
+};
+const std::vector<Dot> kEnvelopeA = {{0, 24}, {1, 24}, {2, 24}, {3, 24}, {4, 24},
+                                     {5, 24}, {6, 24}, {7, 16}, {8, 8},  {9, 0}};
+const std::vector<Dot> kEnvelopeB = [] {
+  std::vector<Dot> dots;
+  for (int i = 0; i < kDotsPerEntry; ++i) dots.push_back({12 * i / (kDotsPerEntry - 1), kLevelB});
+  return dots;
+}();
+
+// The engine glides to a new gain over this many frames (1.5 ms) so that a step does not click.
+constexpr int64_t kGlideFrames = 64;
+// A steady stretch is at least this long; the player writes a new level at most twice a second.
+constexpr int64_t kMinSteadyFrames = 1000;
+// A 32-bit float mix of a 16-bit sample times two gains is exact to a few parts in 10^7; this
+// tolerance is well above that and well below the 1 % between neighbouring levels near full scale.
+constexpr double kGainTolerance = 1e-5;
+// The simulated pump moves the clock a millisecond per pass, and the engine renders that millisecond
+// before the player looks again: one pass is at most this many frames.
+constexpr int64_t kFramesPerPass = (kSampleRate + 999) / 1000;
+
+/// The gain of a channel level: the volume word level * 256 through the cubic fader taper.
+double levelGain(int level) {
+  const double v = level * 256 / 65535.0;
+  return v * v * v;
+}
+
+/// The channel level an envelope gives at position p (frames into the track): linear between the
+/// points, in 80-bit arithmetic, truncated; nullopt where nothing is written (0 or out of range).
+std::optional<int> envelopeLevel(const std::vector<Dot>& dots, int32_t p) {
+  if (p == 0) return std::nullopt;
+  size_t a = 0;
+  while (a + 2 < dots.size() && p > dots[a + 1].x * kSecond && p > dots[a].x * kSecond + kSecond) ++a;
+  const long double x0 = dots[a].x * kSecond;
+  const long double x1 = dots[a + 1].x * kSecond;
+  const long double dL = dots[a + 1].level - dots[a].level;
+  const auto v = static_cast<int>((dL / (x1 - x0 + 74) * (p - x0) + dots[a].level) * 10.2L);
+  if (v <= 0 || v > 255) return std::nullopt;
+  return v;
+}
+
+SetFileRecord entryRecord(int position, const std::string& diskId, int32_t track, int32_t length,
+                          int32_t start, int32_t end, int32_t mix, const std::vector<Dot>& dots) {
+  SetFileRecord r;
+  r.position = position;
+  r.diskId.assign(diskId);
+  r.trackNo = track;
+  r.trackName = QByteArray("track ") + QByteArray::number(track);
+  r.lengthFrames = length;
+  r.startFrame = start;
+  r.endFrame = end;
+  r.mixFrame = mix;
+  for (size_t i = 0; i < r.dots.size(); ++i) r.dots[i] = {dots[i].x, dots[i].level};
+  return r;
+}
+
+class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  static int32_t mixA() { return GetParam(); }
+
+  /// Disc A as a cue sheet with one WAVE file.
+  std::string writeDiscA() {
+    std::filesystem::create_directories(path("disc-a"));
+    writeWavFile(path("disc-a/constant.wav"),
+                 interleave(
+                     kDiscASeconds, [](int64_t) { return kDiscAValue; }, [](int64_t) { return int16_t{0}; }));
+    const std::string cue = path("disc-a/disc-a.cue");
+    std::ofstream(cue)
+        << "TITLE \"Constant\"\nFILE \"constant.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    return cue;
+  }
+
+  /// Disc B as a folder of two WAV files, one per track.
+  std::string writeDiscB() {
+    const std::string folder = path("disc-b");
+    std::filesystem::create_directories(folder);
+    for (int track = 1; track <= 2; ++track) {
+      const auto code = [track](int64_t i) {
+        return static_cast<int16_t>(track * kTrackCode + i % kSampleCodeSpan);
+      };
+      writeWavFile(folder + "/0" + std::to_string(track) + ".wav",
+                   interleave(
+                       kDiscBSeconds[track - 1], [](int64_t) { return int16_t{0}; }, code));
+    }
+    return folder;
+  }
+
+  template <typename Left, typename Right>
+  static std::vector<int16_t> interleave(int seconds, Left left, Right right) {
+    std::vector<int16_t> samples;
+    for (int64_t i = 0; i < int64_t{seconds} * kSampleRate; ++i) {
+      samples.push_back(left(i));
+      samples.push_back(right(i));
+    }
+    return samples;
+  }
+
+  static std::string identityOf(const std::string& image) {
+    return discIdentityText(discIdentityNumber(openDiscImage(image)->toc()));
+  }
+
+  /// "backup.cds", which the program loads at start.
+  void writeBackupSet(const std::string& idA, const std::string& idB) {
+    QFile file(QString::fromStdString(path("backup.cds")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(writeSetHeader(file, 2));
+    ASSERT_TRUE(writeSetRecord(file, entryRecord(0, idA, 1, kEndA, 0, kEndA, mixA(), kEnvelopeA)));
+    ASSERT_TRUE(writeSetRecord(
+        file, entryRecord(1, idB, kTrackB, kDiscBSeconds[1] * kSecond, kStartB, kEndB, kMixB, kEnvelopeB)));
+  }
+
+  /// Every text status panel 1 shows, in order.
+  void recordPanel1() {
+    clock.addStepListener([this](int64_t) {
+      if (!form) return;
+      const QString text = form->StatusBar->panelText(1);
+      if (panel1.empty() || panel1.back() != text) panel1.push_back(text);
+    });
+  }
+  bool panel1Showed(const QString& text) const {
+    return std::find(panel1.begin(), panel1.end(), text) != panel1.end();
+  }
+  std::vector<QString> panel1;
+};
+
+TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnvelope) {
+  const std::string discA = writeDiscA();
+  const std::string discB = writeDiscB();
+  const std::string idA = identityOf(discA);
+  const std::string idB = identityOf(discB);
+  ASSERT_NE(idA, idB);
+  writeBackupSet(idA, idB);
+
+  startForm(discA, discB);
+  ASSERT_EQ(form->mix->count(), 2);
+  ASSERT_EQ(form->decks[0].diskId, idA);
+  ASSERT_EQ(form->decks[1].diskId, idB);
+  form->TrackBar2->setValue(255 - kMasterLevel);  // the master slider: minimum at the top
+  recordPanel1();
+  clock.after(60'000, [this] { form->stopRequested = true; });  // a player that never ends fails
+
+  form->mix->playSet(0, 0);
+
+  ASSERT_EQ(form->StatusBar->panelText(1), QStringLiteral("PlaySet done."));
+  EXPECT_TRUE(panel1Showed(QStringLiteral("playStart accuracy=0")));
+  EXPECT_TRUE(dialogs.shown().empty());  // no question, no warning, from the start on
+  EXPECT_EQ(engine.underruns(), 0u);
+
+  const RenderedSide left(heard(), kLeft);    // disc A alone
+  const RenderedSide right(heard(), kRight);  // disc B alone
+  const double master = levelGain(kMasterLevel);
+
+  // Disc A plays from its start point up to its end point (the player asks for the frame before it).
+  const int64_t aStart = left.firstSounding();
+  ASSERT_GE(aStart, 0);
+  EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA - 1} * kSamplesPerSector);
+  const auto gainA = [&](int64_t frame) { return left.at(frame) * 32768.0 / kDiscAValue; };
+
+  // The second track starts with the sample at its start point, at the mix point of the first: the
+  // player sees the drive reach the mix point at the first pass after it, and starts the other
+  // drive at once, so it sounds from the next millisecond of rendering on. That is 0 to 44 frames
+  // after the mix point, and exactly the first millisecond boundary at or after it.
+  const int64_t mixPoint = aStart + int64_t{mixA()} * kSamplesPerSector;
+  const int64_t bStart = right.firstSounding();
+  ASSERT_GE(bStart, 0);
+  EXPECT_GE(bStart, mixPoint);
+  EXPECT_LT(bStart - mixPoint, kFramesPerPass);
+  int64_t boundary = 0;
+  for (int64_t ms = 0; (boundary = msToFrames(ms)) < mixPoint; ++ms) {
+  }
+  EXPECT_EQ(bStart, boundary) << "the mix point is at frame " << mixPoint;
+  if (mixA() == kMixOnAMillisecond) {
+    EXPECT_EQ(bStart, mixPoint);  // to the sample
+  }
+
+  // From there on, every sample of the second track in order, at the gain of its level.
+  const double gainB = levelGain(envelopeLevel(kEnvelopeB, kStartB).value()) * master;
+  int64_t wrong = 0;
+  for (int64_t i = bStart; i < right.frames(); ++i) {
+    const auto code = std::lround(right.at(i) * 32768.0 / gainB);
+    const int64_t sample = int64_t{kStartB} * kSamplesPerSector + (i - bStart);
+    if (code != kTrackB * kTrackCode + sample % kSampleCodeSpan && ++wrong <= 5)
+      ADD_FAILURE() << "frame " << i << " carries code " << code << ", not sample " << sample
+                    << " of track 2";
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(right.frames() - bStart, 4 * kSampleRate);
+
+  // Up to the mix point disc A plays at its envelope's level there, once the player has written it.
+  const auto before = left.steadyRuns(aStart, mixPoint, kMinSteadyFrames);
+  ASSERT_FALSE(before.empty());
+  const double gainAtMix = levelGain(envelopeLevel(kEnvelopeA, mixA()).value()) * master;
+  EXPECT_NEAR(gainA(before.back().first), gainAtMix, kGainTolerance * gainAtMix);
+
+  // After it, the gain falls in steps: each step is the envelope's level at the position the drive
+  // reported when the player wrote it. That position is the sector being heard at the pass of the
+  // write, which is at most one pass before the step is heard.
+  const auto after = left.steadyRuns(mixPoint, left.endOfSound(), kMinSteadyFrames);
+  // The fade lasts 3 s or more, and the player writes its level twice a second.
+  ASSERT_GE(after.size(), 5u);
+  int64_t previousEnd = before.back().end;
+  double previousGain = gainA(before.back().first);
+  size_t steps = 0;
+  for (const auto& run : after) {
+    const double gain = gainA(run.first);
+    if (run.first == previousEnd) {  // the same level as before: the run was only cut at the mix point
+      EXPECT_EQ(gain, previousGain);
+      previousEnd = run.end;
+      continue;
+    }
+    ++steps;
+    const int64_t stepFrame = previousEnd;  // the first frame of the glide
+    EXPECT_LE(run.first - stepFrame, kGlideFrames) << "at frame " << stepFrame;
+    EXPECT_LT(gain, previousGain) << "at frame " << stepFrame;
+    std::set<int> levels;
+    for (int64_t f = stepFrame - aStart - kFramesPerPass; f <= stepFrame - aStart; ++f) {
+      if (const auto level = envelopeLevel(kEnvelopeA, static_cast<int32_t>(f / kSamplesPerSector)))
+        levels.insert(*level);
+    }
+    ASSERT_FALSE(levels.empty()) << "the envelope sends nothing at frame " << stepFrame;
+    bool matched = false;
+    for (int level : levels)
+      matched = matched || std::abs(gain - levelGain(level) * master) <= kGainTolerance * gain;
+    EXPECT_TRUE(matched) << "gain " << gain << " at frame " << stepFrame << " (position "
+                         << (stepFrame - aStart) / kSamplesPerSector << ") is not the gain of envelope level "
+                         << *levels.begin();
+    previousEnd = run.end;
+    previousGain = gain;
+  }
+  EXPECT_GE(steps, 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MixPoints, SetRenderTest,
+                         ::testing::Values(kMixOnAMillisecond, kMixInsideAMillisecond),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return info.param == kMixOnAMillisecond ? "OnAMillisecond" : "InsideAMillisecond";
+                         });
+
+}  // namespace
+}  // namespace korbix::test
