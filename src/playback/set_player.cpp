@@ -1,5 +1,8 @@
 #include "playback/set_player.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
@@ -54,6 +57,13 @@ const QString kLeftSetText = QStringLiteral("Playing entry left the set. PlaySet
 /// Packed TMSF of a position in a track: the track in bits 0-7, the time above it.
 uint32_t trackPosition(int32_t track, int32_t frames) {
   return static_cast<uint32_t>(track & 0xFF) | (framesToMSF(frames) << 8);
+}
+
+/// a - b without overflow: marks from a damaged set file can be anywhere in the 32-bit range, and a
+/// mix point far before the position must still read as past, not wrap round to far ahead.
+int32_t framesBetween(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} - b, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 /// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
@@ -196,7 +206,7 @@ Start PlayRun::startEntry() {
   const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
   // The drive plays on to the entry's end point by itself; the player never stops it.
   form_.services.drives.cdPlay(deck.deviceId, trackPosition(track, first),
-                               trackPosition(track, entry->endFrame - 1));
+                               trackPosition(track, framesBetween(entry->endFrame, 1)));
   fromFrame_ = 0;
   form_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
@@ -219,7 +229,7 @@ Outcome PlayRun::mainLoop() {
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
     const int32_t position = deckPosition(d_);
-    remaining_ = entry->mixFrame - position;
+    remaining_ = framesBetween(entry->mixFrame, position);
     applyEnvelope(*entry, d_, position);
 
     const EntryRef nextRef = following(current_);
@@ -279,7 +289,7 @@ Outcome PlayRun::transitionLoop() {
     // query of the mix point.
     deck.lastPosition = form_.services.drives.cdPosition(deck.deviceId);
     const int32_t position = framesInTrack(deck.lastPosition);
-    remaining_ = entry->mixFrame - position;
+    remaining_ = framesBetween(entry->mixFrame, position);
     if (remaining_ <= 0) break;
     applyEnvelope(*entry, d_, position);
     showRemaining();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
@@ -372,6 +374,24 @@ TEST_F(TwoEntrySetTest, ADeckThatLosesItsDiscEndsTheRunTooLate) {
   EXPECT_EQ(panel(1), kLate);
   // Noticed at the next half-second refresh.
   EXPECT_LE(clock.nowMs(), 30501);
+  EXPECT_EQ(commandsFrom(1, 1).size(), 0u);
+  expectIdleAfterTheEnd();
+}
+
+// A damaged set file can hold any marks. A mix point far before the position is past, not far
+// ahead; an end point at the bottom of the range starts the track without wrapping around.
+TEST_F(TwoEntrySetTest, MarksAtTheEndsOfTheRangeFromASetFileEndTheRunTooLate) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  start();
+  addEntry(discA, 1, 10 * kSecond, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
+           flat(discA, 1));
+  addEntry(discB, 1, 0, kEnd1, 100 * kSecond, flat(discB, 1));
+  const int64_t startMs = clock.nowMs();
+  doubleClickLine(0);
+  EXPECT_EQ(cd1->commands().at(1), play(at(1, 10 * kSecond), at(1, 0)));
+  EXPECT_EQ(panel(1), kLate);
+  EXPECT_LE(clock.nowMs() - startMs, 2);  // the first poll ended it
   EXPECT_EQ(commandsFrom(1, 1).size(), 0u);
   expectIdleAfterTheEnd();
 }
