@@ -336,21 +336,26 @@ void StatusPanels::setPanelWidth(int panel, int width) {
   update();
 }
 
+QRect StatusPanels::panelBox(int panel) const {
+  // The last panel takes the rest of the bar.
+  const int left = panel == 0 ? 0 : widths_[0];
+  const int width = panel == 0 ? widths_[0] : this->width() - left;
+  return QRect(left, 1, width - 2, height() - 2);
+}
+
+QRect StatusPanels::textRect(int panel) const { return panelBox(panel & 1).adjusted(2, 0, -2, 0); }
+
 void StatusPanels::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  int left = 0;
   for (int i = 0; i < 2; ++i) {
-    // The last panel takes the rest of the bar.
-    const int width = i == 1 ? this->width() - left : widths_[i];
-    const QRect box(left, 1, width - 2, height() - 2);
+    const QRect box = panelBox(i);
     QStyleOptionFrame frame;
     frame.initFrom(this);
     frame.rect = box;
     frame.state |= QStyle::State_Sunken;
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
-    painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
-    left += width;
+    painter.drawText(textRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
   }
 }
 

@@ -1,10 +1,12 @@
 // The controls other parts of the program rely on: names, places, sizes, texts and tags.
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include "device/time_values.h"
 #include "form_fixture.h"
 
 namespace korbix::test {
@@ -166,6 +168,19 @@ TEST_F(ControlsOnStartTest, Label15IsOnePixelNarrowerThanTheTimeline) {
   ASSERT_TRUE(startForm());
   EXPECT_EQ(form->Label15->width(), form->sbSet->width() - 1);
   EXPECT_EQ(form->Label15->text(), QStringLiteral("<place for WAV's>"));
+}
+
+TEST_F(ControlsOnStartTest, StatusPanelsShowTheirTextsWhole) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  const QFontMetrics metrics(form->StatusBar->font());
+  // Panel 0 holds its design text, then the remaining time of a playing set; panel 1 the played time.
+  for (const QString& text : {QStringLiteral("remTime"), msfToText(framesToMSF(79 * kFramesPerMinute + 4499))}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_LE(metrics.horizontalAdvance(text), form->StatusBar->textRect(0).width());
+  }
+  EXPECT_LE(metrics.horizontalAdvance(playedSetTimeText(99 * 3600)), form->StatusBar->textRect(1).width());
+  EXPECT_LT(form->StatusBar->textRect(0).right(), form->StatusBar->textRect(1).left());
 }
 
 }  // namespace
