@@ -21,7 +21,8 @@ void RealPump::letEventsRun() {
   // they only wake the dispatcher so that processEvents(WaitForMoreEvents) returns after at most one
   // heartbeat. Once the loop ends no heartbeat is left to wake an idle program. Each pass has its
   // own timer, so that a loop nested in a handler of another keeps both heartbeats right.
-  const int heartbeat = dispatcher->registerTimer(kHeartbeatMs, Qt::PreciseTimer, QCoreApplication::instance());
+  const int heartbeat =
+      dispatcher->registerTimer(kHeartbeatMs, Qt::PreciseTimer, QCoreApplication::instance());
   QCoreApplication::sendPostedEvents();
   dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   dispatcher->unregisterTimer(heartbeat);

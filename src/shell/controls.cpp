@@ -343,7 +343,9 @@ QRect StatusPanels::panelBox(int panel) const {
   return QRect(left, 1, width - 2, height() - 2);
 }
 
-QRect StatusPanels::textRect(int panel) const { return panelBox(panel & 1).adjusted(2, 0, -2, 0); }
+QRect StatusPanels::textRect(int panel) const {
+  return panelBox(panel & 1).adjusted(2, 0, -2, 0);
+}
 
 void StatusPanels::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -175,7 +175,8 @@ TEST_F(ControlsOnStartTest, StatusPanelsShowTheirTextsWhole) {
   ASSERT_TRUE(startForm());
   const QFontMetrics metrics(form->StatusBar->font());
   // Panel 0 holds its design text, then the remaining time of a playing set; panel 1 the played time.
-  for (const QString& text : {QStringLiteral("remTime"), msfToText(framesToMSF(79 * kFramesPerMinute + 4499))}) {
+  for (const QString& text :
+       {QStringLiteral("remTime"), msfToText(framesToMSF(79 * kFramesPerMinute + 4499))}) {
     SCOPED_TRACE(text.toStdString());
     EXPECT_LE(metrics.horizontalAdvance(text), form->StatusBar->textRect(0).width());
   }

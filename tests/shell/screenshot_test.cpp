@@ -18,7 +18,8 @@ TEST(ScreenshotRunTest, WritesThePictureAndNoLibraryOrSetFile) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   korbix.setProcessEnvironment(env);
   const QString png = dir.filePath(QStringLiteral("window.png"));
-  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png});
+  korbix.start(QStringLiteral(KORBIX_PROGRAM),
+               {QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png});
   ASSERT_TRUE(korbix.waitForFinished(60000));
   EXPECT_EQ(korbix.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(korbix.exitCode(), 0);
