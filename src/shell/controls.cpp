@@ -357,6 +357,8 @@ void StatusPanels::paintEvent(QPaintEvent*) {
     frame.state |= QStyle::State_Sunken;
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+    // The bar is disabled only so that it takes no mouse input; its texts must not look greyed out.
+    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     painter.drawText(textRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QImage>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -182,6 +183,22 @@ TEST_F(ControlsOnStartTest, StatusPanelsShowTheirTextsWhole) {
   }
   EXPECT_LE(metrics.horizontalAdvance(playedSetTimeText(99 * 3600)), form->StatusBar->textRect(1).width());
   EXPECT_LT(form->StatusBar->textRect(0).right(), form->StatusBar->textRect(1).left());
+}
+
+TEST_F(ControlsOnStartTest, StatusTextsTakeNoMouseInputYetReadAsNormalText) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  StatusPanels& bar = *form->StatusBar;
+  EXPECT_TRUE(bar.testAttribute(Qt::WA_TransparentForMouseEvents));
+  bar.setPanelText(1, QStringLiteral("Insert disk 0012-ABCD"));
+  const QImage picture = bar.grab().toImage();
+  int darkest = 255;
+  const QRect text = bar.textRect(1);
+  for (int y = text.top(); y <= text.bottom(); ++y) {
+    for (int x = text.left(); x <= text.right(); ++x) darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+  }
+  // The prompt for a disk must be as plain as any other text, not greyed out.
+  EXPECT_EQ(darkest, qGray(bar.palette().color(QPalette::Active, QPalette::WindowText).rgb()));
 }
 
 }  // namespace
