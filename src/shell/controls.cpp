@@ -62,7 +62,9 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent* event) {
-  pressedInside_ = event->button() == Qt::LeftButton;
+  // The second press of a double-click makes no click of its own: a double-click on the disk title
+  // toggles the deck refresh once, not off and on again.
+  pressedInside_ = false;
   emit mouseDown(argsOf(*event, true));
 }
 

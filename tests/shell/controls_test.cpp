@@ -1,6 +1,9 @@
 // The controls other parts of the program rely on: names, places, sizes, texts and tags.
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QFontMetrics>
 #include <QImage>
 #include <QGroupBox>
@@ -199,6 +202,24 @@ TEST_F(ControlsOnStartTest, StatusTextsTakeNoMouseInputYetReadAsNormalText) {
   }
   // The prompt for a disk must be as plain as any other text, not greyed out.
   EXPECT_EQ(darkest, qGray(bar.palette().color(QPalette::Active, QPalette::WindowText).rgb()));
+}
+
+void sendMouse(QWidget& w, QEvent::Type type) {
+  const QPointF p(5, 5);
+  QMouseEvent e(type, p, w.mapToGlobal(p), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &e);
+}
+
+TEST(LabelClicks, ADoubleClickIsOneClick) {
+  Label label(QStringLiteral("<no disk>"));
+  label.resize(60, 13);
+  QSignalSpy clicks(&label, &Label::clicked);
+  // The events of a double-click, in the order Qt delivers them.
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                         QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+    sendMouse(label, t);
+  EXPECT_EQ(clicks.count(), 1);
 }
 
 }  // namespace
