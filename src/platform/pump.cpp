@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QThread>
 
 namespace korbix {
 
@@ -13,23 +12,20 @@ constexpr int kHeartbeatMs = 1;
 }  // namespace
 
 RealPump::RealPump() = default;
-
-RealPump::~RealPump() {
-  if (heartbeatTimerId_ != 0) {
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->unregisterTimer(heartbeatTimerId_);
-  }
-}
+RealPump::~RealPump() = default;
 
 void RealPump::letEventsRun() {
   auto* dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher == nullptr) return;
-  if (heartbeatTimerId_ == 0) {
-    // A precise timer on the application object: its events carry no handler, they only wake the
-    // dispatcher so that processEvents(WaitForMoreEvents) returns after at most one heartbeat.
-    heartbeatTimerId_ = dispatcher->registerTimer(kHeartbeatMs, Qt::PreciseTimer, QCoreApplication::instance());
-  }
+  // A precise timer on the application object, for this pass only: its events carry no handler,
+  // they only wake the dispatcher so that processEvents(WaitForMoreEvents) returns after at most one
+  // heartbeat. Once the loop ends no heartbeat is left to wake an idle program. Each pass has its
+  // own timer, so that a loop nested in a handler of another keeps both heartbeats right.
+  const int heartbeat =
+      dispatcher->registerTimer(kHeartbeatMs, Qt::PreciseTimer, QCoreApplication::instance());
   QCoreApplication::sendPostedEvents();
   dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  dispatcher->unregisterTimer(heartbeat);
 }
 
 }  // namespace korbix

@@ -18,9 +18,6 @@ class RealPump final : public Pump {
   RealPump();
   ~RealPump() override;
   void letEventsRun() override;
-
- private:
-  int heartbeatTimerId_ = 0;
 };
 
 }  // namespace korbix

@@ -16,7 +16,7 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
   Label1->setGeometry(8, 8, 194, 13);
   Label2 = new QLabel(QStringLiteral("Korbix developers"), this);
   Label2->setGeometry(60, 34, 142, 13);
-  Label4 = new QLabel(QStringLiteral("Press Esc to close"), this);
+  Label4 = new QLabel(QStringLiteral("Esc to close"), this);
   Label4->setGeometry(112, 59, 96, 13);
   QFont bold = Label4->font();
   bold.setBold(true);

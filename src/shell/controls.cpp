@@ -62,7 +62,9 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent* event) {
-  pressedInside_ = event->button() == Qt::LeftButton;
+  // The second press of a double-click makes no click of its own: a double-click on the disk title
+  // toggles the deck refresh once, not off and on again.
+  pressedInside_ = false;
   emit mouseDown(argsOf(*event, true));
 }
 
@@ -336,21 +338,30 @@ void StatusPanels::setPanelWidth(int panel, int width) {
   update();
 }
 
+QRect StatusPanels::panelBox(int panel) const {
+  // The last panel takes the rest of the bar.
+  const int left = panel == 0 ? 0 : widths_[0];
+  const int width = panel == 0 ? widths_[0] : this->width() - left;
+  return QRect(left, 1, width - 2, height() - 2);
+}
+
+QRect StatusPanels::textRect(int panel) const {
+  return panelBox(panel & 1).adjusted(2, 0, -2, 0);
+}
+
 void StatusPanels::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  int left = 0;
   for (int i = 0; i < 2; ++i) {
-    // The last panel takes the rest of the bar.
-    const int width = i == 1 ? this->width() - left : widths_[i];
-    const QRect box(left, 1, width - 2, height() - 2);
+    const QRect box = panelBox(i);
     QStyleOptionFrame frame;
     frame.initFrom(this);
     frame.rect = box;
     frame.state |= QStyle::State_Sunken;
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
-    painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
-    left += width;
+    // The bar is disabled only so that it takes no mouse input; its texts must not look greyed out.
+    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+    painter.drawText(textRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
   }
 }
 

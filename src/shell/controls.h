@@ -225,11 +225,14 @@ class StatusPanels : public QWidget {
   void setPanelText(int panel, const QString& text);
   int panelWidth(int panel) const;
   void setPanelWidth(int panel, int width);
+  /// Where a panel's text is drawn; text beyond it is cut off.
+  QRect textRect(int panel) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QRect panelBox(int panel) const;
   QString texts_[2];
   int widths_[2] = {50, 50};
 };

@@ -260,6 +260,12 @@ void TmainForm::buildControls() {
   StatusBar = place(new StatusPanels(this), 0, 404, 601, 19);
   StatusBar->setEnabled(false);
   StatusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+  {
+    // Panel 0's design width fits a remaining time "mm:ss'ff" in the original font, not in this one.
+    const int missing = StatusBar->fontMetrics().horizontalAdvance(QStringLiteral("00:00'00")) -
+                        StatusBar->textRect(0).width();
+    if (missing > 0) StatusBar->setPanelWidth(0, StatusBar->panelWidth(0) + missing);
+  }
   StatusBar->setPanelText(0, QStringLiteral("remTime"));
   StatusBar->setPanelText(1, QStringLiteral("deltaTicks"));
 

@@ -74,8 +74,9 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   if (!line.screenshotFile.isEmpty()) {
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
+    // A picture of the window is no session of the user's: the library and the sets stay as they are.
+    form.skipShutdownWrites();
     form.close();
-    form.FormDestroy();
     return ok ? 0 : 1;
   }
   SignalBridge onSignal([&form] { form.close(); });

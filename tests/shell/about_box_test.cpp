@@ -1,3 +1,5 @@
+#include <QFontMetrics>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +38,16 @@ TEST(AboutBoxKeys, OnlyEscapeClosesTheBox) {
   QTest::keyClick(&box, Qt::Key_Escape);
   EXPECT_FALSE(box.isVisible());
   EXPECT_EQ(box.result(), 1);
+}
+
+TEST(AboutBoxLayout, EachLineFitsItsLabelInsideTheBox) {
+  TfAbout box;
+  for (const QLabel* line : {box.Label1, box.Label2, box.Label4}) {
+    SCOPED_TRACE(line->text().toStdString());
+    EXPECT_FALSE(line->text().isEmpty());
+    EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
+    EXPECT_LE(line->geometry().right(), box.width() - 1);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // The controls other parts of the program rely on: names, places, sizes, texts and tags.
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QFontMetrics>
+#include <QImage>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include "device/time_values.h"
 #include "form_fixture.h"
 
 namespace korbix::test {
@@ -166,6 +172,54 @@ TEST_F(ControlsOnStartTest, Label15IsOnePixelNarrowerThanTheTimeline) {
   ASSERT_TRUE(startForm());
   EXPECT_EQ(form->Label15->width(), form->sbSet->width() - 1);
   EXPECT_EQ(form->Label15->text(), QStringLiteral("<place for WAV's>"));
+}
+
+TEST_F(ControlsOnStartTest, StatusPanelsShowTheirTextsWhole) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  const QFontMetrics metrics(form->StatusBar->font());
+  // Panel 0 holds its design text, then the remaining time of a playing set; panel 1 the played time.
+  for (const QString& text :
+       {QStringLiteral("remTime"), msfToText(framesToMSF(79 * kFramesPerMinute + 4499))}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_LE(metrics.horizontalAdvance(text), form->StatusBar->textRect(0).width());
+  }
+  EXPECT_LE(metrics.horizontalAdvance(playedSetTimeText(99 * 3600)), form->StatusBar->textRect(1).width());
+  EXPECT_LT(form->StatusBar->textRect(0).right(), form->StatusBar->textRect(1).left());
+}
+
+TEST_F(ControlsOnStartTest, StatusTextsTakeNoMouseInputYetReadAsNormalText) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  StatusPanels& bar = *form->StatusBar;
+  EXPECT_TRUE(bar.testAttribute(Qt::WA_TransparentForMouseEvents));
+  bar.setPanelText(1, QStringLiteral("Insert disk 0012-ABCD"));
+  const QImage picture = bar.grab().toImage();
+  int darkest = 255;
+  const QRect text = bar.textRect(1);
+  for (int y = text.top(); y <= text.bottom(); ++y) {
+    for (int x = text.left(); x <= text.right(); ++x) darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+  }
+  // The prompt for a disk must be as plain as any other text, not greyed out.
+  EXPECT_EQ(darkest, qGray(bar.palette().color(QPalette::Active, QPalette::WindowText).rgb()));
+}
+
+void sendMouse(QWidget& w, QEvent::Type type) {
+  const QPointF p(5, 5);
+  QMouseEvent e(type, p, w.mapToGlobal(p), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &e);
+}
+
+TEST(LabelClicks, ADoubleClickIsOneClick) {
+  Label label(QStringLiteral("<no disk>"));
+  label.resize(60, 13);
+  QSignalSpy clicks(&label, &Label::clicked);
+  // The events of a double-click, in the order Qt delivers them.
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                         QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+    sendMouse(label, t);
+  EXPECT_EQ(clicks.count(), 1);
 }
 
 }  // namespace
