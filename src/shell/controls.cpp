@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -224,6 +225,13 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event) {
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
   emit doubleClicked();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  // Picking a line with the arrow keys is a pick like a click on it.
+  if (currentRow() != before) emit clickedLine();
 }
 
 void ListBox::dragEnterEvent(QDragEnterEvent* event) {

@@ -148,6 +148,7 @@ class ListBox : public QListWidget {
  signals:
   void mouseDown(const korbix::MouseArgs& args);
   void doubleClicked();
+  /// A line was picked: a left click, or a move of the selection with the keyboard.
   void clickedLine();
   /// A drop of a drag that started in `source` (another ListBox) onto this list.
   void dropped(korbix::ListBox* source);
@@ -159,6 +160,7 @@ class ListBox : public QListWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;

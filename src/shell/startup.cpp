@@ -8,6 +8,7 @@
 
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
+#include "library/code_page.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/portaudio_session.h"
 #include "platform/audio/sound_output.h"
@@ -163,6 +164,10 @@ int runKorbix(int argc, char** argv) {
     return 0;
   }
   if (line->listAudioDevices) return listAudioDevices();
+  if (CodePage::named(line->codePage) == nullptr) {
+    std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));
+    return 2;
+  }
 
   // Runs without anybody at the screen need no display.
   const bool unattended = !line->screenshotFile.isEmpty() || !line->renderFile.isEmpty() || line->listDrives;

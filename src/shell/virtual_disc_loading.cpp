@@ -39,6 +39,12 @@ VirtualDiscLoading::VirtualDiscLoading(TmainForm& form, DriveSetup& setup) : for
   }
 }
 
+VirtualDiscLoading::~VirtualDiscLoading() {
+  for (int deck = 0; deck < 2; ++deck) {
+    if (VirtualDrive* drive = setup_.virtualDrive(deck)) drive->setAskForDisc({});
+  }
+}
+
 bool VirtualDiscLoading::loadInto(int deck, const QStringList& paths) {
   VirtualDrive* drive = setup_.virtualDrive(deck);
   if (drive == nullptr || paths.isEmpty()) return false;

@@ -16,6 +16,8 @@ class VirtualDiscLoading : public QObject {
   Q_OBJECT
  public:
   VirtualDiscLoading(TmainForm& form, DriveSetup& setup);
+  /// The drives stop asking this object for discs.
+  ~VirtualDiscLoading() override;
 
   /// Loads the first of `paths` into deck `deck`'s drive; false when there is no virtual drive or
   /// the image was refused.

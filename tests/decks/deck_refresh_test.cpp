@@ -174,6 +174,18 @@ TEST_F(DeckRefreshTest, TheListFollowsThePlayingTrackOnceTheUserHasLeftItForSixT
   EXPECT_EQ(form->Label3->text(), "Track 2");
 }
 
+TEST_F(DeckRefreshTest, PickingALineWithTheArrowKeysCountsAsAClick) {
+  start();
+  form->show();
+  ListBox* list = form->lbCD1;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  tick(3);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(selectedLine(list), 1);
+  EXPECT_EQ(form->Label2->text(), "02 - 04:27");
+  EXPECT_EQ(form->idleTicks[0], 0);
+}
+
 TEST_F(DeckRefreshTest, ClickingTheNoDiskLineShowsTrackOneOfNoLength) {
   cd2->setMediaPresent(false);
   start();

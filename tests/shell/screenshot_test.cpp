@@ -27,5 +27,16 @@ TEST(ScreenshotRunTest, WritesThePictureAndNoLibraryOrSetFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(), "window.png");
 }
 
+TEST(ProgramOptionsTest, AnUnknownCodePageIsRefusedBeforeAnythingStarts) {
+  QProcess korbix;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  korbix.setProcessEnvironment(env);
+  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--codepage"), QStringLiteral("klingon"), QStringLiteral("--list-drives")});
+  ASSERT_TRUE(korbix.waitForFinished(60000));
+  EXPECT_EQ(korbix.exitCode(), 2);
+  EXPECT_TRUE(korbix.readAllStandardError().contains("unknown code page klingon"));
+}
+
 }  // namespace
 }  // namespace korbix::test
