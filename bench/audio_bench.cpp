@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "crossfade_script.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/audio/null_output.h"
-#include "platform/audio/wav_file_output.h"
-#include "platform/clock.h"
-#include "platform/mixer/software_mixer.h"
+#include "engine/audio_engine.h"
+#include "outputs/null_output.h"
+#include "outputs/wav_file_output.h"
+#include "runtime/clock.h"
+#include "engine/software_mixer.h"
 #include "real_time_crossfade.h"
 #include "tone_disc.h"
 

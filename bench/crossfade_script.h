@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/cd/software_drive.h"
-#include "platform/mixer/aux_mixer.h"
+#include "drives/software_drive.h"
+#include "engine/aux_mixer.h"
 
 namespace korbix::bench {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_engine.h"
-#include "platform/audio/null_output.h"
-#include "platform/cd/disc_image.h"
-#include "platform/cd/software_drive.h"
-#include "platform/clock.h"
-#include "platform/mixer/software_mixer.h"
+#include "engine/audio_engine.h"
+#include "outputs/null_output.h"
+#include "discs/disc_image.h"
+#include "drives/software_drive.h"
+#include "runtime/clock.h"
+#include "engine/software_mixer.h"
 #include "real_time_crossfade.h"
 
 namespace korbix::bench {

@@ -15,12 +15,12 @@
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_tab.h"
-#include "platform/clock.h"
-#include "platform/console_dialogs.h"
-#include "platform/mixer/memory_mixer.h"
-#include "platform/pump.h"
-#include "platform/qt_ticker.h"
-#include "shell/controls.h"
+#include "runtime/clock.h"
+#include "runtime/console_dialogs.h"
+#include "engine/memory_mixer.h"
+#include "runtime/pump.h"
+#include "runtime/qt_ticker.h"
+#include "widgets/controls.h"
 #include "shell/main_form.h"
 
 namespace korbix {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cd/disc_source.h"
+#include "discs/disc_source.h"
 
 namespace korbix::bench {
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "crossfade_script.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/audio/null_output.h"
-#include "platform/audio/portaudio_output.h"
-#include "platform/clock.h"
-#include "platform/mixer/software_mixer.h"
+#include "engine/audio_engine.h"
+#include "outputs/null_output.h"
+#include "outputs/portaudio_output.h"
+#include "runtime/clock.h"
+#include "engine/software_mixer.h"
 #include "tone_disc.h"
 
 namespace {

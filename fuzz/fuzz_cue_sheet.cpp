@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/cd/cue_sheet.h"
-#include "platform/cd/disc_image_error.h"
+#include "discs/cue_sheet.h"
+#include "discs/disc_image_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "device/cd_drive.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/mixer/memory_mixer.h"
-#include "platform/pump.h"
-#include "platform/qt_ticker.h"
+#include "runtime/clock.h"
+#include "runtime/dialogs.h"
+#include "engine/memory_mixer.h"
+#include "runtime/pump.h"
+#include "runtime/qt_ticker.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"

@@ -10,4 +10,4 @@ folder="${1:-$root/demo}"
 build="$root/build"
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 ninja -C "$build" korbix_make_demo >/dev/null
-"$build/src/shell/korbix_make_demo" "$folder"
+"$build/korbix_make_demo" "$folder"

@@ -14,7 +14,7 @@ fi
 
 demo="$top/demo"
 if [ ! -f "$demo/demo-disc-1/demo-disc-1.cue" ] || [ ! -f "$demo/demo-disc-2/demo-disc-2.cue" ]; then
-  "$top/build/src/shell/korbix_make_demo" "$demo" >/dev/null
+  "$top/build/korbix_make_demo" "$demo" >/dev/null
 fi
 cd "$demo"
 exec "$top/build/korbix" --virtual \

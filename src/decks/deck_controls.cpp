@@ -5,9 +5,9 @@
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
-#include "platform/dialogs.h"
-#include "platform/pump.h"
-#include "platform/ticker.h"
+#include "runtime/dialogs.h"
+#include "runtime/pump.h"
+#include "runtime/ticker.h"
 #include "shell/main_form.h"
 
 namespace korbix {

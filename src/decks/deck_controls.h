@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "shell/controls.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 

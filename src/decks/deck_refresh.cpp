@@ -5,7 +5,7 @@
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "library/library_tab.h"
-#include "platform/ticker.h"
+#include "runtime/ticker.h"
 #include "shell/main_form.h"
 
 namespace korbix {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "platform/dialogs.h"
+#include "runtime/dialogs.h"
 
 namespace korbix {
 

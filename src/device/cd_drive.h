@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "device/string_list.h"
-#include "platform/cd/cd_device.h"
-#include "platform/cd/drive_finder.h"
+#include "drives/cd_device.h"
+#include "drives/drive_finder.h"
 
 namespace korbix {
 

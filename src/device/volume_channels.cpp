@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/mixer/aux_mixer.h"
+#include "engine/aux_mixer.h"
 #include "shell/main_form.h"
 
 namespace korbix {

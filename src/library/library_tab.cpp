@@ -11,7 +11,7 @@
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_location.h"
-#include "platform/dialogs.h"
+#include "runtime/dialogs.h"
 #include "shell/main_form.h"
 
 namespace korbix {

@@ -2,9 +2,9 @@
 
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
-#include "platform/cd/disc_changer.h"
-#include "platform/pump.h"
-#include "platform/ticker.h"
+#include "drives/disc_changer.h"
+#include "runtime/pump.h"
+#include "runtime/ticker.h"
 #include "shell/main_form.h"
 
 namespace korbix {

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "device/time_values.h"
-#include "platform/dialogs.h"
+#include "runtime/dialogs.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
-#include "shell/controls.h"
+#include "widgets/controls.h"
 #include "shell/main_form.h"
 
 namespace korbix {

@@ -9,12 +9,12 @@
 #include "library/atomic_write.h"
 #include "library/code_page.h"
 #include "library/library_tab.h"
-#include "platform/dialogs.h"
+#include "runtime/dialogs.h"
 #include "playback/set_player.h"
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
-#include "shell/controls.h"
+#include "widgets/controls.h"
 #include "shell/main_form.h"
 
 namespace korbix {

@@ -6,7 +6,7 @@
 #include "device/time_values.h"
 #include "set/set_mix.h"
 #include "set/volumes_dots.h"
-#include "shell/controls.h"
+#include "widgets/controls.h"
 #include "shell/main_form.h"
 
 namespace korbix {

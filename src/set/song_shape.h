@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "set/short_string.h"
-#include "shell/shift_state.h"
+#include "widgets/shift_state.h"
 
 namespace korbix {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/shift_state.h"
+#include "widgets/shift_state.h"
 
 class QPainter;
 

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "device/cd_drive.h"
-#include "platform/cd/cdio_log.h"
-#include "platform/cd/disc_image.h"
-#include "platform/cd/physical_drive.h"
-#include "platform/cd/physical_drive_finder.h"
-#include "platform/cd/disc_shelf.h"
-#include "platform/cd/shelf_changer.h"
-#include "platform/cd/virtual_drive.h"
-#include "platform/cd/virtual_drive_finder.h"
+#include "discs/cdio_log.h"
+#include "discs/disc_image.h"
+#include "drives/physical_drive.h"
+#include "drives/physical_drive_finder.h"
+#include "discs/disc_shelf.h"
+#include "drives/shelf_changer.h"
+#include "drives/virtual_drive.h"
+#include "drives/virtual_drive_finder.h"
 #include "shell/command_line.h"
 
 namespace korbix {

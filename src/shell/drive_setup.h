@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cd/drive_finder.h"
+#include "drives/drive_finder.h"
 
 namespace korbix {
 

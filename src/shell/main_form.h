@@ -12,7 +12,7 @@
 
 #include "decks/deck.h"
 #include "device/volume_channels.h"
-#include "shell/controls.h"
+#include "widgets/controls.h"
 #include "shell/services.h"
 
 namespace korbix {

@@ -1,7 +1,7 @@
 #include "shell/read_error_display.h"
 
 #include "device/cd_drive.h"
-#include "platform/cd/physical_drive.h"
+#include "drives/physical_drive.h"
 #include "shell/main_form.h"
 
 namespace korbix {

@@ -1,8 +1,8 @@
 #include "shell/virtual_disc_loading.h"
 
-#include "platform/cd/disc_image.h"
-#include "platform/cd/virtual_drive.h"
-#include "platform/dialogs.h"
+#include "discs/disc_image.h"
+#include "drives/virtual_drive.h"
+#include "runtime/dialogs.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
 

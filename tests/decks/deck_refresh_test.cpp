@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "deck_fixture.h"
-#include "platform/ticker.h"
+#include "runtime/ticker.h"
 
 namespace korbix::test {
 namespace {

@@ -10,14 +10,14 @@
 #include <set>
 #include <vector>
 
-#include "platform/audio/audio_format.h"
-#include "platform/cd/disc_identity.h"
-#include "platform/cd/disc_image.h"
-#include "platform/cd/wav_writer.h"
+#include "engine/audio_format.h"
+#include "discs/disc_identity.h"
+#include "discs/disc_image.h"
+#include "demo/demo_wav_writer.h"
 #include "rendered_audio.h"
 #include "set/set_file.h"
 #include "set/set_mix.h"
-#include "shell/controls.h"
+#include "widgets/controls.h"
 #include "sound_fixture.h"
 
 namespace korbix::test {

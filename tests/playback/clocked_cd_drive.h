@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "runtime/clock.h"
 #include "support/scripted_cd_device.h"
 
 namespace korbix::test {

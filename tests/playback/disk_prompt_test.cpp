@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cd/disc_changer.h"
-#include "platform/ticker.h"
+#include "drives/disc_changer.h"
+#include "runtime/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
 #include "shell/main_form.h"

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "platform/ticker.h"
+#include "runtime/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
 #include "set/set_editor.h"

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/ticker.h"
+#include "runtime/ticker.h"
 #include "playback/set_player.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ticker.h"
+#include "runtime/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
 #include "set/set_editor.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "device/time_values.h"
-#include "platform/ticker.h"
+#include "runtime/ticker.h"
 #include "player_fixture.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"

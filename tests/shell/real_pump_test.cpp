@@ -5,7 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
-#include "platform/pump.h"
+#include "runtime/pump.h"
 
 namespace korbix::test {
 namespace {

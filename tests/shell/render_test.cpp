@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "device/time_values.h"
-#include "platform/cd/demo_discs.h"
+#include "demo/demo_discs.h"
 #include "set/set_file.h"
 #include "shell/command_line.h"
 #include "shell/render.h"

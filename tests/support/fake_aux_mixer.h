@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/mixer/aux_mixer.h"
+#include "engine/aux_mixer.h"
 
 namespace korbix::test {
 

@@ -9,7 +9,7 @@
 
 #include "device/cd_drive.h"
 #include "fake_aux_mixer.h"
-#include "platform/cd/drive_finder.h"
+#include "drives/drive_finder.h"
 #include "scripted_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/services.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cd/cd_device.h"
-#include "platform/cd/drive_finder.h"
+#include "drives/cd_device.h"
+#include "drives/drive_finder.h"
 
 namespace korbix::test {
 

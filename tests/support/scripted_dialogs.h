@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "runtime/dialogs.h"
 
 namespace korbix::test {
 

@@ -2,7 +2,7 @@
 
 // The simulated platform of the tests: the simulated clock, timer and pump of the program itself.
 
-#include "platform/sim_clock.h"
+#include "runtime/sim_clock.h"
 
 namespace korbix::test {
 using korbix::SimClock;

@@ -1,0 +1,211 @@
+#include "discs/disc_image.h"
+
+#include "discs/natural_order.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "discs/audio_file.h"
+#include "discs/cdio_image_disc.h"
+#include "discs/cue_sheet.h"
+#include "discs/disc_identity.h"
+#include "discs/image_disc.h"
+#include "discs/natural_order.h"
+
+namespace korbix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// No real cue sheet comes near this; a bigger ".cue" is some other file given by mistake, and
+// reading it whole would only waste memory.
+constexpr std::uintmax_t kMaxCueSheetBytes = 4u << 20;
+constexpr size_t kMaxTracks = 99;
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string extensionOf(const fs::path& path) {
+  return lower(path.extension().string());
+}
+
+bool isAudioExtension(const std::string& ext) {
+  static const char* const kExtensions[] = {".wav", ".wave", ".aif", ".aiff", ".aifc", ".flac", ".ogg",
+                                            ".oga", ".opus", ".mp3", ".au",   ".snd",  ".caf",  ".w64"};
+  return std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const char* e) { return ext == e; });
+}
+
+std::string readCueText(const std::string& path) {
+  std::error_code code;
+  const auto size = fs::file_size(path, code);
+  if (code) throw DiscImageError(path + ": cannot read the cue sheet: " + code.message());
+  if (size > kMaxCueSheetBytes) throw DiscImageError(path + ": the file is too large to be a cue sheet");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DiscImageError(path + ": cannot read the cue sheet: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw DiscImageError(path + ": cannot read the cue sheet");
+  return text.str();
+}
+
+/// Where a FILE line's name points. Rips made on Windows write backslashes and do not care about
+/// letter case, and a rip re-encoded later (WAV to FLAC) keeps the old name in its sheet: when the
+/// exact name is missing, a file of the same name in another letter case, or of the same stem with
+/// an audio extension, is taken instead.
+fs::path resolveCueFile(const fs::path& folder, std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
+  std::error_code code;
+  if (fs::exists(path, code)) return path;
+  const fs::path dir = path.parent_path();
+  const std::string wanted = lower(path.filename().string());
+  const std::string wantedStem = lower(path.stem().string());
+  std::vector<fs::path> sameStem;
+  for (fs::directory_iterator it(dir, code), end; !code && it != end; it.increment(code)) {
+    const fs::path candidate = it->path();
+    if (lower(candidate.filename().string()) == wanted) return candidate;
+    if (lower(candidate.stem().string()) == wantedStem && isAudioExtension(extensionOf(candidate)))
+      sameStem.push_back(candidate);
+  }
+  if (sameStem.size() == 1) return sameStem.front();
+  return path;  // the open then fails with a message naming the file as written
+}
+
+std::string titleOf(const AudioReader& file, const fs::path& path) {
+  const std::string tagged = cueTitle(file.tagArtist(), file.tagTitle());
+  return tagged.empty() ? path.stem().string() : tagged;
+}
+
+/// A disc of whole files, one track each, without gaps. Its title is the album tag of the first
+/// file that has one, else `fallbackTitle`.
+std::unique_ptr<DiscSource> discOfFiles(const std::string& description, const std::vector<fs::path>& paths,
+                                        const std::string& fallbackTitle) {
+  std::string title;
+  CueSheet sheet;
+  std::vector<std::unique_ptr<AudioReader>> readers;
+  std::vector<int64_t> sectors;
+  std::vector<std::string> titles;
+  for (const fs::path& path : paths) {
+    auto reader = openDecodedAudio(path.string());
+    if (reader->sectors() == 0) throw DiscImageError(path.string() + ": the file holds no audio");
+    const int fileIndex = static_cast<int>(sheet.files.size());
+    sheet.files.push_back(CueFile{path.string(), "", CueFileKind::Decoded, kBytesPerSector, 0});
+    CueTrack track;
+    track.number = fileIndex + 1;
+    track.mode = "AUDIO";
+    track.indexes.push_back(CueIndex{1, fileIndex, 0, 0});
+    sheet.tracks.push_back(track);
+    sectors.push_back(reader->sectors());
+    titles.push_back(titleOf(*reader, path));
+    if (title.empty()) title = reader->tagAlbum();
+    readers.push_back(std::move(reader));
+  }
+  if (title.empty()) title = fallbackTitle;
+  CueLayout layout = layoutCueSheet(sheet, sectors, description);
+  return std::make_unique<ImageDisc>(description, std::move(layout), std::move(readers), std::move(title),
+                                     std::move(titles));
+}
+
+}  // namespace
+
+std::unique_ptr<DiscSource> openCueSheet(const std::string& path) {
+  const CueSheet sheet = parseCueSheet(readCueText(path), path);
+  const fs::path folder = fs::path(path).parent_path();
+  std::vector<std::unique_ptr<AudioReader>> readers;
+  std::vector<int64_t> sectors;
+  for (const CueFile& file : sheet.files) {
+    const std::string filePath = resolveCueFile(folder, file.name).string();
+    try {
+      if (file.kind == CueFileKind::Decoded)
+        readers.push_back(openDecodedAudio(filePath));
+      else
+        readers.push_back(openRawAudio(filePath, file.kind == CueFileKind::BigEndianPcm, file.sectorBytes));
+    } catch (const DiscImageError& error) {
+      throw DiscImageError(path + ": line " + std::to_string(file.line) + ": " + error.what());
+    }
+    sectors.push_back(readers.back()->sectors());
+  }
+  CueLayout layout = layoutCueSheet(sheet, sectors, path);
+  const auto& tracks = layout.toc.tracks;
+  if (std::none_of(tracks.begin(), tracks.end(), [](const TocTrack& track) { return track.audio; }))
+    throw DiscImageError(path + ": the image has no audio track");
+  std::vector<std::string> titles;
+  for (const CueTrack& track : sheet.tracks) titles.push_back(cueTitle(track.performer, track.title));
+  return std::make_unique<ImageDisc>(path, std::move(layout), std::move(readers),
+                                     cueTitle(sheet.performer, sheet.title), std::move(titles));
+}
+
+std::vector<std::string> audioFilesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code code;
+  for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    std::error_code typeCode;
+    if (!it->is_regular_file(typeCode)) continue;
+    if (isAudioExtension(extensionOf(it->path()))) names.push_back(name);
+  }
+  if (code) throw DiscImageError(folder + ": cannot read the folder: " + code.message());
+  std::sort(names.begin(), names.end(), naturalLess);
+  return names;
+}
+
+std::unique_ptr<DiscSource> openAudioFolder(const std::string& path) {
+  const std::vector<std::string> names = audioFilesInFolder(path);
+  if (names.empty()) throw DiscImageError(path + ": the folder holds no audio files");
+  if (names.size() > kMaxTracks)
+    throw DiscImageError(path + ": the folder holds " + std::to_string(names.size()) +
+                         " audio files, more than the 99 tracks of a disc");
+  std::vector<fs::path> paths;
+  for (const std::string& name : names) paths.push_back(fs::path(path) / name);
+  std::string title = fs::path(path).lexically_normal().filename().string();
+  if (title.empty()) title = fs::path(path).lexically_normal().parent_path().filename().string();
+  return discOfFiles(path, paths, title);
+}
+
+std::unique_ptr<DiscSource> openAudioFile(const std::string& path) {
+  return discOfFiles(path, {path}, "");
+}
+
+std::unique_ptr<DiscSource> openDiscImage(const std::string& path) {
+  std::error_code code;
+  const fs::file_status status = fs::status(path, code);
+  if (code || !fs::exists(status))
+    throw DiscImageError(path + ": cannot open: " + (code ? code.message() : std::strerror(ENOENT)));
+  if (fs::is_directory(status)) return openAudioFolder(path);
+  const std::string ext = extensionOf(path);
+  if (ext == ".cue") return openCueSheet(path);
+  if (ext == ".toc") return openCdioImage(path, false);
+  if (ext == ".nrg") return openCdioImage(path, true);
+  return openAudioFile(path);
+}
+
+std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string& error) {
+  try {
+    error.clear();
+    return openDiscImage(path);
+  } catch (const DiscImageError& failure) {
+    error = failure.what();
+  } catch (const std::exception& failure) {
+    error = path + ": " + failure.what();
+  }
+  return nullptr;
+}
+
+std::string describeDisc(const DiscSource& disc) {
+  const DiscToc& toc = disc.toc();
+  const size_t tracks = toc.tracks.size();
+  const int32_t length = tracks == 0 ? 0 : toc.leadOutLba - toc.tracks.front().startLba;
+  return discIdentityText(discIdentityNumber(toc)) + ", " + std::to_string(tracks) +
+         (tracks == 1 ? " track, " : " tracks, ") + framesText(length);
+}
+
+}  // namespace korbix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "discs/disc_image_error.h"
+#include "discs/disc_source.h"
+
+namespace korbix {
+
+/// Opens a disc image, choosing the kind by the path: a folder (one track per audio file, in name
+/// order), a cue sheet (.cue), a cdrdao TOC (.toc), a Nero image (.nrg), or any other file as a
+/// one-track disc of that audio file. Throws DiscImageError with a message for the user that names
+/// the file and the line or the reason.
+std::unique_ptr<DiscSource> openDiscImage(const std::string& path);
+
+/// The same, without exceptions: nullptr and the message in `error`.
+std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string& error);
+
+/// A cue sheet; `path` is the sheet, its FILE names are relative to the sheet's folder.
+std::unique_ptr<DiscSource> openCueSheet(const std::string& path);
+
+/// A folder of audio files, one track per file in name order (digit runs compared as numbers, so
+/// "2.wav" comes before "10.wav"). Hidden files and files that are not audio by their extension are
+/// left out.
+std::unique_ptr<DiscSource> openAudioFolder(const std::string& path);
+
+/// One audio file as a disc of one track.
+std::unique_ptr<DiscSource> openAudioFile(const std::string& path);
+
+/// The names of a folder's files that openAudioFolder takes, in track order.
+std::vector<std::string> audioFilesInFolder(const std::string& folder);
+
+/// The disc for a drive listing: its identity text, track count and length, such as
+/// "0012-ABCD, 4 tracks, 43:12'05".
+std::string describeDisc(const DiscSource& disc);
+
+}  // namespace korbix

@@ -1,0 +1,204 @@
+#include "drives/software_drive.h"
+
+#include <algorithm>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "runtime/clock.h"
+
+namespace korbix {
+
+namespace {
+
+constexpr int kFramesPerSecond = 75;  // CD frames (sectors)
+constexpr int kSecondsPerMinute = 60;
+
+uint32_t packMsf(int64_t sectors) {
+  sectors = std::max<int64_t>(sectors, 0);
+  const auto minutes =
+      static_cast<uint32_t>(std::min<int64_t>(sectors / (kFramesPerSecond * kSecondsPerMinute), 255));
+  const auto seconds = static_cast<uint32_t>(sectors / kFramesPerSecond % kSecondsPerMinute);
+  const auto frames = static_cast<uint32_t>(sectors % kFramesPerSecond);
+  return minutes | seconds << 8 | frames << 16;
+}
+
+}  // namespace
+
+SoftwareDrive::SoftwareDrive(AudioEngine& engine, int voice, std::string name, const Clock& clock)
+    : engine_(engine), voice_(voice), name_(std::move(name)), clock_(clock) {}
+
+SoftwareDrive::~SoftwareDrive() {
+  attach(nullptr);
+}
+
+bool SoftwareDrive::open() {
+  opened_ = true;
+  return true;
+}
+
+bool SoftwareDrive::hasMedia() const {
+  return opened_ && doorClosed_ && disc_ && clock_.nowMs() >= changingUntilMs_;
+}
+
+void SoftwareDrive::attach(DiscSource* disc) {
+  engine_.setSource(voice_, disc);  // stops the voice and lets go of the old disc
+  endSector_ = 0;
+  if (!disc) return;
+  for (const TocTrack& track : disc->toc().tracks) {
+    if (track.audio)
+      endSector_ = std::max<int64_t>(endSector_, int64_t{track.startLba} + track.lengthSectors);
+  }
+}
+
+int64_t SoftwareDrive::endFrame() const {
+  return sectorToFrame(endSector_);
+}
+
+void SoftwareDrive::cueStart() {
+  const auto& tracks = disc_->toc().tracks;
+  if (tracks.empty()) return;
+  engine_.seek(voice_, sectorToFrame(tracks.front().startLba), endFrame());
+}
+
+int SoftwareDrive::trackIndexOf(int64_t sector) const {
+  const auto& tracks = disc_->toc().tracks;
+  int index = 0;
+  for (int i = 0; i < static_cast<int>(tracks.size()); ++i) {
+    if (tracks[i].startLba <= sector) index = i;
+  }
+  return index;
+}
+
+uint32_t SoftwareDrive::tmsfOf(int64_t sector) const {
+  const TocTrack& track = disc_->toc().tracks[trackIndexOf(sector)];
+  return static_cast<uint32_t>(track.number & 0xFF) | packMsf(sector - track.startLba) << 8;
+}
+
+std::optional<int64_t> SoftwareDrive::sectorOf(uint32_t tmsf) const {
+  const uint32_t number = tmsf & 0xFF;
+  const uint32_t minutes = tmsf >> 8 & 0xFF;
+  const uint32_t seconds = tmsf >> 16 & 0xFF;
+  const uint32_t frames = tmsf >> 24;
+  if (seconds >= kSecondsPerMinute || frames >= kFramesPerSecond) return std::nullopt;
+  for (const TocTrack& track : disc_->toc().tracks) {
+    if (track.number != static_cast<int>(number)) continue;
+    const int64_t sector =
+        track.startLba + (int64_t{minutes} * kSecondsPerMinute + seconds) * kFramesPerSecond + frames;
+    if (sector > endSector_) return std::nullopt;
+    return sector;
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> SoftwareDrive::mode() {
+  if (!opened_) return std::nullopt;
+  if (!hasMedia()) return kModeNotReady;
+  return engine_.status(voice_).playing ? kModePlay : kModeStop;
+}
+
+std::optional<bool> SoftwareDrive::mediaPresent() {
+  if (!opened_) return std::nullopt;
+  return hasMedia();
+}
+
+std::optional<std::string> SoftwareDrive::mediaIdentity() {
+  if (!hasMedia()) return std::nullopt;
+  return std::to_string(discIdentityNumber(disc_->toc()));
+}
+
+std::optional<int32_t> SoftwareDrive::numberOfTracks() {
+  if (!hasMedia()) return std::nullopt;
+  return static_cast<int32_t>(disc_->toc().tracks.size());
+}
+
+std::optional<uint32_t> SoftwareDrive::currentTrack() {
+  const auto where = position();
+  if (!where) return std::nullopt;
+  return *where & 0xFF;
+}
+
+std::optional<uint32_t> SoftwareDrive::trackLength(uint32_t track) {
+  if (!hasMedia()) return std::nullopt;
+  if (track == 0) {
+    const auto current = currentTrack();
+    if (!current) return std::nullopt;
+    track = *current;
+  }
+  for (const TocTrack& t : disc_->toc().tracks) {
+    if (t.number == static_cast<int>(track)) return packMsf(t.lengthSectors);
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> SoftwareDrive::position() {
+  if (!hasMedia() || disc_->toc().tracks.empty()) return std::nullopt;
+  // The frame the engine renders next: every sample before it has been heard, so its sector is the
+  // one being heard.
+  return tmsfOf(frameToSector(engine_.status(voice_).frame));
+}
+
+bool SoftwareDrive::play(uint32_t from, uint32_t to) {
+  if (!hasMedia() || disc_->toc().tracks.empty()) return false;
+  std::optional<int64_t> toSector = to == 0 ? std::optional<int64_t>(endSector_) : sectorOf(to);
+  if (!toSector) return false;
+  const int64_t toFrame = sectorToFrame(*toSector);
+  if (from == 0) {
+    const AudioEngine::VoiceStatus now = engine_.status(voice_);
+    if (now.playing) {
+      engine_.resume(voice_, toFrame);
+    } else {
+      engine_.play(voice_, now.frame, toFrame, endFrame());
+    }
+    return true;
+  }
+  const auto fromSector = sectorOf(from);
+  if (!fromSector || *fromSector > *toSector) return false;
+  engine_.play(voice_, sectorToFrame(*fromSector), toFrame, endFrame());
+  return true;
+}
+
+bool SoftwareDrive::stop() {
+  if (!hasMedia()) return false;
+  engine_.stop(voice_);
+  return true;
+}
+
+bool SoftwareDrive::pause() {
+  return stop();
+}
+
+bool SoftwareDrive::seek(uint32_t to) {
+  if (!hasMedia() || disc_->toc().tracks.empty()) return false;
+  const auto sector = sectorOf(to);
+  if (!sector) return false;
+  return engine_.seek(voice_, sectorToFrame(*sector), endFrame());
+}
+
+bool SoftwareDrive::setDoor(bool close) {
+  if (!opened_) return false;
+  if (close == doorClosed_) return true;
+  doorClosed_ = close;
+  if (!close) {
+    engine_.stop(voice_);  // the disc comes out; its reader goes idle by itself
+    return true;
+  }
+  if (disc_) cueStart();
+  return true;
+}
+
+void SoftwareDrive::insertDisc(std::unique_ptr<DiscSource> disc) {
+  const bool swapWhileClosed = doorClosed_ && disc_;
+  attach(nullptr);
+  disc_ = std::move(disc);
+  attach(disc_.get());
+  doorClosed_ = true;
+  changingUntilMs_ = swapWhileClosed ? clock_.nowMs() + kDiscChangeMs : 0;
+  if (disc_) cueStart();
+}
+
+std::unique_ptr<DiscSource> SoftwareDrive::ejectDisc() {
+  attach(nullptr);
+  return std::move(disc_);
+}
+
+}  // namespace korbix

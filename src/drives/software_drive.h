@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "drives/cd_device.h"
+#include "discs/disc_source.h"
+
+namespace korbix {
+
+class AudioEngine;
+class Clock;
+
+/// A CD drive made of software: a tray that holds a DiscSource (a disc image, or the disc of a
+/// physical drive read digitally), played through one voice of the audio engine. Its positions are
+/// what the engine has rendered, to the sample, so what the program shows is what is heard.
+///
+/// - Tray: open, the drive has no media; closed, it plays the disc that was put on the tray. With no
+///   disc (open, or closed and empty) it reports not ready (524), as a drive without media does.
+/// - Mode: playing 526; stopped or paused 525 (a paused CD drive reports itself stopped). Stop and
+///   pause both keep the position, so a play without "from" resumes there.
+/// - Play from/to: 0 means not given (from the current position, to the end of the disc's audio).
+///   It stops at "to" (exclusive) and plays on into the following tracks when no "to" is given.
+/// - Seek: stops, positions and fills the engine's buffer before it returns, so a play from the
+///   sought position starts with that very sample.
+///
+/// Until open() is called every request fails, as for a device that was never opened.
+/// User-interface thread only.
+class SoftwareDrive final : public CdDevice {
+ public:
+  /// A disc swapped while the tray stays closed (insertDisc on a loaded drive) reads as "no media"
+  /// for this long, as a real drive spins the new disc up. The decks notice a disc change only by
+  /// seeing the drive empty on a refresh, which comes once a second.
+  static constexpr int64_t kDiscChangeMs = 1500;
+
+  /// `voice` is the engine voice (0 or 1) this drive plays on; `clock` times the disc change.
+  /// The engine and the clock must outlive the drive.
+  SoftwareDrive(AudioEngine& engine, int voice, std::string name, const Clock& clock);
+  ~SoftwareDrive() override;
+
+  std::string name() const override { return name_; }
+  bool open() override;
+  std::optional<uint32_t> mode() override;
+  std::optional<bool> mediaPresent() override;
+  std::optional<std::string> mediaIdentity() override;
+  std::optional<int32_t> numberOfTracks() override;
+  std::optional<uint32_t> currentTrack() override;
+  /// Track 0 is the current track.
+  std::optional<uint32_t> trackLength(uint32_t track) override;
+  std::optional<uint32_t> position() override;
+  bool play(uint32_t from, uint32_t to) override;
+  bool stop() override;
+  bool pause() override;
+  bool seek(uint32_t to) override;
+  bool setDoor(bool close) override;
+
+  /// Loads a disc, as the user does who opens the tray, puts the disc on it and closes it: the tray
+  /// ends closed, the drive stopped at the start of the first track. A drive that held a disc with
+  /// its tray closed reports no media for kDiscChangeMs.
+  void insertDisc(std::unique_ptr<DiscSource> disc);
+  /// Takes the disc off the tray (the tray stays as it is) and gives it back.
+  std::unique_ptr<DiscSource> ejectDisc();
+  /// The disc on the tray, open or closed; nullptr when there is none.
+  const DiscSource* disc() const { return disc_.get(); }
+  bool doorClosed() const { return doorClosed_; }
+
+ private:
+  bool hasMedia() const;
+  void attach(DiscSource* disc);
+  void cueStart();
+  std::optional<int64_t> sectorOf(uint32_t tmsf) const;
+  uint32_t tmsfOf(int64_t sector) const;
+  int trackIndexOf(int64_t sector) const;
+  int64_t endFrame() const;
+
+  AudioEngine& engine_;
+  const int voice_;
+  const std::string name_;
+  const Clock& clock_;
+  bool opened_ = false;
+  bool doorClosed_ = true;
+  std::unique_ptr<DiscSource> disc_;
+  int64_t endSector_ = 0;  // end of the last audio track: where "to the end of the disc" stops
+  int64_t changingUntilMs_ = 0;
+};
+
+}  // namespace korbix

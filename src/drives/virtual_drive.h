@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "drives/cd_device.h"
+#include "discs/disc_source.h"
+#include "drives/software_drive.h"
+
+namespace korbix {
+
+class AudioEngine;
+class Clock;
+
+/// A drive for disc images: a SoftwareDrive whose tray the user fills with image files. Opening the
+/// tray takes the disc out; closing an empty tray asks for an image (`setAskForDisc`), as putting a
+/// disc on the tray would.
+/// User-interface thread only.
+class VirtualDrive final : public CdDevice {
+ public:
+  /// Asked when an empty tray closes: the disc to put in, or nullptr (the tray closes empty).
+  using AskForDisc = std::function<std::unique_ptr<DiscSource>()>;
+
+  VirtualDrive(AudioEngine& engine, int voice, std::string name, const Clock& clock);
+
+  void setAskForDisc(AskForDisc ask) { askForDisc_ = std::move(ask); }
+  /// Opens the image at `path` and puts it in the drive (tray closed). False with the reason in
+  /// `error` when the image cannot be used; the drive is then left as it was.
+  bool loadImage(const std::string& path, std::string& error);
+  void insertDisc(std::unique_ptr<DiscSource> disc) { drive_.insertDisc(std::move(disc)); }
+  const DiscSource* disc() const { return drive_.disc(); }
+
+  std::string name() const override { return drive_.name(); }
+  bool open() override { return drive_.open(); }
+  std::optional<uint32_t> mode() override { return drive_.mode(); }
+  std::optional<bool> mediaPresent() override { return drive_.mediaPresent(); }
+  std::optional<std::string> mediaIdentity() override { return drive_.mediaIdentity(); }
+  std::optional<int32_t> numberOfTracks() override { return drive_.numberOfTracks(); }
+  std::optional<uint32_t> currentTrack() override { return drive_.currentTrack(); }
+  std::optional<uint32_t> trackLength(uint32_t track) override { return drive_.trackLength(track); }
+  std::optional<uint32_t> position() override { return drive_.position(); }
+  bool play(uint32_t from, uint32_t to) override { return drive_.play(from, to); }
+  bool stop() override { return drive_.stop(); }
+  bool pause() override { return drive_.pause(); }
+  bool seek(uint32_t to) override { return drive_.seek(to); }
+  bool setDoor(bool close) override;
+
+ private:
+  SoftwareDrive drive_;
+  AskForDisc askForDisc_;
+};
+
+}  // namespace korbix

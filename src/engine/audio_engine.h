@@ -1,0 +1,184 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "engine/disc_reader.h"
+#include "engine/gain_ramp.h"
+#include "engine/spsc_queue.h"
+#include "engine/voice_feed.h"
+
+namespace korbix {
+
+class DiscSource;
+
+/// Mixes the two drives' audio at 44.1 kHz stereo in float32: each voice's samples times its
+/// channel gain, the sum times the master gain, every gain from a volume word through the fader
+/// taper (volume_taper.h).
+///
+/// Threads:
+/// - the control thread (the user-interface thread) calls the voice and volume functions; only one
+///   thread may do so;
+/// - the render thread (an output's audio callback, or under the simulated clock the thread that
+///   advances it) calls render();
+/// - each voice has a disc reader (DiscReader) that fills its VoiceFeed.
+/// Commands go from control to render through a lock-free queue, positions back through atomics.
+///
+/// Positions are disc sample frames: sector * 588 + sample, counted from LBA 0.
+class AudioEngine {
+ public:
+  static constexpr int kVoices = 2;
+  /// The three gains, numbered as the volume channels: CD1, CD2, Master.
+  static constexpr int kMasterChannel = 2;
+  static constexpr uint32_t kFullVolume = 0xFFFFFFFFu;
+
+  /// `mode` is DiscReader::Mode::synchronous for the simulated clock and offline rendering (every
+  /// read happens on the calling thread, in a fixed order), threaded with a real-time output.
+  explicit AudioEngine(DiscReader::Mode mode);
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+
+  bool synchronous() const { return mode_ == DiscReader::Mode::synchronous; }
+
+  // --- voices; control thread only ---
+
+  /// Control thread; blocks until the voice's reader has let go of the old source. Stops the voice.
+  /// `source` must stay alive until it is replaced or the engine is destroyed.
+  void setSource(int voice, DiscSource* source);
+
+  /// Control thread, non-blocking. Plays from `fromFrame` up to `toFrame` (exclusive); the reader
+  /// buffers on to `endFrame`, the end of the disc's audio. When the voice is stopped exactly at
+  /// `fromFrame` with its audio buffered (after a seek or a pause), it starts with that audio at
+  /// once; otherwise it repositions and starts as soon as the reader delivers.
+  void play(int voice, int64_t fromFrame, int64_t toFrame, int64_t endFrame);
+
+  /// Control thread, non-blocking. Plays on from where the voice stands, up to `toFrame`.
+  void resume(int voice, int64_t toFrame);
+
+  /// Control thread, non-blocking. Stops the voice where it is; its buffered audio is kept.
+  void stop(int voice);
+
+  /// Control thread; blocks until the voice stands at `frame` with its buffer filled (in threaded
+  /// mode at most `kSeekTimeout`). False when the reader did not deliver in time.
+  bool seek(int voice, int64_t frame, int64_t endFrame);
+
+  struct VoiceStatus {
+    int64_t frame = 0;  // the next frame the voice renders: everything before it has been heard
+    bool playing = false;
+  };
+  /// Control thread, non-blocking. What the voice does, as far as the render thread has got; a
+  /// command not yet taken up by the render thread is reported as done at once (a play from a
+  /// position reports that position and playing).
+  VoiceStatus status(int voice) const;
+
+  // --- volumes; any thread, lock-free ---
+
+  /// Thread-safe, non-blocking. Sets the volume word of channel 0 (CD1), 1 (CD2) or 2 (Master).
+  void setVolumeWord(int channel, uint32_t word);
+  /// Thread-safe, non-blocking. The word last set, exactly.
+  uint32_t volumeWord(int channel) const;
+
+  // --- counters; any thread, lock-free ---
+
+  /// Thread-safe, non-blocking. Render passes in which a playing voice ran out of buffered audio.
+  uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+  /// Thread-safe, non-blocking. Frames rendered since the engine was made.
+  uint64_t renderedFrames() const { return renderedFrames_.load(std::memory_order_relaxed); }
+
+  // --- rendering ---
+
+  /// Render thread. Fills `out` with `frames` interleaved stereo float frames.
+  ///
+  /// Real-time rules, in threaded mode: this runs in the sound card's callback. It takes no lock,
+  /// allocates nothing, does no I/O, logs nothing and waits for nothing; it only reads atomics and
+  /// the lock-free queues, and works on buffers allocated when the engine was made. In synchronous
+  /// mode (no real-time output) it also pulls the readers, which read the discs on this thread.
+  void render(float* out, int frames);
+
+  /// Control thread, by the real-time outputs: true from just before the first callback can run
+  /// until after the last one has returned. While false, the control thread takes up its commands
+  /// itself, since no render thread will.
+  void setRendering(bool rendering);
+
+  /// How long a seek waits for a disc reader (a physical drive may need to spin up).
+  static constexpr auto kSeekTimeout = std::chrono::seconds(10);
+
+ private:
+  struct Command {
+    enum class Kind : uint8_t { cue, play, resume, stop };
+    Kind kind = Kind::stop;
+    uint8_t voice = 0;
+    uint32_t seq = 0;
+    uint32_t generation = 0;
+    int64_t frame = 0;
+    int64_t toFrame = 0;
+  };
+
+  // Render-thread state of one voice.
+  struct VoiceRt {
+    uint32_t generation = 0;  // the segment the voice reads
+    uint32_t seq = 0;         // the last command taken up
+    int64_t frame = 0;        // next frame, when not inside the segment
+    int64_t toFrame = 0;
+    bool playing = false;
+    bool started = false;    // a frame has been played since the last play command
+    bool inSegment = false;  // the feed is inside the segment of `generation`
+    GainRamp gain;
+  };
+
+  // Control-thread state of one voice.
+  struct VoiceControl {
+    uint32_t seq = 0;
+    uint32_t generation = 0;
+    bool buffered = false;  // the reader holds a segment of the current source
+    int64_t endFrame = 0;   // where the current source's audio ends
+    Command last;
+  };
+
+  struct Voice {
+    explicit Voice(DiscReader::Mode mode);
+    VoiceFeed feed;
+    DiscReader reader;
+    VoiceRt rt;
+    VoiceControl control;
+    // Render -> control: frame (bits 0-31), playing (bit 32), seq (bits 33-63 hold its low 31 bits).
+    std::atomic<uint64_t> status{0};
+  };
+
+  // Commands come at the pace of user actions and the set player (a few a second); a full queue
+  // means that no render thread is running.
+  static constexpr size_t kCommandQueueSize = 256;
+  // Render works in pieces of this size, so its scratch buffers are fixed.
+  static constexpr int kBlockFrames = 512;
+
+  void post(Command command);
+  bool controlIsConsumer() const { return synchronous() || !rendering_.load(std::memory_order_acquire); }
+  void takeCommands();
+  void apply(const Command& command);
+  void publish(int voice);
+  void renderBlock(float* out, int frames);
+  bool renderVoice(int voice, float* mix, int frames);  // true when the voice sounded
+  int64_t currentFrame(int voice) const;
+  void feedVoiceNow(int voice, int64_t frames);
+  uint32_t nextSeq(int voice);
+
+  const DiscReader::Mode mode_;
+  std::array<std::unique_ptr<Voice>, kVoices> voices_;
+  SpscQueue<Command, kCommandQueueSize> commands_;
+  std::array<std::atomic<uint32_t>, 3> volumeWords_;
+  GainRamp masterGain_;
+  bool sounding_ = false;  // the last block had a voice in it
+  std::atomic<bool> rendering_{false};
+  std::atomic<uint64_t> underruns_{0};
+  std::atomic<uint64_t> renderedFrames_{0};
+
+  // Render-thread scratch.
+  std::unique_ptr<int16_t[]> samples_;
+  std::unique_ptr<float[]> gains_;
+};
+
+}  // namespace korbix

@@ -1,0 +1,86 @@
+#include "outputs/null_output.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+
+namespace korbix {
+
+namespace {
+
+// After a stall this long (the machine was suspended, a debugger stopped the process) the thread
+// starts counting time afresh instead of rendering the missed blocks in a burst.
+constexpr auto kResyncAfter = std::chrono::milliseconds(500);
+
+// Below the priorities that sound servers give their own threads; only taken when the user may.
+constexpr int kRealtimePriority = 10;
+
+bool tryRealtimePriority() {
+  sched_param param{};
+  param.sched_priority = kRealtimePriority;
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;  // else normal priority
+}
+
+}  // namespace
+
+NullOutput::NullOutput(AudioEngine& engine, int blockFrames)
+    : engine_(engine), blockFrames_(blockFrames > 0 ? blockFrames : kDefaultBlockFrames) {}
+
+NullOutput::~NullOutput() {
+  stop();
+}
+
+bool NullOutput::start() {
+  if (thread_.joinable()) return true;
+  quit_ = false;
+  engine_.setRendering(true);
+  thread_ = std::thread([this] { run(); });
+  return true;
+}
+
+void NullOutput::stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  engine_.setRendering(false);
+}
+
+void NullOutput::run() {
+  using Clock = std::chrono::steady_clock;
+  realtime_.store(tryRealtimePriority(), std::memory_order_relaxed);
+  const auto buffer = std::make_unique<float[]>(static_cast<size_t>(blockFrames_) * kChannels);
+  const Clock::time_point start = Clock::now();
+  Clock::time_point origin = start;
+  int64_t blocks = 0;
+  std::unique_lock lock(mutex_);
+  while (!quit_) {
+    lock.unlock();
+    engine_.render(buffer.get(), blockFrames_);
+    lock.lock();
+    ++blocks;
+    // A card takes a block every blockFrames_ / 44100 s; compute each deadline from the origin so
+    // that rounding never accumulates.
+    const auto due =
+        origin + std::chrono::nanoseconds(blocks * blockFrames_ * int64_t{1'000'000'000} / kSampleRate);
+    const auto now = Clock::now();
+    if (now > due) {
+      lateBlocks_.fetch_add(1, std::memory_order_relaxed);
+      if (now - due > kResyncAfter) {
+        origin = now;
+        blocks = 0;
+      }
+      continue;
+    }
+    wake_.wait_until(lock, due, [this] { return quit_; });
+  }
+}
+
+}  // namespace korbix

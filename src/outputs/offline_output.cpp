@@ -1,0 +1,42 @@
+#include "outputs/offline_output.h"
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+
+namespace korbix {
+
+OfflineOutput::OfflineOutput(AudioEngine& engine, Sink sink, int64_t originMs)
+    : engine_(engine),
+      sink_(std::move(sink)),
+      originMs_(originMs),
+      reachedMs_(originMs),
+      buffer_(std::make_unique<float[]>(kPieceFrames * kChannels)) {}
+
+OfflineOutput::~OfflineOutput() = default;
+
+bool OfflineOutput::start() {
+  running_ = true;
+  return true;
+}
+
+void OfflineOutput::stop() {
+  running_ = false;
+}
+
+void OfflineOutput::renderUntil(int64_t ms) {
+  if (ms <= reachedMs_) return;
+  reachedMs_ = ms;
+  const int64_t target = msToFrames(ms - originMs_);
+  if (!running_) {
+    frames_ = target;
+    return;
+  }
+  while (frames_ < target) {
+    const int n = static_cast<int>(std::min<int64_t>(kPieceFrames, target - frames_));
+    engine_.render(buffer_.get(), n);
+    if (sink_) sink_(buffer_.get(), n);
+    frames_ += n;
+  }
+}
+
+}  // namespace korbix

@@ -1,0 +1,187 @@
+#include "outputs/portaudio_output.h"
+
+#include <portaudio.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+
+namespace korbix {
+
+namespace {
+
+// The resampler pulls the mix in pieces of at most this many frames.
+constexpr size_t kPullFrames = 1024;
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool isStereoOutput(PaDeviceIndex index) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+  return info && info->maxOutputChannels >= 2;
+}
+
+// The device the options ask for, or paNoDevice with the reason.
+PaDeviceIndex findDevice(const std::string& wanted, std::string* whyNot) {
+  const PaDeviceIndex count = Pa_GetDeviceCount();
+  if (wanted.empty()) {
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    if (device == paNoDevice || !isStereoOutput(device)) {
+      *whyNot = count > 0 ? "there is no default sound output device" : "there is no sound device";
+      return paNoDevice;
+    }
+    return device;
+  }
+  int number = -1;
+  const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+  if (error == std::errc() && end == wanted.data() + wanted.size()) {
+    if (number < 0 || number >= count || !isStereoOutput(number)) {
+      *whyNot = "there is no sound output device number " + wanted;
+      return paNoDevice;
+    }
+    return number;
+  }
+  PaDeviceIndex partial = paNoDevice;
+  int partials = 0;
+  for (PaDeviceIndex i = 0; i < count; ++i) {
+    if (!isStereoOutput(i)) continue;
+    const std::string name = Pa_GetDeviceInfo(i)->name;
+    if (name == wanted) return i;
+    if (lower(name).find(lower(wanted)) != std::string::npos) {
+      partial = i;
+      ++partials;
+    }
+  }
+  if (partials == 1) return partial;
+  *whyNot = partials == 0 ? "there is no sound output device called \"" + wanted + "\""
+                          : "more than one sound output device is called \"" + wanted + "\"";
+  return paNoDevice;
+}
+
+}  // namespace
+
+struct PortAudioOutput::Callbacks {
+  // Real-time: PortAudio's callback thread. Only the engine's render and the resampler run here.
+  static int play(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                  PaStreamCallbackFlags flags, void* user) {
+    auto* self = static_cast<PortAudioOutput*>(user);
+    auto* out = static_cast<float*>(output);
+    self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
+    if (!self->resampler_) {
+      self->engine_.render(out, static_cast<int>(frames));
+      return paContinue;
+    }
+    // The resampler allocates only while its internal buffers grow to their working size, in the
+    // first callbacks; from then on this is allocation-free.
+    const size_t made = soxr_output(self->resampler_, out, frames);
+    if (made < frames) std::memset(out + made * kChannels, 0, (frames - made) * kChannels * sizeof(float));
+    return paContinue;
+  }
+
+  static size_t pull(void* user, soxr_in_t* data, size_t requested) {
+    auto* self = static_cast<PortAudioOutput*>(user);
+    const size_t n = std::clamp<size_t>(requested, 1, kPullFrames);
+    self->engine_.render(self->pullBuffer_.get(), static_cast<int>(n));
+    *data = self->pullBuffer_.get();
+    return n;
+  }
+};
+
+PortAudioOutput::PortAudioOutput(AudioEngine& engine, std::unique_ptr<PortAudioSession> session)
+    : engine_(engine), session_(std::move(session)) {}
+
+std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, const PortAudioOptions& options,
+                                                       std::string* whyNot) {
+  std::string reason;
+  auto session = std::make_unique<PortAudioSession>();
+  if (!session->ok()) {
+    if (whyNot) *whyNot = "the sound system cannot start (" + session->error() + ")";
+    return nullptr;
+  }
+  const PaDeviceIndex device = findDevice(options.device, &reason);
+  std::unique_ptr<PortAudioOutput> output(new PortAudioOutput(engine, std::move(session)));
+  const int framesPerBuffer = options.framesPerBuffer > 0 ? options.framesPerBuffer : 512;
+  if (device == paNoDevice || !output->openStream(device, options.deviceRate, framesPerBuffer, &reason)) {
+    if (whyNot) *whyNot = reason;
+    return nullptr;
+  }
+  return output;
+}
+
+bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, std::string* whyNot) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+  PaStreamParameters params{};
+  params.device = device;
+  params.channelCount = kChannels;
+  params.sampleFormat = paFloat32;
+  // At least two buffers of latency, so a callback that comes a little late still finds room.
+  params.suggestedLatency = std::max(info->defaultLowOutputLatency, 2.0 * framesPerBuffer / kSampleRate);
+  if (rate <= 0) {
+    rate = Pa_IsFormatSupported(nullptr, &params, kSampleRate) == paFormatIsSupported
+               ? kSampleRate
+               : info->defaultSampleRate;
+  }
+  deviceRate_ = rate;
+  const std::string label = std::string(Pa_GetHostApiInfo(info->hostApi)->name) + ": " + info->name;
+
+  if (rate != kSampleRate) {
+    soxr_error_t error = nullptr;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);  // no worker threads in a callback
+    resampler_ = soxr_create(kSampleRate, rate, kChannels, &error, &io, &quality, &runtime);
+    if (!resampler_) {
+      *whyNot = "the sound cannot be resampled for " + label + " (" + error + ")";
+      return false;
+    }
+    pullBuffer_ = std::make_unique<float[]>(kPullFrames * kChannels);
+    soxr_set_input_fn(resampler_, &Callbacks::pull, this, kPullFrames);
+  }
+
+  const PaError error =
+      Pa_OpenStream(&stream_, nullptr, &params, rate, static_cast<unsigned long>(framesPerBuffer), paNoFlag,
+                    &Callbacks::play, this);
+  if (error != paNoError) {
+    stream_ = nullptr;
+    *whyNot = "the sound device " + label + " cannot be opened (" + Pa_GetErrorText(error) + ")";
+    return false;
+  }
+  name_ = label;
+  if (rate != kSampleRate) name_ += " at " + std::to_string(static_cast<int>(rate)) + " Hz";
+  return true;
+}
+
+PortAudioOutput::~PortAudioOutput() {
+  stop();
+  if (stream_) Pa_CloseStream(stream_);
+  if (resampler_) soxr_delete(resampler_);
+}
+
+bool PortAudioOutput::start() {
+  if (running_) return true;
+  if (!stream_) return false;
+  engine_.setRendering(true);
+  if (Pa_StartStream(stream_) != paNoError) {
+    engine_.setRendering(false);
+    return false;
+  }
+  running_ = true;
+  return true;
+}
+
+void PortAudioOutput::stop() {
+  if (!running_) return;
+  Pa_StopStream(stream_);  // returns once the last callback has finished
+  engine_.setRendering(false);
+  running_ = false;
+}
+
+}  // namespace korbix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "outputs/audio_output.h"
+#include "outputs/portaudio_session.h"
+
+struct soxr;
+typedef void PaStream;
+
+namespace korbix {
+
+class AudioEngine;
+
+struct PortAudioOptions {
+  /// Empty: the default output device. Otherwise a device index in decimal, a device's full name,
+  /// or a part of one name (case-insensitive) as listSoundDevices() shows them.
+  std::string device;
+  /// Frames per callback. 512 (11.6 ms) plays safely on a loaded desktop; 256 halves the latency.
+  int framesPerBuffer = 512;
+  /// 0: 44.1 kHz when the device takes it, else the device's own rate. Any other rate forces that
+  /// rate (the mix is then resampled).
+  double deviceRate = 0;
+};
+
+/// The engine played through a sound card with PortAudio. The mix is 44.1 kHz; a device that does
+/// not take that rate gets it resampled with libsoxr inside the callback.
+class PortAudioOutput : public AudioOutput {
+ public:
+  /// Control thread. Opens the device (not started yet); nullptr, with the reason in `whyNot`, when
+  /// there is no usable device.
+  static std::unique_ptr<PortAudioOutput> open(AudioEngine& engine, const PortAudioOptions& options,
+                                               std::string* whyNot);
+  ~PortAudioOutput() override;
+
+  std::string name() const override { return name_; }
+  /// Control thread. Starts the stream; false if the device refuses.
+  bool start() override;
+  /// Control thread. Blocks until the last callback has returned.
+  void stop() override;
+  bool running() const override { return running_; }
+
+  double deviceRate() const { return deviceRate_; }
+  bool resampling() const { return resampler_ != nullptr; }
+  /// Thread-safe, non-blocking. Callbacks run so far.
+  uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
+  /// Thread-safe, non-blocking. Callbacks for which the device reported that it had run dry.
+  uint64_t deviceUnderflows() const { return deviceUnderflows_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Callbacks;  // the C callbacks of PortAudio and libsoxr
+  friend struct Callbacks;
+
+  PortAudioOutput(AudioEngine& engine, std::unique_ptr<PortAudioSession> session);
+  bool openStream(int device, double rate, int framesPerBuffer, std::string* whyNot);
+
+  AudioEngine& engine_;
+  std::unique_ptr<PortAudioSession> session_;
+  PaStream* stream_ = nullptr;
+  soxr* resampler_ = nullptr;
+  std::unique_ptr<float[]> pullBuffer_;
+  double deviceRate_ = 0;
+  std::string name_;
+  bool running_ = false;
+  std::atomic<uint64_t> callbacks_{0};
+  std::atomic<uint64_t> deviceUnderflows_{0};
+};
+
+}  // namespace korbix

@@ -1,0 +1,376 @@
+#include "widgets/controls.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+#include <QStyleOptionFrame>
+
+namespace korbix {
+
+namespace {
+
+const char* const kTagProperty = "Tag";
+// The drag of a deck's track list carries no data of its own: the drop asks the source list.
+const char* const kListDragMime = "application/x-korbix-list-drag";
+
+QStringList localFiles(const QMimeData* mime) {
+  QStringList paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  return paths;
+}
+
+MouseArgs argsOf(const QMouseEvent& event, bool isDouble = false) {
+  MouseArgs args;
+  args.button = mouseButtonOf(event);
+  args.shift = ShiftState::of(event, isDouble);
+  const QPoint p = event.position().toPoint();
+  args.x = p.x();
+  args.y = p.y();
+  return args;
+}
+
+}  // namespace
+
+int tagOf(const QObject* control) {
+  if (control == nullptr) return 0;
+  return control->property(kTagProperty).toInt();
+}
+
+void setTag(QObject* control, int tag) { control->setProperty(kTagProperty, tag); }
+
+// ---- Label
+
+void Label::mousePressEvent(QMouseEvent* event) {
+  pressedInside_ = event->button() == Qt::LeftButton;
+  emit mouseDown(argsOf(*event));
+}
+
+void Label::mouseMoveEvent(QMouseEvent* event) { emit mouseMove(argsOf(*event)); }
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+  emit mouseUp(argsOf(*event));
+  const bool click = pressedInside_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressedInside_ = false;
+  if (click) emit clicked();
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double-click makes no click of its own: a double-click on the disk title
+  // toggles the deck refresh once, not off and on again.
+  pressedInside_ = false;
+  emit mouseDown(argsOf(*event, true));
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+  const QString caption = text();
+  if (!glyphMode_ || caption.size() != 1) {
+    if (!glyphMode_) QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(palette().color(QPalette::WindowText));
+  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+  QPolygonF shape;
+  switch (caption.at(0).unicode()) {
+    case kGlyphThumb:
+      shape << QPointF(r.left(), r.top()) << QPointF(r.right(), r.center().y()) << QPointF(r.left(), r.bottom());
+      break;
+    case kGlyphMarkerUp:
+      shape << QPointF(r.left(), r.bottom()) << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.bottom());
+      break;
+    case kGlyphMarkerDown:
+      shape << QPointF(r.left(), r.top()) << QPointF(r.right(), r.top()) << QPointF(r.center().x(), r.bottom());
+      break;
+    case kGlyphDot:
+      painter.drawEllipse(r);
+      return;
+    default:
+      return;
+  }
+  painter.drawPolygon(shape);
+}
+
+// ---- Panel
+
+void Panel::setCaption(const QString& text) {
+  caption_ = text;
+  update();
+}
+
+QString Panel::caption() const { return caption_; }
+
+void Panel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  QFrame::mouseReleaseEvent(event);
+}
+
+void Panel::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (caption_.isEmpty()) return;
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+}
+
+void Panel::dragEnterEvent(QDragEnterEvent* event) {
+  if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void Panel::dropEvent(QDropEvent* event) {
+  const QStringList paths = localFiles(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  emit filesDropped(paths);
+}
+
+// ---- SpeedButton
+
+SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
+  setAutoRaise(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void SpeedButton::mousePressEvent(QMouseEvent* event) {
+  emit mouseDown(argsOf(*event));
+  QToolButton::mousePressEvent(event);
+}
+
+void SpeedButton::mouseDoubleClickEvent(QMouseEvent* event) {
+  emit mouseDown(argsOf(*event, true));
+  QToolButton::mousePressEvent(event);
+}
+
+// ---- PressButton
+
+PressButton::PressButton(QWidget* parent) : QToolButton(parent) {
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+void PressButton::mousePressEvent(QMouseEvent* event) {
+  emit mouseDown(argsOf(*event));
+  QToolButton::mousePressEvent(event);
+}
+
+// ---- ListBox
+
+void ListBox::addLine(const QString& text, uint32_t value) {
+  auto* item = new QListWidgetItem(text, this);  // owned by the list
+  item->setData(Qt::UserRole, QVariant::fromValue<uint>(value));
+}
+
+uint32_t ListBox::lineValue(int row) const {
+  const QListWidgetItem* it = item(row);
+  return it != nullptr ? it->data(Qt::UserRole).toUInt() : 0;
+}
+
+QString ListBox::lineText(int row) const {
+  const QListWidgetItem* it = item(row);
+  return it != nullptr ? it->text() : QString();
+}
+
+void ListBox::setLines(const StringList& lines) {
+  clear();
+  for (const StringItem& line : lines) addLine(line.text, line.value);
+}
+
+StringList ListBox::lines() const {
+  StringList result;
+  for (int i = 0; i < count(); ++i) result.push_back({lineText(i), lineValue(i)});
+  return result;
+}
+
+int ListBox::itemAtPoint(int x, int y) const {
+  const QListWidgetItem* item = itemAt(x, y);
+  return item != nullptr ? row(item) : -1;
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+  pressPoint_ = event->position().toPoint();
+  pressed_ = event->button() == Qt::LeftButton;
+  QListWidget::mousePressEvent(event);
+  emit mouseDown(argsOf(*event));
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* event) {
+  if (dragSource_ && pressed_ && (event->buttons() & Qt::LeftButton) &&
+      (event->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+    pressed_ = false;
+    auto* drag = new QDrag(this);  // owned by Qt's drag machinery, deleted when the drag ends
+    auto* mime = new QMimeData;
+    mime->setData(kListDragMime, QByteArray::number(reinterpret_cast<quintptr>(this)));
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+    return;
+  }
+  QListWidget::mouseMoveEvent(event);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  QListWidget::mouseReleaseEvent(event);
+  if (wasPressed && event->button() == Qt::LeftButton) emit clickedLine();
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QListWidget::mouseDoubleClickEvent(event);
+  emit doubleClicked();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  // Picking a line with the arrow keys is a pick like a click on it.
+  if (currentRow() != before) emit clickedLine();
+}
+
+void ListBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kListDragMime) || (acceptFiles_ && !localFiles(event->mimeData()).isEmpty()))
+    event->acceptProposedAction();
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasFormat(kListDragMime) || (acceptFiles_ && !localFiles(event->mimeData()).isEmpty()))
+    event->acceptProposedAction();
+}
+
+void ListBox::dropEvent(QDropEvent* event) {
+  if (acceptFiles_ && !event->mimeData()->hasFormat(kListDragMime)) {
+    const QStringList paths = localFiles(event->mimeData());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    emit filesDropped(paths);
+    return;
+  }
+  if (!event->mimeData()->hasFormat(kListDragMime)) return;
+  auto* source = qobject_cast<ListBox*>(event->source());
+  event->acceptProposedAction();
+  if (source != nullptr) emit dropped(source);
+}
+
+// ---- ScrollBox
+
+ScrollBox::ScrollBox(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWidgetResizable(false);
+  setWidget(content_);
+  horizontalScrollBar()->setSingleStep(20);
+  horizontalScrollBar()->setTracking(true);
+  content_->setMouseTracking(true);
+  content_->installEventFilter(this);
+}
+
+int ScrollBox::scrollPos() const { return horizontalScrollBar()->value(); }
+
+void ScrollBox::setScrollPos(int pos) { horizontalScrollBar()->setValue(pos); }
+
+int ScrollBox::scrollRange() const { return horizontalScrollBar()->maximum(); }
+
+int ScrollBox::viewLeft(const QWidget* child) const { return child->x() - scrollPos(); }
+
+void ScrollBox::setViewLeft(QWidget* child, int left) { child->move(left + scrollPos(), child->y()); }
+
+void ScrollBox::updateExtent() {
+  // Before the window is shown the viewport has no size yet; the box's own size minus its frame
+  // and scroll bar is what it will have.
+  const int viewWidth = std::max(viewport()->width(), width() - 2 * frameWidth());
+  const int viewHeight = std::max(viewport()->height(), height() - 2 * frameWidth() - horizontalScrollBar()->sizeHint().height());
+  int right = viewWidth;
+  for (QObject* object : content_->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (child != nullptr && !child->isHidden()) right = std::max(right, child->x() + child->width());
+  }
+  content_->resize(right, viewHeight);
+}
+
+void ScrollBox::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  updateExtent();
+}
+
+bool ScrollBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content_ && event->type() == QEvent::MouseMove) {
+    const auto* move = static_cast<QMouseEvent*>(event);
+    const QPoint p = move->position().toPoint();
+    emit backgroundMouseMove(p.x() - scrollPos(), p.y());
+  }
+  return QScrollArea::eventFilter(watched, event);
+}
+
+// ---- TrackBar
+
+TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+  // Minimum at the top, like the mixer sliders the position 0 = loudest convention comes from.
+  setInvertedAppearance(true);
+  setInvertedControls(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+// ---- Bevel
+
+void Bevel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(0, 0, width() - 1, 0);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(0, 1, width() - 1, 1);
+}
+
+// ---- StatusPanels
+
+StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {}
+
+QString StatusPanels::panelText(int panel) const { return texts_[panel & 1]; }
+
+void StatusPanels::setPanelText(int panel, const QString& text) {
+  if (texts_[panel & 1] == text) return;
+  texts_[panel & 1] = text;
+  update();
+}
+
+int StatusPanels::panelWidth(int panel) const { return widths_[panel & 1]; }
+
+void StatusPanels::setPanelWidth(int panel, int width) {
+  widths_[panel & 1] = width;
+  update();
+}
+
+QRect StatusPanels::panelBox(int panel) const {
+  // The last panel takes the rest of the bar.
+  const int left = panel == 0 ? 0 : widths_[0];
+  const int width = panel == 0 ? widths_[0] : this->width() - left;
+  return QRect(left, 1, width - 2, height() - 2);
+}
+
+QRect StatusPanels::textRect(int panel) const {
+  return panelBox(panel & 1).adjusted(2, 0, -2, 0);
+}
+
+void StatusPanels::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (int i = 0; i < 2; ++i) {
+    const QRect box = panelBox(i);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.rect = box;
+    frame.state |= QStyle::State_Sunken;
+    frame.lineWidth = 1;
+    style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+    // The bar is disabled only so that it takes no mouse input; its texts must not look greyed out.
+    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+    painter.drawText(textRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
+  }
+}
+
+}  // namespace korbix

@@ -1,0 +1,242 @@
+#pragma once
+
+// The control kinds of the main window, as thin Qt widgets that report the events the handlers need
+// (the press with its button, shift state and place; clicks; double-clicks) as signals.
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+
+#include "device/string_list.h"
+#include "widgets/shift_state.h"
+
+namespace korbix {
+
+/// The control's `Tag`, kept as the dynamic property "Tag"; 0 when none was set.
+int tagOf(const QObject* control);
+void setTag(QObject* control, int tag);
+
+/// Mouse events as the handlers take them: button, shift state, place in the control's pixels.
+struct MouseArgs {
+  MouseButton button = MouseButton::None;
+  ShiftState shift;
+  int x = 0;
+  int y = 0;
+};
+
+/// A static text (or one glyph) that reports clicks and presses, moves and releases, so that it can
+/// serve as the deck thumb and the disk title.
+class Label : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+
+  /// In glyph mode the caption's symbol characters (0xD8 thumb, 0xD9 and 0xDA play markers, 0xB1
+  /// envelope point) are drawn as our own shapes, filling the label; other text draws as usual.
+  void setGlyphMode(bool on) {
+    glyphMode_ = on;
+    update();
+  }
+  bool glyphMode() const { return glyphMode_; }
+
+ signals:
+  void clicked();
+  void mouseDown(const korbix::MouseArgs& args);
+  void mouseMove(const korbix::MouseArgs& args);
+  void mouseUp(const korbix::MouseArgs& args);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool pressedInside_ = false;
+  bool glyphMode_ = false;
+};
+
+/// The symbol characters the program shows as glyphs.
+inline constexpr char16_t kGlyphThumb = 0xD8;      // rightward arrowhead: the deck thumbs
+inline constexpr char16_t kGlyphMarkerUp = 0xD9;   // upward arrowhead: a CD1 entry plays
+inline constexpr char16_t kGlyphMarkerDown = 0xDA; // downward arrowhead: a CD2 entry plays
+inline constexpr char16_t kGlyphDot = 0xB1;        // an envelope point
+
+/// A raised or sunken panel; the banner's click opens the About box.
+class Panel : public QFrame {
+  Q_OBJECT
+ public:
+  using QFrame::QFrame;
+  void setCaption(const QString& text);
+  QString caption() const;
+  /// Lets files from the desktop be dropped onto the panel.
+  void setAcceptFiles(bool on) { setAcceptDrops(on); }
+
+ signals:
+  void clicked();
+  void filesDropped(const QStringList& paths);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString caption_;
+};
+
+/// A flat button that never takes the focus. Reports its press with the shift state (the door
+/// button acts on the press) as well as the ordinary click.
+class SpeedButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit SpeedButton(QWidget* parent = nullptr);
+
+ signals:
+  void mouseDown(const korbix::MouseArgs& args);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+/// A push button that reports its press with the button and the shift state.
+class PressButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit PressButton(QWidget* parent = nullptr);
+
+ signals:
+  void mouseDown(const korbix::MouseArgs& args);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+/// A list of lines, each with an attached value (item data, Qt::UserRole). Reports presses of any
+/// button before the popup menu opens, double-clicks, and drops of lines from other lists.
+class ListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  using QListWidget::QListWidget;
+
+  /// Lines with attached values (item data Qt::UserRole): the track lists hold packed MSF lengths.
+  void addLine(const QString& text, uint32_t value = 0);
+  uint32_t lineValue(int row) const;
+  QString lineText(int row) const;
+  /// Replaces every line by a copy of `lines`, values included.
+  void setLines(const StringList& lines);
+  StringList lines() const;
+
+  /// Index of the line under a point of the viewport, -1 when the point is on no line.
+  int itemAtPoint(int x, int y) const;
+  /// Lets a press start a drag of the list by itself.
+  void setDragSource(bool on) { dragSource_ = on; }
+  bool isDragSource() const { return dragSource_; }
+  /// Lets files from the desktop be dropped onto the list.
+  void setAcceptFiles(bool on) {
+    acceptFiles_ = on;
+    setAcceptDrops(true);
+  }
+
+ signals:
+  void mouseDown(const korbix::MouseArgs& args);
+  void doubleClicked();
+  /// A line was picked: a left click, or a move of the selection with the keyboard.
+  void clickedLine();
+  /// A drop of a drag that started in `source` (another ListBox) onto this list.
+  void dropped(korbix::ListBox* source);
+  /// Local files dropped onto the list (only when `setAcceptFiles(true)`).
+  void filesDropped(const QStringList& paths);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  bool dragSource_ = false;
+  bool acceptFiles_ = false;
+  QPoint pressPoint_;
+  bool pressed_ = false;
+};
+
+/// A scroll box that scrolls its children horizontally over their extent. Children live on
+/// `content()`; their "view" left edge is their place minus the scroll position, as the user sees it.
+class ScrollBox : public QScrollArea {
+  Q_OBJECT
+ public:
+  explicit ScrollBox(QWidget* parent = nullptr);
+  QWidget* content() const { return content_; }
+  int scrollPos() const;
+  /// Sets the horizontal scroll position, limited to the scroll range.
+  void setScrollPos(int pos);
+  int scrollRange() const;
+  int viewLeft(const QWidget* child) const;
+  void setViewLeft(QWidget* child, int left);
+  /// Makes the content as wide as its children reach (at least the viewport), so the scroll range
+  /// covers every child.
+  void updateExtent();
+
+ signals:
+  /// The mouse moved over the background (not over a child), at x, y of the view.
+  void backgroundMouseMove(int x, int y);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* content_ = nullptr;
+};
+
+/// A vertical slider, minimum at the top.
+class TrackBar : public QSlider {
+  Q_OBJECT
+ public:
+  explicit TrackBar(QWidget* parent = nullptr);
+};
+
+/// A horizontal line drawn along the control's top edge.
+class Bevel : public QFrame {
+  Q_OBJECT
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+/// A status bar with two text panels of given widths. Takes no mouse input.
+class StatusPanels : public QWidget {
+  Q_OBJECT
+ public:
+  explicit StatusPanels(QWidget* parent = nullptr);
+  QString panelText(int panel) const;
+  void setPanelText(int panel, const QString& text);
+  int panelWidth(int panel) const;
+  void setPanelWidth(int panel, int width);
+  /// Where a panel's text is drawn; text beyond it is cut off.
+  QRect textRect(int panel) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect panelBox(int panel) const;
+  QString texts_[2];
+  int widths_[2] = {50, 50};
+};
+
+}  // namespace korbix

@@ -1,0 +1,176 @@
+#include "engine/audio_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio_format.h"
+#include "engine/volume_taper.h"
+#include "test_discs.h"
+
+namespace korbix {
+namespace {
+
+using test::ConstantDisc;
+using test::RampDisc;
+
+constexpr int64_t kMinute = 60 * int64_t{kSampleRate};
+
+std::vector<float> render(AudioEngine& engine, int frames) {
+  std::vector<float> out(2 * static_cast<size_t>(frames));
+  engine.render(out.data(), frames);
+  return out;
+}
+
+TEST(VolumeTaper, IsTheCubeOfTheLeftWord) {
+  struct Case {
+    uint32_t word;
+    float gain;
+  };
+  const float half = 32768.0f / 65535.0f;
+  const Case cases[] = {
+      {0x00000000u, 0.0f},
+      {0xFFFFFFFFu, 1.0f},
+      {0x0000FFFFu, 1.0f},  // the left word is the channel's level
+      {0xFFFF0000u, 0.0f},
+      {0x80008000u, half * half * half},  // level 128: an eighth, about -18 dB
+      {0x40004000u, std::pow(16384.0f / 65535.0f, 3.0f)},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(gainFromVolumeWord(c.word), c.gain) << std::hex << c.word;
+}
+
+TEST(AudioEngine, MixesEachVoiceTimesItsGainThenTimesMaster) {
+  ConstantDisc a(16384, -16384);  // +-0.5
+  ConstantDisc b(8192, 4096);     // 0.25, 0.125
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &a);
+  engine.setSource(1, &b);
+  engine.setVolumeWord(0, 0x80008000u);
+  engine.setVolumeWord(1, 0xC000C000u);
+  engine.setVolumeWord(AudioEngine::kMasterChannel, 0xE000E000u);
+  engine.play(0, 0, kMinute, kMinute);
+  engine.play(1, 0, kMinute, kMinute);
+
+  const float g1 = gainFromVolumeWord(0x8000), g2 = gainFromVolumeWord(0xC000),
+              gm = gainFromVolumeWord(0xE000);
+  const auto out = render(engine, 2000);
+  for (size_t i = 0; i < out.size(); i += 2) {
+    ASSERT_NEAR(out[i], (0.5f * g1 + 0.25f * g2) * gm, 1e-6f) << "frame " << i / 2;
+    ASSERT_NEAR(out[i + 1], (-0.5f * g1 + 0.125f * g2) * gm, 1e-6f) << "frame " << i / 2;
+  }
+}
+
+TEST(AudioEngine, SilentChannelsAndSilentMaster) {
+  ConstantDisc a(16384, 16384);
+  ConstantDisc b(8192, 8192);
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &a);
+  engine.setSource(1, &b);
+  engine.setVolumeWord(0, 0);
+  engine.play(0, 0, kMinute, kMinute);
+  engine.play(1, 0, kMinute, kMinute);
+  auto out = render(engine, 100);
+  EXPECT_FLOAT_EQ(out[0], 0.25f);  // CD2 alone
+
+  engine.setVolumeWord(AudioEngine::kMasterChannel, 0);
+  render(engine, 100);  // the master glides down
+  out = render(engine, 100);
+  for (float sample : out) ASSERT_EQ(sample, 0.0f);
+}
+
+TEST(AudioEngine, AGainChangeOfASoundingVoiceGlidesInsteadOfJumping) {
+  ConstantDisc a(16384, 16384);
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &a);
+  engine.play(0, 0, kMinute, kMinute);
+  EXPECT_FLOAT_EQ(render(engine, 100)[0], 0.5f);
+
+  engine.setVolumeWord(0, 0);
+  const auto out = render(engine, 200);
+  const float largestStep = 0.5f / GainRamp::kRampFrames + 1e-6f;
+  float previous = 0.5f;
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_LE(previous - out[2 * i], largestStep) << "frame " << i;
+    ASSERT_LE(out[2 * i], previous) << "frame " << i;
+    previous = out[2 * i];
+  }
+  EXPECT_GT(out[0], 0.0f);
+  EXPECT_EQ(out[2 * GainRamp::kRampFrames - 2], 0.0f);
+}
+
+TEST(AudioEngine, AVoiceThatRunsDryCountsAnUnderrunAndHoldsItsPosition) {
+  RampDisc disc({30});
+  std::mutex mutex;
+  std::condition_variable gate;
+  bool open = true;
+  disc.setBeforeRead([&] {
+    std::unique_lock lock(mutex);
+    gate.wait(lock, [&] { return open; });
+  });
+  const int64_t end = 30 * int64_t{kSampleRate};
+  {
+    AudioEngine engine(DiscReader::Mode::threaded);
+    engine.setSource(0, &disc);
+    ASSERT_TRUE(engine.seek(0, 0, end));
+    {
+      std::lock_guard lock(mutex);
+      open = false;  // the reader is stuck from now on, as on a drive that cannot read
+    }
+    engine.play(0, 0, end, end);
+    const auto out = render(engine, 5 * kSampleRate);  // more than the reader buffered
+
+    int64_t heard = 0;
+    while (heard < 5 * kSampleRate && test::decodeFrame(out[2 * heard], out[2 * heard + 1]) == heard) ++heard;
+    EXPECT_GE(heard, DiscReader::kSeekFilledFrames);
+    for (int64_t i = heard; i < 5 * kSampleRate; ++i) {
+      ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
+    }
+    EXPECT_GT(engine.underruns(), 0u);
+    EXPECT_EQ(engine.status(0).frame, heard) << "the position is what was heard, nothing skipped";
+    EXPECT_TRUE(engine.status(0).playing);
+
+    std::lock_guard lock(mutex);
+    open = true;
+    gate.notify_all();
+  }
+}
+
+TEST(AudioEngine, ACommandNotYetTakenUpByTheRenderThreadIsReportedAsDone) {
+  RampDisc disc({10});
+  const int64_t end = 10 * int64_t{kSampleRate};
+  AudioEngine engine(DiscReader::Mode::threaded);
+  engine.setSource(0, &disc);
+  ASSERT_TRUE(engine.seek(0, kSampleRate, end));
+  EXPECT_EQ(engine.status(0).frame, kSampleRate);
+
+  engine.setRendering(true);  // as an output does: from now on only render() takes up commands
+  engine.play(0, 3 * kSampleRate, end, end);
+  EXPECT_TRUE(engine.status(0).playing);
+  EXPECT_EQ(engine.status(0).frame, 3 * kSampleRate);
+  engine.stop(0);
+  EXPECT_FALSE(engine.status(0).playing);
+
+  render(engine, 64);  // this thread is the render thread now
+  EXPECT_FALSE(engine.status(0).playing);
+  EXPECT_EQ(engine.status(0).frame, 3 * kSampleRate);
+  engine.setRendering(false);
+}
+
+TEST(AudioEngine, SynchronousReadingNeverRunsDry) {
+  RampDisc disc({20});
+  const int64_t end = 20 * int64_t{kSampleRate};
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &disc);
+  engine.play(0, 0, end, end);  // no seek first: the render reads on demand
+  const auto out = render(engine, 19 * kSampleRate);
+  for (int64_t i = 0; i < 19 * kSampleRate; ++i) {
+    ASSERT_EQ(test::decodeFrame(out[2 * i], out[2 * i + 1]), i);
+  }
+  EXPECT_EQ(engine.underruns(), 0u);
+}
+
+}  // namespace
+}  // namespace korbix

@@ -1,0 +1,148 @@
+// The real-time outputs. This machine may have no sound card, so the PortAudio tests play on ALSA's
+// "null" plugin, declared in an ALSA configuration of the test's own (ALSA_CONFIG_PATH): it opens
+// like a card and throws the audio away. It is not paced by any clock, so the tests only wait for
+// something to have happened, never for an amount of time to pass.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "outputs/null_output.h"
+#include "outputs/portaudio_output.h"
+#include "outputs/sound_output.h"
+#include "test_discs.h"
+
+namespace korbix {
+namespace {
+
+// Generous: the condition normally holds within milliseconds.
+bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+constexpr const char* kNullDevice = "korbix_test_null";
+
+class SoundOutputTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    config_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("korbix-asound-" + std::to_string(getpid()) + ".conf"));
+    std::ofstream(*config_) << "</usr/share/alsa/alsa.conf>\npcm." << kNullDevice << " { type null }\n";
+    const char* before = std::getenv("ALSA_CONFIG_PATH");
+    saved_ = before ? new std::string(before) : nullptr;
+    setenv("ALSA_CONFIG_PATH", config_->c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    if (saved_) {
+      setenv("ALSA_CONFIG_PATH", saved_->c_str(), 1);
+    } else {
+      unsetenv("ALSA_CONFIG_PATH");
+    }
+    std::filesystem::remove(*config_);
+    delete config_;
+    delete saved_;
+  }
+
+  SoundOutputTest() {
+    engine_.setSource(0, &disc_);
+    engine_.seek(0, 0, kEnd);
+  }
+
+  static inline std::filesystem::path* config_ = nullptr;
+  static inline std::string* saved_ = nullptr;
+  static constexpr int64_t kEnd = 10 * int64_t{kSampleRate};
+  test::RampDisc disc_{{10}};
+  AudioEngine engine_{DiscReader::Mode::threaded};
+};
+
+TEST_F(SoundOutputTest, PortAudioPlaysOnTheAlsaNullDeviceAndStops) {
+  std::string whyNot;
+  PortAudioOptions options;
+  options.device = kNullDevice;
+  options.framesPerBuffer = 256;
+  auto output = PortAudioOutput::open(engine_, options, &whyNot);
+  ASSERT_TRUE(output) << whyNot;
+  EXPECT_FALSE(output->resampling());
+  EXPECT_NE(output->name().find(kNullDevice), std::string::npos) << output->name();
+
+  engine_.play(0, 0, kEnd, kEnd);
+  ASSERT_TRUE(output->start());
+  EXPECT_TRUE(waitFor([&] { return output->callbacks() >= 20 && engine_.status(0).frame > 0; }));
+  output->stop();
+  EXPECT_FALSE(output->running());
+  EXPECT_GE(engine_.renderedFrames(), 20u * 256u);
+
+  // Stopped means stopped: the control thread takes the commands up itself again.
+  const uint64_t rendered = engine_.renderedFrames();
+  engine_.stop(0);
+  EXPECT_FALSE(engine_.status(0).playing);
+  EXPECT_EQ(engine_.renderedFrames(), rendered);
+}
+
+TEST_F(SoundOutputTest, PortAudioResamplesForADeviceAtAnotherRate) {
+  std::string whyNot;
+  PortAudioOptions options;
+  options.device = kNullDevice;
+  options.deviceRate = 48000;
+  auto output = PortAudioOutput::open(engine_, options, &whyNot);
+  ASSERT_TRUE(output) << whyNot;
+  EXPECT_TRUE(output->resampling());
+  EXPECT_NE(output->name().find("48000 Hz"), std::string::npos) << output->name();
+
+  engine_.play(0, 0, kEnd, kEnd);
+  ASSERT_TRUE(output->start());
+  EXPECT_TRUE(waitFor([&] { return output->callbacks() >= 50; }));
+  output->stop();
+  // 44.1 kHz in for 48 kHz out, give or take what the resampler holds back.
+  const double deviceFrames = static_cast<double>(output->callbacks()) * 512;
+  EXPECT_GT(engine_.renderedFrames(), 0u);
+  EXPECT_LT(static_cast<double>(engine_.renderedFrames()), deviceFrames);
+}
+
+TEST_F(SoundOutputTest, WithoutAUsableDeviceTheFallbackIsASilentClockAndSaysWhy) {
+  PortAudioOptions options;
+  options.device = "no such sound card";
+  SoundOutputChoice choice = openSoundOutput(engine_, options);
+  ASSERT_TRUE(choice.output);
+  EXPECT_EQ(choice.output->name(), "no sound output (silent)");
+  EXPECT_EQ(choice.problem,
+            "No sound: there is no sound output device called \"no such sound card\". "
+            "The CD drives play on silently.");
+
+  engine_.play(0, 0, kEnd, kEnd);
+  ASSERT_TRUE(choice.output->start());
+  EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame >= 2 * NullOutput::kDefaultBlockFrames; }));
+  choice.output->stop();
+  const uint64_t rendered = engine_.renderedFrames();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // more than two blocks' time
+  EXPECT_EQ(engine_.renderedFrames(), rendered);
+}
+
+TEST_F(SoundOutputTest, ADeviceChosenByNumberMustExist) {
+  std::string whyNot;
+  PortAudioOptions options;
+  options.device = "9999";
+  EXPECT_FALSE(PortAudioOutput::open(engine_, options, &whyNot));
+  EXPECT_EQ(whyNot, "there is no sound output device number 9999");
+}
+
+TEST_F(SoundOutputTest, TheTestDeviceIsListed) {
+  bool found = false;
+  for (const SoundDevice& device : listSoundDevices()) found = found || device.name == kNullDevice;
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace korbix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "discs/disc_source.h"
+
+namespace korbix::test {
+
+/// A disc whose every sample tells where it came from: frame f of the disc (counted from LBA 0)
+/// holds the number f + 1 split over its left (low 15 bits) and right (next 15 bits) samples. So a
+/// rendered buffer at unity gain says exactly which disc frame was heard, and silence reads as none.
+class RampDisc final : public DiscSource {
+ public:
+  /// Tracks of the given lengths in seconds, back to back from `firstLba`.
+  explicit RampDisc(const std::vector<int>& trackSeconds, int32_t firstLba = 0);
+
+  const DiscToc& toc() const override { return toc_; }
+  int readSectors(int32_t lba, int count, int16_t* out) override;
+  std::string describe() const override { return "ramp disc"; }
+
+  /// How many reads have been made.
+  int reads() const { return reads_.load(); }
+  /// Runs before every read, on the reading thread (a test can hold the reader there).
+  void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
+
+ private:
+  DiscToc toc_;
+  std::atomic<int> reads_{0};
+  std::function<void()> beforeRead_;
+};
+
+/// A disc of one long track holding the same left and right sample throughout.
+class ConstantDisc final : public DiscSource {
+ public:
+  ConstantDisc(int16_t left, int16_t right, int seconds = 60);
+  const DiscToc& toc() const override { return toc_; }
+  int readSectors(int32_t lba, int count, int16_t* out) override;
+  std::string describe() const override { return "constant disc"; }
+
+ private:
+  DiscToc toc_;
+  int16_t left_;
+  int16_t right_;
+};
+
+/// The disc frame that a rendered frame (at unity gain) carries, or -1 for silence.
+int64_t decodeFrame(float left, float right);
+/// The same for 16-bit samples read back from a WAV file.
+int64_t decodeFrame(int16_t left, int16_t right);
+
+/// Disc position as packed TMSF.
+constexpr uint32_t tmsf(uint32_t track, uint32_t minutes, uint32_t seconds, uint32_t frames) {
+  return track | minutes << 8 | seconds << 16 | frames << 24;
+}
+
+}  // namespace korbix::test
