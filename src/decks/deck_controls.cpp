@@ -157,7 +157,7 @@ void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
   // such a loop has not yet seen the request and must still end on it.
   if (form_.loopDepth == 0) form_.stopRequested = false;
 
-  LoopGuard loop(form_);
+  LoopGuard loop(form_.loopDepth);
   Ticker& timer = form_.Timer1;
   StatusPanels& status = *form_.StatusBar;
   timer.setEnabled(false);

@@ -4,13 +4,17 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/services.h"
-
 namespace korbix {
 
 class AuxMixer;
 class TmainForm;
 class TrackBar;
+
+/// A volume device found at start for one channel: its device number and its volume word.
+struct AuxVolume {
+  uint32_t auxDevice = 0;
+  uint32_t volume = 0;
+};
 
 /// One volume channel as the main window uses it: its device, the last volume word read back from
 /// the device, and the slider that shows it. 0 = CD1, 1 = CD2, 2 = Master.

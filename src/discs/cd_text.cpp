@@ -1,4 +1,4 @@
-#include "platform/cd/cd_text.h"
+#include "discs/cd_text.h"
 
 namespace korbix {
 

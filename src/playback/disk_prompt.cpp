@@ -21,7 +21,7 @@ QString insertDiskText(const QString& diskName) {
 
 void waitForDisk(TmainForm& form, int deck, const std::string& diskId, const QString& diskName,
                  const std::function<bool()>& stillWanted) {
-  LoopGuard loop(form);
+  LoopGuard loop(form.loopDepth);
   // Copies: a handler that runs inside the wait may destroy the entry these came from.
   const std::string wanted = diskId;
   const QString text = insertDiskText(diskName);

@@ -142,7 +142,7 @@ class PlayRun {
 };
 
 void PlayRun::run() {
-  LoopGuard loop(form_);
+  LoopGuard loop(form_.loopDepth);
   Ticker& timer = form_.Timer1;
   remaining_ = kRemainingBeforePoll;
   set_.playStartSecs = form_.services.clock.secondsOfDay();

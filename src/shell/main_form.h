@@ -13,6 +13,7 @@
 #include "decks/deck.h"
 #include "device/volume_channels.h"
 #include "widgets/controls.h"
+#include "runtime/loop_guard.h"
 #include "shell/services.h"
 
 namespace korbix {
@@ -169,18 +170,6 @@ class TmainForm : public QWidget {
   void FormCreate();
   void FormClose();
   bool destroyed_ = false;
-};
-
-/// Raises the window's loop depth for as long as it lives: a long loop holds one while it runs.
-class LoopGuard {
- public:
-  explicit LoopGuard(TmainForm& form) : form_(form) { ++form_.loopDepth; }
-  ~LoopGuard() { --form_.loopDepth; }
-  LoopGuard(const LoopGuard&) = delete;
-  LoopGuard& operator=(const LoopGuard&) = delete;
-
- private:
-  TmainForm& form_;
 };
 
 }  // namespace korbix

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "device/volume_channels.h"
+
 namespace korbix {
 
 class Clock;
@@ -13,12 +15,6 @@ class Dialogs;
 class CDDrive;
 class AuxMixer;
 class DiscChanger;
-
-/// A volume device found at start for one channel: its device number and its volume word.
-struct AuxVolume {
-  uint32_t auxDevice = 0;
-  uint32_t volume = 0;
-};
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {

@@ -317,7 +317,7 @@ TEST_F(ProbeTest, AStopRequestEndsTheProbeAndTheNextPressStartsANewOne) {
 
 TEST_F(ProbeTest, InsideAnotherLongLoopAPendingStopRequestStillEndsIt) {
   start();
-  LoopGuard outer(*form);  // a set player whose stop button was just pressed
+  LoopGuard outer(form->loopDepth);  // a set player whose stop button was just pressed
   form->stopRequested = true;
   int passes = 0;
   pump.setOnPass([&] { ++passes; });

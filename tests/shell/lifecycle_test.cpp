@@ -56,7 +56,7 @@ TEST_F(LifecycleTest, ClosingDuringALongLoopEndsTheLoopAndKeepsTheWindow) {
   clock.after(50, [this] { form->close(); });
   int passes = 0;
   {
-    LoopGuard loop(*form);
+    LoopGuard loop(form->loopDepth);
     while (!form->stopRequested && passes < 10000) {
       pump.letEventsRun();
       ++passes;
