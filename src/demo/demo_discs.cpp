@@ -8,7 +8,7 @@
 
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
-#include "demo/demo_wav_writer.h"
+#include "outputs/sound_file_writer.h"
 
 namespace korbix {
 
@@ -295,6 +295,11 @@ void writeTextFile(const fs::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write \"" + path.string() + "\"");
 }
 
+void writeWav(const fs::path& path, const std::vector<int16_t>& samples) {
+  std::string error;
+  if (!writeSoundFile(path.string(), samples, error)) throw std::runtime_error(error);
+}
+
 void putText(std::string& out, const std::string& text) {
   const size_t length = std::min(text.size(), kLibraryTextLimit);
   out.push_back(static_cast<char>(length));
@@ -340,7 +345,7 @@ DemoDiscs writeDemoDiscs(const std::string& folder) {
                       std::string(disc.name) + "\"\r\n";
     for (size_t i = 0; i < disc.tracks.size(); ++i) {
       const DemoTrack& track = disc.tracks[i];
-      writeWavFile((discFolder / track.file).string(), track.make());
+      writeWav(discFolder / track.file, track.make());
       char number[8];
       std::snprintf(number, sizeof number, "%.2d", static_cast<int>(i + 1));
       cue += "FILE \"" + std::string(track.file) + "\" WAVE\r\n  TRACK " + number + " AUDIO\r\n    TITLE \"" +
