@@ -19,7 +19,7 @@ constexpr int64_t kMaxWavDataBytes = 0xFFFFFFFFll - 36;
 constexpr int kConvertSamples = 4096;
 
 /// The most frames the format's header can state. Only the 16-bit WAV file is written today; a
-/// container without a 32-bit size (RF64, FLAC) has no bound that matters.
+/// format chosen later states its own bound here (RF64 and FLAC have none that matters).
 int64_t maxFrames(const SoundFileFormat& format) {
   if (format.sndfileFormat != (SF_FORMAT_WAV | SF_FORMAT_PCM_16)) return std::numeric_limits<int64_t>::max();
   return kMaxWavDataBytes / (2 * format.channels);
