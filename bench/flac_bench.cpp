@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_engine.h"
-#include "outputs/null_output.h"
 #include "discs/disc_image.h"
 #include "drives/software_drive.h"
-#include "runtime/clock.h"
+#include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
+#include "outputs/null_output.h"
+#include "outputs/sound_file_writer.h"
 #include "real_time_crossfade.h"
+#include "runtime/clock.h"
 
 namespace korbix::bench {
 namespace {
@@ -60,17 +61,9 @@ std::vector<int16_t> syntheticMusic(double rootHz, uint32_t seed) {
 }
 
 void writeFlac(const fs::path& path, const std::vector<int16_t>& samples) {
-  SF_INFO info{};
-  info.samplerate = kRate;
-  info.channels = 2;
-  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr)
-    throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
-  const auto frames = static_cast<sf_count_t>(samples.size() / 2);
-  const sf_count_t written = sf_writef_short(file, samples.data(), frames);
-  sf_close(file);
-  if (written != frames) throw std::runtime_error("cannot write " + path.string());
+  std::string error;
+  if (!writeSoundFile(path.string(), samples, error, {.sndfileFormat = SF_FORMAT_FLAC | SF_FORMAT_PCM_16}))
+    throw std::runtime_error(error);
 }
 
 /// A disc as ripped to one FLAC file with a cue sheet of two tracks; returns the sheet.

@@ -1,5 +1,6 @@
 #include "demo/demo_discs.h"
 
+#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +9,9 @@
 
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
-#include "demo/demo_wav_writer.h"
+#include "library/code_page.h"
+#include "library/library_file.h"
+#include "outputs/sound_file_writer.h"
 
 namespace korbix {
 
@@ -22,7 +25,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
-constexpr size_t kLibraryTextLimit = 127;
 
 /// sin(2 pi cycles) by a Taylor series on [-pi/2, pi/2]; error below 1e-7, far under 16-bit steps.
 double sine(double cycles) {
@@ -295,31 +297,26 @@ void writeTextFile(const fs::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write \"" + path.string() + "\"");
 }
 
-void putText(std::string& out, const std::string& text) {
-  const size_t length = std::min(text.size(), kLibraryTextLimit);
-  out.push_back(static_cast<char>(length));
-  out.append(text, 0, length);
+/// A name of the demo (UTF-8 in the source) as the library and set files store it: in the
+/// program's default code page.
+std::string fileText(const char* name) {
+  return CodePage::windows1251().encode(QString::fromUtf8(name));
 }
 
-void putInt32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+void writeWav(const fs::path& path, const std::vector<int16_t>& samples) {
+  std::string error;
+  if (!writeSoundFile(path.string(), samples, error)) throw std::runtime_error(error);
 }
 
 }  // namespace
 
 std::string libraryFileBytes(const std::vector<LibraryDiskRecord>& disks) {
-  std::string out = "KORBIX-CDLIB\x1A";
-  putInt32(out, static_cast<uint32_t>(disks.size()));
+  LibraryWriter writer(static_cast<int32_t>(disks.size()));
   for (const LibraryDiskRecord& disk : disks) {
-    putText(out, disk.identity);
-    putText(out, disk.name);
-    putInt32(out, static_cast<uint32_t>(disk.tracks.size()));
-    for (const LibraryDiskRecord::Track& track : disk.tracks) {
-      putText(out, track.name);
-      putInt32(out, track.lengthMsf);
-    }
+    writer.disk(disk.identity, disk.name, static_cast<int32_t>(disk.tracks.size()));
+    for (const LibraryDiskRecord::Track& track : disk.tracks) writer.track(track.name, track.lengthMsf);
   }
-  return out;
+  return writer.take();
 }
 
 std::vector<int16_t> demoTrackSamples(int disc, int track) {
@@ -340,7 +337,7 @@ DemoDiscs writeDemoDiscs(const std::string& folder) {
                       std::string(disc.name) + "\"\r\n";
     for (size_t i = 0; i < disc.tracks.size(); ++i) {
       const DemoTrack& track = disc.tracks[i];
-      writeWavFile((discFolder / track.file).string(), track.make());
+      writeWav(discFolder / track.file, track.make());
       char number[8];
       std::snprintf(number, sizeof number, "%.2d", static_cast<int>(i + 1));
       cue += "FILE \"" + std::string(track.file) + "\" WAVE\r\n  TRACK " + number + " AUDIO\r\n    TITLE \"" +
@@ -353,9 +350,10 @@ DemoDiscs writeDemoDiscs(const std::string& folder) {
     const auto image = openDiscImage(cuePath.string());
     LibraryDiskRecord record;
     record.identity = discIdentityText(discIdentityNumber(image->toc()));
-    record.name = disc.name;
+    record.name = fileText(disc.name);
     for (size_t i = 0; i < disc.tracks.size(); ++i)
-      record.tracks.push_back({disc.tracks[i].name, packedMsf(image->toc().tracks[i].lengthSectors)});
+      record.tracks.push_back(
+          {fileText(disc.tracks[i].name), packedMsf(image->toc().tracks[i].lengthSectors)});
     result.cueSheets.push_back(cuePath.string());
     result.disks.push_back(std::move(record));
   }

@@ -6,7 +6,8 @@
 
 namespace korbix {
 
-/// One disk of a library file as the program's library holds it.
+/// One disk of a library file as the program's library holds it; the names are the bytes the file
+/// stores, in the library's code page.
 struct LibraryDiskRecord {
   std::string identity;  // "0012-ABCD"
   std::string name;
@@ -17,8 +18,8 @@ struct LibraryDiskRecord {
   std::vector<Track> tracks;
 };
 
-/// The bytes of a library file ("KORBIX-CDLIB", 0x1A, the disk count, the disks) holding `disks`.
-/// Texts are cut to 127 characters, as the program writes them.
+/// The bytes of a library file ("KORBIX-CDLIB", 0x1A, the disk count, the disks) holding `disks`,
+/// as the program's own library writer makes them (texts cut to 127 bytes).
 std::string libraryFileBytes(const std::vector<LibraryDiskRecord>& disks);
 
 struct DemoDiscs {

@@ -16,6 +16,7 @@
 
 #include "discs/disc_image_error.h"
 #include "discs/disc_source.h"
+#include "discs/sndfile_lock.h"
 
 namespace korbix {
 
@@ -85,12 +86,6 @@ class RawAudioReader final : public AudioReader {
 
 // ---------------------------------------------------------------------------------------------
 // Decoded files
-
-/// libsndfile keeps global state (its error text, its format tables) that sf_open changes.
-std::mutex& sndfileMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
 
 struct SndfileCloser {
   void operator()(SNDFILE* file) const {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "outputs/offline_output.h"
-#include "outputs/wav_writer.h"
+#include "outputs/sound_file_writer.h"
 
 namespace korbix {
 
@@ -34,7 +34,7 @@ class WavFileOutput : public AudioOutput {
 
  private:
   std::string path_;
-  WavWriter writer_;
+  SoundFileWriter writer_;
   OfflineOutput renderer_;
 };
 

@@ -1,15 +1,15 @@
 #include "discs/disc_image.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "discs/disc_identity.h"
-#include "demo/demo_wav_writer.h"
+#include "test_discs.h"
 
 namespace korbix {
 namespace {
@@ -57,14 +57,7 @@ class DiscImageTest : public testing::Test {
   }
 
   void writeFlac(const std::string& name, const std::vector<int16_t>& samples) const {
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path(name).c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
-    sf_close(file);
+    test::writeSoundFile(path(name), samples, {.sndfileFormat = SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
   }
 
   static std::vector<int16_t> readAll(DiscSource& disc, int32_t lba, int count, int* good = nullptr) {
@@ -115,7 +108,7 @@ TEST_F(DiscImageTest, WaveFilePerTrackWithGapsAndADataTrack) {
   // data track and plays silence; FLAC decodes to the same samples it was written with.
   const auto one = patternSamples(2 * kSamplesPerSector + 100, 1);
   const auto two = patternSamples(3 * kSamplesPerSector, 2);
-  writeWavFile(path("one.wav"), one);
+  test::writeSoundFile(path("one.wav"), one);
   writeFlac("two.flac", two);
   writeRaw("data.bin", std::vector<int16_t>(kValues * 2, 999), false);
   writeText(
@@ -146,7 +139,7 @@ TEST_F(DiscImageTest, FindsRenamedAndReencodedFiles) {
   // Sheets from other machines name "Track01.WAV" for "track01.wav", or keep a WAV name after the
   // rip was converted to FLAC, and use backslashes.
   fs::create_directories(dir_ / "sub");
-  writeWavFile(path("sub/track01.wav"), patternSamples(kSamplesPerSector, 1));
+  test::writeSoundFile(path("sub/track01.wav"), patternSamples(kSamplesPerSector, 1));
   writeFlac("sub/track02.flac", patternSamples(kSamplesPerSector, 2));
   writeText("disc.cue",
             "FILE \"sub\\Track01.WAV\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
@@ -182,10 +175,10 @@ TEST_F(DiscImageTest, RefusesBrokenImagesWithAMessageNamingTheFile) {
 
 TEST_F(DiscImageTest, FolderIsADiscOfItsAudioFilesInNameOrder) {
   fs::create_directories(dir_ / "album");
-  writeWavFile(path("album/10 last.wav"), patternSamples(3 * kSamplesPerSector, 3));
-  writeWavFile(path("album/2 middle.wav"), patternSamples(2 * kSamplesPerSector, 2));
+  test::writeSoundFile(path("album/10 last.wav"), patternSamples(3 * kSamplesPerSector, 3));
+  test::writeSoundFile(path("album/2 middle.wav"), patternSamples(2 * kSamplesPerSector, 2));
   writeFlac("album/1 first.flac", patternSamples(kSamplesPerSector + 1, 1));
-  writeWavFile(path("album/.hidden.wav"), patternSamples(kSamplesPerSector, 9));
+  test::writeSoundFile(path("album/.hidden.wav"), patternSamples(kSamplesPerSector, 9));
   writeText("album/cover.txt", "not audio");
   EXPECT_EQ(audioFilesInFolder(path("album")),
             (std::vector<std::string>{"1 first.flac", "2 middle.wav", "10 last.wav"}));
@@ -206,7 +199,7 @@ TEST_F(DiscImageTest, FolderIsADiscOfItsAudioFilesInNameOrder) {
 TEST_F(DiscImageTest, SingleFileIsAOneTrackDisc) {
   std::vector<int16_t> mono(1000);
   for (size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<int16_t>(i * 13);
-  writeWavFile(path("mono.wav"), mono, 44100, 1);
+  test::writeSoundFile(path("mono.wav"), mono, {.channels = 1});
   auto disc = openDiscImage(path("mono.wav"));
   ASSERT_EQ(disc->toc().tracks.size(), 1u);
   EXPECT_EQ(disc->toc().leadOutLba, 2);
@@ -220,15 +213,12 @@ TEST_F(DiscImageTest, SingleFileIsAOneTrackDisc) {
 }
 
 TEST_F(DiscImageTest, Mp3LengthIsWhatDecodes) {
-  SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
-  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-  SNDFILE* file = sf_open(path("tone.mp3").c_str(), SFM_WRITE, &info);
-  if (!file) GTEST_SKIP() << "libsndfile writes no MP3 here: " << sf_strerror(nullptr);
+  SoundFileWriter mp3;
+  if (!mp3.open(path("tone.mp3"), {.sndfileFormat = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}))
+    GTEST_SKIP() << "libsndfile writes no MP3 here: " << mp3.error();
   const auto samples = patternSamples(100 * kSamplesPerSector, 5);
-  sf_writef_short(file, samples.data(), 100 * kSamplesPerSector);
-  sf_close(file);
+  mp3.write(samples.data(), 100 * kSamplesPerSector);
+  mp3.close();
   auto disc = openDiscImage(path("tone.mp3"));
   EXPECT_EQ(disc->toc().leadOutLba, 100);
   int good = 0;
@@ -243,7 +233,7 @@ TEST_F(DiscImageTest, ResamplesOtherRatesAndSeeksOnTheSameGrid) {
   for (int i = 0; i < 2 * kRate; ++i)
     samples[2 * i] = samples[2 * i + 1] =
         static_cast<int16_t>(16000 * std::sin(2 * M_PI * 1000.0 * i / kRate));
-  writeWavFile(path("sine48.wav"), samples, kRate, 2);
+  test::writeSoundFile(path("sine48.wav"), samples, {.sampleRate = kRate});
   auto disc = openDiscImage(path("sine48.wav"));
   EXPECT_EQ(disc->toc().leadOutLba, 150);  // 88200 frames
   const auto all = readAll(*disc, 0, 150);

@@ -10,12 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "discs/disc_image.h"
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "outputs/offline_output.h"
 #include "outputs/wav_file_output.h"
-#include "discs/disc_image.h"
-#include "demo/demo_wav_writer.h"
 #include "support/sim_platform.h"
 #include "test_discs.h"
 
@@ -314,7 +313,7 @@ TEST(SoftwareDriveOnAnImage, RendersAPassageOfATrackSampleForSample) {
     for (size_t i = 0; i < tracks[t].size(); ++i) {
       tracks[t][i] = static_cast<int16_t>((i * 7919 + t * 104729) % 60000 - 30000);
     }
-    writeWavFile((dir / "disc" / (std::to_string(t + 1) + ".wav")).string(), tracks[t]);
+    test::writeSoundFile((dir / "disc" / (std::to_string(t + 1) + ".wav")).string(), tracks[t]);
   }
   std::string error;
   auto disc = openDiscImage((dir / "disc").string(), error);

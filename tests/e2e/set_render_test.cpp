@@ -10,15 +10,15 @@
 #include <set>
 #include <vector>
 
-#include "engine/audio_format.h"
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
-#include "demo/demo_wav_writer.h"
+#include "engine/audio_format.h"
 #include "rendered_audio.h"
 #include "set/set_file.h"
 #include "set/set_mix.h"
-#include "widgets/controls.h"
 #include "sound_fixture.h"
+#include "test_discs.h"
+#include "widgets/controls.h"
 
 namespace korbix::test {
 namespace {
@@ -118,9 +118,9 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
   /// Disc A as a cue sheet with one WAVE file.
   std::string writeDiscA() {
     std::filesystem::create_directories(path("disc-a"));
-    writeWavFile(path("disc-a/constant.wav"),
-                 interleave(
-                     kDiscASeconds, [](int64_t) { return kDiscAValue; }, [](int64_t) { return int16_t{0}; }));
+    const auto samples = interleave(
+        kDiscASeconds, [](int64_t) { return kDiscAValue; }, [](int64_t) { return int16_t{0}; });
+    writeSoundFile(path("disc-a/constant.wav"), samples);
     const std::string cue = path("disc-a/disc-a.cue");
     std::ofstream(cue)
         << "TITLE \"Constant\"\nFILE \"constant.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
@@ -135,9 +135,9 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
       const auto code = [track](int64_t i) {
         return static_cast<int16_t>(track * kTrackCode + i % kSampleCodeSpan);
       };
-      writeWavFile(folder + "/0" + std::to_string(track) + ".wav",
-                   interleave(
-                       kDiscBSeconds[track - 1], [](int64_t) { return int16_t{0}; }, code));
+      writeSoundFile(folder + "/0" + std::to_string(track) + ".wav",
+                     interleave(
+                         kDiscBSeconds[track - 1], [](int64_t) { return int16_t{0}; }, code));
     }
     return folder;
   }

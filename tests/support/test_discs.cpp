@@ -1,6 +1,7 @@
 #include "test_discs.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace korbix::test {
 
@@ -54,6 +55,12 @@ int64_t decodeFrame(int16_t left, int16_t right) {
 int64_t decodeFrame(float left, float right) {
   return decodeFrame(static_cast<int16_t>(std::lrint(left * 32768.0f)),
                      static_cast<int16_t>(std::lrint(right * 32768.0f)));
+}
+
+void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples,
+                    const SoundFileFormat& format) {
+  std::string error;
+  if (!korbix::writeSoundFile(path, samples, error, format)) throw std::runtime_error(error);
 }
 
 }  // namespace korbix::test

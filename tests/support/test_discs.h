@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "discs/disc_source.h"
+#include "outputs/sound_file_writer.h"
 
 namespace korbix::test {
 
@@ -50,6 +52,11 @@ class ConstantDisc final : public DiscSource {
 int64_t decodeFrame(float left, float right);
 /// The same for 16-bit samples read back from a WAV file.
 int64_t decodeFrame(int16_t left, int16_t right);
+
+/// Writes interleaved 16-bit samples as a sound file (by default a 16-bit stereo 44.1 kHz WAV
+/// file); throws std::runtime_error naming the file when it cannot be written.
+void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples,
+                    const SoundFileFormat& format = {});
 
 /// Disc position as packed TMSF.
 constexpr uint32_t tmsf(uint32_t track, uint32_t minutes, uint32_t seconds, uint32_t frames) {
