@@ -55,10 +55,10 @@ class AudioEngine {
 
   /// Control thread, non-blocking: never waits for the render thread, even a stalled one (see
   /// post()), and takes the reader's lock only for a moment (the reader never holds it across a disc
-  /// read). Plays from `fromFrame` up to `toFrame` (exclusive); the reader
-  /// buffers on to `endFrame`, the end of the disc's audio. When the voice is stopped exactly at
-  /// `fromFrame` with its audio buffered (after a seek or a pause), it starts with that audio at
-  /// once; otherwise it repositions and starts as soon as the reader delivers.
+  /// read). Plays from `fromFrame` up to `toFrame` (exclusive); the reader buffers on to `endFrame`,
+  /// the end of the disc's audio. When the voice is stopped exactly at `fromFrame` with its audio
+  /// buffered (after a seek or a pause), it starts with that audio at once; otherwise it
+  /// repositions and starts as soon as the reader delivers.
   void play(int voice, int64_t fromFrame, int64_t toFrame, int64_t endFrame);
 
   /// Control thread, non-blocking, lock-free. Plays on from where the voice stands, up to `toFrame`.
