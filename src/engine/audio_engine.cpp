@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "engine/audio_format.h"
+#include "engine/realtime_check.h"
 #include "engine/volume_taper.h"
 
 namespace korbix {
@@ -15,11 +15,6 @@ namespace {
 // stepped over yet, and the chunks in flight: a seek can then always buffer its full target at once.
 constexpr int64_t kFeedCapacityFrames =
     2 * DiscReader::kTargetAheadFrames + 2 * int64_t{DiscReader::kReadChunkSectors} * kSamplesPerSector;
-
-// A full command queue while an output renders means its callback has stalled; wait this long for
-// it before dropping the command, so the user-interface thread never hangs on a dead sound card.
-constexpr int kFullQueueRetries = 200;
-constexpr auto kFullQueueRetryWait = std::chrono::milliseconds(1);
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
@@ -38,11 +33,14 @@ AudioEngine::AudioEngine(DiscReader::Mode mode)
     : mode_(mode),
       samples_(std::make_unique<int16_t[]>(kBlockFrames * kChannels)),
       gains_(std::make_unique<float[]>(kBlockFrames)) {
+  rtCheckMayBlock("AudioEngine::AudioEngine");
   for (auto& voice : voices_) voice = std::make_unique<Voice>(mode);
   for (auto& word : volumeWords_) word.store(kFullVolume);
 }
 
-AudioEngine::~AudioEngine() = default;
+AudioEngine::~AudioEngine() {
+  rtCheckMayBlock("AudioEngine::~AudioEngine");  // joins the reader threads
+}
 
 // ---------------------------------------------------------------------------------------------
 // Control side
@@ -51,17 +49,65 @@ uint32_t AudioEngine::nextSeq(int voice) {
   return ++voices_[voice]->control.seq;
 }
 
+// A full queue means that the render thread has stalled (a sound card that stopped calling back, a
+// debugger). Waiting for it would hang the user-interface thread on a dead card, and dropping the
+// command would leave the voice in a state the window no longer shows once the card comes back. So
+// post() never waits and never drops: a command that does not fit goes to its voice's overflow slot,
+// folded into the one already waiting there, and the render thread takes the slot up after the
+// queue, which holds only commands older than it. Until the render thread has taken the slot up,
+// every further command of that voice goes there too, so that none can overtake it.
 void AudioEngine::post(Command command) {
-  voices_[command.voice]->control.last = command;
+  Voice& v = *voices_[command.voice];
+  VoiceControl& control = v.control;
+  control.last = command;
   if (controlIsConsumer()) {
     takeCommands();
     apply(command);
     return;
   }
-  for (int tries = 0; !commands_.push(command); ++tries) {
-    if (tries == kFullQueueRetries) return;  // the callback is dead; nothing would hear it anyway
-    std::this_thread::sleep_for(kFullQueueRetryWait);
+  if (control.overflowing && renderHasTakenUp(command.voice, control.overflowed.seq))
+    control.overflowing = false;
+  if (!control.overflowing && commands_.push(command)) return;
+  control.overflowed = control.overflowing ? coalesce(control.overflowed, command) : command;
+  control.overflowing = true;
+  v.overflow.publish(control.overflowed);
+}
+
+// One command with the effect of `earlier` then `later`, both of one voice, on a render thread that
+// may or may not have taken up `earlier` already (taking it up twice must do no harm).
+AudioEngine::Command AudioEngine::coalesce(const Command& earlier, const Command& later) {
+  const bool earlierPositions = earlier.kind == Command::Kind::cue || earlier.kind == Command::Kind::play;
+  Command both = later;
+  switch (later.kind) {
+    case Command::Kind::cue:
+    case Command::Kind::play:
+      break;  // a new position: nothing before it matters
+    case Command::Kind::stop:
+      // Positioned, then stopped before a frame was heard: stopped at the new position.
+      if (earlierPositions) {
+        both.kind = Command::Kind::cue;
+        both.generation = earlier.generation;
+        both.frame = both.toFrame = earlier.frame;
+      }
+      break;
+    case Command::Kind::resume:
+      if (earlierPositions) {
+        both.kind = Command::Kind::play;
+        both.generation = earlier.generation;
+        both.frame = earlier.frame;
+      } else {
+        // After a stop the voice begins afresh, though it may have played before the stop.
+        both.restart = earlier.kind == Command::Kind::stop || earlier.restart;
+      }
+      break;
   }
+  return both;
+}
+
+bool AudioEngine::renderHasTakenUp(int voice, uint32_t seq) const {
+  const uint64_t taken = voices_[voice]->status.load(std::memory_order_acquire) >> 33;
+  // Sequence numbers wrap in their 31 bits: "at or after" is a difference of less than half the range.
+  return ((taken - seq) & kSeqMask) <= (kSeqMask >> 1);
 }
 
 void AudioEngine::setRendering(bool rendering) {
@@ -70,12 +116,14 @@ void AudioEngine::setRendering(bool rendering) {
 }
 
 void AudioEngine::setSource(int voice, DiscSource* source) {
+  rtCheckMayBlock("AudioEngine::setSource");
   stop(voice);
   voices_[voice]->reader.setSource(source);
   voices_[voice]->control.buffered = false;
 }
 
 void AudioEngine::play(int voice, int64_t fromFrame, int64_t toFrame, int64_t endFrame) {
+  rtCheckMayBlock("AudioEngine::play");  // the reader's lock, for a reposition
   VoiceControl& control = voices_[voice]->control;
   const VoiceStatus now = status(voice);
   control.endFrame = endFrame;
@@ -107,6 +155,7 @@ void AudioEngine::stop(int voice) {
 }
 
 bool AudioEngine::seek(int voice, int64_t frame, int64_t endFrame) {
+  rtCheckMayBlock("AudioEngine::seek");
   Voice& v = *voices_[voice];
   const uint32_t generation = ++v.control.generation;
   v.control.endFrame = endFrame;
@@ -151,6 +200,10 @@ uint32_t AudioEngine::volumeWord(int channel) const {
 
 void AudioEngine::takeCommands() {
   while (const auto command = commands_.pop()) apply(*command);
+  // After the queue: an overflow slot only ever holds commands newer than the queued ones.
+  for (int voice = 0; voice < kVoices; ++voice) {
+    if (const auto command = voices_[voice]->overflow.take()) apply(*command);
+  }
 }
 
 void AudioEngine::apply(const Command& command) {
@@ -174,7 +227,7 @@ void AudioEngine::apply(const Command& command) {
       break;
   }
   // A resume of a voice that plays anyway goes on sounding; anything else begins afresh.
-  if (!(command.kind == Command::Kind::resume && wasPlaying)) rt.started = false;
+  if (!(command.kind == Command::Kind::resume && wasPlaying && !command.restart)) rt.started = false;
   rt.seq = command.seq;
   rt.inSegment = v.feed.enter(rt.generation);
   if (rt.playing && currentFrame(command.voice) >= rt.toFrame) rt.playing = false;
@@ -194,6 +247,9 @@ void AudioEngine::publish(int voice) {
 void AudioEngine::render(float* out, int frames) {
   // Real-time: with a sound card this is the device's callback. No lock, no allocation, no I/O, no
   // logging, no waiting: only atomics, the lock-free queues and the buffers made with the engine.
+  // Marked in synchronous mode too, so that the whole test suite, which renders that way, checks
+  // every path of the render but the one disc read that mode does by design.
+  const RealtimeScope realtime;
   takeCommands();
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlockFrames, frames - done);
@@ -211,6 +267,8 @@ void AudioEngine::feedVoiceNow(int voice, int64_t frames) {
     rt.inSegment = v.feed.enter(rt.generation);
     if (!rt.playing) return;
     if (rt.inSegment && v.feed.readableFrames() >= std::min(frames, rt.toFrame - v.feed.discFrame())) return;
+    // No sound card waits on a synchronous render: the disc is read right here, locks, I/O and all.
+    const BlockingAllowedScope reading;
     if (!v.reader.pumpOnce()) return;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/disc_reader.h"
 #include "engine/gain_ramp.h"
+#include "engine/latest_value.h"
 #include "engine/spsc_queue.h"
 #include "engine/voice_feed.h"
 
@@ -26,6 +27,8 @@ class DiscSource;
 ///   advances it) calls render();
 /// - each voice has a disc reader (DiscReader) that fills its VoiceFeed.
 /// Commands go from control to render through a lock-free queue, positions back through atomics.
+/// The render entry point follows the real-time rules stated at render(); the functions that may
+/// block check, in Debug and sanitizer builds, that they are not called from it (realtime_check.h).
 ///
 /// Positions are disc sample frames: sector * 588 + sample, counted from LBA 0.
 class AudioEngine {
@@ -50,16 +53,18 @@ class AudioEngine {
   /// `source` must stay alive until it is replaced or the engine is destroyed.
   void setSource(int voice, DiscSource* source);
 
-  /// Control thread, non-blocking. Plays from `fromFrame` up to `toFrame` (exclusive); the reader
-  /// buffers on to `endFrame`, the end of the disc's audio. When the voice is stopped exactly at
-  /// `fromFrame` with its audio buffered (after a seek or a pause), it starts with that audio at
-  /// once; otherwise it repositions and starts as soon as the reader delivers.
+  /// Control thread, non-blocking: never waits for the render thread, even a stalled one (see
+  /// post()), and takes the reader's lock only for a moment (the reader never holds it across a disc
+  /// read). Plays from `fromFrame` up to `toFrame` (exclusive); the reader buffers on to `endFrame`,
+  /// the end of the disc's audio. When the voice is stopped exactly at `fromFrame` with its audio
+  /// buffered (after a seek or a pause), it starts with that audio at once; otherwise it
+  /// repositions and starts as soon as the reader delivers.
   void play(int voice, int64_t fromFrame, int64_t toFrame, int64_t endFrame);
 
-  /// Control thread, non-blocking. Plays on from where the voice stands, up to `toFrame`.
+  /// Control thread, non-blocking, lock-free. Plays on from where the voice stands, up to `toFrame`.
   void resume(int voice, int64_t toFrame);
 
-  /// Control thread, non-blocking. Stops the voice where it is; its buffered audio is kept.
+  /// Control thread, non-blocking, lock-free. Stops the voice where it is; its buffered audio is kept.
   void stop(int voice);
 
   /// Control thread; blocks until the voice stands at `frame` with its buffer filled (in threaded
@@ -97,6 +102,8 @@ class AudioEngine {
   /// allocates nothing, does no I/O, logs nothing and waits for nothing; it only reads atomics and
   /// the lock-free queues, and works on buffers allocated when the engine was made. In synchronous
   /// mode (no real-time output) it also pulls the readers, which read the discs on this thread.
+  /// Debug and sanitizer builds check these rules while running: a call that may block, made from
+  /// here, aborts with its name (realtime_check.h).
   void render(float* out, int frames);
 
   /// Control thread, by the real-time outputs: true from just before the first callback can run
@@ -107,6 +114,11 @@ class AudioEngine {
   /// How long a seek waits for a disc reader (a physical drive may need to spin up).
   static constexpr auto kSeekTimeout = std::chrono::seconds(10);
 
+  /// Commands that can wait for the render thread one by one. They come at the pace of user actions
+  /// and the set player (a few a second), so a full queue means that the render thread has stalled;
+  /// what does not fit then is coalesced per voice, never dropped and never waited for (post()).
+  static constexpr size_t kCommandQueueSize = 256;
+
  private:
   struct Command {
     enum class Kind : uint8_t { cue, play, resume, stop };
@@ -116,6 +128,7 @@ class AudioEngine {
     uint32_t generation = 0;
     int64_t frame = 0;
     int64_t toFrame = 0;
+    bool restart = false;  // a resume that begins afresh though the voice plays (a stop came between)
   };
 
   // Render-thread state of one voice.
@@ -137,6 +150,8 @@ class AudioEngine {
     bool buffered = false;  // the reader holds a segment of the current source
     int64_t endFrame = 0;   // where the current source's audio ends
     Command last;
+    bool overflowing = false;  // commands go to the voice's overflow slot until it has been taken up
+    Command overflowed;        // what was published there last
   };
 
   struct Voice {
@@ -145,17 +160,18 @@ class AudioEngine {
     DiscReader reader;
     VoiceRt rt;
     VoiceControl control;
+    // Control -> render, when the command queue is full: every command that did not fit, coalesced.
+    LatestValue<Command> overflow;
     // Render -> control: frame (bits 0-31), playing (bit 32), seq (bits 33-63 hold its low 31 bits).
     std::atomic<uint64_t> status{0};
   };
 
-  // Commands come at the pace of user actions and the set player (a few a second); a full queue
-  // means that no render thread is running.
-  static constexpr size_t kCommandQueueSize = 256;
   // Render works in pieces of this size, so its scratch buffers are fixed.
   static constexpr int kBlockFrames = 512;
 
   void post(Command command);
+  static Command coalesce(const Command& earlier, const Command& later);
+  bool renderHasTakenUp(int voice, uint32_t seq) const;
   bool controlIsConsumer() const { return synchronous() || !rendering_.load(std::memory_order_acquire); }
   void takeCommands();
   void apply(const Command& command);

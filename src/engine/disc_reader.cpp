@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/audio_format.h"
 #include "discs/disc_source.h"
+#include "engine/audio_format.h"
 
 namespace korbix {
 
@@ -17,12 +17,13 @@ DiscReader::DiscReader(VoiceFeed& feed, Mode mode)
     : feed_(feed),
       mode_(mode),
       chunk_(static_cast<size_t>(kReadChunkSectors) * kSamplesPerSector * kChannels) {
+  rtCheckMayBlock("DiscReader::DiscReader");
   if (mode_ == Mode::threaded) thread_ = std::thread([this] { run(); });
 }
 
 DiscReader::~DiscReader() {
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = lock("DiscReader::~DiscReader");
     quit_ = true;
   }
   changed_.notify_all();
@@ -30,8 +31,8 @@ DiscReader::~DiscReader() {
 }
 
 void DiscReader::setSource(DiscSource* source) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !reading_; });
+  auto locked = lock("DiscReader::setSource");
+  changed_.wait(locked, [this] { return !reading_; });
   source_ = source;
   pending_.reset();
   current_.reset();
@@ -40,7 +41,7 @@ void DiscReader::setSource(DiscSource* source) {
 
 void DiscReader::reposition(uint32_t generation, int64_t discFrame, int64_t endFrame) {
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = lock("DiscReader::reposition");
     pending_ = Segment{generation, discFrame, std::max(discFrame, endFrame)};
   }
   changed_.notify_all();
@@ -88,20 +89,20 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
 }
 
 bool DiscReader::pumpOnce(int64_t wantAhead) {
-  std::unique_lock lock(mutex_);
-  const Step done = step(lock, wantAhead);
+  auto locked = lock("DiscReader::pumpOnce");
+  const Step done = step(locked, wantAhead);
   return done == Step::applied || done == Step::read;
 }
 
 void DiscReader::run() {
-  std::unique_lock lock(mutex_);
+  auto locked = lock("DiscReader::run");
   while (!quit_) {
-    const Step done = step(lock, kTargetAheadFrames);
+    const Step done = step(locked, kTargetAheadFrames);
     if (done == Step::applied || done == Step::read) {
       changed_.notify_all();
       continue;
     }
-    changed_.wait_for(lock, kPollInterval);
+    changed_.wait_for(locked, kPollInterval);
   }
 }
 

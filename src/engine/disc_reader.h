@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio_format.h"
+#include "engine/realtime_check.h"
 #include "engine/voice_feed.h"
 
 namespace korbix {
@@ -24,7 +25,7 @@ class DiscSource;
 ///
 /// Thread-safety: the control functions are called by one control thread (the user-interface
 /// thread). They may block briefly on the reader's mutex (never on the audio thread, which never
-/// touches the reader).
+/// touches the reader: every lock is taken through lock(), which checks that).
 class DiscReader {
  public:
   enum class Mode { threaded, synchronous };
@@ -73,6 +74,11 @@ class DiscReader {
   };
   enum class Step { idle, applied, read, blocked };
 
+  // Every lock of mutex_ is taken here: the audio callback must never wait for the reader.
+  std::unique_lock<std::mutex> lock(const char* caller) const {
+    rtCheckMayBlock(caller);
+    return std::unique_lock(mutex_);
+  }
   bool filled(uint32_t generation) const;  // with mutex_ held
   Step step(std::unique_lock<std::mutex>& lock, int64_t wantAhead);
   void run();
@@ -96,15 +102,15 @@ bool DiscReader::waitFilled(uint32_t generation, std::chrono::milliseconds timeo
   // Short waits rather than one long one: stale audio of an earlier segment may be holding the room
   // the new segment needs, and only `whileWaiting` can free it when no output renders.
   constexpr auto kRecheck = std::chrono::milliseconds(2);
+  auto locked = lock("DiscReader::waitFilled");
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::unique_lock lock(mutex_);
   while (!filled(generation)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    lock.unlock();
+    locked.unlock();
     whileWaiting();
-    lock.lock();
+    locked.lock();
     changed_.notify_all();
-    changed_.wait_for(lock, kRecheck);
+    changed_.wait_for(locked, kRecheck);
   }
   return true;
 }

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "engine/audio_format.h"
+#include "engine/realtime_check.h"
 
 namespace korbix {
 
 VoiceFeed::VoiceFeed(int64_t capacityFrames) {
+  rtCheckMayBlock("VoiceFeed::VoiceFeed");
   const uint64_t frames = std::bit_ceil(static_cast<uint64_t>(std::max<int64_t>(capacityFrames, 1024)));
   mask_ = frames - 1;
   samples_ = std::make_unique<int16_t[]>(frames * kChannels);

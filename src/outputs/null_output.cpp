@@ -7,6 +7,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "engine/realtime_check.h"
 
 namespace korbix {
 
@@ -35,6 +36,7 @@ NullOutput::~NullOutput() {
 }
 
 bool NullOutput::start() {
+  rtCheckMayBlock("NullOutput::start");
   if (thread_.joinable()) return true;
   quit_ = false;
   engine_.setRendering(true);
@@ -43,6 +45,7 @@ bool NullOutput::start() {
 }
 
 void NullOutput::stop() {
+  rtCheckMayBlock("NullOutput::stop");  // joins the pacing thread
   if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "engine/realtime_check.h"
 
 namespace korbix {
 
@@ -166,6 +167,7 @@ PortAudioOutput::~PortAudioOutput() {
 }
 
 bool PortAudioOutput::start() {
+  rtCheckMayBlock("PortAudioOutput::start");
   if (running_) return true;
   if (!stream_) return false;
   engine_.setRendering(true);
@@ -178,6 +180,7 @@ bool PortAudioOutput::start() {
 }
 
 void PortAudioOutput::stop() {
+  rtCheckMayBlock("PortAudioOutput::stop");  // waits for the last callback to return
   if (!running_) return;
   Pa_StopStream(stream_);  // returns once the last callback has finished
   engine_.setRendering(false);

@@ -172,5 +172,96 @@ TEST(AudioEngine, SynchronousReadingNeverRunsDry) {
   EXPECT_EQ(engine.underruns(), 0u);
 }
 
+// A sound card that has stopped calling back: the command queue fills, and the commands after that
+// must neither wait for the card nor be lost, so that the voice does what the window shows once the
+// card calls back again. The queue is filled with commands for the other voice, as a busy window
+// would, but for the first `queued` commands of each case; then voice 0, stopped at kFrom with its
+// audio buffered, gets the commands of the case.
+TEST(AudioEngine, CommandsBeyondAFullQueueTakeEffectWhenTheStalledRenderResumes) {
+  constexpr int64_t kFrom = 2 * int64_t{kSampleRate};
+  constexpr int kHeard = 4410;
+  constexpr int64_t kElsewhere = kFrom + 10 * int64_t{kSampleRate};
+  enum class Step { play, playElsewhere, stop, resumeTo };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    size_t queued;  // of the steps, the first ones still fit in the queue
+    bool playing;   // at the end
+    int64_t heard;  // frames heard from kFrom on, then silence
+    int64_t at;     // where the voice stands then
+  };
+  constexpr int64_t kShortEnd = kFrom + 1000;
+  const Case cases[] = {
+      {"play", {Step::play}, 0, true, kHeard, kFrom + kHeard},
+      {"play, stop", {Step::play, Step::stop}, 0, false, 0, kFrom},
+      {"play, stop, play", {Step::play, Step::stop, Step::play}, 0, true, kHeard, kFrom + kHeard},
+      {"play, play on to a nearer end", {Step::play, Step::resumeTo}, 0, false, kShortEnd - kFrom, kShortEnd},
+      {"stop, play", {Step::stop, Step::play}, 0, true, kHeard, kFrom + kHeard},
+      {"play queued, stop beyond", {Step::play, Step::stop}, 1, false, 0, kFrom},
+      {"stop queued, play beyond", {Step::stop, Step::play}, 1, true, kHeard, kFrom + kHeard},
+      // A play elsewhere waits for the reader, but its position holds at once.
+      {"play elsewhere, stop", {Step::playElsewhere, Step::stop}, 0, false, 0, kElsewhere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RampDisc disc({30});
+    const int64_t end = 30 * int64_t{kSampleRate};
+    AudioEngine engine(DiscReader::Mode::threaded);
+    engine.setSource(0, &disc);
+    ASSERT_TRUE(engine.seek(0, kFrom, end));
+
+    engine.setRendering(true);  // an output runs, but its callback never comes
+    for (size_t i = c.queued; i < AudioEngine::kCommandQueueSize; ++i) engine.stop(1);
+    for (const Step step : c.steps) {
+      if (step == Step::play) engine.play(0, kFrom, end, end);
+      if (step == Step::playElsewhere) engine.play(0, kElsewhere, end, end);
+      if (step == Step::stop) engine.stop(0);
+      if (step == Step::resumeTo) engine.resume(0, kShortEnd);
+    }
+    EXPECT_EQ(engine.status(0).playing, c.steps.back() != Step::stop) << "reported as done at once";
+
+    const auto out = render(engine, kHeard);  // the callback comes back
+    int64_t heard = 0;
+    while (heard < kHeard && test::decodeFrame(out[2 * heard], out[2 * heard + 1]) == kFrom + heard) ++heard;
+    EXPECT_EQ(heard, c.heard);
+    for (int64_t i = heard; i < kHeard; ++i) ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
+    EXPECT_EQ(engine.status(0).playing, c.playing);
+    EXPECT_EQ(engine.status(0).frame, c.at);
+
+    // And the voice goes on obeying at once.
+    engine.stop(0);
+    for (const float sample : render(engine, 64)) ASSERT_EQ(sample, 0.0f);
+    EXPECT_FALSE(engine.status(0).playing);
+    EXPECT_EQ(engine.status(0).frame, c.at);
+    engine.setRendering(false);
+  }
+}
+
+// Coalescing must not change what is heard: a sounding voice that is stopped and played again
+// begins afresh, so a gain set in between holds from its first frame instead of gliding there.
+TEST(AudioEngine, CommandsCoalescedBeyondAFullQueueSoundAsTheyWouldHaveOneByOne) {
+  ConstantDisc disc(16384, 16384);
+  const auto run = [&](bool stalled) {
+    AudioEngine engine(DiscReader::Mode::threaded);
+    engine.setSource(0, &disc);
+    EXPECT_TRUE(engine.seek(0, 0, kMinute));
+    engine.setRendering(true);
+    engine.play(0, 0, kMinute, kMinute);
+    render(engine, 100);
+    if (stalled) {
+      for (size_t i = 0; i < AudioEngine::kCommandQueueSize; ++i) engine.stop(1);
+    }
+    engine.stop(0);
+    engine.setVolumeWord(0, 0x80008000u);
+    engine.play(0, 100, kMinute, kMinute);
+    const auto out = render(engine, 200);
+    engine.setRendering(false);
+    return out;
+  };
+  const auto oneByOne = run(false);
+  ASSERT_FLOAT_EQ(oneByOne[0], 0.5f * gainFromVolumeWord(0x8000u));
+  EXPECT_EQ(run(true), oneByOne);
+}
+
 }  // namespace
 }  // namespace korbix

@@ -1,0 +1,100 @@
+#include "engine/realtime_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "test_discs.h"
+
+namespace korbix {
+namespace {
+
+#ifdef KORBIX_REALTIME_CHECKS
+
+using test::RampDisc;
+
+constexpr int64_t kEnd = 10 * int64_t{kSampleRate};
+
+std::string violation(const std::string& what) {
+  return "korbix: real-time violation: " + what + " called from the audio render callback";
+}
+
+TEST(RealtimeCheckDeathTest, ABlockingEngineCallFromTheRenderCallbackAbortsNamingTheCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* what;
+    std::function<void(AudioEngine&, RampDisc&)> call;
+  };
+  const std::vector<Case> cases = {
+      {"AudioEngine::play", [](AudioEngine& e, RampDisc&) { e.play(0, 0, kEnd, kEnd); }},
+      {"AudioEngine::seek", [](AudioEngine& e, RampDisc&) { e.seek(0, kSampleRate, kEnd); }},
+      {"AudioEngine::setSource", [](AudioEngine& e, RampDisc& d) { e.setSource(1, &d); }},
+      {"AudioEngine::AudioEngine",
+       [](AudioEngine&, RampDisc&) { AudioEngine another(DiscReader::Mode::synchronous); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {
+      RampDisc disc({10});
+      AudioEngine engine(mode);
+      engine.setSource(0, &disc);
+      EXPECT_DEATH(
+          {
+            const RealtimeScope rendering;
+            c.call(engine, disc);
+          },
+          violation(c.what))
+          << c.what;
+    }
+  }
+}
+
+TEST(RealtimeCheckDeathTest, TheMarkComesBackWhenAnAllowedStretchEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  RampDisc disc({10});
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &disc);
+  EXPECT_DEATH(
+      {
+        const RealtimeScope rendering;
+        {
+          const BlockingAllowedScope reading;
+          engine.seek(0, 0, kEnd);  // allowed here
+        }
+        engine.play(0, 0, kEnd, kEnd);
+      },
+      violation("AudioEngine::play"));
+}
+
+TEST(RealtimeCheck, RenderingMarksItsThreadOnlyWhileItRuns) {
+  RampDisc disc({10});
+  for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {
+    AudioEngine engine(mode);
+    engine.setSource(0, &disc);
+    engine.play(0, 0, kEnd, kEnd);
+    std::vector<float> out(2 * 4096);
+    engine.render(out.data(), 4096);
+    EXPECT_FALSE(inRenderCallback());
+    {
+      const RealtimeScope outer;
+      engine.render(out.data(), 4096);
+      EXPECT_TRUE(inRenderCallback()) << "a nested render leaves the outer mark in place";
+    }
+    EXPECT_FALSE(inRenderCallback());
+    EXPECT_TRUE(engine.seek(0, kSampleRate, kEnd));  // a blocking call is fine again
+  }
+}
+
+#else
+
+TEST(RealtimeCheckDeathTest, ABlockingEngineCallFromTheRenderCallbackAbortsNamingTheCall) {
+  GTEST_SKIP() << "the real-time checks are built into Debug and sanitizer builds only";
+}
+
+#endif
+
+}  // namespace
+}  // namespace korbix
