@@ -6,10 +6,10 @@
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
+#include "playback/disk_prompt.h"
 #include "runtime/clock.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
-#include "playback/disk_prompt.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -123,7 +123,7 @@ class PlayRun {
   void letEventsRun() { form_.services.pump.letEventsRun(); }
   void status(const QString& text) { form_.StatusBar->setPanelText(1, text); }
   void applyEnvelope(const tSongShape& entry, int channel, int32_t position) {
-    korbix::applyEnvelope(form_, entry, channel, position);
+    korbix::applyEnvelope(*form_.volumes, entry, channel, position);
   }
   void placeMarker(const tSongShape& entry, int32_t position, bool scroll);
   void showPlayedTime();
