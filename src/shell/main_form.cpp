@@ -31,7 +31,7 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   volumes = std::make_unique<VolumeChannels>(*this);
   libraryTab = std::make_unique<LibraryTab>(*this);
   setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
-  player = std::make_unique<SetPlayer>(*this);
+  player = std::make_unique<SetPlayer>(setPlayerContext(*this));
 
   // Timer1 exists from the window's creation on, enabled, ticking once a second. Its ticks are
   // handled whenever events are, so also while a box of the creation steps is open.

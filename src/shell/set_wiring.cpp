@@ -1,7 +1,6 @@
 #include "shell/set_wiring.h"
 
 #include "library/library_tab.h"
-#include "playback/set_player.h"
 #include "shell/main_form.h"
 
 namespace korbix {
@@ -61,6 +60,41 @@ SetEditorContext setEditorContext(TmainForm& form) {
       .me1 = form.me1,
       .me2 = form.me2,
       .me3 = form.me3,
+  };
+}
+
+SetPlayerContext setPlayerContext(TmainForm& form) {
+  return SetPlayerContext{
+      .set = form.mix,
+      .decks = form.decks,
+      .drives = form.services.drives,
+      .deckRefresh = *form.deckRefresh,
+      .volumes = *form.volumes,
+      .Timer1 = form.Timer1,
+      .stopRequested = form.stopRequested,
+      .loopDepth = form.loopDepth,
+      .pump = form.services.pump,
+      .clock = form.services.clock,
+      .discChanger = form.services.discChanger,
+      .StatusBar = form.StatusBar,
+      .lSetPos = form.lSetPos,
+      .lbSet = form.lbSet,
+      .sbSet = form.sbSet,
+      .sb5 = form.sb5,
+  };
+}
+
+DiskPromptContext diskPromptContext(TmainForm& form) {
+  return DiskPromptContext{
+      .decks = form.decks,
+      .drives = form.services.drives,
+      .deckRefresh = *form.deckRefresh,
+      .Timer1 = form.Timer1,
+      .pump = form.services.pump,
+      .stopRequested = form.stopRequested,
+      .loopDepth = form.loopDepth,
+      .discChanger = form.services.discChanger,
+      .StatusBar = form.StatusBar,
   };
 }
 
