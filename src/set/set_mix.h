@@ -35,7 +35,7 @@ struct SetMixContext {
   const CodePage& codePage;
   /// The boxes of a failed load or save.
   Dialogs& dialogs;
-  /// Where the disk names of new entries come from (the library tab in the program).
+  /// Where the disk name of each entry added comes from (the library tab in the program).
   DiskNameLookup diskNameOf;
   /// Who plays the set (the set player in the program).
   SetPlayStart playSet;
