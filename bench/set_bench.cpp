@@ -44,7 +44,7 @@ class BenchWindow {
     form->show();
     QCoreApplication::processEvents();
     for (int i = 0; i < kEntries; ++i) {
-      auto e = std::make_unique<tSongShape>(*form, form->sbSet);
+      auto e = std::make_unique<tSongShape>(*form->mix);
       e->diskId.assign("0012-ABCD");
       e->trackNo = i % 20 + 1;
       e->trackName = QStringLiteral("Track %1").arg(i + 1);

@@ -20,9 +20,9 @@
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "drives/drive_finder.h"
+#include "engine/memory_mixer.h"
 #include "runtime/clock.h"
 #include "runtime/console_dialogs.h"
-#include "engine/memory_mixer.h"
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
 #include "set/set_mix.h"
@@ -70,7 +70,7 @@ class TwoDriveFinder final : public DriveFinder {
 };
 
 void addEntry(TmainForm& form, const TestDisc& disc, int32_t track, int32_t start, int32_t end, int32_t mix) {
-  auto e = std::make_unique<tSongShape>(form, form.sbSet);
+  auto e = std::make_unique<tSongShape>(*form.mix);
   e->diskId.assign(disc.diskId());
   e->trackNo = track;
   e->trackName = QStringLiteral("track %1").arg(track);

@@ -1,11 +1,13 @@
 #include "playback/disk_prompt.h"
 
+#include "decks/deck.h"
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "drives/disc_changer.h"
+#include "runtime/loop_guard.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
-#include "shell/main_form.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 
@@ -19,37 +21,37 @@ QString insertDiskText(const QString& diskName) {
   return (QStringLiteral("Insert disk \"") + diskName + u'"').left(kMaxStatusText);
 }
 
-void waitForDisk(TmainForm& form, int deck, const std::string& diskId, const QString& diskName,
-                 const std::function<bool()>& stillWanted) {
-  LoopGuard loop(form.loopDepth);
+void waitForDisk(const DiskPromptContext& context, int deck, const std::string& diskId,
+                 const QString& diskName, const std::function<bool()>& stillWanted) {
+  LoopGuard loop(context.loopDepth);
   // Copies: a handler that runs inside the wait may destroy the entry these came from.
   const std::string wanted = diskId;
   const QString text = insertDiskText(diskName);
   const int d = deck & 1;
-  CDDrive& drives = form.services.drives;
-  tDeck& record = form.decks[d];
+  CDDrive& drives = context.drives;
+  tDeck& record = context.decks[d];
 
   if (record.diskId.empty()) drives.cdSetDoor(record.deviceId, kOpenDoor);
-  form.deckRefresh->refreshDeck(d);
+  context.deckRefresh.refreshDeck(d);
   do {
     if (stillWanted && !stillWanted()) break;
     // While Timer1 runs its ticks refresh both decks; otherwise the wait has to look itself.
-    if (!form.Timer1.enabled()) form.deckRefresh->refreshDeck(d);
+    if (!context.Timer1.enabled()) context.deckRefresh.refreshDeck(d);
     if (!record.diskId.empty()) {
       if (record.diskId == wanted) break;
       // Another disc: out with it, on every pass until a refresh has seen the drive empty.
       drives.cdSetDoor(record.deviceId, kOpenDoor);
-    } else if (form.services.discChanger != nullptr) {
+    } else if (context.discChanger != nullptr) {
       // The drive is seen empty: a disc changer that has the wanted disc puts it in now, as a
       // person would; the next refresh then finds it like a disc the user inserted.
-      form.services.discChanger->offer(d, wanted);
+      context.discChanger->offer(d, wanted);
     }
-    form.StatusBar->setPanelText(1, text);
-    form.services.pump.letEventsRun();
-  } while (!form.stopRequested);
+    context.StatusBar->setPanelText(1, text);
+    context.pump.letEventsRun();
+  } while (!context.stopRequested);
 
-  form.StatusBar->setPanelText(1, QStringLiteral("Thanx."));
-  form.Timer1.setTag(0);
+  context.StatusBar->setPanelText(1, QStringLiteral("Thanx."));
+  context.Timer1.setTag(0);
 }
 
 }  // namespace korbix

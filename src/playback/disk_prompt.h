@@ -1,12 +1,40 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <string>
 
 namespace korbix {
 
-class TmainForm;
+class CDDrive;
+class DeckRefresh;
+class DiscChanger;
+class Pump;
+class StatusPanels;
+class Ticker;
+struct tDeck;
+
+/// What the wait for a disc works with, each named as the window names it.
+struct DiskPromptContext {
+  /// The deck records, which the refresh keeps up to date with the drives.
+  std::array<tDeck, 2>& decks;
+  /// The drives, for their doors.
+  CDDrive& drives;
+  /// Looks at a deck's drive when Timer1 does not.
+  DeckRefresh& deckRefresh;
+  Ticker& Timer1;
+  /// Lets events run on every pass of the wait.
+  Pump& pump;
+  /// Raised to end the wait without the disc.
+  bool& stopRequested;
+  /// How many long loops are running now; the wait is one.
+  int& loopDepth;
+  /// The window's disc changer, null when there is none.
+  DiscChanger* const& discChanger;
+  /// Panel 1 shows what the wait asks for.
+  StatusPanels* StatusBar = nullptr;
+};
 
 /// Asks for a disc in a deck's drive and waits, letting events run, until a disc with the identity
 /// `diskId` is in it or the stop flag is raised; the caller tests `stopRequested` afterwards. Opens
@@ -15,8 +43,8 @@ class TmainForm;
 ///
 /// `stillWanted`, when given, is asked on every pass: once it answers false (the set entry that
 /// needs the disc has left the set), the wait ends the same way, without the disc.
-void waitForDisk(TmainForm& form, int deck, const std::string& diskId, const QString& diskName,
-                 const std::function<bool()>& stillWanted = {});
+void waitForDisk(const DiskPromptContext& context, int deck, const std::string& diskId,
+                 const QString& diskName, const std::function<bool()>& stillWanted = {});
 
 /// "Insert disk "<name>"", cut to the 255 characters of a status text.
 QString insertDiskText(const QString& diskName);

@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <limits>
 
+#include "decks/deck.h"
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
+#include "device/volume_channels.h"
+#include "playback/disk_prompt.h"
 #include "runtime/clock.h"
+#include "runtime/loop_guard.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
-#include "playback/disk_prompt.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
-#include "shell/main_form.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 
@@ -90,8 +93,8 @@ enum class Start { Started, Stopped, Withdrawn };
 /// the set now, and the one whose tail fades out on the other deck.
 class PlayRun {
  public:
-  PlayRun(TmainForm& form, int32_t fromIndex, int32_t fromFrame)
-      : form_(form), set_(*form.mix), fromIndex_(fromIndex), fromFrame_(fromFrame) {}
+  PlayRun(const SetPlayerContext& context, int32_t fromIndex, int32_t fromFrame)
+      : context_(context), set_(*context.set), fromIndex_(fromIndex), fromFrame_(fromFrame) {}
 
   void run();
 
@@ -119,18 +122,33 @@ class PlayRun {
     const Entry a = live(next);
     return a && live(following(ref)) == a;
   }
-  int32_t deckPosition(int deck) const { return framesInTrack(form_.decks[deck].lastPosition); }
-  void letEventsRun() { form_.services.pump.letEventsRun(); }
-  void status(const QString& text) { form_.StatusBar->setPanelText(1, text); }
+  int32_t deckPosition(int deck) const { return framesInTrack(context_.decks[deck].lastPosition); }
+  void letEventsRun() { context_.pump.letEventsRun(); }
+  void status(const QString& text) { context_.StatusBar->setPanelText(1, text); }
   void applyEnvelope(const tSongShape& entry, int channel, int32_t position) {
-    korbix::applyEnvelope(form_, entry, channel, position);
+    korbix::applyEnvelope(context_.volumes, entry, channel, position);
   }
   void placeMarker(const tSongShape& entry, int32_t position, bool scroll);
   void showPlayedTime();
   void showRemaining();
   void fadeOutPrevious();
 
-  TmainForm& form_;
+  /// The wait for a disc, on the player's decks, drives and loop.
+  DiskPromptContext diskPrompt() const {
+    return DiskPromptContext{
+        .decks = context_.decks,
+        .drives = context_.drives,
+        .deckRefresh = context_.deckRefresh,
+        .Timer1 = context_.Timer1,
+        .pump = context_.pump,
+        .stopRequested = context_.stopRequested,
+        .loopDepth = context_.loopDepth,
+        .discChanger = context_.discChanger,
+        .StatusBar = context_.StatusBar,
+    };
+  }
+
+  const SetPlayerContext& context_;
   tSetMix& set_;
   const int32_t fromIndex_;
   int32_t fromFrame_;
@@ -142,12 +160,12 @@ class PlayRun {
 };
 
 void PlayRun::run() {
-  LoopGuard loop(form_.loopDepth);
-  Ticker& timer = form_.Timer1;
+  LoopGuard loop(context_.loopDepth);
+  Ticker& timer = context_.Timer1;
   remaining_ = kRemainingBeforePoll;
-  set_.playStartSecs = form_.services.clock.secondsOfDay();
+  set_.playStartSecs = context_.clock.secondsOfDay();
   timer.setEnabled(false);
-  form_.stopRequested = false;
+  context_.stopRequested = false;
   savedInterval_ = timer.interval();
   timer.setInterval(kPlayingIntervalMs);
   end(playEntries());
@@ -190,35 +208,35 @@ Outcome PlayRun::playEntries() {
 }
 
 Start PlayRun::startEntry() {
-  tDeck& deck = form_.decks[d_];
+  tDeck& deck = context_.decks[d_];
   Entry entry = live(current_);
   if (deck.diskId != entry->diskId.str()) {
     const EntryRef wanted = current_;
     const std::string diskId = entry->diskId.str();
     const QString diskName = entry->diskName;
     entry.reset();  // not kept alive through the wait
-    waitForDisk(form_, d_, diskId, diskName, [wanted] { return live(wanted) != nullptr; });
-    if (form_.stopRequested) return Start::Stopped;
+    waitForDisk(diskPrompt(), d_, diskId, diskName, [wanted] { return live(wanted) != nullptr; });
+    if (context_.stopRequested) return Start::Stopped;
     entry = live(current_);
     if (!entry) return Start::Withdrawn;
   }
   const int32_t track = entry->trackNo;
   const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
   // The drive plays on to the entry's end point by itself; the player never stops it.
-  form_.services.drives.cdPlay(deck.deviceId, trackPosition(track, first),
-                               trackPosition(track, framesBetween(entry->endFrame, 1)));
+  context_.drives.cdPlay(deck.deviceId, trackPosition(track, first),
+                         trackPosition(track, framesBetween(entry->endFrame, 1)));
   fromFrame_ = 0;
-  form_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
+  context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
-  form_.lbSet->setCurrentRow(index);
+  context_.lbSet->setCurrentRow(index);
   entry->selectEntry(index);
   if (remaining_ <= 0) {
     // How many frames past the mix point the previous deck was when this entry started.
-    form_.Timer1.setTag(kTagAfterAccuracy);
+    context_.Timer1.setTag(kTagAfterAccuracy);
     status(kAccuracyText + QString::number(remaining_));
   }
-  form_.deckRefresh->refreshDeck(d_);
-  form_.Timer1.setEnabled(true);
+  context_.deckRefresh.refreshDeck(d_);
+  context_.Timer1.setEnabled(true);
   return Start::Started;
 }
 
@@ -234,25 +252,25 @@ Outcome PlayRun::mainLoop() {
 
     const EntryRef nextRef = following(current_);
     if (const Entry next = live(nextRef)) {
-      const tDeck& otherDeck = form_.decks[other];
+      const tDeck& otherDeck = context_.decks[other];
       if (otherDeck.diskId != next->diskId.str() && position > kEarlyFetchAfterFrames && !otherDeck.playing) {
         const std::string diskId = next->diskId.str();
         const QString diskName = next->diskName;
         // The wait ends as well when that entry is no longer the next one.
-        waitForDisk(form_, other, diskId, diskName,
+        waitForDisk(diskPrompt(), other, diskId, diskName,
                     [this, nextRef] { return isFollowing(current_, nextRef); });
         if (!entry->inSet()) return Outcome::LeftSet;
       }
     }
-    if (form_.stopRequested) break;
+    if (context_.stopRequested) break;
 
     placeMarker(*entry, position, true);
     showPlayedTime();
     showRemaining();
     fadeOutPrevious();
-  } while (remaining_ >= kSeekLeadFrames && !form_.stopRequested);
+  } while (remaining_ >= kSeekLeadFrames && !context_.stopRequested);
 
-  if (form_.stopRequested) return Outcome::Stopped;
+  if (context_.stopRequested) return Outcome::Stopped;
   if (remaining_ < -kLateFrames) return Outcome::Late;
   return Outcome::Next;
 }
@@ -270,11 +288,11 @@ Outcome PlayRun::seekStep() {
   next.reset();
   // Waits until the drive is there. A failure shows its message (whose box lets events run); the
   // play request at the mix point then seeks by itself.
-  form_.services.drives.cdSeek(form_.decks[other].deviceId, to);
+  context_.drives.cdSeek(context_.decks[other].deviceId, to);
   if (!live(current_)) return Outcome::LeftSet;
   // The other channel starts at the level at which the next entry begins.
   if ((next = live(nextRef))) applyEnvelope(*next, other, next->startFrame);
-  form_.Timer1.setEnabled(false);
+  context_.Timer1.setEnabled(false);
   return Outcome::Next;
 }
 
@@ -284,10 +302,10 @@ Outcome PlayRun::transitionLoop() {
     if (!entry) return Outcome::LeftSet;
     // The next entry has left the set and nothing follows any more: this one is the last now.
     if (!live(following(current_))) return Outcome::Done;
-    tDeck& deck = form_.decks[d_];
+    tDeck& deck = context_.decks[d_];
     // The drive itself, not the record of the last tick: the next entry starts within one status
     // query of the mix point.
-    deck.lastPosition = form_.services.drives.cdPosition(deck.deviceId);
+    deck.lastPosition = context_.drives.cdPosition(deck.deviceId);
     const int32_t position = framesInTrack(deck.lastPosition);
     remaining_ = framesBetween(entry->mixFrame, position);
     if (remaining_ <= 0) break;
@@ -296,16 +314,16 @@ Outcome PlayRun::transitionLoop() {
     status(kTransitingText);
     placeMarker(*entry, position, false);
     letEventsRun();
-  } while (!form_.stopRequested);
+  } while (!context_.stopRequested);
 
-  if (form_.stopRequested) return Outcome::Stopped;
+  if (context_.stopRequested) return Outcome::Stopped;
   if (remaining_ < -kLateFrames) return Outcome::Late;
   return Outcome::Next;
 }
 
 void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll) {
-  ScrollBox* timeline = form_.sbSet;
-  Label* marker = form_.lSetPos;
+  ScrollBox* timeline = context_.sbSet;
+  Label* marker = context_.lSetPos;
   const int old = timeline->viewLeft(marker);
   const int left = position / kFramesPerSecond + timeline->viewLeft(&entry) - kMarkerHalfWidth;
   timeline->setViewLeft(marker, left);
@@ -315,16 +333,16 @@ void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll
 }
 
 void PlayRun::showPlayedTime() {
-  Ticker& timer = form_.Timer1;
+  Ticker& timer = context_.Timer1;
   if (timer.tag() <= kTagPlayedTimeDue) return;
-  int32_t elapsed = form_.services.clock.secondsOfDay() - set_.playStartSecs;
+  int32_t elapsed = context_.clock.secondsOfDay() - set_.playStartSecs;
   if (elapsed < 0) elapsed += kSecondsPerDay;  // the set went on past midnight
   status(playedSetTimeText(elapsed));
   timer.setTag(kTagAfterPlayedTime);
 }
 
 void PlayRun::showRemaining() {
-  form_.StatusBar->setPanelText(0, msfToText(framesToMSF(remaining_)));
+  context_.StatusBar->setPanelText(0, msfToText(framesToMSF(remaining_)));
 }
 
 void PlayRun::fadeOutPrevious() {
@@ -332,16 +350,16 @@ void PlayRun::fadeOutPrevious() {
   const Entry previous = live(previous_);
   if (!previous) return;
   const int other = 1 - d_;
-  if (form_.decks[other].diskId != previous->diskId.str()) return;
+  if (context_.decks[other].diskId != previous->diskId.str()) return;
   applyEnvelope(*previous, other, deckPosition(other));
 }
 
 void PlayRun::end(Outcome outcome) {
-  Ticker& timer = form_.Timer1;
+  Ticker& timer = context_.Timer1;
   timer.setInterval(savedInterval_);
   timer.setTag(kTagAfterEnd);
   timer.setEnabled(true);
-  if (form_.stopRequested) {
+  if (context_.stopRequested) {
     status(kStoppedText);
   } else {
     switch (outcome) {
@@ -360,29 +378,29 @@ void PlayRun::end(Outcome outcome) {
         break;
     }
   }
-  form_.lSetPos->setText(QString());
+  context_.lSetPos->setText(QString());
   set_.playStartSecs = 0;
 }
 
 }  // namespace
 
-SetPlayer::SetPlayer(TmainForm& form) : form_(form) {
-  QObject::connect(form_.sb5, &SpeedButton::clicked, &form_, [this] { sb5Click(); });
+SetPlayer::SetPlayer(SetPlayerContext context) : context_(std::move(context)) {
+  QObject::connect(context_.sb5, &SpeedButton::clicked, context_.sb5, [this] { sb5Click(); });
 }
 
 void SetPlayer::playSet(int32_t fromIndex, int32_t fromFrame) {
-  if (!form_.mix || form_.mix->playStartSecs != 0 || running_) return;
+  if (!context_.set || context_.set->playStartSecs != 0 || running_) return;
   running_ = true;
-  PlayRun(form_, fromIndex, fromFrame).run();
+  PlayRun(context_, fromIndex, fromFrame).run();
   running_ = false;
 }
 
 void SetPlayer::sb5Click() {
   // cdStop leaves a drive that does not play alone.
-  CDDrive& drives = form_.services.drives;
-  drives.cdStop(form_.decks[0].deviceId);
-  drives.cdStop(form_.decks[1].deviceId);
-  form_.stopRequested = true;
+  CDDrive& drives = context_.drives;
+  drives.cdStop(context_.decks[0].deviceId);
+  drives.cdStop(context_.decks[1].deviceId);
+  context_.stopRequested = true;
 }
 
 }  // namespace korbix

@@ -1,10 +1,63 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace korbix {
 
-class TmainForm;
+class CDDrive;
+class Clock;
+class DeckRefresh;
+class DiscChanger;
+class Label;
+class ListBox;
+class Pump;
+class ScrollBox;
+class SpeedButton;
+class StatusPanels;
+class Ticker;
+class VolumeChannels;
+class tSetMix;
+struct tDeck;
+
+/// What the set player works with, each named as the window names it. Everything here outlives the
+/// player.
+struct SetPlayerContext {
+  /// The window's set: null until the window's creation has made it.
+  const std::unique_ptr<tSetMix>& set;
+  /// The deck records: the positions the player follows, the discs it needs.
+  std::array<tDeck, 2>& decks;
+  /// The drives it plays, seeks and stops.
+  CDDrive& drives;
+  /// Looks at a deck's drive after the player has told it to play.
+  DeckRefresh& deckRefresh;
+  /// The channel levels the envelopes write.
+  VolumeChannels& volumes;
+  /// Paces the deck refresh and counts the ticks of the status texts in its Tag.
+  Ticker& Timer1;
+  /// Raised by the stop button (and anything else that ends a running set).
+  bool& stopRequested;
+  /// How many long loops are running now; the player is one.
+  int& loopDepth;
+  /// Lets events run on every pass of the player's loops.
+  Pump& pump;
+  /// The time of day the played time of the set counts from.
+  Clock& clock;
+  /// The window's disc changer, null when there is none: asked for the discs the set needs.
+  DiscChanger* const& discChanger;
+
+  /// Panel 0 shows the time to the mix point, panel 1 what the player does.
+  StatusPanels* StatusBar = nullptr;
+  /// The marker on the timeline that follows the playing position.
+  Label* lSetPos = nullptr;
+  /// The set list, whose current line is the entry that plays.
+  ListBox* lbSet = nullptr;
+  /// The timeline, scrolled along under the marker.
+  ScrollBox* sbSet = nullptr;
+  /// The stop button.
+  SpeedButton* sb5 = nullptr;
+};
 
 /// Plays the set on the two drives in turn: each entry on the deck the previous one did not use,
 /// its channel written from its envelope, the other drive sought to the next entry shortly before
@@ -12,7 +65,8 @@ class TmainForm;
 /// user-interface thread that lets events run on every pass. User-interface thread only.
 class SetPlayer {
  public:
-  explicit SetPlayer(TmainForm& form);
+  /// Binds the stop button.
+  explicit SetPlayer(SetPlayerContext context);
 
   /// Plays entries `fromIndex` to the last; the first starts at `fromFrame` of its track (0: at its
   /// start mark). Returns at once when a set is already playing (a call from a handler that runs
@@ -26,7 +80,7 @@ class SetPlayer {
   bool playing() const { return running_; }
 
  private:
-  TmainForm& form_;
+  const SetPlayerContext context_;
   // Guards against a nested start even where the time-of-day guard cannot (a start at 00:00:00).
   bool running_ = false;
 };

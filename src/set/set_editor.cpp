@@ -1,15 +1,20 @@
 #include "set/set_editor.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
 #include <algorithm>
 #include <limits>
 
+#include "decks/deck.h"
 #include "device/time_values.h"
 #include "runtime/dialogs.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "widgets/controls.h"
-#include "shell/main_form.h"
 
 namespace korbix {
 
@@ -28,82 +33,82 @@ int32_t saturated(int64_t value) {
 
 }  // namespace
 
-SetEditor::SetEditor(TmainForm& form) : form_(form) {
-  TmainForm* f = &form;
-  connect(f->sbSetClear, &SpeedButton::clicked, this, [this] { sbSetClearClick(); });
-  connect(f->sbSetSave, &SpeedButton::clicked, this, [this] { sbSetSaveClick(); });
-  connect(f->sbSetLoad, &SpeedButton::clicked, this, [this] { sbSetLoadClick(); });
-  connect(f->eSetName, &QLineEdit::textChanged, this, [this] { eSetNameChange(); });
+SetEditor::SetEditor(SetEditorContext context) : context_(std::move(context)) {
+  const SetEditorContext& ui = context_;
+  connect(ui.sbSetClear, &SpeedButton::clicked, this, [this] { sbSetClearClick(); });
+  connect(ui.sbSetSave, &SpeedButton::clicked, this, [this] { sbSetSaveClick(); });
+  connect(ui.sbSetLoad, &SpeedButton::clicked, this, [this] { sbSetLoadClick(); });
+  connect(ui.eSetName, &QLineEdit::textChanged, this, [this] { eSetNameChange(); });
 
-  f->lbSet->setAcceptDrops(true);
-  f->lbSet->viewport()->setAcceptDrops(true);
-  connect(f->lbSet, &ListBox::dropped, this, [this](ListBox* source) { lbSetDragDrop(source); });
-  connect(f->lbSet, &ListBox::doubleClicked, this, [this] { lbSetDblClick(); });
-  connect(f->lbSet, &ListBox::mouseDown, this, [this](const MouseArgs& args) { lbSetMouseDown(args); });
-  connect(f->pmSet, &QMenu::aboutToShow, this, [this] { pmSetPopup(); });
-  connect(f->Up1, &QAction::triggered, this, [this] { Up1Click(); });
-  connect(f->Down1, &QAction::triggered, this, [this] { Down1Click(); });
-  connect(f->Delete2, &QAction::triggered, this, [this] { Delete2Click(); });
-  connect(f->sbSet, &ScrollBox::backgroundMouseMove, this, [this](int x, int) { sbSetMouseMove(x); });
+  ui.lbSet->setAcceptDrops(true);
+  ui.lbSet->viewport()->setAcceptDrops(true);
+  connect(ui.lbSet, &ListBox::dropped, this, [this](ListBox* source) { lbSetDragDrop(source); });
+  connect(ui.lbSet, &ListBox::doubleClicked, this, [this] { lbSetDblClick(); });
+  connect(ui.lbSet, &ListBox::mouseDown, this, [this](const MouseArgs& args) { lbSetMouseDown(args); });
+  connect(ui.pmSet, &QMenu::aboutToShow, this, [this] { pmSetPopup(); });
+  connect(ui.Up1, &QAction::triggered, this, [this] { Up1Click(); });
+  connect(ui.Down1, &QAction::triggered, this, [this] { Down1Click(); });
+  connect(ui.Delete2, &QAction::triggered, this, [this] { Delete2Click(); });
+  connect(ui.sbSet, &ScrollBox::backgroundMouseMove, this, [this](int x, int) { sbSetMouseMove(x); });
 
-  for (QLineEdit* box : {f->me1, f->me2, f->me3}) box->installEventFilter(this);
+  for (QLineEdit* box : {ui.me1, ui.me2, ui.me3}) box->installEventFilter(this);
 }
 
 // ---- the set list
 
 void SetEditor::lbSetDragDrop(ListBox* source) {
-  if (!form_.mix || source == nullptr) return;
+  if (!context_.set || source == nullptr) return;
   const int deck = tagOf(source) & 1;
   // Only a deck's own track list adds; one line is the "No disk" line (or a one-track disk).
-  if (source != form_.decks[static_cast<size_t>(deck)].lbTracks) return;
-  if (source->count() > 1 && source->currentRow() >= 0) form_.mix->Add(deck);
+  if (source != context_.decks[static_cast<size_t>(deck)].lbTracks) return;
+  if (source->count() > 1 && source->currentRow() >= 0) context_.set->Add(deck);
 }
 
 void SetEditor::lbSetDblClick() {
-  if (!form_.mix) return;
-  const int i = form_.mix->selectedIndex();
-  if (i >= 0) form_.mix->playSet(i, 0);
+  if (!context_.set) return;
+  const int i = context_.set->selectedIndex();
+  if (i >= 0) context_.set->playSet(i, 0);
 }
 
 void SetEditor::lbSetMouseDown(const MouseArgs& args) {
-  form_.pcGlobal->setCurrentWidget(form_.MixUp);
-  const int row = form_.lbSet->itemAtPoint(args.x, args.y);
+  context_.pcGlobal->setCurrentWidget(context_.MixUp);
+  const int row = context_.lbSet->itemAtPoint(args.x, args.y);
   if (row < 0) {
-    form_.lbSet->setCurrentRow(-1);
-    form_.lbSet->clearSelection();
+    context_.lbSet->setCurrentRow(-1);
+    context_.lbSet->clearSelection();
     return;
   }
-  form_.lbSet->setCurrentRow(row);
-  if (form_.mix) form_.mix->setSBPos(row);
+  context_.lbSet->setCurrentRow(row);
+  if (context_.set) context_.set->setSBPos(row);
 }
 
 void SetEditor::pmSetPopup() {
-  form_.Up1->setEnabled(false);
-  form_.Down1->setEnabled(false);
-  form_.Delete2->setEnabled(false);
-  if (!form_.mix) return;
-  const int i = form_.mix->selectedIndex();
+  context_.Up1->setEnabled(false);
+  context_.Down1->setEnabled(false);
+  context_.Delete2->setEnabled(false);
+  if (!context_.set) return;
+  const int i = context_.set->selectedIndex();
   if (i < 0) return;
-  form_.Delete2->setEnabled(true);
-  const int lines = form_.lbSet->count();
+  context_.Delete2->setEnabled(true);
+  const int lines = context_.lbSet->count();
   if (lines >= 2) {
-    form_.Up1->setEnabled(i > 0);
-    form_.Down1->setEnabled(i < lines - 1);
+    context_.Up1->setEnabled(i > 0);
+    context_.Down1->setEnabled(i < lines - 1);
   }
 }
 
 void SetEditor::moveSelected(int by) {
-  if (!form_.mix) return;
-  tSetMix& mix = *form_.mix;
+  if (!context_.set) return;
+  tSetMix& mix = *context_.set;
   const int a = mix.selectedIndex();
   const int b = a + by;
   if (a < 0 || b < 0 || b >= mix.count()) return;
-  form_.sbSet->setScrollPos(0);
+  context_.sbSet->setScrollPos(0);
   mix.exchange(a, b);
   mix.posValidate();
-  form_.lbSet->setCurrentRow(b);
+  context_.lbSet->setCurrentRow(b);
   // The view starts at the moved entry.
-  form_.sbSet->setScrollPos(mix.entry(b)->x());
+  context_.sbSet->setScrollPos(mix.entry(b)->x());
 }
 
 void SetEditor::Up1Click() {
@@ -114,47 +119,47 @@ void SetEditor::Down1Click() {
 }
 
 void SetEditor::Delete2Click() {
-  if (form_.mix) form_.mix->Remove(form_.mix->selectedIndex());
+  if (context_.set) context_.set->Remove(context_.set->selectedIndex());
 }
 
 void SetEditor::sbSetMouseMove(int x) {
-  form_.Label16->setText(setTimeText(int64_t{form_.sbSet->scrollPos()} + x));
+  context_.Label16->setText(setTimeText(int64_t{context_.sbSet->scrollPos()} + x));
 }
 
 // ---- the set buttons and the set name
 
 bool SetEditor::ask(const QString& text, const QString& caption) {
   // A box that closed without a button (the application is quitting) answers no.
-  return form_.services.dialogs.ask({text, caption, DialogIcon::Question, DialogButtons::YesNo}) ==
+  return context_.dialogs.ask({text, caption, DialogIcon::Question, DialogButtons::YesNo}) ==
          DialogAnswer::Yes;
 }
 
 QString SetEditor::setFileName() const {
-  return (form_.eSetName->text() + QStringLiteral(".cds")).left(kMaxFileName);
+  return (context_.eSetName->text() + QStringLiteral(".cds")).left(kMaxFileName);
 }
 
 void SetEditor::sbSetClearClick() {
-  if (form_.mix && ask(QStringLiteral("Sure of clear your set?"), QStringLiteral("Set CLEAR")))
-    form_.mix->clearSet();
+  if (context_.set && ask(QStringLiteral("Sure of clear your set?"), QStringLiteral("Set CLEAR")))
+    context_.set->clearSet();
 }
 
 void SetEditor::sbSetSaveClick() {
-  if (form_.mix && ask(QStringLiteral("Sure of save your set?"), QStringLiteral("Set Save"))) {
-    form_.mix->saveSetAsked(setFileName());
+  if (context_.set && ask(QStringLiteral("Sure of save your set?"), QStringLiteral("Set Save"))) {
+    context_.set->saveSetAsked(setFileName());
   }
 }
 
 void SetEditor::sbSetLoadClick() {
-  if (form_.mix && ask(QStringLiteral("Sure of load saved set?"), QStringLiteral("Set Load"))) {
-    form_.mix->loadSet(setFileName());
+  if (context_.set && ask(QStringLiteral("Sure of load saved set?"), QStringLiteral("Set Load"))) {
+    context_.set->loadSet(setFileName());
   }
 }
 
 void SetEditor::eSetNameChange() {
   // The name is typed without its extension: ".cds" is always added.
-  const QString text = form_.eSetName->text();
+  const QString text = context_.eSetName->text();
   const qsizetype dot = text.indexOf(u'.');
-  if (dot >= 0) form_.eSetName->setText(text.left(dot));
+  if (dot >= 0) context_.eSetName->setText(text.left(dot));
 }
 
 // ---- the marker boxes
@@ -173,19 +178,19 @@ bool SetEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SetEditor::me3KeyPress(QLineEdit* box, int key) {
-  form_.stopRequested = true;
-  if (key != kEnter || !form_.mix) return;
-  tSetMix& mix = *form_.mix;
-  const int marker = box == form_.me1   ? tSetMix::kMarkStart
-                     : box == form_.me2 ? tSetMix::kMarkMix
-                                        : tSetMix::kMarkEnd;
+  context_.stopRequested = true;
+  if (key != kEnter || !context_.set) return;
+  tSetMix& mix = *context_.set;
+  const int marker = box == context_.me1   ? tSetMix::kMarkStart
+                     : box == context_.me2 ? tSetMix::kMarkMix
+                                           : tSetMix::kMarkEnd;
   if (int32_t* field = mix.boundField(marker)) {
     try {
       *field = msfToFrames(textToMSF(box->displayText()));
     } catch (const ConversionError& error) {
       // The mask lets only digits and blanks through, so this needs a text from elsewhere.
-      form_.services.dialogs.ask({QString::fromStdString(error.what()), QStringLiteral("Korbix"),
-                                  DialogIcon::Error, DialogButtons::Ok});
+      context_.dialogs.ask({QString::fromStdString(error.what()), QStringLiteral("Korbix"), DialogIcon::Error,
+                            DialogButtons::Ok});
       return;
     }
   }

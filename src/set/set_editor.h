@@ -2,22 +2,69 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
+#include <memory>
 
+class QAction;
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QWidget;
 
 namespace korbix {
 
-class TmainForm;
+class Dialogs;
 class ListBox;
+class ScrollBox;
+class SpeedButton;
+class tSetMix;
 struct MouseArgs;
+struct tDeck;
+
+/// What the set editor works with, each named as the window names it. Everything here outlives the
+/// editor.
+struct SetEditorContext {
+  /// The window's set: null until the window's creation has made it, and then the same set for
+  /// the window's life.
+  const std::unique_ptr<tSetMix>& set;
+  /// The decks: only a deck's own track list adds to the set.
+  const std::array<tDeck, 2>& decks;
+  /// The questions of the set buttons, and a time the marker boxes cannot read.
+  Dialogs& dialogs;
+  /// Raised by every key typed into a marker box: it ends a running set.
+  bool& stopRequested;
+
+  /// The pages, and the MixUp page that a press on the set list brings forward.
+  QTabWidget* pcGlobal = nullptr;
+  QWidget* MixUp = nullptr;
+  /// The set list and its popup menu: move up, move down, delete.
+  ListBox* lbSet = nullptr;
+  QMenu* pmSet = nullptr;
+  QAction* Up1 = nullptr;
+  QAction* Down1 = nullptr;
+  QAction* Delete2 = nullptr;
+  /// The timeline, and the time under the pointer over it.
+  ScrollBox* sbSet = nullptr;
+  QLabel* Label16 = nullptr;
+  /// The set buttons (clear, save, load) and the set name they use.
+  SpeedButton* sbSetClear = nullptr;
+  SpeedButton* sbSetSave = nullptr;
+  SpeedButton* sbSetLoad = nullptr;
+  QLineEdit* eSetName = nullptr;
+  /// The marker boxes: the selected entry's start, mix and end marks.
+  QLineEdit* me1 = nullptr;
+  QLineEdit* me2 = nullptr;
+  QLineEdit* me3 = nullptr;
+};
 
 /// The handlers of the set list, its popup menu, the timeline's background, the set buttons, the set
-/// name and the marker boxes. Bound to their widgets when the window is built; they act on the set
-/// (`form.mix`) once it exists.
+/// name and the marker boxes. Bound to their widgets when it is made; they act on the set once it
+/// exists.
 class SetEditor : public QObject {
   Q_OBJECT
  public:
-  explicit SetEditor(TmainForm& form);
+  explicit SetEditor(SetEditorContext context);
 
   /// A drop of lines dragged from `source` onto the set list: adds the source deck's selected track
   /// when the source is a deck's track list with more than one line and a selected line.
@@ -49,7 +96,7 @@ class SetEditor : public QObject {
   bool ask(const QString& text, const QString& caption);
   void moveSelected(int by);
 
-  TmainForm& form_;
+  const SetEditorContext context_;
 };
 
 }  // namespace korbix

@@ -3,19 +3,19 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 
+#include "decks/deck.h"
 #include "device/time_values.h"
 #include "library/atomic_write.h"
 #include "library/code_page.h"
-#include "library/library_tab.h"
 #include "runtime/dialogs.h"
-#include "playback/set_player.h"
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "widgets/controls.h"
-#include "shell/main_form.h"
 
 namespace korbix {
 
@@ -80,8 +80,7 @@ QString setTimeText(int64_t seconds) {
                            static_cast<long long>(seconds % 60));
 }
 
-tSetMix::tSetMix(TmainForm& form, ListBox* songs, ScrollBox* timeline)
-    : form_(form), lbSongs_(songs), sbSongs_(timeline) {}
+tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {}
 
 tSetMix::~tSetMix() {
   for (const auto& e : entries_) e->inSet_ = false;
@@ -107,22 +106,19 @@ int tSetMix::indexOf(const tSongShape* entry) const {
 }
 
 QString tSetMix::diskNameFor(const std::string& diskId) const {
-  if (lookupForTesting_) return lookupForTesting_(diskId).value_or(kUnknownDisk).left(kMaxShortText);
-  if (!form_.libraryTab) return kUnknownDisk;
-  const int k = form_.libraryTab->findDiskInLib(diskId);
-  if (k == -1) return kUnknownDisk;
-  return form_.libraryTab->diskName(k).left(kMaxShortText);
+  if (!context_.diskNameOf) return kUnknownDisk;
+  return context_.diskNameOf(diskId).value_or(kUnknownDisk).left(kMaxShortText);
 }
 
 tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
   if (!made) {
     if (deck < 0 || deck > 1) return nullptr;
-    const tDeck& d = form_.decks[static_cast<size_t>(deck)];
+    const tDeck& d = context_.decks[static_cast<size_t>(deck)];
     const ListBox* tracks = d.lbTracks;
     if (tracks == nullptr) return nullptr;
     const int k = tracks->currentRow();
     if (k < 0 || k >= tracks->count()) return nullptr;
-    made = std::make_unique<tSongShape>(form_, sbSongs_);
+    made = std::make_unique<tSongShape>(*this);
     tSongShape* e = made.get();
     e->diskId.assign(d.diskId);
     e->trackNo = k + 1;
@@ -138,7 +134,7 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
   std::shared_ptr<tSongShape> e(made.release(), letGo);
   e->inSet_ = true;
   e->show();
-  lbSongs_->addLine(e->trackName);
+  context_.lbSet->addLine(e->trackName);
   entries_.push_back(e);
   if (!loading_) posValidate();
   return e.get();
@@ -150,7 +146,7 @@ void tSetMix::Remove(int index) {
   entries_.erase(entries_.begin() + index);
   e->inSet_ = false;
   e->hide();
-  delete lbSongs_->takeItem(index);
+  delete context_.lbSet->takeItem(index);
   e.reset();
   posValidate();
 }
@@ -172,16 +168,16 @@ void tSetMix::posValidate() {
     total += (played - e->startFrame) / kFramesPerSecond;
     e->update();
   }
-  sbSongs_->updateExtent();
-  form_.lSetLen->setText(setTimeText(total));
-  form_.Label16->setText(setTimeText(sbSongs_->scrollPos()));
+  context_.sbSet->updateExtent();
+  context_.lSetLen->setText(setTimeText(total));
+  context_.Label16->setText(setTimeText(context_.sbSet->scrollPos()));
 }
 
 void tSetMix::setSBPos(int index) {
   const tSongShape* e = entry(index);
   if (e == nullptr) return;
-  const int pos = sbSongs_->scrollPos() + sbSongs_->viewLeft(e);
-  sbSongs_->setScrollPos(std::clamp(pos, 0, sbSongs_->scrollRange()));
+  const int pos = context_.sbSet->scrollPos() + context_.sbSet->viewLeft(e);
+  context_.sbSet->setScrollPos(std::clamp(pos, 0, context_.sbSet->scrollRange()));
 }
 
 void tSetMix::clearSet() {
@@ -190,8 +186,8 @@ void tSetMix::clearSet() {
     e->hide();
   }
   entries_.clear();
-  lbSongs_->clear();
-  sbSongs_->setScrollPos(0);
+  context_.lbSet->clear();
+  context_.sbSet->setScrollPos(0);
   // Not asked for by the layout rules, but an emptied set should not go on showing the old length.
   posValidate();
 }
@@ -199,8 +195,8 @@ void tSetMix::clearSet() {
 void tSetMix::exchange(int a, int b) {
   if (entry(a) == nullptr || entry(b) == nullptr || a == b) return;
   std::swap(entries_[static_cast<size_t>(a)], entries_[static_cast<size_t>(b)]);
-  QListWidgetItem* lineA = lbSongs_->item(a);
-  QListWidgetItem* lineB = lbSongs_->item(b);
+  QListWidgetItem* lineA = context_.lbSet->item(a);
+  QListWidgetItem* lineB = context_.lbSet->item(b);
   const QString text = lineA->text();
   const QVariant value = lineA->data(Qt::UserRole);
   lineA->setText(lineB->text());
@@ -213,20 +209,20 @@ void tSetMix::selectEntry(int index) {
   const std::weak_ptr<tSongShape> h = handle(index);
   const std::shared_ptr<tSongShape> e = h.lock();
   if (!e) return;
-  form_.lMETrack->setText(e->trackName);
-  lbSongs_->setCurrentRow(index);
-  form_.me1->setText(msfToText(framesToMSF(e->startFrame)));
-  form_.me2->setText(msfToText(framesToMSF(e->mixFrame)));
-  form_.me3->setText(msfToText(framesToMSF(e->endFrame)));
+  context_.lMETrack->setText(e->trackName);
+  context_.lbSet->setCurrentRow(index);
+  context_.me1->setText(msfToText(framesToMSF(e->startFrame)));
+  context_.me2->setText(msfToText(framesToMSF(e->mixFrame)));
+  context_.me3->setText(msfToText(framesToMSF(e->endFrame)));
   markers_[kMarkStart] = {h, &tSongShape::startFrame};
   markers_[kMarkMix] = {h, &tSongShape::mixFrame};
   markers_[kMarkEnd] = {h, &tSongShape::endFrame};
 }
 
 int tSetMix::selectedIndex() const {
-  const QListWidgetItem* line = lbSongs_->currentItem();
+  const QListWidgetItem* line = context_.lbSet->currentItem();
   if (line == nullptr || !line->isSelected()) return -1;
-  return lbSongs_->currentRow();
+  return context_.lbSet->currentRow();
 }
 
 int32_t* tSetMix::boundField(int marker) const {
@@ -239,17 +235,13 @@ int32_t* tSetMix::boundField(int marker) const {
 }
 
 void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) {
-  if (playForTesting_) {
-    playForTesting_(fromIndex, fromFrame);
-    return;
-  }
-  form_.player->playSet(fromIndex, fromFrame);
+  if (context_.playSet) context_.playSet(fromIndex, fromFrame);
 }
 
 // ---- set files
 
 void tSetMix::saveSet(const QString& name) {
-  Dialogs& dialogs = form_.services.dialogs;
+  Dialogs& dialogs = context_.dialogs;
   if (!protected_.isEmpty() && name == protected_) {
     dialogs.warn(
         QStringLiteral("%1 was not replaced: it could not be read when it was loaded, and could not be "
@@ -262,7 +254,7 @@ void tSetMix::saveSet(const QString& name) {
   QBuffer file(&bytes);
   file.open(QIODevice::WriteOnly);
   bool ok = writeSetHeader(file, count());
-  const CodePage& codePage = form_.libraryTab->codePage();
+  const CodePage& codePage = context_.codePage;
   for (int i = 0; ok && i < count(); ++i)
     ok = writeSetRecord(file, recordOf(*entries_[static_cast<size_t>(i)], i, codePage));
   // Written to a temporary file that replaces the old one only once it is complete and on the
@@ -279,7 +271,7 @@ void tSetMix::saveSetAsked(const QString& name) {
 }
 
 void tSetMix::loadSet(const QString& name) {
-  Dialogs& dialogs = form_.services.dialogs;
+  Dialogs& dialogs = context_.dialogs;
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) {
     dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
@@ -287,11 +279,11 @@ void tSetMix::loadSet(const QString& name) {
     return;
   }
   clearSet();
-  const CodePage& codePage = form_.libraryTab->codePage();
+  const CodePage& codePage = context_.codePage;
   // The set is laid out once at the end, not after every entry: a long set loads in linear time.
   loading_ = true;
   const SetFileStatus status = readSetFile(file, [&](const SetFileRecord& r) {
-    auto e = std::make_unique<tSongShape>(form_, sbSongs_);
+    auto e = std::make_unique<tSongShape>(*this);
     e->diskId = r.diskId;
     e->trackNo = r.trackNo;
     e->trackName =
@@ -327,15 +319,14 @@ void tSetMix::keepAside(const QString& name) {
     if (QFileInfo::exists(aside)) continue;  // never over an older one
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
-    form_.services.dialogs.ask(
-        {QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
-                        "saved when Korbix closes does not replace it.")
-             .arg(name, aside),
-         kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+    context_.dialogs.ask({QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
+                                         "saved when Korbix closes does not replace it.")
+                              .arg(name, aside),
+                          kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
     return;
   }
   protected_ = name;
-  form_.services.dialogs.ask(
+  context_.dialogs.ask(
       {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.")
            .arg(name),
        kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});

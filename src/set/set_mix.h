@@ -9,12 +9,50 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+class QLineEdit;
+
 namespace korbix {
 
-class TmainForm;
+class CodePage;
+class Dialogs;
 class ListBox;
 class ScrollBox;
 class tSongShape;
+struct tDeck;
+
+/// The library's name for the disk with identity `diskId`; none when the library does not know it.
+using DiskNameLookup = std::function<std::optional<QString>(const std::string& diskId)>;
+/// Starts the set playing from entry `fromIndex`, the first entry from `fromFrame` of its track (0:
+/// from its start mark).
+using SetPlayStart = std::function<void(int32_t fromIndex, int32_t fromFrame)>;
+
+/// What the set works with, each named as the window names it. Everything here outlives the set.
+struct SetMixContext {
+  /// The decks whose selected track Add takes.
+  const std::array<tDeck, 2>& decks;
+  /// The code page of the track names in set files.
+  const CodePage& codePage;
+  /// The boxes of a failed load or save.
+  Dialogs& dialogs;
+  /// Where the disk name of each entry added comes from (the library tab in the program).
+  DiskNameLookup diskNameOf;
+  /// Who plays the set (the set player in the program).
+  SetPlayStart playSet;
+
+  /// The set list: one line per entry, in the set's order.
+  ListBox* lbSet = nullptr;
+  /// The timeline: the entries' boxes, laid out by posValidate.
+  ScrollBox* sbSet = nullptr;
+  /// The set's length, and the timeline's scroll position, as times.
+  QLabel* lSetLen = nullptr;
+  QLabel* Label16 = nullptr;
+  /// The selected entry's track name and its start, mix and end marks.
+  QLabel* lMETrack = nullptr;
+  QLineEdit* me1 = nullptr;
+  QLineEdit* me2 = nullptr;
+  QLineEdit* me3 = nullptr;
+};
 
 /// The set: the ordered song entries, bound to the set list (one line per entry, same order) and the
 /// timeline (each entry a child laid out by posValidate).
@@ -26,12 +64,14 @@ class tSongShape;
 /// until it lets go. `tSongShape::inSet()` says the same for a raw pointer that is known to be alive.
 class tSetMix {
  public:
-  tSetMix(TmainForm& form, ListBox* songs, ScrollBox* timeline);
+  explicit tSetMix(SetMixContext context);
   ~tSetMix();
   tSetMix(const tSetMix&) = delete;
   tSetMix& operator=(const tSetMix&) = delete;
 
   int count() const { return static_cast<int>(entries_.size()); }
+  /// The timeline the entries are shown on: their parent.
+  ScrollBox* timeline() const { return context_.sbSet; }
   /// Entry `index`, or nullptr when there is none at that index.
   tSongShape* entry(int index) const;
   /// A handle on entry `index` (empty when there is none) that expires when the entry leaves the set.
@@ -72,19 +112,12 @@ class tSetMix {
   /// Replaces the set with the one in file `name`. An unreadable "backup.cds" (the file the exit
   /// writes without asking) is renamed aside, so that the user's old set is never lost silently.
   void loadSet(const QString& name);
-  /// Plays the set from entry `fromIndex`, the first entry from `fromFrame` (0: from its start mark).
+  /// Plays the set from entry `fromIndex`, the first entry from `fromFrame` (0: from its start mark),
+  /// through the player the set was given.
   void playSet(int32_t fromIndex, int32_t fromFrame);
 
   /// Where a set file that could not be read was kept aside, empty when none was (see loadSet).
   QString keptAsideAs() const { return keptAside_; }
-
-  // ---- test seams
-  /// Replaces the call into the set player (tests observe who plays what).
-  void setPlayerForTesting(std::function<void(int32_t, int32_t)> play) { playForTesting_ = std::move(play); }
-  /// Replaces the library lookup of disk names (tests run without a library).
-  void setDiskNameLookupForTesting(std::function<std::optional<QString>(const std::string&)> lookup) {
-    lookupForTesting_ = std::move(lookup);
-  }
 
   int32_t playStartSecs = 0;
 
@@ -98,17 +131,13 @@ class tSetMix {
   /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
   void keepAside(const QString& name);
 
-  TmainForm& form_;
-  ListBox* lbSongs_;
-  ScrollBox* sbSongs_;
+  const SetMixContext context_;
   std::vector<std::shared_ptr<tSongShape>> entries_;
   std::array<MarkerBinding, 3> markers_{};
   QString keptAside_;
   bool loading_ = false;
   /// A set file that could not be read and not be kept aside either: never replaced silently.
   QString protected_;
-  std::function<void(int32_t, int32_t)> playForTesting_;
-  std::function<std::optional<QString>(const std::string&)> lookupForTesting_;
 };
 
 /// The text of "%.3d:%.2d" for a count of whole seconds: minutes (three digits at least) and seconds.

@@ -7,7 +7,6 @@
 #include "set/set_mix.h"
 #include "set/volumes_dots.h"
 #include "widgets/controls.h"
-#include "shell/main_form.h"
 
 namespace korbix {
 
@@ -40,9 +39,9 @@ class BusyGuard {
 
 }  // namespace
 
-tSongShape::tSongShape(TmainForm& form, ScrollBox* timeline) : QWidget(timeline->content()), form_(form) {
+tSongShape::tSongShape(tSetMix& set) : QWidget(set.timeline()->content()), set_(set) {
   hide();
-  setGeometry(0, (timeline->height() - 10) / 2 - kHeight / 2, kInitialWidth, kHeight);
+  setGeometry(0, (set.timeline()->height() - 10) / 2 - kHeight / 2, kInitialWidth, kHeight);
   // Moves without a button reach the entry too: they end a Shift-drag (grabX := 0).
   setMouseTracking(true);
 }
@@ -55,11 +54,11 @@ void tSongShape::setLengthFrames(int32_t frames) {
 }
 
 void tSongShape::selectEntry(int index) {
-  if (form_.mix) form_.mix->selectEntry(index);
+  set_.selectEntry(index);
 }
 
 int tSongShape::indexInSet() const {
-  return form_.mix ? form_.mix->indexOf(this) : -1;
+  return set_.indexOf(this);
 }
 
 void tSongShape::release() {
@@ -136,8 +135,7 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
     grabX = 0;
     return;
   }
-  if (!form_.mix) return;
-  tSetMix& mix = *form_.mix;
+  tSetMix& mix = set_;
   const int c = mix.indexOf(this);
   if (c < 0) return;
   if (grabX == 0) grabX = x;
@@ -182,14 +180,13 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
 }
 
 void tSongShape::entryMouseUp() {
-  if (form_.mix) form_.mix->posValidate();
+  set_.posValidate();
 }
 
 void tSongShape::entryDblClick() {
-  if (!form_.mix) return;
   const int index = indexInSet();
   if (index < 0) return;
-  form_.mix->playSet(index, pressX * kFramesPerSecond);
+  set_.playSet(index, pressX * kFramesPerSecond);
 }
 
 void tSongShape::mousePressEvent(QMouseEvent* event) {

@@ -9,8 +9,7 @@
 
 namespace korbix {
 
-class TmainForm;
-class ScrollBox;
+class tSetMix;
 class tVolumesDots;
 
 /// What a Shift-drag on an entry edits, picked by where the press landed.
@@ -33,9 +32,9 @@ class tSongShape : public QWidget {
   /// A mark is grabbed within 2 pixels either side of its whole second.
   static constexpr int kGrabReach = 3;
 
-  /// An entry for the timeline, 10 pixels wide, centred in the timeline's height, not yet shown:
-  /// the set's Add places it.
-  tSongShape(TmainForm& form, ScrollBox* timeline);
+  /// An entry of `set`, on the set's timeline, 10 pixels wide, centred in the timeline's height, not
+  /// yet shown: the set's Add places it. The set outlives its entries.
+  explicit tSongShape(tSetMix& set);
   ~tSongShape() override;
 
   int32_t pressX = 0;
@@ -85,7 +84,7 @@ class tSongShape : public QWidget {
   /// This entry's position in the set, -1 when it is in none.
   int indexInSet() const;
 
-  TmainForm& form_;
+  tSetMix& set_;
   bool inSet_ = false;
   /// How many of this entry's own handlers are running now (nested through the player's loop).
   int busy_ = 0;

@@ -8,7 +8,6 @@
 #include "device/time_values.h"
 #include "device/volume_channels.h"
 #include "set/song_shape.h"
-#include "shell/main_form.h"
 
 namespace korbix {
 
@@ -152,10 +151,10 @@ std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p) 
   return sent(static_cast<long double>(a->level()) * kLevelToVolume);
 }
 
-void applyEnvelope(TmainForm& form, const tSongShape& entry, int channel, int32_t p) {
+void applyEnvelope(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p) {
   const std::optional<int32_t> v = envelopeChannelLevel(entry, p);
   if (!v) return;
-  form.volumes->setChannelLevel(channel, *v);
+  volumes.setChannelLevel(channel, *v);
 }
 
 }  // namespace korbix

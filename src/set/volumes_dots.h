@@ -11,7 +11,7 @@ class QPainter;
 namespace korbix {
 
 class tSongShape;
-class TmainForm;
+class VolumeChannels;
 
 /// One point of an entry's volume envelope: a small blue square with a white dot inside its entry,
 /// at a time (its centre x, one pixel per second of track) and a level (65 - top: top 40 is level 25,
@@ -67,6 +67,6 @@ void drawEnvelope(const tSongShape& entry, QPainter& painter);
 std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p);
 
 /// Sets volume channel `channel` (0 = CD1, 1 = CD2) to the envelope's level at `p`, when it sends one.
-void applyEnvelope(TmainForm& form, const tSongShape& entry, int channel, int32_t p);
+void applyEnvelope(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p);
 
 }  // namespace korbix

@@ -6,12 +6,13 @@
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "library/library_tab.h"
+#include "playback/set_player.h"
 #include "runtime/dialogs.h"
 #include "runtime/ticker.h"
-#include "playback/set_player.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "shell/about_box.h"
+#include "shell/set_wiring.h"
 
 namespace korbix {
 
@@ -29,8 +30,8 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   deckControls = std::make_unique<DeckControls>(*this);
   volumes = std::make_unique<VolumeChannels>(*this);
   libraryTab = std::make_unique<LibraryTab>(*this);
-  setEditor = std::make_unique<SetEditor>(*this);
-  player = std::make_unique<SetPlayer>(*this);
+  setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
+  player = std::make_unique<SetPlayer>(setPlayerContext(*this));
 
   // Timer1 exists from the window's creation on, enabled, ticking once a second. Its ticks are
   // handled whenever events are, so also while a box of the creation steps is open.
@@ -59,7 +60,7 @@ void TmainForm::FormCreate() {
   volumes->bindVolumeChannel(0, services.auxVolumes[0], TrackBar0);
   volumes->bindVolumeChannel(1, services.auxVolumes[1], TrackBar1);
   volumes->bindVolumeChannel(2, services.auxVolumes[2], TrackBar2);
-  mix = std::make_unique<tSetMix>(*this, lbSet, sbSet);
+  mix = std::make_unique<tSetMix>(setMixContext(*this));
   mix->loadSet(kBackupSet);
   stopRequested = false;
   refreshing = false;

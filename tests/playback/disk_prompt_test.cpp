@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "drives/disc_changer.h"
-#include "runtime/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
+#include "runtime/ticker.h"
 #include "shell/main_form.h"
+#include "shell/set_wiring.h"
 
 namespace korbix::test {
 namespace {
@@ -17,7 +18,7 @@ class DiskPromptTest : public PlayerFixture {
  protected:
   /// Runs the prompt for deck `deck` and disc `disc`, named "Wanted".
   void wait(int deck, const TestDisc& disc, const std::function<bool()>& stillWanted = {}) {
-    waitForDisk(*form, deck, disc.diskId(), QStringLiteral("Wanted"), stillWanted);
+    waitForDisk(diskPromptContext(*form), deck, disc.diskId(), QStringLiteral("Wanted"), stillWanted);
   }
 };
 
@@ -123,7 +124,7 @@ TEST_F(DiskPromptTest, UnreadableIdentityIsComparedLikeAnyOther) {
   cd1->setIdentity(std::nullopt);  // the drive cannot tell the identity: "NO-DISK"
   start();
   ASSERT_EQ(form->decks[0].diskId, "NO-DISK");
-  waitForDisk(*form, 0, "NO-DISK", QStringLiteral("Unknown"));
+  waitForDisk(diskPromptContext(*form), 0, "NO-DISK", QStringLiteral("Unknown"));
   EXPECT_EQ(cd1->doorOpens(), 0);
   form->stopRequested = true;
   wait(0, discA);

@@ -2,13 +2,14 @@
 
 #include <QCoreApplication>
 
-#include "runtime/ticker.h"
 #include "playback/set_player.h"
+#include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "shell/main_form.h"
+#include "shell/set_wiring.h"
 
 namespace korbix::test {
 
@@ -30,11 +31,14 @@ void PlayerFixture::start() {
   // Shown, so that the timeline's scroll range follows its content as it does on screen.
   form->show();
   QCoreApplication::processEvents();
-  mix().setDiskNameLookupForTesting([this](const std::string& id) -> std::optional<QString> {
+  // A set of its own in the window's place, whose disk names come from the test's library.
+  SetMixContext context = setMixContext(*form);
+  context.diskNameOf = [this](const std::string& id) -> std::optional<QString> {
     const auto it = library.find(id);
     if (it == library.end()) return std::nullopt;
     return it->second;
-  });
+  };
+  form->mix = std::make_unique<tSetMix>(std::move(context));
   dialogs.clear();  // the start-up's message about a missing backup.cds
   // A loop that never ends would hang the test binary: stop it, and fail.
   clock.after(kHangLimitMs, [this] {
@@ -49,7 +53,7 @@ tSetMix& PlayerFixture::mix() {
 
 tSongShape* PlayerFixture::addEntry(const TestDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
                                     int32_t mixFrame, const std::vector<Dot>& dots) {
-  auto e = std::make_unique<tSongShape>(*form, form->sbSet);
+  auto e = std::make_unique<tSongShape>(mix());
   e->diskId.assign(disc.diskId());
   e->trackNo = track;
   e->trackName = QStringLiteral("%1 track %2").arg(QString::fromStdString(disc.identity)).arg(track);

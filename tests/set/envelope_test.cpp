@@ -14,7 +14,7 @@ class EnvelopeTest : public SetFixture {
  protected:
   /// An entry (not in the set) with points at these centres and levels.
   std::unique_ptr<tSongShape> shaped(const std::vector<std::pair<int, int>>& points, int widthSeconds = 30) {
-    auto e = std::make_unique<tSongShape>(*form, form->sbSet);
+    auto e = std::make_unique<tSongShape>(mix());
     e->setLengthFrames(widthSeconds * 75);
     for (const auto& [x, level] : points) addDot(e.get(), e.get(), x, level);
     return e;
@@ -66,11 +66,11 @@ TEST_F(EnvelopeTest, LevelsTurnIntoChannelLevelsInExtendedPrecision) {
 TEST_F(EnvelopeTest, ApplyingTheEnvelopeSetsTheDecksChannel) {
   auto flat20 = shaped({{0, 20}, {30, 20}});
   auto silent = shaped({{0, 0}, {30, 0}});
-  applyEnvelope(*form, *flat20, 1, 375);
+  applyEnvelope(*form->volumes, *flat20, 1, 375);
   EXPECT_EQ(form->TrackBar1->value(), 255 - 204);
   mixer.clearWrites();
-  applyEnvelope(*form, *silent, 1, 375);  // level 0 is not sent
-  applyEnvelope(*form, *flat20, 0, 0);    // nor anything at position 0
+  applyEnvelope(*form->volumes, *silent, 1, 375);  // level 0 is not sent
+  applyEnvelope(*form->volumes, *flat20, 0, 0);    // nor anything at position 0
   EXPECT_TRUE(mixer.writes().empty());
   EXPECT_EQ(form->TrackBar1->value(), 255 - 204);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
+#include "shell/set_wiring.h"
 #include "support/form_fixture.h"
 #include "support/scripted_cd_device.h"
 
@@ -35,8 +37,9 @@ struct Marks {
   int32_t length = 0;  // 0: the larger of end and mix
 };
 
-/// The main window with two scripted drives, the decks bound to their track lists, a library of
-/// disk names the test fills, and a record of every call into the set player.
+/// The main window with two scripted drives, the decks bound to their track lists, and a set of its
+/// own in the window's place: its disk names come from a library the test fills, and its calls into
+/// the set player are recorded instead of played.
 class SetFixture : public FormFixture {
  protected:
   void SetUp() override {
@@ -49,12 +52,17 @@ class SetFixture : public FormFixture {
     // The deck refresh binds these; bound here so the tests need no deck refresh.
     form->decks[0].lbTracks = form->lbCD1;
     form->decks[1].lbTracks = form->ListBox2;
-    mix().setPlayerForTesting([this](int32_t index, int32_t frame) { played.emplace_back(index, frame); });
-    mix().setDiskNameLookupForTesting([this](const std::string& id) -> std::optional<QString> {
+    SetMixContext context = setMixContext(*form);
+    context.playSet = [this](int32_t index, int32_t frame) {
+      played.emplace_back(index, frame);
+      if (whilePlaying) whilePlaying();
+    };
+    context.diskNameOf = [this](const std::string& id) -> std::optional<QString> {
       const auto it = library.find(id);
       if (it == library.end()) return std::nullopt;
       return it->second;
-    });
+    };
+    form->mix = std::make_unique<tSetMix>(std::move(context));
     dialogs.clear();  // the start-up's "Cannot open file backup.cds"
   }
 
@@ -73,7 +81,7 @@ class SetFixture : public FormFixture {
 
   /// Appends an entry with the given marks and a flat full-volume envelope, as a set file would.
   tSongShape* addEntry(const Marks& m, const QString& name = QStringLiteral("song")) {
-    auto e = std::make_unique<tSongShape>(*form, form->sbSet);
+    auto e = std::make_unique<tSongShape>(mix());
     e->diskId.assign("0012-ABCD");
     e->trackNo = 1;
     e->trackName = name;
@@ -87,6 +95,8 @@ class SetFixture : public FormFixture {
 
   std::map<std::string, QString> library;
   std::vector<std::pair<int32_t, int32_t>> played;
+  /// What the user does while a recorded call into the set player plays (none when empty).
+  std::function<void()> whilePlaying;
 };
 
 }  // namespace korbix::test

@@ -188,7 +188,7 @@ TEST_F(SongShapeTest, AnEntryRemovedWhileItsDoubleClickPlaysIsLetGoAfterwards) {
   const std::weak_ptr<tSongShape> handle = mix().handle(1);
   QPointer<tSongShape> watch(second);
   // The player's loop lets events run; the user deletes the entry meanwhile.
-  mix().setPlayerForTesting([this](int32_t, int32_t) { mix().Remove(1); });
+  whilePlaying = [this] { mix().Remove(1); };
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(30, 40), second->mapToGlobal(QPointF(30, 40)),
                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(second, &dbl);

@@ -1,0 +1,101 @@
+#include "shell/set_wiring.h"
+
+#include "library/library_tab.h"
+#include "shell/main_form.h"
+
+namespace korbix {
+
+namespace {
+
+/// The library tab's name for a disk, when the tab has it.
+DiskNameLookup libraryDiskNames(TmainForm& form) {
+  return [&form](const std::string& diskId) -> std::optional<QString> {
+    if (!form.libraryTab) return std::nullopt;
+    const int k = form.libraryTab->findDiskInLib(diskId);
+    if (k == -1) return std::nullopt;
+    return form.libraryTab->diskName(k);
+  };
+}
+
+}  // namespace
+
+SetMixContext setMixContext(TmainForm& form) {
+  return SetMixContext{
+      .decks = form.decks,
+      .codePage = form.libraryTab->codePage(),
+      .dialogs = form.services.dialogs,
+      .diskNameOf = libraryDiskNames(form),
+      .playSet = [&form](int32_t fromIndex,
+                         int32_t fromFrame) { form.player->playSet(fromIndex, fromFrame); },
+      .lbSet = form.lbSet,
+      .sbSet = form.sbSet,
+      .lSetLen = form.lSetLen,
+      .Label16 = form.Label16,
+      .lMETrack = form.lMETrack,
+      .me1 = form.me1,
+      .me2 = form.me2,
+      .me3 = form.me3,
+  };
+}
+
+SetEditorContext setEditorContext(TmainForm& form) {
+  return SetEditorContext{
+      .set = form.mix,
+      .decks = form.decks,
+      .dialogs = form.services.dialogs,
+      .stopRequested = form.stopRequested,
+      .pcGlobal = form.pcGlobal,
+      .MixUp = form.MixUp,
+      .lbSet = form.lbSet,
+      .pmSet = form.pmSet,
+      .Up1 = form.Up1,
+      .Down1 = form.Down1,
+      .Delete2 = form.Delete2,
+      .sbSet = form.sbSet,
+      .Label16 = form.Label16,
+      .sbSetClear = form.sbSetClear,
+      .sbSetSave = form.sbSetSave,
+      .sbSetLoad = form.sbSetLoad,
+      .eSetName = form.eSetName,
+      .me1 = form.me1,
+      .me2 = form.me2,
+      .me3 = form.me3,
+  };
+}
+
+SetPlayerContext setPlayerContext(TmainForm& form) {
+  return SetPlayerContext{
+      .set = form.mix,
+      .decks = form.decks,
+      .drives = form.services.drives,
+      .deckRefresh = *form.deckRefresh,
+      .volumes = *form.volumes,
+      .Timer1 = form.Timer1,
+      .stopRequested = form.stopRequested,
+      .loopDepth = form.loopDepth,
+      .pump = form.services.pump,
+      .clock = form.services.clock,
+      .discChanger = form.services.discChanger,
+      .StatusBar = form.StatusBar,
+      .lSetPos = form.lSetPos,
+      .lbSet = form.lbSet,
+      .sbSet = form.sbSet,
+      .sb5 = form.sb5,
+  };
+}
+
+DiskPromptContext diskPromptContext(TmainForm& form) {
+  return DiskPromptContext{
+      .decks = form.decks,
+      .drives = form.services.drives,
+      .deckRefresh = *form.deckRefresh,
+      .Timer1 = form.Timer1,
+      .pump = form.services.pump,
+      .stopRequested = form.stopRequested,
+      .loopDepth = form.loopDepth,
+      .discChanger = form.services.discChanger,
+      .StatusBar = form.StatusBar,
+  };
+}
+
+}  // namespace korbix
