@@ -6,9 +6,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "cdtime/cd_time.h"
+#include "demo/demo_wav_writer.h"
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
-#include "demo/demo_wav_writer.h"
 
 namespace korbix {
 
@@ -20,7 +21,7 @@ namespace {
 // A tiny synthesiser. It uses only +, -, *, / on doubles (no libm), so that the output is the same
 // bit for bit on every machine with IEEE arithmetic, and the demo discs keep their identities.
 
-constexpr int kRate = 44100;
+constexpr int kRate = kCdSampleRate;
 constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kLibraryTextLimit = 127;
 

@@ -8,8 +8,8 @@
 #include "runtime/dialogs.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
-#include "widgets/controls.h"
 #include "shell/main_form.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 
@@ -17,7 +17,7 @@ namespace {
 
 // Enter in a marker box plays from this many frames (five seconds) before the selected mix point,
 // so the transition to the next entry is heard at once.
-constexpr int64_t kPreviewFrames = 375;
+constexpr int64_t kPreviewFrames = 5 * kFramesPerSecond;
 constexpr int kMaxFileName = 255;
 constexpr int kEnter = 13;
 
