@@ -10,12 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "demo/demo_wav_writer.h"
+#include "discs/disc_image.h"
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "outputs/offline_output.h"
 #include "outputs/wav_file_output.h"
-#include "discs/disc_image.h"
-#include "demo/demo_wav_writer.h"
+#include "support/cd_time_helpers.h"
 #include "support/sim_platform.h"
 #include "test_discs.h"
 

@@ -10,20 +10,20 @@
 #include <set>
 #include <vector>
 
-#include "engine/audio_format.h"
+#include "demo/demo_wav_writer.h"
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
-#include "demo/demo_wav_writer.h"
+#include "engine/audio_format.h"
 #include "rendered_audio.h"
 #include "set/set_file.h"
 #include "set/set_mix.h"
-#include "widgets/controls.h"
 #include "sound_fixture.h"
+#include "support/cd_time_helpers.h"
+#include "widgets/controls.h"
 
 namespace korbix::test {
 namespace {
 
-constexpr int32_t kSecond = 75;  // CD frames
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
 
