@@ -11,17 +11,18 @@
 #include <memory>
 #include <string>
 
+#include "cdtime/cd_time.h"
 #include "device/cd_drive.h"
+#include "engine/memory_mixer.h"
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_tab.h"
 #include "runtime/clock.h"
 #include "runtime/console_dialogs.h"
-#include "engine/memory_mixer.h"
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
-#include "widgets/controls.h"
 #include "shell/main_form.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 namespace {
@@ -45,8 +46,9 @@ std::vector<LibraryFileDisk> bigLibrary() {
     disk.diskId = diskIdOf(d);
     disk.name = page.encode(QStringLiteral("Сборник %1 - Various Artists").arg(d));
     for (int t = 0; t < kTracksPerDisk; ++t) {
-      disk.tracks.push_back({page.encode(QStringLiteral("Трек %1 - Some Song Title").arg(t + 1)),
-                             static_cast<uint32_t>(3 + t % 5) | (static_cast<uint32_t>(t * 3 % 60) << 8)});
+      disk.tracks.push_back(
+          {page.encode(QStringLiteral("Трек %1 - Some Song Title").arg(t + 1)),
+           packMsf(static_cast<uint32_t>(3 + t % 5), static_cast<uint32_t>(t * 3 % 60), 0)});
     }
     disks.push_back(std::move(disk));
   }

@@ -17,6 +17,7 @@
 #include "set/volumes_dots.h"
 #include "shell/app_font.h"
 #include "shell/main_form.h"
+#include "support/cd_time_helpers.h"
 #include "support/fake_aux_mixer.h"
 #include "support/form_fixture.h"
 #include "support/scripted_cd_device.h"
@@ -48,10 +49,10 @@ class BenchWindow {
       e->diskId.assign("0012-ABCD");
       e->trackNo = i % 20 + 1;
       e->trackName = QStringLiteral("Track %1").arg(i + 1);
-      e->setLengthFrames(180 * 75);
-      e->startFrame = 5 * 75;
-      e->endFrame = 180 * 75;
-      e->mixFrame = 160 * 75;
+      e->setLengthFrames(180 * test::kSecond);
+      e->startFrame = 5 * test::kSecond;
+      e->endFrame = 180 * test::kSecond;
+      e->mixFrame = 160 * test::kSecond;
       for (int d = 0; d < 10; ++d) addDot(e.get(), e.get(), e->width() * d / 9, d == 9 ? 0 : 25);
       form->mix->Add(0, std::move(e));
     }

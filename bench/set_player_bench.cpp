@@ -16,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "clocked_cd_drive.h"
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "drives/drive_finder.h"
@@ -29,14 +28,15 @@
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "shell/main_form.h"
+#include "support/cd_time_helpers.h"
+#include "support/clocked_cd_drive.h"
 
 namespace korbix::bench {
 namespace {
 
 using test::ClockedCdDrive;
+using test::kSecond;
 using test::TestDisc;
-
-constexpr int32_t kSecond = 75;
 
 double processCpuSeconds() {
   timespec t{};

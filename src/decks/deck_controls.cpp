@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "cdtime/cd_time.h"
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
@@ -23,7 +24,6 @@ const QString kErrorCaption = QStringLiteral("Korbix");
 constexpr int kThumbReach = 4;
 // Panel 1 keeps the newest probe readings; older ones fall off its right end.
 constexpr int kProbeTextLimit = 80;
-constexpr int32_t kFramesInSecond = 75;
 
 int deckOf(const QObject* sender) {
   return tagOf(sender) & 1;
@@ -166,8 +166,8 @@ void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
   status.setPanelText(0, QStringLiteral("CD%1").arg(k));
   while (form_.probing && !form_.stopRequested) {
     // The frames field of the position: how far the drive moved since the last poll, modulo a second.
-    const int32_t f = static_cast<int32_t>(form_.services.drives.cdPosition(id) >> 24);
-    if (f < prev) prev -= kFramesInSecond;
+    const int32_t f = msfFrames(tmsfMsf(form_.services.drives.cdPosition(id)));
+    if (f < prev) prev -= kFramesPerSecond;
     const QString older = status.panelText(1).left(kProbeTextLimit);
     status.setPanelText(1, (QString::number(f - prev) + older).left(kProbeTextLimit));
     prev = f;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "cdtime/cd_time.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "library/library_tab.h"
@@ -146,7 +147,7 @@ void DeckRefresh::showPosition(int deck, uint32_t position) {
   if (position == 0) position = drives.cdPosition(d.deviceId);
   if (position == kNoPosition) return;
 
-  const int32_t track = static_cast<int32_t>(position & 0xFF);
+  const int32_t track = static_cast<int32_t>(tmsfTrack(position));
   if (track != d.curTrack) {
     d.curTrack = track;
     d.trackLenMSF = drives.cdTrackLength(d.deviceId, 0);
@@ -156,14 +157,14 @@ void DeckRefresh::showPosition(int deck, uint32_t position) {
   if (form_.idleTicks[deck & 1] > kIdleTicksBeforeFollow) showTrack(deck & 1, d.curTrack);
   if (d.dragging) return;
 
-  const int32_t inTrack = msfToFrames(position >> 8);
+  const int32_t inTrack = msfToFrames(tmsfMsf(position));
   if (d.trackLenFrames != 0) {
     // In 64 bits so that no position of a damaged table of contents can overflow; every real
     // position gives the same result as in 32 bits.
     const int64_t offset = int64_t{d.positionBar->width()} * inTrack / d.trackLenFrames;
     d.thumb->move(static_cast<int>(offset) + d.positionBar->x() - kThumbOffset, d.thumb->y());
   }
-  d.ePosition->setText(msfToText(position >> 8));
+  d.ePosition->setText(msfToText(tmsfMsf(position)));
   d.lastPosition = position;
   // A library entry may name fewer tracks than the disc has: such a track goes by its number, the
   // way a disc outside the library lists it.

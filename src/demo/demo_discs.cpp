@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "cdtime/cd_time.h"
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
 #include "library/code_page.h"
@@ -23,7 +24,7 @@ namespace {
 // A tiny synthesiser. It uses only +, -, *, / on doubles (no libm), so that the output is the same
 // bit for bit on every machine with IEEE arithmetic, and the demo discs keep their identities.
 
-constexpr int kRate = 44100;
+constexpr int kRate = kCdSampleRate;
 constexpr double kPi = 3.14159265358979323846;
 
 /// sin(2 pi cycles) by a Taylor series on [-pi/2, pi/2]; error below 1e-7, far under 16-bit steps.

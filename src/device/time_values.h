@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace korbix {
+#include "cdtime/cd_time.h"
 
-/// CD frames, 75 to the second.
-inline constexpr int32_t kFramesPerSecond = 75;
-inline constexpr int32_t kFramesPerMinute = 4500;
+namespace korbix {
 
 int32_t msfToFrames(uint32_t msf);
 uint32_t framesToMSF(int32_t frames);

@@ -22,7 +22,6 @@ namespace korbix {
 
 namespace {
 
-constexpr int kCdRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kAudioBytes = kBytesPerSector;
 
@@ -119,13 +118,13 @@ class DecodedAudioReader final : public AudioReader {
     tagTitle_ = tag(SF_STR_TITLE);
     tagArtist_ = tag(SF_STR_ARTIST);
     tagAlbum_ = tag(SF_STR_ALBUM);
-    if (inRate_ == kCdRate) {
+    if (inRate_ == kCdSampleRate) {
       outFrames_ = inFrames_;
     } else {
-      const int64_t divisor = std::gcd<int64_t>(inRate_, kCdRate);
+      const int64_t divisor = std::gcd<int64_t>(inRate_, kCdSampleRate);
       inStep_ = inRate_ / divisor;
-      outStep_ = kCdRate / divisor;
-      outFrames_ = (inFrames_ * kCdRate + inRate_ - 1) / inRate_;
+      outStep_ = kCdSampleRate / divisor;
+      outFrames_ = (inFrames_ * kCdSampleRate + inRate_ - 1) / inRate_;
     }
   }
 
@@ -133,11 +132,11 @@ class DecodedAudioReader final : public AudioReader {
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    soxr_.reset(soxr_create(inRate_, kCdRate, kChannels, &error, &io, &quality, nullptr));
+    soxr_.reset(soxr_create(inRate_, kCdSampleRate, kChannels, &error, &io, &quality, nullptr));
     if (error || !soxr_) cannotOpen(path, std::string("cannot resample: ") + soxr_strerror(error));
   }
 
-  bool needsResampling() const { return inRate_ != kCdRate; }
+  bool needsResampling() const { return inRate_ != kCdSampleRate; }
 
   int64_t sectors() const override { return (outFrames_ + kSamplesPerSector - 1) / kSamplesPerSector; }
   std::string tagTitle() const override { return tagTitle_; }

@@ -14,7 +14,7 @@ constexpr int kMaxTrackNumber = 99;
 constexpr int kMaxIndexNumber = 99;
 // Positions are packed TMSF with the minutes in one byte, so no disc may reach 256 minutes
 // (including the lead-in).
-constexpr int64_t kMaxDiscFrames = 256LL * 60 * 75 - kLeadInSectors;
+constexpr int64_t kMaxDiscFrames = 256LL * kFramesPerMinute - kLeadInSectors;
 // A CD+G sector: 2352 bytes of audio followed by 96 bytes of subcode.
 constexpr int kCdgSectorBytes = 2448;
 
@@ -165,8 +165,8 @@ class Parser {
     const auto seconds = parseNumber(word.substr(first + 1, second - first - 1), 2);
     const auto frames = parseNumber(word.substr(second + 1), 2);
     if (!minutes || !seconds || !frames) bad();
-    if (*seconds >= 60 || *frames >= 75) bad();
-    return (*minutes * 60 + *seconds) * 75 + *frames;
+    if (*seconds >= kSecondsPerMinute || *frames >= kFramesPerSecond) bad();
+    return *minutes * kFramesPerMinute + *seconds * kFramesPerSecond + *frames;
   }
 
   void parseTrack(std::string_view rest) {

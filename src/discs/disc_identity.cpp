@@ -6,17 +6,16 @@ namespace korbix {
 
 namespace {
 
-constexpr int32_t kFramesPerSecond = 75;
-constexpr int32_t kFramesPerMinute = 60 * kFramesPerSecond;
 // A disc with this few tracks gets its length added to the sum, so that short discs (singles, one
 // long track) whose track starts coincide still get different identities.
 constexpr size_t kFewTracks = 3;
 
+// The identity sums words of the other MSF layout, minutes high and frames low, with the minutes
+// not cut to a byte.
 uint32_t msfWord(int32_t absoluteFrame) {
-  const auto minutes = static_cast<uint32_t>(absoluteFrame / kFramesPerMinute);
-  const auto seconds = static_cast<uint32_t>(absoluteFrame / kFramesPerSecond % 60);
-  const auto frames = static_cast<uint32_t>(absoluteFrame % kFramesPerSecond);
-  return (minutes << 16) | (seconds << 8) | frames;
+  const CdTime time = splitFrames(absoluteFrame);
+  return (static_cast<uint32_t>(time.minutes) << 16) | (static_cast<uint32_t>(time.seconds) << 8) |
+         static_cast<uint32_t>(time.frames);
 }
 
 }  // namespace
@@ -40,18 +39,17 @@ std::string discIdentityText(uint32_t identityNumber) {
 }
 
 uint32_t packedMsf(int32_t frames) {
-  if (frames < 0) frames = 0;
-  const auto minutes = static_cast<uint32_t>(frames / kFramesPerMinute) & 0xFFu;
-  const auto seconds = static_cast<uint32_t>(frames / kFramesPerSecond % 60);
-  const auto rest = static_cast<uint32_t>(frames % kFramesPerSecond);
-  return minutes | (seconds << 8) | (rest << 16);
+  // Beyond 255 minutes only the minutes wrap.
+  const CdTime time = splitFrames(frames < 0 ? 0 : frames);
+  return packMsf(static_cast<uint32_t>(time.minutes), static_cast<uint32_t>(time.seconds),
+                 static_cast<uint32_t>(time.frames));
 }
 
 std::string framesText(int32_t frames) {
-  if (frames < 0) frames = 0;
+  const CdTime time = splitFrames(frames < 0 ? 0 : frames);
   char text[32];
-  std::snprintf(text, sizeof text, "%.2d:%.2d'%.2d", frames / kFramesPerMinute,
-                frames / kFramesPerSecond % 60, frames % kFramesPerSecond);
+  std::snprintf(text, sizeof text, "%.2d:%.2d'%.2d", static_cast<int>(time.minutes), time.seconds,
+                time.frames);
   return text;
 }
 

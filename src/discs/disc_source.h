@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace korbix {
+#include "cdtime/cd_time.h"
 
-/// CD audio geometry.
-inline constexpr int kSamplesPerSector = 588;  // stereo sample frames per CD frame (44100 / 75)
-inline constexpr int kBytesPerSector = 2352;   // 588 frames * 2 channels * 2 bytes
-inline constexpr int kLeadInSectors = 150;     // the 2-second lead-in before the first track
+namespace korbix {
 
 /// One track of a disc's table of contents. Sectors are absolute addresses without the lead-in
 /// (LBA: the first track of a normal disc starts at 0, i.e. at absolute frame 150).

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "cdtime/cd_time.h"
 #include "drives/drive_device.h"
 
 namespace korbix {
@@ -30,8 +31,8 @@ class SectorReader {
   /// (the set player seeks five seconds before the mix point and waits for the buffer). Higher
   /// speeds gain little: the drive needs longer to spin up to them than the refill takes.
   static constexpr int kRefillSpeed = 8;
-  /// Four seconds of audio (75 sectors a second): the engine's buffer after a jump.
-  static constexpr int kRefillSectors = 4 * 75;
+  /// Four seconds of audio: the engine's buffer after a jump.
+  static constexpr int kRefillSectors = 4 * kFramesPerSecond;
   /// The failed run, the sector where the front scan stops and the one where the back scan stops:
   /// enough to find both edges of a defect. Every failed read may cost the drive its own internal
   /// retries (up to a second on some drives), so this bounds how long one call can take.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cdtime/cd_time.h"
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "runtime/clock.h"
@@ -10,16 +11,13 @@ namespace korbix {
 
 namespace {
 
-constexpr int kFramesPerSecond = 75;  // CD frames (sectors)
-constexpr int kSecondsPerMinute = 60;
+constexpr int64_t kMostMinutes = 255;
 
-uint32_t packMsf(int64_t sectors) {
-  sectors = std::max<int64_t>(sectors, 0);
-  const auto minutes =
-      static_cast<uint32_t>(std::min<int64_t>(sectors / (kFramesPerSecond * kSecondsPerMinute), 255));
-  const auto seconds = static_cast<uint32_t>(sectors / kFramesPerSecond % kSecondsPerMinute);
-  const auto frames = static_cast<uint32_t>(sectors % kFramesPerSecond);
-  return minutes | seconds << 8 | frames << 16;
+/// A length or a time in a track as an MSF word; beyond 255 minutes the minutes stay at 255.
+uint32_t msfOfSectors(int64_t sectors) {
+  const CdTime time = splitFrames(std::max<int64_t>(sectors, 0));
+  return packMsf(static_cast<uint32_t>(std::min(time.minutes, kMostMinutes)),
+                 static_cast<uint32_t>(time.seconds), static_cast<uint32_t>(time.frames));
 }
 
 }  // namespace
@@ -71,19 +69,16 @@ int SoftwareDrive::trackIndexOf(int64_t sector) const {
 
 uint32_t SoftwareDrive::tmsfOf(int64_t sector) const {
   const TocTrack& track = disc_->toc().tracks[trackIndexOf(sector)];
-  return static_cast<uint32_t>(track.number & 0xFF) | packMsf(sector - track.startLba) << 8;
+  return packTmsf(static_cast<uint32_t>(track.number), msfOfSectors(sector - track.startLba));
 }
 
 std::optional<int64_t> SoftwareDrive::sectorOf(uint32_t tmsf) const {
-  const uint32_t number = tmsf & 0xFF;
-  const uint32_t minutes = tmsf >> 8 & 0xFF;
-  const uint32_t seconds = tmsf >> 16 & 0xFF;
-  const uint32_t frames = tmsf >> 24;
-  if (seconds >= kSecondsPerMinute || frames >= kFramesPerSecond) return std::nullopt;
+  const uint32_t number = tmsfTrack(tmsf);
+  const uint32_t msf = tmsfMsf(tmsf);
+  if (!msfInRange(msf)) return std::nullopt;
   for (const TocTrack& track : disc_->toc().tracks) {
     if (track.number != static_cast<int>(number)) continue;
-    const int64_t sector =
-        track.startLba + (int64_t{minutes} * kSecondsPerMinute + seconds) * kFramesPerSecond + frames;
+    const int64_t sector = int64_t{track.startLba} + framesOfMsf(msf);
     if (sector > endSector_) return std::nullopt;
     return sector;
   }
@@ -114,7 +109,7 @@ std::optional<int32_t> SoftwareDrive::numberOfTracks() {
 std::optional<uint32_t> SoftwareDrive::currentTrack() {
   const auto where = position();
   if (!where) return std::nullopt;
-  return *where & 0xFF;
+  return tmsfTrack(*where);
 }
 
 std::optional<uint32_t> SoftwareDrive::trackLength(uint32_t track) {
@@ -125,7 +120,7 @@ std::optional<uint32_t> SoftwareDrive::trackLength(uint32_t track) {
     track = *current;
   }
   for (const TocTrack& t : disc_->toc().tracks) {
-    if (t.number == static_cast<int>(track)) return packMsf(t.lengthSectors);
+    if (t.number == static_cast<int>(track)) return msfOfSectors(t.lengthSectors);
   }
   return std::nullopt;
 }

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "cdtime/cd_time.h"
 #include "discs/disc_source.h"
 
 namespace korbix {
 
 /// The engine's one format: CD audio's own rate, stereo, so that disc audio needs no conversion on
 /// its way to the mix.
-inline constexpr int kSampleRate = 44100;
+inline constexpr int kSampleRate = kCdSampleRate;
 inline constexpr int kChannels = 2;
 
 /// Sample frames (one left and one right sample) from the start of a disc's LBA 0.

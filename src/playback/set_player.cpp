@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "cdtime/cd_time.h"
 #include "decks/deck.h"
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kPlayingIntervalMs = 500;
 // The other drive is sought to the next entry five seconds before the mix point: time for the seek,
 // and the main loop sees positions only every half second.
-constexpr int32_t kSeekLeadFrames = 375;
+constexpr int32_t kSeekLeadFrames = 5 * kFramesPerSecond;
 // More than this many frames past the mix point, starting the next entry would be heard as a gap.
 constexpr int32_t kLateFrames = 10;
 // `remaining` before the first poll: not yet past any mix point (no accuracy text for the first
@@ -35,7 +36,7 @@ constexpr int32_t kLateFrames = 10;
 constexpr int32_t kRemainingBeforePoll = 10;
 // The next entry's disc is asked for early only once the playing deck is more than a minute into its
 // track: a change of discs right at an entry's start would be heard.
-constexpr int32_t kEarlyFetchAfterFrames = 4500;
+constexpr int32_t kEarlyFetchAfterFrames = kFramesPerMinute;
 // Past this x the marker stays put and the timeline slides under it.
 constexpr int kScrollFromX = 170;
 // Half the 11-pixel marker glyph, so that its point stands on the position.
@@ -59,7 +60,7 @@ const QString kLeftSetText = QStringLiteral("Playing entry left the set. PlaySet
 
 /// Packed TMSF of a position in a track: the track in bits 0-7, the time above it.
 uint32_t trackPosition(int32_t track, int32_t frames) {
-  return static_cast<uint32_t>(track & 0xFF) | (framesToMSF(frames) << 8);
+  return packTmsf(static_cast<uint32_t>(track), framesToMSF(frames));
 }
 
 /// a - b without overflow: marks from a damaged set file can be anywhere in the 32-bit range, and a
@@ -72,7 +73,7 @@ int32_t framesBetween(int32_t a, int32_t b) {
 /// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
 /// far past any mix point.
 int32_t framesInTrack(uint32_t tmsf) {
-  return msfToFrames(tmsf >> 8);
+  return msfToFrames(tmsfMsf(tmsf));
 }
 
 /// An entry the player keeps across passes. It never keeps the entry alive; `live` also checks that

@@ -22,7 +22,7 @@ namespace {
 
 // Enter in a marker box plays from this many frames (five seconds) before the selected mix point,
 // so the transition to the next entry is heard at once.
-constexpr int64_t kPreviewFrames = 375;
+constexpr int64_t kPreviewFrames = 5 * kFramesPerSecond;
 constexpr int kMaxFileName = 255;
 constexpr int kEnter = 13;
 

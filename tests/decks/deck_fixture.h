@@ -2,27 +2,16 @@
 
 #include <QLineEdit>
 #include <algorithm>
-#include <ostream>
 #include <string>
 
 #include "decks/deck_controls.h"
 #include "decks/deck_refresh.h"
+#include "support/cd_time_helpers.h"
 #include "support/form_fixture.h"
+#include "support/qt_printers.h"
 #include "support/scripted_cd_device.h"
 
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-
 namespace korbix::test {
-
-constexpr uint32_t msf(uint32_t minutes, uint32_t seconds, uint32_t frames) {
-  return minutes | (seconds << 8) | (frames << 16);
-}
-constexpr uint32_t tmsf(uint32_t track, uint32_t minutes, uint32_t seconds, uint32_t frames) {
-  return track | (minutes << 8) | (seconds << 16) | (frames << 24);
-}
 
 inline QStringList lineTexts(const ListBox* list) {
   QStringList texts;

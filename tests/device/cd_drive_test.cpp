@@ -3,20 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/cd_time_helpers.h"
 #include "support/scripted_cd_device.h"
 #include "support/scripted_dialogs.h"
 
 namespace korbix {
 namespace {
 
+using test::msf;
 using test::ScriptedCdDevice;
 using test::ScriptedDialogs;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-constexpr uint32_t msf(uint32_t minutes, uint32_t seconds, uint32_t frames) {
-  return minutes | (seconds << 8) | (frames << 16);
-}
 
 TEST(DiskIdFromIdentityText, ReadsTheTextAsANumberAndStopsQuietly) {
   struct Case {

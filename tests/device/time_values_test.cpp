@@ -4,12 +4,12 @@
 
 #include <climits>
 
+#include "support/cd_time_helpers.h"
+
 namespace korbix {
 namespace {
 
-constexpr uint32_t msf(uint32_t minutes, uint32_t seconds, uint32_t frames) {
-  return minutes | (seconds << 8) | (frames << 16);
-}
+using test::msf;
 
 TEST(MsfToFrames, CountsEachByteAtFaceValueAndIgnoresByteThree) {
   struct Case {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "discs/disc_image_error.h"
+#include "support/cd_time_helpers.h"
 
 namespace korbix {
 namespace {
 
-constexpr int32_t kMinute = 4500;
-constexpr int32_t kSecond = 75;
+using test::kMinute;
+using test::kSecond;
 
 CueLayout layoutOf(const std::string& text, const std::vector<int64_t>& fileSectors) {
   return layoutCueSheet(parseCueSheet(text, "disc.cue"), fileSectors, "disc.cue");

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace korbix::test {
+#include "test_discs.h"
 
-namespace {
-constexpr int kSectorsPerSecond = 75;
-}
+namespace korbix::test {
 
 DiscToc makeToc(const std::vector<int>& trackSeconds, const std::vector<int>& dataTracks) {
   DiscToc toc;
@@ -15,20 +13,11 @@ DiscToc makeToc(const std::vector<int>& trackSeconds, const std::vector<int>& da
   for (size_t i = 0; i < trackSeconds.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     const bool data = std::find(dataTracks.begin(), dataTracks.end(), number) != dataTracks.end();
-    toc.tracks.push_back(TocTrack{number, lba, trackSeconds[i] * kSectorsPerSecond, !data});
-    lba += trackSeconds[i] * kSectorsPerSecond;
+    toc.tracks.push_back(TocTrack{number, lba, trackSeconds[i] * kFramesPerSecond, !data});
+    lba += trackSeconds[i] * kFramesPerSecond;
   }
   toc.leadOutLba = lba;
   return toc;
-}
-
-void fillRamp(int32_t lba, int count, int16_t* out) {
-  const int64_t first = int64_t{lba} * kSamplesPerSector;
-  for (int64_t i = 0; i < int64_t{count} * kSamplesPerSector; ++i) {
-    const int64_t code = first + i + 1;
-    out[2 * i] = static_cast<int16_t>(code & 0x7FFF);
-    out[2 * i + 1] = static_cast<int16_t>((code >> 15) & 0x7FFF);
-  }
 }
 
 class FakeDriveDevice final : public DriveDevice {

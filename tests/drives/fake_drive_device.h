@@ -68,7 +68,4 @@ class FakeDrive {
   int reads_ = 0, loads_ = 0, unloads_ = 0, trayOpens_ = 0, trayCloses_ = 0;
 };
 
-/// Fills `out` with the test code of `count` sectors from `lba`.
-void fillRamp(int32_t lba, int count, int16_t* out);
-
 }  // namespace korbix::test

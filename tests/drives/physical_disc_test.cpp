@@ -13,12 +13,13 @@
 #include <set>
 #include <vector>
 
-#include "engine/audio_engine.h"
-#include "outputs/offline_output.h"
-#include "drives/cdio_device.h"
 #include "discs/disc_identity.h"
+#include "drives/cdio_device.h"
 #include "drives/drive_worker.h"
 #include "drives/physical_drive.h"
+#include "engine/audio_engine.h"
+#include "outputs/offline_output.h"
+#include "support/cd_time_helpers.h"
 #include "support/sim_platform.h"
 #include "test_discs.h"
 
@@ -33,19 +34,20 @@ constexpr int32_t kTrack3 = 375;
 constexpr int32_t kSectors = 450;
 constexpr size_t kSectorValues = kSamplesPerSector * 2;
 
-constexpr uint32_t tmsf(uint32_t track, uint32_t minutes, uint32_t seconds, uint32_t frames) {
-  return track | minutes << 8 | seconds << 16 | frames << 24;
-}
+using test::encodeFrame;
+using test::tmsf;
 
 /// The image's bytes: audio sectors carry the code of test_discs.h (disc frame f holds f + 1), the
 /// data sectors a byte pattern that would be loud if it were ever played.
 std::vector<int16_t> imageSamples() {
   std::vector<int16_t> samples(static_cast<size_t>(kSectors) * kSectorValues);
   for (int64_t frame = 0; frame < int64_t{kSectors} * kSamplesPerSector; ++frame) {
-    const int64_t code = frame + 1;
-    const bool data = frame >= int64_t{kTrack3} * kSamplesPerSector;
-    samples[2 * frame] = data ? int16_t{0x5A5A} : static_cast<int16_t>(code & 0x7FFF);
-    samples[2 * frame + 1] = data ? int16_t{0x5A5A} : static_cast<int16_t>((code >> 15) & 0x7FFF);
+    int16_t* pair = &samples[static_cast<size_t>(2 * frame)];
+    if (frame >= int64_t{kTrack3} * kSamplesPerSector) {
+      pair[0] = pair[1] = int16_t{0x5A5A};
+    } else {
+      encodeFrame(frame, pair);
+    }
   }
   return samples;
 }

@@ -4,14 +4,15 @@
 #include <thread>
 
 #include "device/cd_drive.h"
-#include "fake_drive_device.h"
-#include "engine/audio_engine.h"
-#include "outputs/offline_output.h"
-#include "drives/cdio_device.h"
 #include "discs/disc_identity.h"
+#include "drives/cdio_device.h"
 #include "drives/media_tracker.h"
 #include "drives/physical_disc.h"
 #include "drives/physical_drive.h"
+#include "engine/audio_engine.h"
+#include "fake_drive_device.h"
+#include "outputs/offline_output.h"
+#include "support/cd_time_helpers.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_platform.h"
 #include "test_discs.h"
@@ -29,9 +30,7 @@ std::string diskIdOf(const DiscToc& toc) {
   return discIdentityText(discIdentityNumber(toc));
 }
 
-constexpr uint32_t tmsf(uint32_t track, uint32_t minutes, uint32_t seconds, uint32_t frames) {
-  return track | minutes << 8 | seconds << 16 | frames << 24;
-}
+using test::tmsf;
 
 // --- the state machine alone ---
 

@@ -15,6 +15,7 @@
 #include "engine/audio_format.h"
 #include "outputs/offline_output.h"
 #include "outputs/wav_file_output.h"
+#include "support/cd_time_helpers.h"
 #include "support/sim_platform.h"
 #include "test_discs.h"
 

@@ -18,12 +18,12 @@
 #include "set/set_mix.h"
 #include "sound_fixture.h"
 #include "test_discs.h"
+#include "support/cd_time_helpers.h"
 #include "widgets/controls.h"
 
 namespace korbix::test {
 namespace {
 
-constexpr int32_t kSecond = 75;  // CD frames
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
 

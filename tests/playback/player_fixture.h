@@ -2,18 +2,14 @@
 
 #include <QString>
 #include <map>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "clocked_cd_drive.h"
-#include "form_fixture.h"
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
+#include "support/cd_time_helpers.h"
+#include "support/clocked_cd_drive.h"
+#include "support/form_fixture.h"
+#include "support/qt_printers.h"
 
 namespace korbix {
 class tSetMix;
@@ -21,10 +17,6 @@ class tSongShape;
 }  // namespace korbix
 
 namespace korbix::test {
-
-/// Lengths in frames.
-inline constexpr int32_t kSecond = 75;
-inline constexpr int32_t kMinute = 60 * kSecond;
 
 // The player's texts and glyphs.
 inline const QString kSeeking = QStringLiteral("Seeking CD...");
@@ -50,8 +42,7 @@ inline uint32_t at(int32_t track, int32_t frames) {
 }
 /// Frames into the track of a packed TMSF.
 inline int32_t inTrack(uint32_t tmsf) {
-  return static_cast<int32_t>((tmsf >> 8) & 0xFF) * 4500 + static_cast<int32_t>((tmsf >> 16) & 0xFF) * 75 +
-         static_cast<int32_t>((tmsf >> 24) & 0xFF);
+  return framesOfMsf(tmsfMsf(tmsf));
 }
 
 /// An envelope point: centre x in seconds of the track, level 0 to 25.

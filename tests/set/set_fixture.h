@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,19 +14,12 @@
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "shell/set_wiring.h"
+#include "support/cd_time_helpers.h"
 #include "support/form_fixture.h"
+#include "support/qt_printers.h"
 #include "support/scripted_cd_device.h"
 
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-
 namespace korbix::test {
-
-constexpr uint32_t msf(uint32_t minutes, uint32_t seconds, uint32_t frames = 0) {
-  return minutes | (seconds << 8) | (frames << 16);
-}
 
 /// The marks of one entry, in frames.
 struct Marks {

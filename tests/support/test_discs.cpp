@@ -5,14 +5,10 @@
 
 namespace korbix::test {
 
-namespace {
-constexpr int kSectorsPerSecond = 75;
-}
-
 RampDisc::RampDisc(const std::vector<int>& trackSeconds, int32_t firstLba) {
   int32_t lba = firstLba;
   for (size_t i = 0; i < trackSeconds.size(); ++i) {
-    const int32_t length = trackSeconds[i] * kSectorsPerSecond;
+    const int32_t length = trackSeconds[i] * kFramesPerSecond;
     toc_.tracks.push_back(TocTrack{static_cast<int>(i + 1), lba, length, true});
     lba += length;
   }
@@ -27,16 +23,19 @@ int RampDisc::readSectors(int32_t lba, int count, int16_t* out) {
     const int64_t frame = first + i;
     const bool inside = frame >= int64_t{toc_.tracks.front().startLba} * kSamplesPerSector &&
                         frame < int64_t{toc_.leadOutLba} * kSamplesPerSector;
-    const int64_t code = inside ? frame + 1 : 0;
-    out[2 * i] = static_cast<int16_t>(code & 0x7FFF);
-    out[2 * i + 1] = static_cast<int16_t>((code >> 15) & 0x7FFF);
+    if (inside) {
+      encodeFrame(frame, out + 2 * i);
+    } else {
+      out[2 * i] = 0;
+      out[2 * i + 1] = 0;
+    }
   }
   return count;
 }
 
 ConstantDisc::ConstantDisc(int16_t left, int16_t right, int seconds) : left_(left), right_(right) {
-  toc_.tracks.push_back(TocTrack{1, 0, seconds * kSectorsPerSecond, true});
-  toc_.leadOutLba = seconds * kSectorsPerSecond;
+  toc_.tracks.push_back(TocTrack{1, 0, seconds * kFramesPerSecond, true});
+  toc_.leadOutLba = seconds * kFramesPerSecond;
 }
 
 int ConstantDisc::readSectors(int32_t, int count, int16_t* out) {
@@ -45,6 +44,17 @@ int ConstantDisc::readSectors(int32_t, int count, int16_t* out) {
     out[2 * i + 1] = right_;
   }
   return count;
+}
+
+void encodeFrame(int64_t frame, int16_t* stereo) {
+  const int64_t code = frame + 1;  // 0 is left for silence
+  stereo[0] = static_cast<int16_t>(code & 0x7FFF);
+  stereo[1] = static_cast<int16_t>((code >> 15) & 0x7FFF);
+}
+
+void fillRamp(int32_t lba, int count, int16_t* out) {
+  const int64_t first = int64_t{lba} * kSamplesPerSector;
+  for (int64_t i = 0; i < int64_t{count} * kSamplesPerSector; ++i) encodeFrame(first + i, out + 2 * i);
 }
 
 int64_t decodeFrame(int16_t left, int16_t right) {

@@ -48,6 +48,13 @@ class ConstantDisc final : public DiscSource {
   int16_t right_;
 };
 
+/// The two samples (left, right) that disc frame `frame` of a RampDisc carries: the inverse of
+/// decodeFrame.
+void encodeFrame(int64_t frame, int16_t* stereo);
+/// Fills `out` with the code of every frame of `count` sectors from `lba`, as a RampDisc without
+/// track bounds would.
+void fillRamp(int32_t lba, int count, int16_t* out);
+
 /// The disc frame that a rendered frame (at unity gain) carries, or -1 for silence.
 int64_t decodeFrame(float left, float right);
 /// The same for 16-bit samples read back from a WAV file.
@@ -57,10 +64,5 @@ int64_t decodeFrame(int16_t left, int16_t right);
 /// file); throws std::runtime_error naming the file when it cannot be written.
 void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples,
                     const SoundFileFormat& format = {});
-
-/// Disc position as packed TMSF.
-constexpr uint32_t tmsf(uint32_t track, uint32_t minutes, uint32_t seconds, uint32_t frames) {
-  return track | minutes << 8 | seconds << 16 | frames << 24;
-}
 
 }  // namespace korbix::test

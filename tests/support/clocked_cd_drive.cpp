@@ -2,8 +2,8 @@
 
 #include <numeric>
 
+#include "cdtime/cd_time.h"
 #include "device/cd_drive.h"
-#include "device/time_values.h"
 
 namespace korbix::test {
 
@@ -21,7 +21,7 @@ ClockedCdDrive::ClockedCdDrive(const Clock& clock, std::string name)
 }
 
 uint32_t ClockedCdDrive::tmsf(int32_t track, int32_t frames) {
-  return static_cast<uint32_t>(track & 0xFF) | (framesToMSF(frames) << 8);
+  return packTmsf(static_cast<uint32_t>(track), msfOfFrames(frames));
 }
 
 void ClockedCdDrive::insertDisc(const TestDisc& disc) {
@@ -30,7 +30,7 @@ void ClockedCdDrive::insertDisc(const TestDisc& disc) {
   playing_ = false;
   frame_ = 0;
   std::vector<uint32_t> lengths;
-  for (int32_t frames : disc.trackFrames) lengths.push_back(framesToMSF(frames));
+  for (int32_t frames : disc.trackFrames) lengths.push_back(msfOfFrames(frames));
   setTracks(lengths);
   setIdentity(disc.identity);
   publish();
@@ -65,9 +65,9 @@ int32_t ClockedCdDrive::discLength() const {
 }
 
 std::optional<int32_t> ClockedCdDrive::absoluteOf(uint32_t word) const {
-  const auto track = static_cast<int32_t>(word & 0xFFu);
+  const auto track = static_cast<int32_t>(tmsfTrack(word));
   if (track < 1 || track > static_cast<int32_t>(disc_->trackFrames.size())) return std::nullopt;
-  return trackStart(track) + msfToFrames(word >> 8);
+  return trackStart(track) + framesOfMsf(tmsfMsf(word));
 }
 
 uint32_t ClockedCdDrive::tmsfOfAbsolute(int32_t frame) const {
@@ -108,7 +108,7 @@ void ClockedCdDrive::publish() {
   setMode(playing_ ? kModePlay : kModeStop);
   const uint32_t word = tmsfOfAbsolute(frame_);
   setPosition(word);
-  setCurrentTrack(word & 0xFFu);
+  setCurrentTrack(tmsfTrack(word));
 }
 
 std::optional<uint32_t> ClockedCdDrive::mode() {
