@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "device/string_list.h"
+#include "widgets/string_list.h"
 
 class QObject;
 
