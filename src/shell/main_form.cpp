@@ -27,7 +27,8 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
 
   deckRefresh = std::make_unique<DeckRefresh>(*this);
   deckControls = std::make_unique<DeckControls>(*this);
-  volumes = std::make_unique<VolumeChannels>(*this);
+  volumes = std::make_unique<VolumeChannels>(
+      VolumeChannelsContext{{TrackBar0, TrackBar1, TrackBar2}, volumeChannels, services.mixer});
   libraryTab = std::make_unique<LibraryTab>(*this);
   setEditor = std::make_unique<SetEditor>(*this);
   player = std::make_unique<SetPlayer>(*this);
