@@ -162,6 +162,12 @@ int LibraryTab::findDiskInLib(const std::string& diskId) const {
   return it != firstIndex_.end() ? it->second : -1;
 }
 
+std::optional<CatalogDisk> LibraryTab::findDisk(const std::string& diskId) const {
+  const int k = findDiskInLib(diskId);
+  if (k < 0) return std::nullopt;
+  return CatalogDisk{diskName(k), disk(k).slTracks};
+}
+
 void LibraryTab::reindex() {
   firstIndex_.clear();
   firstIndex_.reserve(disks_.size());

@@ -3,10 +3,12 @@
 #include <QChar>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "decks/disk_catalog.h"
 #include "widgets/string_list.h"
 
 class QObject;
@@ -26,12 +28,12 @@ struct tCDL {
 
 /// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's
 /// name; the tCDL records are owned here, in the same order), its file, and the tab's handlers.
-/// User-interface thread only.
-class LibraryTab {
+/// It is also the decks' catalog of disc names. User-interface thread only.
+class LibraryTab final : public DiskCatalog {
  public:
   /// Binds the handlers to the tab's widgets.
   explicit LibraryTab(TmainForm& form);
-  ~LibraryTab();
+  ~LibraryTab() override;
   LibraryTab(const LibraryTab&) = delete;
   LibraryTab& operator=(const LibraryTab&) = delete;
 
@@ -41,6 +43,8 @@ class LibraryTab {
   void saveLibrary();
   /// Index of the first library disk whose identity equals `diskId` exactly (length included), or -1.
   int findDiskInLib(const std::string& diskId) const;
+  /// The name and tracks of the disk findDiskInLib finds.
+  std::optional<CatalogDisk> findDisk(const std::string& diskId) const override;
 
   /// The library is the item list of the disk list: item i's text is disk i's name.
   int diskCount() const;

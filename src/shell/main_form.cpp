@@ -18,6 +18,35 @@ namespace korbix {
 namespace {
 constexpr int kTimer1IntervalMs = 1000;
 const QString kBackupSet = QStringLiteral("backup.cds");
+
+DeckRefreshContext deckRefreshContext(TmainForm& f, const DiskCatalog& catalog) {
+  return DeckRefreshContext{
+      {DeckDisplay{f.Label1, f.Label2, f.Label7, f.Label3, f.Label12, f.Edit1, f.lbCD1, f.Bevel1},
+       DeckDisplay{f.Label4, f.Label5, f.Label8, f.Label6, f.Label13, f.Edit2, f.ListBox2, f.Bevel2}},
+      f.decks,
+      f.refreshing,
+      f.idleTicks,
+      f.services.drives,
+      f.Timer1,
+      *f.StatusBar,
+      catalog};
+}
+
+DeckControlsContext deckControlsContext(TmainForm& f) {
+  return DeckControlsContext{{DeckHands{f.sb1, f.sb2, f.sb3, f.sb4, f.lbCD1, f.Label7, f.Label12},
+                              DeckHands{f.SpeedButton1, f.SpeedButton2, f.SpeedButton3, f.SpeedButton4,
+                                        f.ListBox2, f.Label8, f.Label13}},
+                             f.pips,
+                             f.decks,
+                             f.services.drives,
+                             f.services.dialogs,
+                             f.services.pump,
+                             f.Timer1,
+                             *f.StatusBar,
+                             f.probing,
+                             f.stopRequested,
+                             f.loopDepth};
+}
 }  // namespace
 
 TmainForm::TmainForm(Services& services, QWidget* parent)
@@ -25,11 +54,12 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   buildControls();
   connect(Panel4, &Panel::clicked, this, [this] { Panel4Click(); });
 
-  deckRefresh = std::make_unique<DeckRefresh>(*this);
-  deckControls = std::make_unique<DeckControls>(*this);
+  // The library first: the decks learn their discs' names from it.
+  libraryTab = std::make_unique<LibraryTab>(*this);
+  deckRefresh = std::make_unique<DeckRefresh>(deckRefreshContext(*this, *libraryTab));
+  deckControls = std::make_unique<DeckControls>(deckControlsContext(*this));
   volumes = std::make_unique<VolumeChannels>(
       VolumeChannelsContext{{TrackBar0, TrackBar1, TrackBar2}, volumeChannels, services.mixer});
-  libraryTab = std::make_unique<LibraryTab>(*this);
   setEditor = std::make_unique<SetEditor>(*this);
   player = std::make_unique<SetPlayer>(*this);
 
