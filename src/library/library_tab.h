@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,13 +12,20 @@
 #include "decks/disk_catalog.h"
 #include "widgets/string_list.h"
 
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
 class QObject;
 
 namespace korbix {
 
-class TmainForm;
+class CDDrive;
 class CodePage;
+class Dialogs;
+class ListBox;
 struct MouseArgs;
+struct tDeck;
 
 /// One disk of the library: its identity (at most 10 characters) and its tracks, each a name with
 /// its length as packed MSF attached.
@@ -26,13 +34,40 @@ struct tCDL {
   StringList slTracks;
 };
 
+/// What the library tab works with: the CDLib page's controls and menus, the decks it adds disks
+/// from and shows renamed tracks on, and the platform's drives and boxes. All of it is the window's
+/// and outlives the tab. User-interface thread only.
+struct LibraryTabContext {
+  // ---- the CDLib page
+  ListBox* lbLDisks = nullptr;
+  ListBox* lbLTracks = nullptr;
+  QLineEdit* eLDisk = nullptr;
+  QLineEdit* eLTrack = nullptr;
+  QLabel* lLDisk = nullptr;
+  QLabel* lLTrack = nullptr;
+  // ---- the disk list's menu: add from CD1 (Tag 0), add from CD2 (Tag 1), delete
+  QAction* Add1 = nullptr;
+  QAction* getCD21 = nullptr;
+  QAction* Delete1 = nullptr;
+  // ---- the track list's menu: play the track on the deck that holds its disk
+  QMenu* pmLPlay = nullptr;
+  QAction* miLPlay1 = nullptr;
+
+  /// CD1 and CD2, as the deck refresh keeps them.
+  const std::array<tDeck, 2>& decks;
+  CDDrive& drives;
+  Dialogs& dialogs;
+  /// The name of the single-byte code page of names in the library file.
+  QString codePage;
+};
+
 /// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's
 /// name; the tCDL records are owned here, in the same order), its file, and the tab's handlers.
 /// It is also the decks' catalog of disc names. User-interface thread only.
 class LibraryTab final : public DiskCatalog {
  public:
   /// Binds the handlers to the tab's widgets.
-  explicit LibraryTab(TmainForm& form);
+  explicit LibraryTab(const LibraryTabContext& context);
   ~LibraryTab() override;
   LibraryTab(const LibraryTab&) = delete;
   LibraryTab& operator=(const LibraryTab&) = delete;
@@ -83,7 +118,7 @@ class LibraryTab final : public DiskCatalog {
   /// Builds the identity index anew from the disks.
   void reindex();
 
-  TmainForm& form_;
+  LibraryTabContext context_;
   const CodePage& codePage_;
   std::vector<std::unique_ptr<tCDL>> disks_;  // in the order of the disk list's items
   // Identity -> index of the first disk with it: the lookup of every inserted disk and added song.
