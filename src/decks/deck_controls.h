@@ -27,7 +27,7 @@ struct DeckHands {
   Label* diskTitle = nullptr;
 };
 
-/// What the deck controls work with, all of it the window's and outliving the controls.
+/// What the deck controls work with, handed over by the window; all of it outlives the controls.
 /// User-interface thread only.
 struct DeckControlsContext {
   /// CD1's and CD2's controls.

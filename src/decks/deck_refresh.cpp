@@ -1,7 +1,6 @@
 #include "decks/deck_refresh.h"
 
 #include <QLineEdit>
-
 #include <optional>
 
 #include "decks/deck.h"

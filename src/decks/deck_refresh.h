@@ -31,7 +31,7 @@ struct DeckDisplay {
   Bevel* bar = nullptr;
 };
 
-/// What the deck refresh works with, all of it the window's and outliving the refresh.
+/// What the deck refresh works with, handed over by the window; all of it outlives the refresh.
 /// User-interface thread only.
 struct DeckRefreshContext {
   /// CD1's and CD2's controls.

@@ -26,8 +26,8 @@ struct tVolumeChannel {
 /// Finds the CD1, CD2 and Master devices by technology and evens out their left and right volumes.
 std::array<AuxVolume, 3> initVolumes(AuxMixer& mixer, bool hasCommandLineParameters);
 
-/// What the volume channels work with, handed over by the window that owns all of it; everything
-/// here outlives the channels. User-interface thread only.
+/// What the volume channels work with, handed over by the window; all of it outlives the channels.
+/// User-interface thread only.
 struct VolumeChannelsContext {
   /// The sliders of CD1, CD2 and Master, each with its channel as its Tag.
   std::array<TrackBar*, 3> sliders{};

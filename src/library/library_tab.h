@@ -35,8 +35,8 @@ struct tCDL {
 };
 
 /// What the library tab works with: the CDLib page's controls and menus, the decks it adds disks
-/// from and shows renamed tracks on, and the platform's drives and boxes. All of it is the window's
-/// and outlives the tab. User-interface thread only.
+/// from and shows renamed tracks on, and the platform's drives and boxes. The window hands it over;
+/// all of it outlives the tab. User-interface thread only.
 struct LibraryTabContext {
   // ---- the CDLib page
   ListBox* lbLDisks = nullptr;
