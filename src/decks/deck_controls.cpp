@@ -3,13 +3,14 @@
 #include <QLineEdit>
 
 #include "cdtime/cd_time.h"
+#include "decks/deck.h"
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "runtime/dialogs.h"
+#include "runtime/loop_guard.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
-#include "shell/main_form.h"
 
 namespace korbix {
 
@@ -31,67 +32,70 @@ int deckOf(const QObject* sender) {
 
 }  // namespace
 
-DeckControls::DeckControls(TmainForm& form) : form_(form) {
-  TmainForm* f = &form_;
-  for (SpeedButton* b : {f->sb1, f->SpeedButton1})
-    QObject::connect(b, &SpeedButton::clicked, f, [this, b] { sb1Click(b); });
-  for (ListBox* l : {f->lbCD1, f->ListBox2})
-    QObject::connect(l, &ListBox::doubleClicked, f, [this, l] { sb1Click(l); });
-  for (SpeedButton* b : {f->sb2, f->SpeedButton2})
-    QObject::connect(b, &SpeedButton::clicked, f, [this, b] { sb2Click(b); });
-  for (SpeedButton* b : {f->sb3, f->SpeedButton3})
-    QObject::connect(b, &SpeedButton::clicked, f, [this, b] { sb3Click(b); });
-  for (SpeedButton* b : {f->sb4, f->SpeedButton4})
-    QObject::connect(b, &SpeedButton::mouseDown, f, [this, b](const MouseArgs& a) { sb4MouseDown(b, a); });
-  for (Label* t : {f->Label7, f->Label8}) {
-    QObject::connect(t, &Label::mouseDown, f, [this, t](const MouseArgs& a) { Label7MouseDown(t, a); });
-    QObject::connect(t, &Label::mouseMove, f, [this, t](const MouseArgs& a) { Label7MouseMove(t, a); });
-    QObject::connect(t, &Label::mouseUp, f, [this, t](const MouseArgs& a) { Label7MouseUp(t, a); });
+DeckControls::DeckControls(const DeckControlsContext& context) : context_(context) {
+  // Each connection lives as long as the control that sends it.
+  for (const DeckHands& h : context_.hands) {
+    SpeedButton* play = h.play;
+    QObject::connect(play, &SpeedButton::clicked, play, [this, play] { sb1Click(play); });
+    ListBox* tracks = h.tracks;
+    QObject::connect(tracks, &ListBox::doubleClicked, tracks, [this, tracks] { sb1Click(tracks); });
+    SpeedButton* pause = h.pause;
+    QObject::connect(pause, &SpeedButton::clicked, pause, [this, pause] { sb2Click(pause); });
+    SpeedButton* stop = h.stop;
+    QObject::connect(stop, &SpeedButton::clicked, stop, [this, stop] { sb3Click(stop); });
+    SpeedButton* eject = h.eject;
+    QObject::connect(eject, &SpeedButton::mouseDown, eject,
+                     [this, eject](const MouseArgs& a) { sb4MouseDown(eject, a); });
+    Label* t = h.thumb;
+    QObject::connect(t, &Label::mouseDown, t, [this, t](const MouseArgs& a) { Label7MouseDown(t, a); });
+    QObject::connect(t, &Label::mouseMove, t, [this, t](const MouseArgs& a) { Label7MouseMove(t, a); });
+    QObject::connect(t, &Label::mouseUp, t, [this, t](const MouseArgs& a) { Label7MouseUp(t, a); });
+    Label* title = h.diskTitle;
+    QObject::connect(title, &Label::clicked, title, [this, title] { Label12Click(title); });
   }
-  for (Label* l : {f->Label12, f->Label13})
-    QObject::connect(l, &Label::clicked, f, [this, l] { Label12Click(l); });
-  QObject::connect(f->pips, &PressButton::mouseDown, f,
-                   [this, f](const MouseArgs& a) { pipsMouseDown(f->pips, a); });
+  PressButton* pips = context_.pips;
+  QObject::connect(pips, &PressButton::mouseDown, pips,
+                   [this, pips](const MouseArgs& a) { pipsMouseDown(pips, a); });
 }
 
 // ---- transport buttons
 
 void DeckControls::sb1Click(QObject* sender) {
-  const tDeck& d = form_.decks[deckOf(sender)];
+  const tDeck& d = context_.decks[deckOf(sender)];
   const int line = selectedLine(d.lbTracks);
   if (line < 0) return;
   // From the start of track line + 1 on to the end of the disc.
-  form_.services.drives.cdPlay(d.deviceId, static_cast<uint32_t>(line + 1), 0);
+  context_.drives.cdPlay(d.deviceId, static_cast<uint32_t>(line + 1), 0);
 }
 
 void DeckControls::sb2Click(QObject* sender) {
-  form_.services.drives.cdPauseResume(form_.decks[deckOf(sender)].deviceId);
+  context_.drives.cdPauseResume(context_.decks[deckOf(sender)].deviceId);
 }
 
 void DeckControls::sb3Click(QObject* sender) {
-  form_.services.drives.cdStop(form_.decks[deckOf(sender)].deviceId);
+  context_.drives.cdStop(context_.decks[deckOf(sender)].deviceId);
 }
 
 void DeckControls::sb4MouseDown(QObject* sender, const MouseArgs& args) {
   // Closing waits for the tray, so it takes a deliberate gesture; every other press opens.
   const bool close = args.shift.is(ShiftState::Shift | ShiftState::Left);
-  form_.services.drives.cdSetDoor(form_.decks[deckOf(sender)].deviceId, close);
+  context_.drives.cdSetDoor(context_.decks[deckOf(sender)].deviceId, close);
 }
 
 // ---- the thumb
 
 void DeckControls::Label7MouseDown(QObject* sender, const MouseArgs& args) {
-  tDeck& d = form_.decks[deckOf(sender)];
+  tDeck& d = context_.decks[deckOf(sender)];
   if (args.button == MouseButton::Left) {
     d.dragX = args.x;
     d.dragging = true;
   } else {
-    form_.services.drives.cdStop(d.deviceId);
+    context_.drives.cdStop(d.deviceId);
   }
 }
 
 void DeckControls::Label7MouseMove(QObject* sender, const MouseArgs& args) {
-  tDeck& d = form_.decks[deckOf(sender)];
+  tDeck& d = context_.decks[deckOf(sender)];
   if (!d.dragging) return;
   const int barLeft = d.positionBar->x();
   const int barWidth = d.positionBar->width();
@@ -107,7 +111,7 @@ void DeckControls::Label7MouseMove(QObject* sender, const MouseArgs& args) {
 }
 
 void DeckControls::Label7MouseUp(QObject* sender, const MouseArgs&) {
-  tDeck& d = form_.decks[deckOf(sender)];
+  tDeck& d = context_.decks[deckOf(sender)];
   if (!d.dragging) return;
   d.dragging = false;
   d.dragX = 0;
@@ -116,26 +120,26 @@ void DeckControls::Label7MouseUp(QObject* sender, const MouseArgs&) {
     msf = textToMSF(d.ePosition->text());
   } catch (const ConversionError& error) {
     // The play is abandoned; the user learns why.
-    form_.services.dialogs.ask(
+    context_.dialogs.ask(
         {QString::fromUtf8(error.what()), kErrorCaption, DialogIcon::Error, DialogButtons::Ok});
     return;
   }
   // The current track from the time shown to its end. Without a disc curTrack is -1 and the request
   // fails at the drive, which changes nothing.
   const uint32_t track = static_cast<uint32_t>(d.curTrack);
-  form_.services.drives.cdPlay(d.deviceId, (msf << 8) | track, (d.trackLenMSF << 8) | track);
+  context_.drives.cdPlay(d.deviceId, (msf << 8) | track, (d.trackLenMSF << 8) | track);
 }
 
 // ---- the disk title
 
 void DeckControls::Label12Click(QObject* sender) {
-  Ticker& timer = form_.Timer1;
+  Ticker& timer = context_.timer1;
   timer.setEnabled(!timer.enabled());
   // The title takes its whole Tag; only the two decks' titles carry one.
   const int deck = tagOf(sender);
   if (deck < 0 || deck > 1) return;
-  const tDeck& d = form_.decks[deck];
-  CDDrive& drives = form_.services.drives;
+  const tDeck& d = context_.decks[deck];
+  CDDrive& drives = context_.drives;
   const QString text = drives.cdMode(d.deviceId) == kModeNotReady
                            ? kNotReady
                            : QString::fromStdString(drives.cdDiskId(d.deviceId));
@@ -145,38 +149,38 @@ void DeckControls::Label12Click(QObject* sender) {
 // ---- the timing probe
 
 void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
-  if (form_.probing) {
+  if (context_.probing) {
     // A second press ends the running probe; its loop notices on its next pass.
-    form_.probing = false;
+    context_.probing = false;
     return;
   }
   const int k = args.shift.is(ShiftState::Right) ? 1 : 0;
-  const uint32_t id = form_.decks[k].deviceId;
+  const uint32_t id = context_.decks[k].deviceId;
   // A stop request left over from the set player (its stop button, a key in a marker box) would end
   // the probe before its first reading. It is lowered here, but only when no other long loop runs:
   // such a loop has not yet seen the request and must still end on it.
-  if (form_.loopDepth == 0) form_.stopRequested = false;
+  if (context_.loopDepth == 0) context_.stopRequested = false;
 
-  LoopGuard loop(form_.loopDepth);
-  Ticker& timer = form_.Timer1;
-  StatusPanels& status = *form_.StatusBar;
+  LoopGuard loop(context_.loopDepth);
+  Ticker& timer = context_.timer1;
+  StatusPanels& status = context_.status;
   timer.setEnabled(false);
-  form_.probing = true;
+  context_.probing = true;
   int32_t prev = 0;
   status.setPanelText(0, QStringLiteral("CD%1").arg(k));
-  while (form_.probing && !form_.stopRequested) {
+  while (context_.probing && !context_.stopRequested) {
     // The frames field of the position: how far the drive moved since the last poll, modulo a second.
-    const int32_t f = msfFrames(tmsfMsf(form_.services.drives.cdPosition(id)));
+    const int32_t f = msfFrames(tmsfMsf(context_.drives.cdPosition(id)));
     if (f < prev) prev -= kFramesPerSecond;
     const QString older = status.panelText(1).left(kProbeTextLimit);
     status.setPanelText(1, (QString::number(f - prev) + older).left(kProbeTextLimit));
     prev = f;
-    form_.services.pump.letEventsRun();
+    context_.pump.letEventsRun();
   }
   timer.setEnabled(true);
   status.setPanelText(0, QString());
   status.setPanelText(1, QString());
-  form_.probing = false;
+  context_.probing = false;
 }
 
 }  // namespace korbix

@@ -1,19 +1,63 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 
 #include "widgets/controls.h"
 
 namespace korbix {
 
-class TmainForm;
+class CDDrive;
+class Dialogs;
+class Pump;
+class Ticker;
+struct tDeck;
+
+/// One deck's controls that the user works: each carries its deck in bit 0 of its Tag.
+struct DeckHands {
+  SpeedButton* play = nullptr;   // "PL"
+  SpeedButton* pause = nullptr;  // "II"
+  SpeedButton* stop = nullptr;   // "ST"
+  SpeedButton* eject = nullptr;  // "EJ"
+  /// The track list: a double-click plays the selected track.
+  ListBox* tracks = nullptr;
+  /// The thumb on the position bar, dragged to seek.
+  Label* thumb = nullptr;
+  /// The disk title; it carries its deck as its whole Tag.
+  Label* diskTitle = nullptr;
+};
+
+/// What the deck controls work with, handed over by the window; all of it outlives the controls.
+/// User-interface thread only.
+struct DeckControlsContext {
+  /// CD1's and CD2's controls.
+  std::array<DeckHands, 2> hands{};
+  /// "CD-t", the timing probe's button.
+  PressButton* pips = nullptr;
+  /// The deck records, bound to their drives and display controls by the deck refresh.
+  std::array<tDeck, 2>& decks;
+  CDDrive& drives;
+  Dialogs& dialogs;
+  /// Lets events run while the timing probe loops.
+  Pump& pump;
+  Ticker& timer1;
+  /// The probe's readings go into panels 0 and 1.
+  StatusPanels& status;
+  /// True while the timing probe runs; a second press of its button lowers it.
+  bool& probing;
+  /// Raised to end every long loop (closing the window, the set player's stop).
+  bool& stopRequested;
+  /// How many long loops run now, the probe's included.
+  int& loopDepth;
+};
 
 /// The user's hands on the two decks: the transport buttons, the double-click on a track list, the
 /// drag-to-seek thumb, the disk-title click and the CD timing probe. Each handler takes its deck from
 /// bit 0 of the sender's Tag (the disk title from its whole Tag). User-interface thread only.
 class DeckControls {
  public:
-  explicit DeckControls(TmainForm& form);
+  /// Binds the handlers to the controls.
+  explicit DeckControls(const DeckControlsContext& context);
 
   /// "PL" and the double-click on a track list: plays the selected track to the end of the disc.
   void sb1Click(QObject* sender);
@@ -39,7 +83,7 @@ class DeckControls {
   void pipsMouseDown(QObject* sender, const MouseArgs& args);
 
  private:
-  TmainForm& form_;
+  DeckControlsContext context_;
 };
 
 }  // namespace korbix

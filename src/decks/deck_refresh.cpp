@@ -1,13 +1,15 @@
 #include "decks/deck_refresh.h"
 
 #include <QLineEdit>
+#include <optional>
 
 #include "cdtime/cd_time.h"
+#include "decks/deck.h"
+#include "decks/disk_catalog.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
-#include "library/library_tab.h"
 #include "runtime/ticker.h"
-#include "shell/main_form.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 
@@ -54,33 +56,18 @@ int selectedLine(const ListBox* list) {
   return item != nullptr && item->isSelected() ? row : -1;
 }
 
-DeckRefresh::DeckRefresh(TmainForm& form) : form_(form) {
-  for (ListBox* list : {form_.lbCD1, form_.ListBox2}) {
-    QObject::connect(list, &ListBox::clickedLine, &form_, [this, list] { lbCD1Click(list); });
+DeckRefresh::DeckRefresh(const DeckRefreshContext& context) : context_(context) {
+  for (const DeckDisplay& display : context_.displays) {
+    ListBox* list = display.tracks;
+    QObject::connect(list, &ListBox::clickedLine, list, [this, list] { lbCD1Click(list); });
   }
 }
 
 void DeckRefresh::wireDecks() {
-  struct Controls {
-    QLabel* diskName;
-    QLabel* trackNoLen;
-    Label* thumb;
-    QLabel* trackName;
-    Label* diskTitle;
-    QLineEdit* position;
-    ListBox* tracks;
-    Bevel* bar;
-  };
-  const Controls controls[2] = {
-      {form_.Label1, form_.Label2, form_.Label7, form_.Label3, form_.Label12, form_.Edit1, form_.lbCD1,
-       form_.Bevel1},
-      {form_.Label4, form_.Label5, form_.Label8, form_.Label6, form_.Label13, form_.Edit2, form_.ListBox2,
-       form_.Bevel2},
-  };
-  const uint32_t ids[2] = {form_.services.drives.cd1DeviceId, form_.services.drives.cd2DeviceId};
+  const uint32_t ids[2] = {context_.drives.cd1DeviceId, context_.drives.cd2DeviceId};
   for (int i = 0; i < 2; ++i) {
-    tDeck& d = form_.decks[i];
-    const Controls& c = controls[i];
+    tDeck& d = context_.decks[i];
+    const DeckDisplay& c = context_.displays[i];
     d.deviceId = ids[i];
     d.lDiskName = c.diskName;
     d.lTrackNoLen = c.trackNoLen;
@@ -97,10 +84,10 @@ void DeckRefresh::wireDecks() {
 }
 
 void DeckRefresh::refreshDeck(int deck) {
-  if (form_.refreshing) return;
-  RefreshScope scope(form_.refreshing);
-  tDeck& d = form_.decks[deck & 1];
-  CDDrive& drives = form_.services.drives;
+  if (context_.refreshing) return;
+  RefreshScope scope(context_.refreshing);
+  tDeck& d = context_.decks[deck & 1];
+  CDDrive& drives = context_.drives;
   if (!drives.cdMediaPresent(d.deviceId)) {
     showNoDisk(d);
     return;
@@ -122,17 +109,15 @@ void DeckRefresh::showNoDisk(tDeck& d) {
   d.thumb->move(d.positionBar->x() - kThumbOffset, d.thumb->y());
   // The next disc may be another one: its identity is read again at the first refresh that finds it.
   d.diskId.clear();
-  form_.idleTicks = {kIdleAfterNoDisk, kIdleAfterNoDisk};
+  context_.idleTicks = {kIdleAfterNoDisk, kIdleAfterNoDisk};
 }
 
 void DeckRefresh::readDisk(tDeck& d) {
-  CDDrive& drives = form_.services.drives;
+  CDDrive& drives = context_.drives;
   d.diskId = drives.cdDiskId(d.deviceId);
-  const LibraryTab& library = *form_.libraryTab;
-  const int k = library.findDiskInLib(d.diskId);
-  if (k >= 0) {
-    d.lDiskName->setText(library.diskName(k));
-    d.lbTracks->setLines(library.disk(k).slTracks);
+  if (const std::optional<CatalogDisk> known = context_.catalog.findDisk(d.diskId)) {
+    d.lDiskName->setText(known->name);
+    d.lbTracks->setLines(known->tracks);
   } else {
     d.lDiskName->setText(QString::fromStdString(d.diskId));
     StringList tracks;
@@ -142,8 +127,8 @@ void DeckRefresh::readDisk(tDeck& d) {
 }
 
 void DeckRefresh::showPosition(int deck, uint32_t position) {
-  tDeck& d = form_.decks[deck & 1];
-  CDDrive& drives = form_.services.drives;
+  tDeck& d = context_.decks[deck & 1];
+  CDDrive& drives = context_.drives;
   if (position == 0) position = drives.cdPosition(d.deviceId);
   if (position == kNoPosition) return;
 
@@ -154,7 +139,7 @@ void DeckRefresh::showPosition(int deck, uint32_t position) {
     d.trackLenFrames = msfToFrames(d.trackLenMSF);
   }
   if (d.curTrack == 0) return;
-  if (form_.idleTicks[deck & 1] > kIdleTicksBeforeFollow) showTrack(deck & 1, d.curTrack);
+  if (context_.idleTicks[deck & 1] > kIdleTicksBeforeFollow) showTrack(deck & 1, d.curTrack);
   if (d.dragging) return;
 
   const int32_t inTrack = msfToFrames(tmsfMsf(position));
@@ -175,7 +160,7 @@ void DeckRefresh::showPosition(int deck, uint32_t position) {
 }
 
 void DeckRefresh::showTrack(int deck, int track) {
-  tDeck& d = form_.decks[deck & 1];
+  tDeck& d = context_.decks[deck & 1];
   ListBox* list = d.lbTracks;
   if (list->count() == 0) return;
   // A track that the list has no line for (a library entry naming fewer tracks than the disc has)
@@ -189,21 +174,21 @@ void DeckRefresh::showTrack(int deck, int track) {
 void DeckRefresh::lbCD1Click(QObject* sender) {
   const int deck = deckOf(sender);
   showTrack(deck, 0);
-  form_.idleTicks[deck] = 0;
+  context_.idleTicks[deck] = 0;
 }
 
 void DeckRefresh::Timer1Timer() {
   refreshDeck(0);
   refreshDeck(1);
-  ++form_.idleTicks[0];
-  ++form_.idleTicks[1];
-  Ticker& timer = form_.Timer1;
+  ++context_.idleTicks[0];
+  ++context_.idleTicks[1];
+  Ticker& timer = context_.timer1;
   // The Tag is a signed counter that the set player also sets; it wraps rather than overflows.
   const int32_t tag = static_cast<int32_t>(static_cast<uint32_t>(timer.tag()) + 1u);
   timer.setTag(tag);
   if (timer.interval() == kNormalIntervalMs && (tag & kClearPanelsBit) == 0) {
-    form_.StatusBar->setPanelText(0, QString());
-    form_.StatusBar->setPanelText(1, QString());
+    context_.status.setPanelText(0, QString());
+    context_.status.setPanelText(1, QString());
   }
 }
 

@@ -1,20 +1,61 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <cstdint>
+
+class QLabel;
+class QLineEdit;
 
 namespace korbix {
 
-class TmainForm;
+class Bevel;
+class CDDrive;
+class DiskCatalog;
+class Label;
 class ListBox;
+class StatusPanels;
+class Ticker;
 struct tDeck;
+
+/// One deck's display controls, bound into the deck's record at start-up.
+struct DeckDisplay {
+  QLabel* diskName = nullptr;
+  QLabel* trackNoLen = nullptr;
+  Label* thumb = nullptr;
+  QLabel* trackName = nullptr;
+  Label* diskTitle = nullptr;
+  QLineEdit* position = nullptr;
+  /// The deck's track list; its Tag is the deck.
+  ListBox* tracks = nullptr;
+  Bevel* bar = nullptr;
+};
+
+/// What the deck refresh works with, handed over by the window; all of it outlives the refresh.
+/// User-interface thread only.
+struct DeckRefreshContext {
+  /// CD1's and CD2's controls.
+  std::array<DeckDisplay, 2> displays{};
+  /// The deck records that the refresh keeps up to date.
+  std::array<tDeck, 2>& decks;
+  /// Raised while a refresh runs, so that one reached from a nested tick does nothing.
+  bool& refreshing;
+  /// Ticks since the user last clicked a deck's track list.
+  std::array<int32_t, 2>& idleTicks;
+  CDDrive& drives;
+  Ticker& timer1;
+  StatusPanels& status;
+  /// The names of known discs and their tracks.
+  const DiskCatalog& catalog;
+};
 
 /// Keeps the two deck records and their controls up to date with the drives: the refresh on every
 /// tick of Timer1, the position display, and the selection of the current track in the track list.
 /// User-interface thread only.
 class DeckRefresh {
  public:
-  explicit DeckRefresh(TmainForm& form);
+  /// Binds the track lists' click handlers.
+  explicit DeckRefresh(const DeckRefreshContext& context);
 
   /// Binds both deck records to their drives and controls (start-up).
   void wireDecks();
@@ -35,7 +76,7 @@ class DeckRefresh {
   void showNoDisk(tDeck& d);
   void readDisk(tDeck& d);
 
-  TmainForm& form_;
+  DeckRefreshContext context_;
 };
 
 /// The selected line of a list, -1 for none.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "device/string_list.h"
 #include "drives/cd_device.h"
 #include "drives/drive_finder.h"
+#include "widgets/string_list.h"
 
 namespace korbix {
 

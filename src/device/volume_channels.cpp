@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/aux_mixer.h"
-#include "shell/main_form.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 
@@ -60,21 +60,21 @@ std::array<AuxVolume, 3> initVolumes(AuxMixer& mixer, bool /*hasCommandLineParam
   return records;
 }
 
-VolumeChannels::VolumeChannels(TmainForm& form) : form_(form) {
-  for (TrackBar* slider : {form_.TrackBar0, form_.TrackBar1, form_.TrackBar2}) {
-    QObject::connect(slider, &QSlider::valueChanged, &form_, [this, slider] { TrackBar2Change(slider); });
+VolumeChannels::VolumeChannels(const VolumeChannelsContext& context) : context_(context) {
+  for (TrackBar* slider : context_.sliders) {
+    QObject::connect(slider, &QSlider::valueChanged, slider, [this, slider] { TrackBar2Change(slider); });
   }
 }
 
 void VolumeChannels::bindVolumeChannel(int channel, const AuxVolume& record, TrackBar* slider) {
   if (channel < 0 || channel >= kChannelCount) return;
-  form_.volumeChannels[channel] = tVolumeChannel{record.auxDevice, record.volume, slider};
+  context_.channels[channel] = tVolumeChannel{record.auxDevice, record.volume, slider};
   // The level is the channel's own, so nothing is written; the slider moves to show it.
   setChannelLevel(channel, levelOf(record.volume));
 }
 
 void VolumeChannels::setChannelVolume(tVolumeChannel& channel, uint32_t word) {
-  AuxMixer& mixer = form_.services.mixer;
+  AuxMixer& mixer = context_.mixer;
   mixer.setVolume(channel.auxDevice, word);
   // Keep what the device reports: a device with coarse steps keeps less than was asked.
   mixer.getVolume(channel.auxDevice, channel.volume);
@@ -82,7 +82,7 @@ void VolumeChannels::setChannelVolume(tVolumeChannel& channel, uint32_t word) {
 
 void VolumeChannels::setChannelLevel(int channel, int level) {
   if (channel < 0 || channel >= kChannelCount) return;
-  tVolumeChannel& c = form_.volumeChannels[channel];
+  tVolumeChannel& c = context_.channels[channel];
   level = std::clamp(level, 0, kMaxLevel);
   // Writes only on a change: the set player asks for the envelope's level on every pass.
   if (level != levelOf(c.volume)) setChannelVolume(c, wordOf(level));

@@ -7,7 +7,6 @@
 namespace korbix {
 
 class AuxMixer;
-class TmainForm;
 class TrackBar;
 
 /// A volume device found at start for one channel: its device number and its volume word.
@@ -27,10 +26,22 @@ struct tVolumeChannel {
 /// Finds the CD1, CD2 and Master devices by technology and evens out their left and right volumes.
 std::array<AuxVolume, 3> initVolumes(AuxMixer& mixer, bool hasCommandLineParameters);
 
+/// What the volume channels work with, handed over by the window; all of it outlives the channels.
+/// User-interface thread only.
+struct VolumeChannelsContext {
+  /// The sliders of CD1, CD2 and Master, each with its channel as its Tag.
+  std::array<TrackBar*, 3> sliders{};
+  /// The channels' records, kept by the window for the set player and the sliders' readers.
+  std::array<tVolumeChannel, 3>& channels;
+  /// The volume devices behind the channels.
+  AuxMixer& mixer;
+};
+
 /// The three sliders and the channels behind them.
 class VolumeChannels {
  public:
-  explicit VolumeChannels(TmainForm& form);
+  /// Binds the sliders' handlers.
+  explicit VolumeChannels(const VolumeChannelsContext& context);
   void bindVolumeChannel(int channel, const AuxVolume& record, TrackBar* slider);
   void setChannelVolume(tVolumeChannel& channel, uint32_t word);
   /// Sets the channel to `level` (0-255) if it differs, and puts its slider at 255 minus the level
@@ -39,7 +50,7 @@ class VolumeChannels {
   void TrackBar2Change(QObject* sender);
 
  private:
-  TmainForm& form_;
+  VolumeChannelsContext context_;
 };
 
 }  // namespace korbix

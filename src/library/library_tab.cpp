@@ -1,10 +1,13 @@
 #include "library/library_tab.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <optional>
 
+#include "decks/deck.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "library/atomic_write.h"
@@ -12,7 +15,7 @@
 #include "library/library_file.h"
 #include "library/library_location.h"
 #include "runtime/dialogs.h"
-#include "shell/main_form.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 
@@ -76,9 +79,9 @@ class LibraryTab::KeyFilter final : public QObject {
     } else {
       return false;
     }
-    if (watched == tab_.form_.eLDisk) {
+    if (watched == tab_.context_.eLDisk) {
       tab_.eLDiskKeyPress(key);
-    } else if (watched == tab_.form_.eLTrack) {
+    } else if (watched == tab_.context_.eLTrack) {
       tab_.eLTrackKeyPress(key);
     } else {
       return false;
@@ -121,36 +124,37 @@ class LibraryLoader final : public LibrarySink {
 
 }  // namespace
 
-LibraryTab::LibraryTab(TmainForm& form)
-    : form_(form),
-      codePage_(codePageNamed(form.services.options.codePage)),
+LibraryTab::LibraryTab(const LibraryTabContext& context)
+    : context_(context),
+      codePage_(codePageNamed(context.codePage)),
       keyFilter_(std::make_unique<KeyFilter>(*this)) {
-  QObject* context = keyFilter_.get();
-  QObject::connect(form.Add1, &QAction::triggered, context, [this] { Add1Click(form_.Add1); });
-  QObject::connect(form.getCD21, &QAction::triggered, context, [this] { Add1Click(form_.getCD21); });
-  QObject::connect(form.Delete1, &QAction::triggered, context, [this] { Delete1Click(); });
-  QObject::connect(form.lbLDisks, &ListBox::mouseDown, context,
-                   [this](const MouseArgs& args) { lbLMouseDown(form_.lbLDisks, args); });
-  QObject::connect(form.lbLTracks, &ListBox::mouseDown, context,
-                   [this](const MouseArgs& args) { lbLMouseDown(form_.lbLTracks, args); });
-  QObject::connect(form.lbLDisks, &ListBox::doubleClicked, context, [this] { lbLDisksDblClick(); });
-  QObject::connect(form.lbLTracks, &ListBox::doubleClicked, context, [this] { lbLTracksDblClick(); });
-  QObject::connect(form.pmLPlay, &QMenu::aboutToShow, context, [this] { pmLPlayPopup(); });
-  QObject::connect(form.miLPlay1, &QAction::triggered, context, [this] { miLPlay1Click(); });
-  form.eLDisk->installEventFilter(context);
-  form.eLTrack->installEventFilter(context);
+  QObject* connections = keyFilter_.get();
+  QObject::connect(context_.Add1, &QAction::triggered, connections, [this] { Add1Click(context_.Add1); });
+  QObject::connect(context_.getCD21, &QAction::triggered, connections,
+                   [this] { Add1Click(context_.getCD21); });
+  QObject::connect(context_.Delete1, &QAction::triggered, connections, [this] { Delete1Click(); });
+  QObject::connect(context_.lbLDisks, &ListBox::mouseDown, connections,
+                   [this](const MouseArgs& args) { lbLMouseDown(context_.lbLDisks, args); });
+  QObject::connect(context_.lbLTracks, &ListBox::mouseDown, connections,
+                   [this](const MouseArgs& args) { lbLMouseDown(context_.lbLTracks, args); });
+  QObject::connect(context_.lbLDisks, &ListBox::doubleClicked, connections, [this] { lbLDisksDblClick(); });
+  QObject::connect(context_.lbLTracks, &ListBox::doubleClicked, connections, [this] { lbLTracksDblClick(); });
+  QObject::connect(context_.pmLPlay, &QMenu::aboutToShow, connections, [this] { pmLPlayPopup(); });
+  QObject::connect(context_.miLPlay1, &QAction::triggered, connections, [this] { miLPlay1Click(); });
+  context_.eLDisk->installEventFilter(connections);
+  context_.eLTrack->installEventFilter(connections);
   // The file keeps 127 characters of a name; the boxes take no more, so that what the user typed is
   // what the next start shows.
-  form.eLDisk->setMaxLength(static_cast<int>(kLibraryMaxText));
-  form.eLTrack->setMaxLength(static_cast<int>(kLibraryMaxText));
+  context_.eLDisk->setMaxLength(static_cast<int>(kLibraryMaxText));
+  context_.eLTrack->setMaxLength(static_cast<int>(kLibraryMaxText));
   // Nothing to play until the track menu has looked at the drives.
-  setTag(form.miLPlay1, -1);
-  form.miLPlay1->setEnabled(false);
+  setTag(context_.miLPlay1, -1);
+  context_.miLPlay1->setEnabled(false);
 }
 
 LibraryTab::~LibraryTab() {
-  form_.eLDisk->removeEventFilter(keyFilter_.get());
-  form_.eLTrack->removeEventFilter(keyFilter_.get());
+  context_.eLDisk->removeEventFilter(keyFilter_.get());
+  context_.eLTrack->removeEventFilter(keyFilter_.get());
 }
 
 // ---- the model
@@ -160,6 +164,12 @@ int LibraryTab::findDiskInLib(const std::string& diskId) const {
   // 10,000 disks (the library benchmark), which a set of many songs would pay once per song.
   const auto it = firstIndex_.find(diskId);
   return it != firstIndex_.end() ? it->second : -1;
+}
+
+std::optional<CatalogDisk> LibraryTab::findDisk(const std::string& diskId) const {
+  const int k = findDiskInLib(diskId);
+  if (k < 0) return std::nullopt;
+  return CatalogDisk{diskName(k), disk(k).slTracks};
 }
 
 void LibraryTab::reindex() {
@@ -174,7 +184,7 @@ int LibraryTab::diskCount() const {
 }
 
 QString LibraryTab::diskName(int index) const {
-  const QListWidgetItem* item = form_.lbLDisks->item(index);
+  const QListWidgetItem* item = context_.lbLDisks->item(index);
   return item != nullptr ? item->text() : QString();
 }
 
@@ -189,13 +199,13 @@ QString LibraryTab::defaultDiskName(const std::string& diskId) const {
 }
 
 void LibraryTab::showTracksOf(tCDL& disk) {
-  form_.lbLTracks->setLines(disk.slTracks);
+  context_.lbLTracks->setLines(disk.slTracks);
   shownDisk_ = &disk;
 }
 
 void LibraryTab::clear() {
-  form_.lbLDisks->clear();
-  form_.lbLTracks->clear();
+  context_.lbLDisks->clear();
+  context_.lbLTracks->clear();
   shownDisk_ = nullptr;
   disks_.clear();
   firstIndex_.clear();
@@ -222,7 +232,7 @@ void LibraryTab::loadLibrary() {
     } else {
       LibraryLoader loader(codePage_, disks_);
       const LibraryReadError error = readLibraryBytes(*bytes, loader);
-      loader.finish(*form_.lbLDisks);
+      loader.finish(*context_.lbLDisks);
       reindex();
       if (error == LibraryReadError::None) {
         loadedFile_ = name;
@@ -232,7 +242,7 @@ void LibraryTab::loadLibrary() {
     }
   }
   if (!disks_.empty()) {
-    setItemIndex(form_.lbLDisks, 0);
+    setItemIndex(context_.lbLDisks, 0);
     showTracksOf(*disks_.front());
   }
 }
@@ -252,12 +262,12 @@ void LibraryTab::reportUnreadable(const QString& fileName, const QString& failur
         QStringLiteral("\n\nThe library file %1 could not be set aside (%2); it will not be written over.")
             .arg(fileName, error);
   }
-  form_.services.dialogs.warn(text, kLibErrorCaption);
+  context_.dialogs.warn(text, kLibErrorCaption);
 }
 
 void LibraryTab::saveLibrary() {
   const QDir dir(QDir::currentPath());
-  QListWidget& names = *form_.lbLDisks;
+  QListWidget& names = *context_.lbLDisks;
 
   // Room for typical names, so the buffer rarely grows; reading every name to size it exactly
   // would cost more than the growing does.
@@ -293,7 +303,7 @@ void LibraryTab::saveLibrary() {
     ok = !setFileAside(dir, target, kAsideUnused).isEmpty();
   if (ok) ok = writeFileAtomically(dir.filePath(target), writer.bytes());
   if (!ok) {
-    form_.services.dialogs.warn(kWriteErrorText, kWriteErrorCaption);
+    context_.dialogs.warn(kWriteErrorText, kWriteErrorCaption);
     return;
   }
   // One library file stays: others of the same name but for letter case were never read, so they
@@ -307,63 +317,63 @@ void LibraryTab::saveLibrary() {
 // ---- the tab's handlers
 
 void LibraryTab::Add1Click(QObject* sender) {
-  const tDeck& deck = form_.decks[tagOf(sender) & 1];
-  CDDrive& drives = form_.services.drives;
+  const tDeck& deck = context_.decks[tagOf(sender) & 1];
+  CDDrive& drives = context_.drives;
   auto disk = std::make_unique<tCDL>();
   disk->diskId = drives.cdDiskId(deck.deviceId).substr(0, kLibraryMaxDiskId);
   if (findDiskInLib(disk->diskId) >= 0) {
-    form_.services.dialogs.warn(kAlreadyInLibText, kLibErrorCaption);
+    context_.dialogs.warn(kAlreadyInLibText, kLibErrorCaption);
     return;
   }
   drives.cdListTracks(deck.deviceId, disk->slTracks);
   if (disk->slTracks.empty()) return;  // no disk in the drive, or no tracks on it
 
   const QString name = defaultDiskName(disk->diskId);
-  form_.lbLDisks->addItem(name);
+  context_.lbLDisks->addItem(name);
   firstIndex_.emplace(disk->diskId, diskCount());
   disks_.push_back(std::move(disk));
-  setItemIndex(form_.lbLDisks, static_cast<int>(disks_.size()) - 1);
-  form_.eLDisk->setText(name);
-  form_.eLTrack->clear();
+  setItemIndex(context_.lbLDisks, static_cast<int>(disks_.size()) - 1);
+  context_.eLDisk->setText(name);
+  context_.eLTrack->clear();
   showTracksOf(*disks_.back());
 }
 
 void LibraryTab::Delete1Click() {
-  const int index = itemIndex(form_.lbLDisks);
+  const int index = itemIndex(context_.lbLDisks);
   if (index < 0) return;
-  const DialogAnswer answer = form_.services.dialogs.ask(
-      {kDeleteQuestion, kDeleteCaption, DialogIcon::Question, DialogButtons::OkCancel});
+  const DialogAnswer answer =
+      context_.dialogs.ask({kDeleteQuestion, kDeleteCaption, DialogIcon::Question, DialogButtons::OkCancel});
   if (answer != DialogAnswer::Ok) return;
   if (index >= diskCount()) return;
-  delete form_.lbLDisks->takeItem(index);
+  delete context_.lbLDisks->takeItem(index);
   // The track list keeps showing the deleted disk's tracks, but they belong to no disk any more.
   if (shownDisk_ == disks_[static_cast<size_t>(index)].get()) shownDisk_ = nullptr;
   disks_.erase(disks_.begin() + index);
   reindex();  // every later disk moved up by one
-  setItemIndex(form_.lbLDisks, -1);
+  setItemIndex(context_.lbLDisks, -1);
 }
 
 void LibraryTab::eLDiskKeyPress(QChar& key) {
   if (key != QChar(kEnter)) return;
   key = QChar();
-  const int index = itemIndex(form_.lbLDisks);
+  const int index = itemIndex(context_.lbLDisks);
   if (index < 0) return;
   // The name as the file will keep it, shown at once, so that no character is lost unseen at exit.
-  const QString name = storedForm(form_.eLDisk->text());
-  if (form_.eLDisk->text() != name) form_.eLDisk->setText(name);
-  form_.lbLDisks->item(index)->setText(name);
-  setItemIndex(form_.lbLDisks, index);
+  const QString name = storedForm(context_.eLDisk->text());
+  if (context_.eLDisk->text() != name) context_.eLDisk->setText(name);
+  context_.lbLDisks->item(index)->setText(name);
+  setItemIndex(context_.lbLDisks, index);
 }
 
 void LibraryTab::eLTrackKeyPress(QChar& key) {
   if (key != QChar(kEnter)) return;
   key = QChar();
-  const int index = itemIndex(form_.lbLTracks);
+  const int index = itemIndex(context_.lbLTracks);
   if (index < 0) return;
-  const QString name = storedForm(form_.eLTrack->text());
-  if (form_.eLTrack->text() != name) form_.eLTrack->setText(name);
-  form_.lbLTracks->item(index)->setText(name);
-  setItemIndex(form_.lbLTracks, index);
+  const QString name = storedForm(context_.eLTrack->text());
+  if (context_.eLTrack->text() != name) context_.eLTrack->setText(name);
+  context_.lbLTracks->item(index)->setText(name);
+  setItemIndex(context_.lbLTracks, index);
   // The name goes into the disk whose tracks the list shows, never into another disk that the disk
   // list's selection may have moved to with the keys.
   if (shownDisk_ == nullptr || index >= static_cast<int>(shownDisk_->slTracks.size())) return;
@@ -373,7 +383,7 @@ void LibraryTab::eLTrackKeyPress(QChar& key) {
 }
 
 void LibraryTab::refreshDeckTracks(int deck, const tCDL& disk) {
-  const tDeck& d = form_.decks[deck & 1];
+  const tDeck& d = context_.decks[deck & 1];
   // An empty identity is a deck that has read none yet, never a disk.
   if (d.lbTracks == nullptr || d.diskId.empty() || d.diskId != disk.diskId) return;
   ListBox& list = *d.lbTracks;
@@ -392,53 +402,53 @@ void LibraryTab::refreshDeckTracks(int deck, const tCDL& disk) {
 
 void LibraryTab::lbLMouseDown(QObject* sender, const MouseArgs& args) {
   ListBox* list = nullptr;
-  if (sender == form_.lbLDisks) list = form_.lbLDisks;
-  if (sender == form_.lbLTracks) list = form_.lbLTracks;
+  if (sender == context_.lbLDisks) list = context_.lbLDisks;
+  if (sender == context_.lbLTracks) list = context_.lbLTracks;
   if (list == nullptr) return;
   const int index = list->itemAtPoint(args.x, args.y);
   setItemIndex(list, index);
   if (index < 0) return;
-  if (list == form_.lbLTracks) {
-    form_.eLTrack->setText(list->lineText(index));
-    form_.lLTrack->setText(msfToText(list->lineValue(index)));
+  if (list == context_.lbLTracks) {
+    context_.eLTrack->setText(list->lineText(index));
+    context_.lLTrack->setText(msfToText(list->lineValue(index)));
     return;
   }
   tCDL& disk = *disks_[static_cast<size_t>(index)];
   showTracksOf(disk);
-  form_.eLDisk->setText(diskName(index));
-  form_.lLDisk->setText(codePage_.decode(disk.diskId));
-  form_.eLTrack->clear();
+  context_.eLDisk->setText(diskName(index));
+  context_.lLDisk->setText(codePage_.decode(disk.diskId));
+  context_.eLTrack->clear();
 }
 
 void LibraryTab::lbLDisksDblClick() {
-  form_.eLDisk->setFocus();
+  context_.eLDisk->setFocus();
 }
 
 void LibraryTab::lbLTracksDblClick() {
-  form_.eLTrack->setFocus();
+  context_.eLTrack->setFocus();
 }
 
 void LibraryTab::pmLPlayPopup() {
-  setTag(form_.miLPlay1, -1);
-  form_.miLPlay1->setEnabled(false);
-  if (itemIndex(form_.lbLTracks) < 0 || shownDisk_ == nullptr) return;
-  CDDrive& drives = form_.services.drives;
+  setTag(context_.miLPlay1, -1);
+  context_.miLPlay1->setEnabled(false);
+  if (itemIndex(context_.lbLTracks) < 0 || shownDisk_ == nullptr) return;
+  CDDrive& drives = context_.drives;
   // CD1 first: when both drives hold the disk, it plays on CD1.
   for (int deck = 0; deck < 2; ++deck) {
-    if (drives.cdDiskId(form_.decks[deck].deviceId) == shownDisk_->diskId) {
-      setTag(form_.miLPlay1, deck);
-      form_.miLPlay1->setEnabled(true);
+    if (drives.cdDiskId(context_.decks[deck].deviceId) == shownDisk_->diskId) {
+      setTag(context_.miLPlay1, deck);
+      context_.miLPlay1->setEnabled(true);
       return;
     }
   }
 }
 
 void LibraryTab::miLPlay1Click() {
-  const int deck = tagOf(form_.miLPlay1);
-  const int track = itemIndex(form_.lbLTracks);
+  const int deck = tagOf(context_.miLPlay1);
+  const int track = itemIndex(context_.lbLTracks);
   if (deck < 0 || track < 0) return;
   // The start of the track as packed TMSF: the track number in byte 0, minutes, seconds, frames 0.
-  form_.services.drives.cdPlay(form_.decks[deck & 1].deviceId, static_cast<uint32_t>(track + 1), 0);
+  context_.drives.cdPlay(context_.decks[deck & 1].deviceId, static_cast<uint32_t>(track + 1), 0);
 }
 
 }  // namespace korbix

@@ -2,20 +2,30 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "device/string_list.h"
+#include "decks/disk_catalog.h"
+#include "widgets/string_list.h"
 
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
 class QObject;
 
 namespace korbix {
 
-class TmainForm;
+class CDDrive;
 class CodePage;
+class Dialogs;
+class ListBox;
 struct MouseArgs;
+struct tDeck;
 
 /// One disk of the library: its identity (at most 10 characters) and its tracks, each a name with
 /// its length as packed MSF attached.
@@ -24,14 +34,41 @@ struct tCDL {
   StringList slTracks;
 };
 
+/// What the library tab works with: the CDLib page's controls and menus, the decks it adds disks
+/// from and shows renamed tracks on, and the platform's drives and boxes. The window hands it over;
+/// all of it outlives the tab. User-interface thread only.
+struct LibraryTabContext {
+  // ---- the CDLib page
+  ListBox* lbLDisks = nullptr;
+  ListBox* lbLTracks = nullptr;
+  QLineEdit* eLDisk = nullptr;
+  QLineEdit* eLTrack = nullptr;
+  QLabel* lLDisk = nullptr;
+  QLabel* lLTrack = nullptr;
+  // ---- the disk list's menu: add from CD1 (Tag 0), add from CD2 (Tag 1), delete
+  QAction* Add1 = nullptr;
+  QAction* getCD21 = nullptr;
+  QAction* Delete1 = nullptr;
+  // ---- the track list's menu: play the track on the deck that holds its disk
+  QMenu* pmLPlay = nullptr;
+  QAction* miLPlay1 = nullptr;
+
+  /// CD1 and CD2, as the deck refresh keeps them.
+  const std::array<tDeck, 2>& decks;
+  CDDrive& drives;
+  Dialogs& dialogs;
+  /// The name of the single-byte code page of names in the library file.
+  QString codePage;
+};
+
 /// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's
 /// name; the tCDL records are owned here, in the same order), its file, and the tab's handlers.
-/// User-interface thread only.
-class LibraryTab {
+/// It is also the decks' catalog of disc names. User-interface thread only.
+class LibraryTab final : public DiskCatalog {
  public:
   /// Binds the handlers to the tab's widgets.
-  explicit LibraryTab(TmainForm& form);
-  ~LibraryTab();
+  explicit LibraryTab(const LibraryTabContext& context);
+  ~LibraryTab() override;
   LibraryTab(const LibraryTab&) = delete;
   LibraryTab& operator=(const LibraryTab&) = delete;
 
@@ -41,6 +78,8 @@ class LibraryTab {
   void saveLibrary();
   /// Index of the first library disk whose identity equals `diskId` exactly (length included), or -1.
   int findDiskInLib(const std::string& diskId) const;
+  /// The name and tracks of the disk findDiskInLib finds.
+  std::optional<CatalogDisk> findDisk(const std::string& diskId) const override;
 
   /// The library is the item list of the disk list: item i's text is disk i's name.
   int diskCount() const;
@@ -79,7 +118,7 @@ class LibraryTab {
   /// Builds the identity index anew from the disks.
   void reindex();
 
-  TmainForm& form_;
+  LibraryTabContext context_;
   const CodePage& codePage_;
   std::vector<std::unique_ptr<tCDL>> disks_;  // in the order of the disk list's items
   // Identity -> index of the first disk with it: the lookup of every inserted disk and added song.

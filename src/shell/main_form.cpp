@@ -19,6 +19,62 @@ namespace korbix {
 namespace {
 constexpr int kTimer1IntervalMs = 1000;
 const QString kBackupSet = QStringLiteral("backup.cds");
+
+// The subsystems' views of the window: each gets the controls, state and services it works with.
+
+LibraryTabContext libraryTabContext(TmainForm& f) {
+  return LibraryTabContext{.lbLDisks = f.lbLDisks,
+                           .lbLTracks = f.lbLTracks,
+                           .eLDisk = f.eLDisk,
+                           .eLTrack = f.eLTrack,
+                           .lLDisk = f.lLDisk,
+                           .lLTrack = f.lLTrack,
+                           .Add1 = f.Add1,
+                           .getCD21 = f.getCD21,
+                           .Delete1 = f.Delete1,
+                           .pmLPlay = f.pmLPlay,
+                           .miLPlay1 = f.miLPlay1,
+                           .decks = f.decks,
+                           .drives = f.services.drives,
+                           .dialogs = f.services.dialogs,
+                           .codePage = f.services.options.codePage};
+}
+
+DeckRefreshContext deckRefreshContext(TmainForm& f, const DiskCatalog& catalog) {
+  return DeckRefreshContext{
+      .displays = {DeckDisplay{f.Label1, f.Label2, f.Label7, f.Label3, f.Label12, f.Edit1, f.lbCD1, f.Bevel1},
+                   DeckDisplay{f.Label4, f.Label5, f.Label8, f.Label6, f.Label13, f.Edit2, f.ListBox2,
+                               f.Bevel2}},
+      .decks = f.decks,
+      .refreshing = f.refreshing,
+      .idleTicks = f.idleTicks,
+      .drives = f.services.drives,
+      .timer1 = f.Timer1,
+      .status = *f.StatusBar,
+      .catalog = catalog};
+}
+
+DeckControlsContext deckControlsContext(TmainForm& f) {
+  return DeckControlsContext{.hands = {DeckHands{f.sb1, f.sb2, f.sb3, f.sb4, f.lbCD1, f.Label7, f.Label12},
+                                       DeckHands{f.SpeedButton1, f.SpeedButton2, f.SpeedButton3,
+                                                 f.SpeedButton4, f.ListBox2, f.Label8, f.Label13}},
+                             .pips = f.pips,
+                             .decks = f.decks,
+                             .drives = f.services.drives,
+                             .dialogs = f.services.dialogs,
+                             .pump = f.services.pump,
+                             .timer1 = f.Timer1,
+                             .status = *f.StatusBar,
+                             .probing = f.probing,
+                             .stopRequested = f.stopRequested,
+                             .loopDepth = f.loopDepth};
+}
+
+VolumeChannelsContext volumeChannelsContext(TmainForm& f) {
+  return VolumeChannelsContext{.sliders = {f.TrackBar0, f.TrackBar1, f.TrackBar2},
+                               .channels = f.volumeChannels,
+                               .mixer = f.services.mixer};
+}
 }  // namespace
 
 TmainForm::TmainForm(Services& services, QWidget* parent)
@@ -26,10 +82,11 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   buildControls();
   connect(Panel4, &Panel::clicked, this, [this] { Panel4Click(); });
 
-  deckRefresh = std::make_unique<DeckRefresh>(*this);
-  deckControls = std::make_unique<DeckControls>(*this);
-  volumes = std::make_unique<VolumeChannels>(*this);
-  libraryTab = std::make_unique<LibraryTab>(*this);
+  // The library first: the decks learn their discs' names from it.
+  libraryTab = std::make_unique<LibraryTab>(libraryTabContext(*this));
+  deckRefresh = std::make_unique<DeckRefresh>(deckRefreshContext(*this, *libraryTab));
+  deckControls = std::make_unique<DeckControls>(deckControlsContext(*this));
+  volumes = std::make_unique<VolumeChannels>(volumeChannelsContext(*this));
   setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
   player = std::make_unique<SetPlayer>(setPlayerContext(*this));
 

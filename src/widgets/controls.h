@@ -11,8 +11,8 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "device/string_list.h"
 #include "widgets/shift_state.h"
+#include "widgets/string_list.h"
 
 namespace korbix {
 
@@ -62,10 +62,10 @@ class Label : public QLabel {
 };
 
 /// The symbol characters the program shows as glyphs.
-inline constexpr char16_t kGlyphThumb = 0xD8;      // rightward arrowhead: the deck thumbs
-inline constexpr char16_t kGlyphMarkerUp = 0xD9;   // upward arrowhead: a CD1 entry plays
-inline constexpr char16_t kGlyphMarkerDown = 0xDA; // downward arrowhead: a CD2 entry plays
-inline constexpr char16_t kGlyphDot = 0xB1;        // an envelope point
+inline constexpr char16_t kGlyphThumb = 0xD8;       // rightward arrowhead: the deck thumbs
+inline constexpr char16_t kGlyphMarkerUp = 0xD9;    // upward arrowhead: a CD1 entry plays
+inline constexpr char16_t kGlyphMarkerDown = 0xDA;  // downward arrowhead: a CD2 entry plays
+inline constexpr char16_t kGlyphDot = 0xB1;         // an envelope point
 
 /// A raised or sunken panel; the banner's click opens the About box.
 class Panel : public QFrame {

@@ -290,6 +290,34 @@ TEST_F(LibraryTabTest, LookupsFollowAddsAndDeletes) {
   EXPECT_EQ(library().findDiskInLib("0056-0078"), 2);
 }
 
+// What the decks learn through the catalog: the names as the user has left them just now.
+TEST_F(LibraryTabTest, TheDecksCatalogGivesADisksNamesAsTheyStandNow) {
+  start(kTwoDisks);
+  const DiskCatalog& catalog = library();
+  for (const std::string unknown : {"0056-0078", "0034-EF0", "0034-EF01 ", ""})
+    EXPECT_FALSE(catalog.findDisk(unknown).has_value()) << unknown;
+
+  std::optional<CatalogDisk> second = catalog.findDisk("0034-EF01");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->name, QStringLiteral("Second"));
+  EXPECT_EQ(second->tracks, library().disk(1).slTracks);
+
+  press(form->lbLDisks, 1);
+  typeAndEnter(form->eLDisk, QStringLiteral("Renamed"));
+  press(form->lbLTracks, 1);
+  typeAndEnter(form->eLTrack, QStringLiteral("Bee"));
+  second = catalog.findDisk("0034-EF01");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->name, QStringLiteral("Renamed"));
+  const StringList renamed = {{QStringLiteral("A"), 0x00000102}, {QStringLiteral("Bee"), 0x00000203}};
+  EXPECT_EQ(second->tracks, renamed);
+
+  dialogs.answer(DialogAnswer::Ok);
+  form->Delete1->trigger();
+  EXPECT_FALSE(catalog.findDisk("0034-EF01").has_value());
+  EXPECT_EQ(catalog.findDisk("0012-ABCD")->name, QStringLiteral("First"));
+}
+
 TEST_F(LibraryTabTest, ThePlayMenuOffersTheDriveThatHoldsTheDisk) {
   start(kTwoDisks);
   press(form->lbLDisks, 1);
