@@ -72,7 +72,11 @@ int DriveWorker::read(uint64_t generation, const DiscToc& toc, int32_t lba, int 
         if (!device_ || now.state != MediaState::ready || now.generation != generation) return;
         good = reader_.read(*device_, toc, lba, count, out);
       },
-      Queue::normal, Cost::slow);
+      Queue::normal, Cost::slow,
+      // A read still queued when its disc goes (the tray opens) is silence at once: waiting behind
+      // the tray move would hold up whoever waits for this reader to let go of the disc, the
+      // interface thread taking the disc out of playback among them.
+      [&] { return snapshot_.generation != generation || snapshot_.state != MediaState::ready; });
   return good;
 }
 
@@ -84,6 +88,7 @@ void DriveWorker::openTray() {
     snapshot_.state = MediaState::trayOpen;
     snapshot_.disc.reset();
   }
+  done_.notify_all();  // reads queued for the disc give up
   post(
       [this] {
         tracker_.trayOpening(*device_);
@@ -118,28 +123,39 @@ void DriveWorker::post(Job job, Queue queue, Cost cost) {
   wake_.notify_one();
 }
 
-void DriveWorker::call(Job job, Queue queue, Cost cost) {
+void DriveWorker::call(Job job, Queue queue, Cost cost, GiveUp giveUp) {
   // The job's state is shared, so that a waiter released by the worker's end leaves nothing behind
   // that the job could still touch: jobs are dropped, never run, once the worker quits.
-  auto finished = std::make_shared<bool>(false);
+  auto state = std::make_shared<JobState>();
   std::unique_lock lock(mutex_);
   if (quit_ || !opened_ || openFailed_) return;
-  enqueue(std::move(job), queue, cost, finished);
+  enqueue(std::move(job), queue, cost, state);
   wake_.notify_one();
   // A job that runs is waited for even when the worker is told to quit: it uses the caller's data.
-  done_.wait(lock, [&] { return *finished || (quit_ && !running_); });
+  done_.wait(lock, [&] {
+    return state->finished || (quit_ && !running_) || (!state->started && giveUp && giveUp());
+  });
+  if (!state->started) state->abandoned = true;
 }
 
-void DriveWorker::enqueue(Job job, Queue queue, Cost cost, std::shared_ptr<bool> finished) {
+void DriveWorker::enqueue(Job job, Queue queue, Cost cost, std::shared_ptr<JobState> state) {
   const bool slow = cost == Cost::slow;
   if (slow) ++slowJobs_;
   // What the job has done and that it is done become visible together, under one lock, so that
   // whoever it releases sees the worker as it is after the job.
-  (queue == Queue::urgent ? urgent_ : normal_).push_back([this, job = std::move(job), slow, finished] {
+  (queue == Queue::urgent ? urgent_ : normal_).push_back([this, job = std::move(job), slow, state] {
+    {
+      std::lock_guard lock(mutex_);
+      if (state && state->abandoned) {
+        if (slow) --slowJobs_;
+        return;
+      }
+      if (state) state->started = true;
+    }
     job();
     std::lock_guard lock(mutex_);
     if (slow) --slowJobs_;
-    if (finished) *finished = true;
+    if (state) state->finished = true;
   });
 }
 

@@ -71,6 +71,14 @@ class DriveWorker {
 
  private:
   using Job = std::function<void()>;
+  /// Where a waited-for job stands; shared by the waiter and the queued job, guarded by mutex_.
+  struct JobState {
+    bool started = false;
+    bool finished = false;
+    bool abandoned = false;  // the waiter left before the job started: it must never run
+  };
+  /// Under mutex_: true when a waiter may stop waiting for a job that has not started yet.
+  using GiveUp = std::function<bool()>;
 
   /// Tray and status jobs go before reads.
   enum class Queue { urgent, normal };
@@ -79,10 +87,11 @@ class DriveWorker {
 
   void run();
   void post(Job job, Queue queue, Cost cost);
-  /// Posts `job` and waits for it.
-  void call(Job job, Queue queue, Cost cost);
-  void enqueue(Job job, Queue queue, Cost cost, std::shared_ptr<bool> finished);  // with mutex_ held
-  void pollNow();                                                                 // worker thread
+  /// Posts `job` and waits for it. With `giveUp`, a job that has not started yet when `giveUp`
+  /// becomes true is dropped, and call() returns without it having run.
+  void call(Job job, Queue queue, Cost cost, GiveUp giveUp = {});
+  void enqueue(Job job, Queue queue, Cost cost, std::shared_ptr<JobState> state);  // with mutex_ held
+  void pollNow();                                                                  // worker thread
   void publish();  // worker thread: the tracker's state becomes the snapshot
 
   Opener opener_;

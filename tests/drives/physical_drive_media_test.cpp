@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "device/cd_drive.h"
@@ -222,6 +223,34 @@ TEST_F(PhysicalDriveMedia, ALookAnswersAtOnceWhileTheDriveIsReading) {
   reader.join();
   drive_->worker()->drain();                // the look queued behind the read has run
   EXPECT_FALSE(unit_.cdMediaPresent(id_));  // the drive is idle again: a fresh look
+}
+
+TEST_F(PhysicalDriveMedia, AReadQueuedWhenTheTrayOpensIsSilenceAtOnce) {
+  fake_.insert(kDiscA);
+  open();
+  const MediaSnapshot loaded = drive_->worker()->snapshot();
+  PhysicalDisc disc(std::shared_ptr<DriveWorker>(drive_->worker(), [](DriveWorker*) {}), "/dev/sr0",
+                    loaded.generation, loaded.disc);
+  const int readsBefore = fake_.reads();
+  fake_.holdReads();
+  fake_.holdTray();
+  std::vector<int16_t> first(25 * kSamplesPerSector * 2), queued(25 * kSamplesPerSector * 2, 1);
+  std::thread inRead([&] { disc.readSectors(100, 25, first.data()); });
+  fake_.waitForReads(readsBefore + 1);  // the worker is inside a slow read
+  // The next read waits behind it (or, if its thread is slow to start, finds the tray open
+  // already); the tray opens meanwhile and goes ahead of that read.
+  auto queuedRead = std::async(std::launch::async, [&] { return disc.readSectors(125, 25, queued.data()); });
+  drive_->worker()->openTray();
+  // Without giving up, the queued read would wait for the held read and the held tray move, and the
+  // interface thread that takes the disc out of playback would wait for it in turn. The bound only
+  // catches that deadlock; the read returns at once.
+  ASSERT_EQ(queuedRead.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(queuedRead.get(), 0);
+  EXPECT_EQ(queued, std::vector<int16_t>(queued.size(), 0));
+  fake_.release();
+  inRead.join();
+  drive_->worker()->drain();
+  EXPECT_EQ(fake_.reads(), readsBefore + 1);  // the given-up read never reached the drive
 }
 
 TEST_F(PhysicalDriveMedia, ADriveUnpluggedWhilePlayingShowsNoDiscAndNothingBreaks) {
