@@ -12,69 +12,13 @@
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "shell/about_box.h"
-#include "shell/set_wiring.h"
+#include "shell/wiring.h"
 
 namespace korbix {
 
 namespace {
 constexpr int kTimer1IntervalMs = 1000;
 const QString kBackupSet = QStringLiteral("backup.cds");
-
-// The subsystems' views of the window: each gets the controls, state and services it works with.
-
-LibraryTabContext libraryTabContext(TmainForm& f) {
-  return LibraryTabContext{.lbLDisks = f.lbLDisks,
-                           .lbLTracks = f.lbLTracks,
-                           .eLDisk = f.eLDisk,
-                           .eLTrack = f.eLTrack,
-                           .lLDisk = f.lLDisk,
-                           .lLTrack = f.lLTrack,
-                           .Add1 = f.Add1,
-                           .getCD21 = f.getCD21,
-                           .Delete1 = f.Delete1,
-                           .pmLPlay = f.pmLPlay,
-                           .miLPlay1 = f.miLPlay1,
-                           .decks = f.decks,
-                           .drives = f.services.drives,
-                           .dialogs = f.services.dialogs,
-                           .codePage = f.services.options.codePage};
-}
-
-DeckRefreshContext deckRefreshContext(TmainForm& f, const DiskCatalog& catalog) {
-  return DeckRefreshContext{
-      .displays = {DeckDisplay{f.Label1, f.Label2, f.Label7, f.Label3, f.Label12, f.Edit1, f.lbCD1, f.Bevel1},
-                   DeckDisplay{f.Label4, f.Label5, f.Label8, f.Label6, f.Label13, f.Edit2, f.ListBox2,
-                               f.Bevel2}},
-      .decks = f.decks,
-      .refreshing = f.refreshing,
-      .idleTicks = f.idleTicks,
-      .drives = f.services.drives,
-      .timer1 = f.Timer1,
-      .status = *f.StatusBar,
-      .catalog = catalog};
-}
-
-DeckControlsContext deckControlsContext(TmainForm& f) {
-  return DeckControlsContext{.hands = {DeckHands{f.sb1, f.sb2, f.sb3, f.sb4, f.lbCD1, f.Label7, f.Label12},
-                                       DeckHands{f.SpeedButton1, f.SpeedButton2, f.SpeedButton3,
-                                                 f.SpeedButton4, f.ListBox2, f.Label8, f.Label13}},
-                             .pips = f.pips,
-                             .decks = f.decks,
-                             .drives = f.services.drives,
-                             .dialogs = f.services.dialogs,
-                             .pump = f.services.pump,
-                             .timer1 = f.Timer1,
-                             .status = *f.StatusBar,
-                             .probing = f.probing,
-                             .stopRequested = f.stopRequested,
-                             .loopDepth = f.loopDepth};
-}
-
-VolumeChannelsContext volumeChannelsContext(TmainForm& f) {
-  return VolumeChannelsContext{.sliders = {f.TrackBar0, f.TrackBar1, f.TrackBar2},
-                               .channels = f.volumeChannels,
-                               .mixer = f.services.mixer};
-}
 }  // namespace
 
 TmainForm::TmainForm(Services& services, QWidget* parent)
@@ -124,7 +68,9 @@ void TmainForm::FormCreate() {
   Label15->resize(sbSet->width() - 1, Label15->height());
 }
 
-void TmainForm::FormClose() { stopRequested = true; }
+void TmainForm::FormClose() {
+  stopRequested = true;
+}
 
 void TmainForm::closeEvent(QCloseEvent* event) {
   // Closing only raises the stop flag: a loop that runs now ends by itself, and the window is
@@ -140,6 +86,8 @@ void TmainForm::FormDestroy() {
   if (mix) mix->saveSet(kBackupSet);
 }
 
-void TmainForm::Panel4Click() { services.dialogs.showModal(*fAbout); }
+void TmainForm::Panel4Click() {
+  services.dialogs.showModal(*fAbout);
+}
 
 }  // namespace korbix

@@ -9,7 +9,7 @@
 #include "player_fixture.h"
 #include "runtime/ticker.h"
 #include "shell/main_form.h"
-#include "shell/set_wiring.h"
+#include "shell/wiring.h"
 
 namespace korbix::test {
 namespace {

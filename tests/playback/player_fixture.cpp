@@ -9,7 +9,7 @@
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "shell/main_form.h"
-#include "shell/set_wiring.h"
+#include "shell/wiring.h"
 
 namespace korbix::test {
 

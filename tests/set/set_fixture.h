@@ -13,7 +13,7 @@
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
-#include "shell/set_wiring.h"
+#include "shell/wiring.h"
 #include "support/cd_time_helpers.h"
 #include "support/form_fixture.h"
 #include "support/qt_printers.h"

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "decks/deck_controls.h"
+#include "decks/deck_refresh.h"
+#include "device/volume_channels.h"
+#include "library/library_tab.h"
 #include "playback/disk_prompt.h"
 #include "playback/set_player.h"
 #include "set/set_editor.h"
@@ -7,7 +11,25 @@
 
 namespace korbix {
 
+class DiskCatalog;
 class TmainForm;
+
+// Each subsystem's view of the main window: the controls, shared state and services it works
+// with, and nothing else. The window builds its subsystems from these; tests build their own.
+
+/// The library tab's controls, the deck records, the drives, the boxes and the code page's name.
+LibraryTabContext libraryTabContext(TmainForm& form);
+
+/// The deck strips and track lists, the deck records, the drives, Timer1, the status bar, and the
+/// catalog the decks learn disc names from.
+DeckRefreshContext deckRefreshContext(TmainForm& form, const DiskCatalog& catalog);
+
+/// The decks' buttons, thumbs and titles, the timing probe's button, and what the probe and the
+/// transport need: drives, boxes, pump, Timer1, the status bar, the stop flag and the loop depth.
+DeckControlsContext deckControlsContext(TmainForm& form);
+
+/// The three sliders, their channels and the mixer behind them.
+VolumeChannelsContext volumeChannelsContext(TmainForm& form);
 
 /// The set's view of the window: its widgets, the decks, the library's disk names and code page,
 /// and the window's set player. Made once the library tab and the player exist.

@@ -1,4 +1,4 @@
-#include "shell/set_wiring.h"
+#include "shell/wiring.h"
 
 #include "library/library_tab.h"
 #include "shell/main_form.h"
@@ -18,6 +18,61 @@ DiskNameLookup libraryDiskNames(TmainForm& form) {
 }
 
 }  // namespace
+
+LibraryTabContext libraryTabContext(TmainForm& form) {
+  return LibraryTabContext{.lbLDisks = form.lbLDisks,
+                           .lbLTracks = form.lbLTracks,
+                           .eLDisk = form.eLDisk,
+                           .eLTrack = form.eLTrack,
+                           .lLDisk = form.lLDisk,
+                           .lLTrack = form.lLTrack,
+                           .Add1 = form.Add1,
+                           .getCD21 = form.getCD21,
+                           .Delete1 = form.Delete1,
+                           .pmLPlay = form.pmLPlay,
+                           .miLPlay1 = form.miLPlay1,
+                           .decks = form.decks,
+                           .drives = form.services.drives,
+                           .dialogs = form.services.dialogs,
+                           .codePage = form.services.options.codePage};
+}
+
+DeckRefreshContext deckRefreshContext(TmainForm& form, const DiskCatalog& catalog) {
+  return DeckRefreshContext{.displays = {DeckDisplay{form.Label1, form.Label2, form.Label7, form.Label3,
+                                                     form.Label12, form.Edit1, form.lbCD1, form.Bevel1},
+                                         DeckDisplay{form.Label4, form.Label5, form.Label8, form.Label6,
+                                                     form.Label13, form.Edit2, form.ListBox2, form.Bevel2}},
+                            .decks = form.decks,
+                            .refreshing = form.refreshing,
+                            .idleTicks = form.idleTicks,
+                            .drives = form.services.drives,
+                            .timer1 = form.Timer1,
+                            .status = *form.StatusBar,
+                            .catalog = catalog};
+}
+
+DeckControlsContext deckControlsContext(TmainForm& form) {
+  return DeckControlsContext{
+      .hands = {DeckHands{form.sb1, form.sb2, form.sb3, form.sb4, form.lbCD1, form.Label7, form.Label12},
+                DeckHands{form.SpeedButton1, form.SpeedButton2, form.SpeedButton3, form.SpeedButton4,
+                          form.ListBox2, form.Label8, form.Label13}},
+      .pips = form.pips,
+      .decks = form.decks,
+      .drives = form.services.drives,
+      .dialogs = form.services.dialogs,
+      .pump = form.services.pump,
+      .timer1 = form.Timer1,
+      .status = *form.StatusBar,
+      .probing = form.probing,
+      .stopRequested = form.stopRequested,
+      .loopDepth = form.loopDepth};
+}
+
+VolumeChannelsContext volumeChannelsContext(TmainForm& form) {
+  return VolumeChannelsContext{.sliders = {form.TrackBar0, form.TrackBar1, form.TrackBar2},
+                               .channels = form.volumeChannels,
+                               .mixer = form.services.mixer};
+}
 
 SetMixContext setMixContext(TmainForm& form) {
   return SetMixContext{
