@@ -1,7 +1,5 @@
 #include "discs/disc_image.h"
 
-#include "discs/natural_order.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include "discs/cue_sheet.h"
 #include "discs/disc_identity.h"
 #include "discs/image_disc.h"
+#include "discs/nrg_image.h"
 #include "discs/natural_order.h"
 
 namespace korbix {
@@ -184,7 +183,7 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path) {
   const std::string ext = extensionOf(path);
   if (ext == ".cue") return openCueSheet(path);
   if (ext == ".toc") return openCdioImage(path, false);
-  if (ext == ".nrg") return openCdioImage(path, true);
+  if (ext == ".nrg") return openNrgImage(path);
   return openAudioFile(path);
 }
 

@@ -282,7 +282,7 @@ TEST_F(DiscImageTest, CdrdaoTocImageThroughLibcdio) {
   EXPECT_EQ(errorOf(path("broken.toc")), path("broken.toc") + ": the image cannot be read");
 }
 
-TEST_F(DiscImageTest, NeroImageThroughLibcdio) {
+TEST_F(DiscImageTest, NeroTrackAtOnceImage) {
   // A track-at-once image: the audio of two tracks of 75 sectors, then the ETNF chunk (per track its
   // byte offset, byte length, mode 7 = audio, first sector), END!, and the "NERO" footer.
   const auto samples = patternSamples(150 * kSamplesPerSector, 6);
