@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
 #include "library/code_page.h"
+#include "library/stale_temporary_files.h"
 #include "outputs/portaudio_session.h"
 #include "outputs/sound_output.h"
 #include "runtime/clock.h"
@@ -150,6 +152,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.options.codePage = line.codePage;
     services.options.hasCommandLineParameters = line.hasParameters;
     services.discChanger = setup.changer();
+    // Saves killed before their rename leave their temporary files; nothing else ever removes them.
+    if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop);
     sound.output->stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
