@@ -1,6 +1,7 @@
 // Library files come from anywhere (copied from another machine, damaged, made by hand): any bytes
 // must load without a crash or a hang, with memory in proportion to the file's size whatever its
-// counts say, and whatever loads must write and read back to the same library.
+// counts say, and whatever loads must write and read back to the same library; a file taken as
+// whole must end where its counts say.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -49,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const korbix::LibraryFileContent content = korbix::parseLibrary(bytes);
   if (content.error != error) __builtin_trap();
+  // A file taken as whole holds exactly the disks its count announces (none for a count of 0 or
+  // below, and then nothing after the header): else the save at exit would write it shorter.
+  if (error == korbix::LibraryReadError::None) {
+    const auto count =
+        static_cast<int32_t>(static_cast<uint32_t>(data[13]) | static_cast<uint32_t>(data[14]) << 8 |
+                             static_cast<uint32_t>(data[15]) << 16 | static_cast<uint32_t>(data[16]) << 24);
+    if (count <= 0 && (size != 17 || !content.disks.empty())) __builtin_trap();
+    if (count > 0 && content.disks.size() != static_cast<size_t>(count)) __builtin_trap();
+  }
   // What was loaded is what the exit writes; reading that back must give the same library.
   const std::string written = korbix::serializeLibrary(content.disks);
   const korbix::LibraryFileContent again = korbix::parseLibrary(written);

@@ -1,5 +1,6 @@
 // libFuzzer target: the set file reader on arbitrary bytes. It must not crash or hang, must hand on
-// only complete records, and must never hold more than one record whatever the count field says.
+// only complete records, must never hold more than one record whatever the count field says, and
+// takes a file as whole only when it ends right after its counted records.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -26,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every record handed on was read in full from the input.
   if (records > 0 && korbix::kSetHeaderSize + recordBytes > size) std::abort();
   if (status == korbix::SetFileStatus::Ok && size < static_cast<size_t>(korbix::kSetHeaderSize)) std::abort();
+  // A file taken as whole ends right after its counted records: else a save would write it shorter.
+  if (status == korbix::SetFileStatus::Ok && korbix::kSetHeaderSize + recordBytes != size) std::abort();
   return 0;
 }

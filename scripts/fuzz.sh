@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a bounded time.
 #   scripts/fuzz.sh [seconds per target, default 60] [target name ...]
+# FUZZ_ARGS adds libFuzzer options (e.g. FUZZ_ARGS="-timeout=20 -rss_limit_mb=4096").
 # Crashes are written to build-fuzz/crashes/<target>/. Not run by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,14 +22,19 @@ ninja -C build-fuzz "${targets[@]}"
 
 status=0
 for target in "${targets[@]}"; do
-  corpus="build-fuzz/corpus/${target#fuzz_}"
-  crashes="build-fuzz/crashes/$target"
+  # Absolute: a target may change its working folder while it runs (fuzz_render_set does).
+  corpus="$PWD/build-fuzz/corpus/${target#fuzz_}"
+  crashes="$PWD/build-fuzz/crashes/$target"
   mkdir -p "$corpus" "$crashes"
-  seeds="fuzz/corpus/${target#fuzz_}"
+  if [ "$target" = fuzz_render_set ] && [ -z "$(ls -A "$corpus")" ]; then
+    # The demo library and set, the one input that plays a whole set on the demo discs.
+    KORBIX_RENDER_SEED="$corpus/demo" "build-fuzz/fuzz/$target"
+  fi
+  seeds="$PWD/fuzz/corpus/${target#fuzz_}"
   [ -d "$seeds" ] || seeds=""
   echo "fuzz.sh: $target for ${seconds}s"
   if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$crashes/" \
-      -print_final_stats=1 "$corpus" $seeds 2> "build-fuzz/$target.log"; then
+      -print_final_stats=1 ${FUZZ_ARGS:-} "$corpus" $seeds 2> "build-fuzz/$target.log"; then
     echo "fuzz.sh: $target found a failure; see build-fuzz/$target.log and $crashes/" >&2
     status=1
   fi

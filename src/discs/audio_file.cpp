@@ -17,6 +17,7 @@
 #include "discs/disc_image_error.h"
 #include "discs/disc_source.h"
 #include "discs/sndfile_lock.h"
+#include "runtime/regular_file.h"
 
 namespace korbix {
 
@@ -286,12 +287,13 @@ sf_count_t countFramesByDecoding(SNDFILE* file, int channels) {
 }  // namespace
 
 std::unique_ptr<AudioReader> openRawAudio(const std::string& path, bool bigEndian, int sectorBytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) cannotOpen(path, std::strerror(errno));
+  std::string error;
+  const int fd = openRegularFile(path, error);
+  if (fd < 0) cannotOpen(path, error);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
     ::close(fd);
-    cannotOpen(path, "it is not a file");
+    cannotOpen(path, std::strerror(errno));
   }
   return std::make_unique<RawAudioReader>(fd, static_cast<int64_t>(info.st_size), bigEndian,
                                           std::max(sectorBytes, kAudioBytes));
@@ -300,9 +302,13 @@ std::unique_ptr<AudioReader> openRawAudio(const std::string& path, bool bigEndia
 std::unique_ptr<AudioReader> openDecodedAudio(const std::string& path) {
   SF_INFO info{};
   SndfilePtr file;
+  // libsndfile is handed the file already open: its own open of a FIFO would wait for a writer.
+  std::string error;
+  const int fd = openRegularFile(path, error);
+  if (fd < 0) cannotOpen(path, error);
   {
     std::lock_guard lock(sndfileMutex());
-    file.reset(sf_open(path.c_str(), SFM_READ, &info));
+    file.reset(sf_open_fd(fd, SFM_READ, &info, SF_TRUE));
     if (!file) {
       const std::string reason = sf_strerror(nullptr);
       throw DiscImageError("cannot open \"" + path + "\": " + reason);

@@ -16,6 +16,7 @@
 
 #include "discs/cd_text.h"
 #include "discs/disc_image_error.h"
+#include "runtime/regular_file.h"
 
 namespace korbix {
 
@@ -30,16 +31,23 @@ using CdioPtr = std::unique_ptr<CdIo_t, CdioCloser>;
 // larger reads are split.
 constexpr int kSectorsPerCdioRead = 32;
 
-
 /// libcdio looks for a TOC file's data files relative to the process's working directory, not to
 /// the TOC file. Rather than change the working directory (which every thread shares), libcdio is
 /// given a copy of the TOC whose relative file names are made absolute.
-std::string tocWithAbsoluteNames(const std::string& tocPath) {
+struct TocFileName {
+  int line = 0;
+  std::string written;  // as the TOC names it
+  std::string path;     // where it is
+};
+
+std::string tocWithAbsoluteNames(const std::string& tocPath, std::vector<TocFileName>* names = nullptr) {
   std::ifstream in(tocPath, std::ios::binary);
   if (!in) return {};
   const std::filesystem::path folder = std::filesystem::absolute(tocPath).parent_path();
   std::string out, line;
+  int lineNumber = 0;
   while (std::getline(in, line)) {
+    ++lineNumber;
     size_t at = line.find_first_not_of(" \t");
     for (const char* keyword : {"AUDIOFILE", "DATAFILE", "FILE"}) {
       const size_t length = std::strlen(keyword);
@@ -49,14 +57,33 @@ std::string tocWithAbsoluteNames(const std::string& tocPath) {
       const size_t close = line.find('"', open + 1);
       if (close == std::string::npos) break;
       const std::filesystem::path name = line.substr(open + 1, close - open - 1);
-      if (!name.empty() && name.is_relative())
-        line.replace(open + 1, close - open - 1, (folder / name).string());
+      const std::filesystem::path where = name.is_relative() ? folder / name : name;
+      if (names && !name.empty()) names->push_back({lineNumber, name.string(), where.string()});
+      if (!name.empty() && name.is_relative()) line.replace(open + 1, close - open - 1, where.string());
       break;
     }
     out += line;
     out += '\n';
   }
   return out;
+}
+
+/// libcdio opens a TOC's data files itself, and says no more than that the image cannot be read
+/// when one is missing; and its open of a FIFO would wait for a writer. Each file is looked at
+/// first, so that the box names the file, and only regular files reach libcdio.
+void checkTocFiles(const std::string& tocPath) {
+  std::vector<TocFileName> names;
+  tocWithAbsoluteNames(tocPath, &names);
+  for (const TocFileName& name : names) {
+    std::string error;
+    const int fd = openRegularFile(name.path, error);
+    if (fd >= 0) {
+      ::close(fd);
+      continue;
+    }
+    throw DiscImageError(tocPath + ": line " + std::to_string(name.line) + ": cannot open \"" + name.written +
+                         "\": " + error);
+  }
 }
 
 CdioPtr openHandle(const std::string& path, bool nrg) {
@@ -81,6 +108,7 @@ CdioPtr openHandle(const std::string& path, bool nrg) {
 class CdioImageDisc final : public DiscSource {
  public:
   CdioImageDisc(std::string path, bool nrg) : path_(std::move(path)), nrg_(nrg) {
+    if (!nrg_) checkTocFiles(path_);
     CdioPtr cdio = openHandle(path_, nrg_);
     if (!cdio) throw DiscImageError(path_ + ": the image cannot be read");
     const track_t first = cdio_get_first_track_num(cdio.get());

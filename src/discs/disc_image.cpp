@@ -1,14 +1,13 @@
 #include "discs/disc_image.h"
 
-#include "discs/natural_order.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "discs/audio_file.h"
 #include "discs/cdio_image_disc.h"
@@ -16,6 +15,8 @@
 #include "discs/disc_identity.h"
 #include "discs/image_disc.h"
 #include "discs/natural_order.h"
+#include "discs/nrg_image.h"
+#include "runtime/regular_file.h"
 
 namespace korbix {
 
@@ -27,6 +28,12 @@ namespace {
 // reading it whole would only waste memory.
 constexpr std::uintmax_t kMaxCueSheetBytes = 4u << 20;
 constexpr size_t kMaxTracks = 99;
+
+std::string notAFile(const std::string& path) {
+  struct stat info {};
+  const std::string kind = ::stat(path.c_str(), &info) == 0 ? fileKindText(info.st_mode) : std::string();
+  return kind.empty() ? "it is not a regular file" : "it is " + kind + ", not a file";
+}
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -44,16 +51,24 @@ bool isAudioExtension(const std::string& ext) {
 }
 
 std::string readCueText(const std::string& path) {
-  std::error_code code;
-  const auto size = fs::file_size(path, code);
-  if (code) throw DiscImageError(path + ": cannot read the cue sheet: " + code.message());
-  if (size > kMaxCueSheetBytes) throw DiscImageError(path + ": the file is too large to be a cue sheet");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DiscImageError(path + ": cannot read the cue sheet: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw DiscImageError(path + ": cannot read the cue sheet");
-  return text.str();
+  std::string error;
+  const int fd = openRegularFile(path, error);
+  if (fd < 0) throw DiscImageError(path + ": cannot read the cue sheet: " + error);
+  std::string text;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = std::strerror(errno);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > kMaxCueSheetBytes) error = "too large";
+    if (!error.empty()) break;
+  }
+  ::close(fd);
+  if (error == "too large") throw DiscImageError(path + ": the file is too large to be a cue sheet");
+  if (!error.empty()) throw DiscImageError(path + ": cannot read the cue sheet: " + error);
+  return text;
 }
 
 /// Where a FILE line's name points. Rips made on Windows write backslashes and do not care about
@@ -181,10 +196,12 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path) {
   if (code || !fs::exists(status))
     throw DiscImageError(path + ": cannot open: " + (code ? code.message() : std::strerror(ENOENT)));
   if (fs::is_directory(status)) return openAudioFolder(path);
+  // Only regular files hold images: opening a FIFO or a device would wait for its other end.
+  if (!fs::is_regular_file(status)) throw DiscImageError(path + ": cannot open: " + notAFile(path));
   const std::string ext = extensionOf(path);
   if (ext == ".cue") return openCueSheet(path);
   if (ext == ".toc") return openCdioImage(path, false);
-  if (ext == ".nrg") return openCdioImage(path, true);
+  if (ext == ".nrg") return openNrgImage(path);
   return openAudioFile(path);
 }
 

@@ -1,6 +1,7 @@
 #include "drives/virtual_drive.h"
 
 #include "discs/disc_image.h"
+#include "drives/counting_disc.h"
 
 namespace korbix {
 
@@ -10,8 +11,14 @@ VirtualDrive::VirtualDrive(AudioEngine& engine, int voice, std::string name, con
 bool VirtualDrive::loadImage(const std::string& path, std::string& error) {
   std::unique_ptr<DiscSource> disc = openDiscImage(path, error);
   if (!disc) return false;
-  drive_.insertDisc(std::move(disc));
+  insertDisc(std::move(disc));
   return true;
+}
+
+void VirtualDrive::insertDisc(std::unique_ptr<DiscSource> disc) {
+  std::unique_ptr<DiscSource> counted;
+  if (disc) counted = std::make_unique<CountingDisc>(std::move(disc), readErrors_);
+  drive_.insertDisc(std::move(counted));
 }
 
 bool VirtualDrive::setDoor(bool close) {
@@ -24,7 +31,7 @@ bool VirtualDrive::setDoor(bool close) {
   }
   if (drive_.disc() == nullptr && askForDisc_) {
     if (std::unique_ptr<DiscSource> disc = askForDisc_()) {
-      drive_.insertDisc(std::move(disc));
+      insertDisc(std::move(disc));
       return true;
     }
   }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "drives/cd_device.h"
 #include "discs/disc_source.h"
+#include "drives/cd_device.h"
 #include "drives/software_drive.h"
 
 namespace korbix {
@@ -28,8 +29,11 @@ class VirtualDrive final : public CdDevice {
   /// Opens the image at `path` and puts it in the drive (tray closed). False with the reason in
   /// `error` when the image cannot be used; the drive is then left as it was.
   bool loadImage(const std::string& path, std::string& error);
-  void insertDisc(std::unique_ptr<DiscSource> disc) { drive_.insertDisc(std::move(disc)); }
+  void insertDisc(std::unique_ptr<DiscSource> disc);
   const DiscSource* disc() const { return drive_.disc(); }
+  /// Any thread. Sectors of this drive's discs that could not be read so far (they played as
+  /// silence): an image cut short or on a medium that went away while it played.
+  uint64_t readErrors() const { return readErrors_.load(std::memory_order_relaxed); }
 
   std::string name() const override { return drive_.name(); }
   bool open() override { return drive_.open(); }
@@ -47,6 +51,7 @@ class VirtualDrive final : public CdDevice {
   bool setDoor(bool close) override;
 
  private:
+  std::atomic<uint64_t> readErrors_{0};  // before drive_: its discs count into it
   SoftwareDrive drive_;
   AskForDisc askForDisc_;
 };

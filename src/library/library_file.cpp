@@ -101,6 +101,10 @@ LibraryReadError readLibraryBytes(std::string_view bytes, LibrarySink& sink) {
       sink.track(trackName, static_cast<uint32_t>(length));
     }
   }
+  // Bytes the counts do not account for are records the file holds but its count leaves out (or a
+  // negative count in front of records): a file that is taken as whole would be written back
+  // without them.
+  if (in.remaining() > 0) return LibraryReadError::WrongFormat;
   return LibraryReadError::None;
 }
 

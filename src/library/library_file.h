@@ -24,7 +24,7 @@ inline constexpr size_t kLibraryMaxDiskId = 10;
 
 enum class LibraryReadError {
   None,
-  /// The first 13 bytes are not the signature.
+  /// The first 13 bytes are not the signature, or bytes follow the records the counts announce.
   WrongFormat,
   /// The bytes end inside a field.
   StreamRead,
@@ -47,9 +47,10 @@ class LibrarySink {
   virtual void track(std::string_view name, uint32_t lengthMsf) = 0;
 };
 
-/// Reads a library file's bytes into `sink`, stopping at the first fault. Whatever was read whole
-/// before the fault has reached the sink. Never reads outside `bytes` and does work in proportion to
-/// the size of `bytes`, whatever the counts in them say.
+/// Reads a library file's bytes into `sink`, stopping at the first fault. The file must end exactly
+/// after the records its counts announce (after the header when the disk count is 0 or below). Whatever was
+/// read whole before the fault has reached the sink. Never reads outside `bytes` and does work in proportion
+/// to the size of `bytes`, whatever the counts in them say.
 ///
 /// A text longer than 127 bytes (no file this program writes has one) keeps its first 127 and the
 /// reading goes on after the whole field.

@@ -73,6 +73,10 @@ SetFileStatus readSetFile(QIODevice& in, const std::function<void(const SetFileR
     if (!readRecord(in, record)) return SetFileStatus::ReadError;
     onRecord(record);
   }
+  // More bytes than the count accounts for are entries the file holds but its count leaves out (or
+  // a negative count in front of entries): taken as whole, the file would be saved without them.
+  char extra = 0;
+  if (in.read(&extra, 1) > 0) return SetFileStatus::WrongFormat;
   return SetFileStatus::Ok;
 }
 

@@ -47,8 +47,9 @@ inline constexpr const char* kWrongFileFormat = "Wrong file format";
 inline constexpr const char* kStreamReadError = "Stream read error";
 
 /// Reads a set file from `in`, handing each complete record to `onRecord` in file order. Stops at
-/// the first failure; the record being read then is not handed on. Memory stays bounded by one
-/// record whatever the count field says: a count larger than the file ends in ReadError.
+/// the first failure; the record being read then is not handed on. Bytes after the counted records
+/// (after the header when N is 0 or below) make the file WrongFormat, once the records are handed on. Memory
+/// stays bounded by one record whatever the count field says: a count larger than the file ends in ReadError.
 SetFileStatus readSetFile(QIODevice& in, const std::function<void(const SetFileRecord&)>& onRecord);
 
 /// Writes the header for `count` records; false when the device refused a byte.

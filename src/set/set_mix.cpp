@@ -12,6 +12,7 @@
 #include "library/atomic_write.h"
 #include "library/code_page.h"
 #include "runtime/dialogs.h"
+#include "runtime/regular_file.h"
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -272,8 +273,11 @@ void tSetMix::saveSetAsked(const QString& name) {
 
 void tSetMix::loadSet(const QString& name) {
   Dialogs& dialogs = context_.dialogs;
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) {
+  QFile file;
+  // Opened without waiting: a FIFO or a device under the set's name would hold the window.
+  std::string openError;
+  const int fd = openRegularFile(QFile::encodeName(name).toStdString(), openError);
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
     if (QFileInfo(name).isFile()) keepAside(name);
     return;

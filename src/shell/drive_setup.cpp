@@ -12,6 +12,7 @@
 #include "drives/virtual_drive.h"
 #include "drives/virtual_drive_finder.h"
 #include "shell/command_line.h"
+#include "shell/read_error_display.h"
 
 namespace korbix {
 
@@ -64,10 +65,11 @@ std::vector<std::string> DriveSetup::shelfProblems() const {
 std::string driveReport(CDDrive& drives) {
   std::string report;
   for (uint32_t id : {drives.cd1DeviceId, drives.cd2DeviceId}) {
-    const auto* drive = dynamic_cast<const PhysicalDrive*>(drives.device(id));
-    if (drive != nullptr && drive->readErrors() > 0) {
-      report += drive->name() + ": " + std::to_string(drive->readErrors()) + " sectors could not be read and played as silence\n";
-    }
+    const CdDevice* drive = drives.device(id);
+    if (drive == nullptr) continue;
+    const uint64_t errors = driveReadErrors(drive);
+    if (errors > 0)
+      report += drive->name() + ": " + std::to_string(errors) + " sectors could not be read and played as silence\n";
   }
   for (const std::string& message : takeCdioLogMessages()) report += "libcdio: " + message + "\n";
   return report;

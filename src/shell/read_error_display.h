@@ -8,11 +8,16 @@
 
 namespace korbix {
 
+class CdDevice;
 class TmainForm;
 
-/// Shows how many sectors of a scratched CD could not be read (they play as silence): in the
-/// deck's position strip's tool tip, and once per new count in status panel 1 while no set plays
-/// (a playing set owns that panel).
+/// How many sectors a drive could not read so far: a scratched CD's or a disc image's that went
+/// bad while it played; 0 for drives that do not count.
+uint64_t driveReadErrors(const CdDevice* device);
+
+/// Shows how many sectors of a scratched CD (or of an image that went bad) could not be read (they play as
+/// silence): in the deck's position strip's tool tip, and once per new count in status panel 1 while no set
+/// plays (a playing set owns that panel).
 class ReadErrorDisplay : public QObject {
   Q_OBJECT
  public:

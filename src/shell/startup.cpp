@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
@@ -8,27 +9,28 @@
 
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
-#include "library/code_page.h"
+#include "drives/cdio_device.h"
+#include "drives/physical_drive_finder.h"
+#include "drives/shelf_changer.h"
 #include "engine/audio_engine.h"
+#include "engine/software_mixer.h"
+#include "library/code_page.h"
+#include "library/stale_temporary_files.h"
 #include "outputs/portaudio_session.h"
 #include "outputs/sound_output.h"
 #include "runtime/clock.h"
 #include "runtime/console_dialogs.h"
 #include "runtime/dialogs.h"
-#include "drives/cdio_device.h"
-#include "drives/physical_drive_finder.h"
-#include "drives/shelf_changer.h"
-#include "engine/software_mixer.h"
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
+#include "shell/read_error_display.h"
 #include "shell/render.h"
 #include "shell/screenshot.h"
-#include "shell/signal_bridge.h"
-#include "shell/read_error_display.h"
+#include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
 
 namespace korbix {
@@ -46,8 +48,8 @@ void setUpApplication(QApplication& app) {
 
 int listAudioDevices() {
   for (const SoundDevice& d : listSoundDevices()) {
-    std::printf("%d%s %s (%s, %.0f Hz)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(), d.hostApi.c_str(),
-                d.defaultRate);
+    std::printf("%d%s %s (%s, %.0f Hz)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(),
+                d.hostApi.c_str(), d.defaultRate);
   }
   return 0;
 }
@@ -60,7 +62,8 @@ int listDrives(DriveSetup& setup) {
   }
   std::vector<std::unique_ptr<CdDevice>> drives = setup.finder().findDrives();
   for (auto& drive : drives) drive->open();
-  for (const std::string& problem : setup.loadStartImages()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+  for (const std::string& problem : setup.loadStartImages())
+    std::fprintf(stderr, "korbix: %s\n", problem.c_str());
   std::printf("%s", listDrivesText(drives).c_str());
   return 0;
 }
@@ -68,7 +71,7 @@ int listDrives(DriveSetup& setup) {
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
-              const QStringList& notices) {
+              const QStringList& notices, StopSignal& stop) {
   TmainForm form(services);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
@@ -80,12 +83,20 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
     form.close();
     return ok ? 0 : 1;
   }
-  SignalBridge onSignal([&form] { form.close(); });
+  if (stop.requested()) {
+    // Stopped during the window's start-up (a box of the library or the set): what was read stays
+    // as it is on disk.
+    form.skipShutdownWrites();
+    form.close();
+    return 0;
+  }
+  stop.setWindow(&form);
   form.show();
   QTimer::singleShot(0, &form, [&services, notices] {
     for (const QString& notice : notices) services.dialogs.warn(notice, QStringLiteral("Korbix"));
   });
   app.exec();
+  stop.setWindow(nullptr);
   form.FormDestroy();
   return 0;
 }
@@ -98,6 +109,8 @@ QStringList toNotices(const std::vector<std::string>& messages) {
 
 /// The program with its window: the drives on the audio engine, the sound output, the window.
 int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
+  // Before anything that can wait, so that a signal at any moment ends the program the orderly way.
+  StopSignal stop;
   // A screenshot is taken without anybody at the screen: its boxes go to standard error.
   std::unique_ptr<Dialogs> dialogs;
   if (unattended) {
@@ -111,7 +124,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   if (line.listDrives) return listDrives(setup);
 
   SoundOutputChoice sound = openSoundOutput(
-      engine, {line.audioDevice.toStdString(), line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames});
+      engine,
+      {line.audioDevice.toStdString(), line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames});
   RealPump pump;
   QtTicker timer1;
   SoftwareMixer mixer(engine);
@@ -120,7 +134,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     // The drives play on the engine: they go before it does.
     CDDrive drives(*dialogs);
     const bool noDrive = drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive;
-    for (const std::string& problem : setup.driveProblems()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+    for (const std::string& problem : setup.driveProblems())
+      std::fprintf(stderr, "korbix: %s\n", problem.c_str());
     if (noDrive && !unattended) {
       // A drive that is there but cannot be used deserves its reason, not only "no drive".
       if (!setup.driveProblems().empty())
@@ -137,7 +152,9 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.options.codePage = line.codePage;
     services.options.hasCommandLineParameters = line.hasParameters;
     services.discChanger = setup.changer();
-    exitCode = runWindow(app, services, setup, line, notices);
+    // Saves killed before their rename leave their temporary files; nothing else ever removes them.
+    if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
+    exitCode = runWindow(app, services, setup, line, notices, stop);
     sound.output->stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -269,10 +270,45 @@ TEST_F(DiscImageTest, CdrdaoTocImageThroughLibcdio) {
   EXPECT_TRUE(std::equal(out.begin(), out.end(), samples.begin() + 60 * kValues));
   EXPECT_NE(errorOf(path("audio.bin")), "");  // raw bytes alone are no audio file
   writeText("broken.toc", "CD_DA\nTRACK AUDIO\nFILE \"nothing.bin\" 0 00:01:00\n");
-  EXPECT_EQ(errorOf(path("broken.toc")), path("broken.toc") + ": the image cannot be read");
+  EXPECT_EQ(errorOf(path("broken.toc")),
+            path("broken.toc") + ": line 3: cannot open \"nothing.bin\": No such file or directory");
 }
 
-TEST_F(DiscImageTest, NeroImageThroughLibcdio) {
+TEST_F(DiscImageTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+  // A FIFO would hold an open until something writes into it: each of these would hang the start.
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  for (const char* name : {"pipe.wav", "pipe.cue", "pipe.nrg", "pipe.toc", "pipe.bin"})
+    fs::create_symlink(path("pipe"), path(name));
+  fs::create_directories(path("folder.wav"));
+  writeRaw("audio.bin", patternSamples(75 * kSamplesPerSector, 1), false);
+  writeText("fifo-wave.cue", "FILE \"pipe.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  writeText("fifo-binary.cue", "FILE \"pipe.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  writeText("folder.cue", "FILE \"folder.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  writeText("fifo.toc",
+            "CD_DA\nTRACK AUDIO\nFILE \"audio.bin\" 0 00:00:10\nTRACK AUDIO\nFILE \"pipe.bin\" 0 00:00:10\n");
+  const std::string fifo = "it is a FIFO, not a file";
+  const struct {
+    std::string image;
+    std::string message;
+  } cases[] = {
+      {path("pipe"), path("pipe") + ": cannot open: " + fifo},
+      {path("pipe.wav"), path("pipe.wav") + ": cannot open: " + fifo},
+      {path("pipe.cue"), path("pipe.cue") + ": cannot open: " + fifo},
+      {path("pipe.nrg"), path("pipe.nrg") + ": cannot open: " + fifo},
+      {path("pipe.toc"), path("pipe.toc") + ": cannot open: " + fifo},
+      {"/dev/zero", "/dev/zero: cannot open: it is a character device, not a file"},
+      {path("fifo-wave.cue"),
+       path("fifo-wave.cue") + ": line 1: cannot open \"" + path("pipe.wav") + "\": " + fifo},
+      {path("fifo-binary.cue"),
+       path("fifo-binary.cue") + ": line 1: cannot open \"" + path("pipe.bin") + "\": " + fifo},
+      {path("folder.cue"), path("folder.cue") + ": line 1: cannot open \"" + path("folder.wav") +
+                               "\": it is a folder, not a file"},
+      {path("fifo.toc"), path("fifo.toc") + ": line 5: cannot open \"pipe.bin\": " + fifo},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.image), c.message);
+}
+
+TEST_F(DiscImageTest, NeroTrackAtOnceImage) {
   // A track-at-once image: the audio of two tracks of 75 sectors, then the ETNF chunk (per track its
   // byte offset, byte length, mode 7 = audio, first sector), END!, and the "NERO" footer.
   const auto samples = patternSamples(150 * kSamplesPerSector, 6);

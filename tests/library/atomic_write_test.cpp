@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <csignal>
 
 #include "file_size_limit.h"
+#include "library/stale_temporary_files.h"
 
 namespace korbix::test {
 namespace {
@@ -75,6 +78,30 @@ TEST_F(AtomicWrite, AFailingWriteKeepsTheOldFileWhole) {
 TEST_F(AtomicWrite, ANewFileInAMissingDirectoryFails) {
   EXPECT_FALSE(writeFileAtomically(path("no/such/dir/lib"), "x"));
   EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(AtomicWrite, StaleTemporaryFilesOfADeadProcessGoThoseOfARunningOneStay) {
+  // A process that has ended: its id names no process any more.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const QString dead = QString::number(child);
+  const QString alive = QString::number(::getpid());
+  const QStringList stale = {".Korbix.CDL.tmp-" + dead + "-0", ".korbix.cdl.tmp-" + dead + "-12",
+                             ".backup.cds.tmp-" + dead + "-0", ".party.CDS.tmp-" + dead + "-3"};
+  const QStringList kept = {".Korbix.CDL.tmp-" + alive + "-0",
+                            ".backup.cds.tmp-" + alive + "-1",
+                            ".notes.txt.tmp-" + dead + "-0",
+                            "Korbix.CDL.tmp-" + dead + "-0",
+                            ".backup.cds.tmp-" + dead,
+                            ".backup.cds.tmp-x-0",
+                            "backup.cds",
+                            "Korbix.CDL"};
+  for (const QString& name : stale + kept) write(name, "bytes");
+  EXPECT_EQ(removeStaleTemporaryFiles(QDir(dir_.path())).size(), stale.size());
+  for (const QString& name : stale) EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+  for (const QString& name : kept) EXPECT_EQ(read(name), "bytes") << name.toStdString();
 }
 
 }  // namespace

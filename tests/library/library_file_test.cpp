@@ -78,6 +78,28 @@ TEST(LibraryFile, CountsOfZeroOrBelowReadNothing) {
   }
 }
 
+TEST(LibraryFile, AFileMustEndWhereItsCountsSay) {
+  const std::string disk = FileBytes().text("A").text("a").int32(1).text("t").int32(7);
+  const struct {
+    std::string bytes;
+    LibraryReadError error;
+    size_t disks;
+  } cases[] = {
+      {FileBytes().signature().int32(1).raw(disk), LibraryReadError::None, 1},
+      {FileBytes().signature().int32(-1), LibraryReadError::None, 0},
+      {FileBytes().signature().int32(1).raw(disk).raw(disk), LibraryReadError::WrongFormat, 1},
+      {FileBytes().signature().int32(0).raw(disk), LibraryReadError::WrongFormat, 0},
+      {FileBytes().signature().int32(-1).raw(disk), LibraryReadError::WrongFormat, 0},
+      {FileBytes().signature().int32(1).raw(disk).raw("x"), LibraryReadError::WrongFormat, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    const LibraryFileContent content = parseLibrary(c.bytes);
+    EXPECT_EQ(content.error, c.error);
+    EXPECT_EQ(content.disks.size(), c.disks);
+  }
+}
+
 TEST(LibraryFile, HugeCountsInAShortFileEndAtTheFileEnd) {
   const LibraryFileContent disks = parseLibrary(FileBytes().signature().int32(2'000'000'000).raw("abc"));
   EXPECT_EQ(disks.error, LibraryReadError::StreamRead);

@@ -128,11 +128,19 @@ const std::string kCutInSecondDisk = FileBytes()
 
 INSTANTIATE_TEST_SUITE_P(
     LibraryLoadSave, UnreadableLibrary,
-    ::testing::Values(UnreadableCase{"ForeignSignature", "KORBIX-SETLIB\x1A\x01\x00\x00\x00",
-                                     "Wrong file format", 0},
-                      UnreadableCase{"Empty", "", "Stream read error", 0},
-                      UnreadableCase{"TwelveBytes", "KORBIX-CDLIB", "Stream read error", 0},
-                      UnreadableCase{"CutInSecondDisk", kCutInSecondDisk, "Stream read error", 2}),
+    ::testing::Values(
+        UnreadableCase{"ForeignSignature", "KORBIX-SETLIB\x1A\x01\x00\x00\x00", "Wrong file format", 0},
+        UnreadableCase{"Empty", "", "Stream read error", 0},
+        UnreadableCase{"TwelveBytes", "KORBIX-CDLIB", "Stream read error", 0},
+        UnreadableCase{"CutInSecondDisk", kCutInSecondDisk, "Stream read error", 2},
+        // Records the count leaves out would be lost by the save at exit.
+        UnreadableCase{
+            "CountBelowItsRecords",
+            FileBytes().signature().int32(1).text("A").text("a").int32(0).text("B").text("b").int32(0),
+            "Wrong file format", 1},
+        UnreadableCase{"NegativeCountBeforeRecords",
+                       FileBytes().signature().int32(-1).text("A").text("a").int32(0), "Wrong file format",
+                       0}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.label); });
 
 TEST_F(LibraryLoadSave, AFileCutInTheSecondDiskKeepsTheFirstWholeAndTheTracksReadSoFar) {

@@ -147,8 +147,12 @@ TEST_F(SetFileTest, ABadFileIsReportedAndKeepsWhatWasReadInFull) {
       {kSignature + int32le(2) + one + two.left(300), "Stream read error", 1},
       {kSignature + int32le(2) + one + two.left(two.size() - 1), "Stream read error", 1},
       {kSignature + int32le(2'000'000'000) + one, "Stream read error", 1},  // a count is no promise
-      {kSignature + int32le(-1) + one, nullptr, 0},
-      {kSignature + int32le(2) + one + two + "trailing", nullptr, 2},
+      // Bytes the count does not account for are entries that a save would leave out.
+      {kSignature + int32le(-1) + one, "Wrong file format", 0},
+      {kSignature + int32le(1) + one + two, "Wrong file format", 1},
+      {kSignature + int32le(2) + one + two + "trailing", "Wrong file format", 2},
+      {kSignature + int32le(-1), nullptr, 0},
+      {kSignature + int32le(2) + one + two, nullptr, 2},
   };
   for (const Case& c : cases) {
     addEntry({0, 750, 750});  // the old set goes once the file is open
@@ -308,6 +312,21 @@ TEST_F(BackupSetTest, AnUnreadableBackupIsKeptAsideNotReplaced) {
   EXPECT_EQ(readFile("backup-unreadable-2.cds"), damaged);
   EXPECT_EQ(readFile("backup-unreadable.cds"), "an older one");
   EXPECT_EQ(readFile("backup.cds"), kSignature + int32le(0)) << "the set of this run is saved as usual";
+}
+
+TEST_F(BackupSetTest, ABackupHoldingMoreEntriesThanItsCountIsKeptAsideWhole) {
+  const QByteArray one =
+      record(0, diskIdField("0012-ABCD", 0), 1, "one", {4500, 0, 4500, 4500}, flatDots(60));
+  const QByteArray two =
+      record(1, diskIdField("0012-ABCD", 0), 2, "two", {4500, 0, 4500, 4500}, flatDots(60));
+  const QByteArray held = kSignature + int32le(1) + one + two;
+  writeFile("backup.cds", held);
+  start();
+  EXPECT_EQ(dialogs.texts().at(0), "Wrong file format");
+  EXPECT_EQ(form->mix->count(), 1);
+  EXPECT_EQ(form->mix->keptAsideAs(), "backup-unreadable.cds");
+  closeForm();
+  EXPECT_EQ(readFile("backup-unreadable.cds"), held);
 }
 
 }  // namespace

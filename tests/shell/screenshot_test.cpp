@@ -1,8 +1,10 @@
 // The screenshot run: the whole program, started as a user starts it, in a folder of its own.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,10 +34,49 @@ TEST(ProgramOptionsTest, AnUnknownCodePageIsRefusedBeforeAnythingStarts) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   korbix.setProcessEnvironment(env);
-  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--codepage"), QStringLiteral("klingon"), QStringLiteral("--list-drives")});
+  korbix.start(QStringLiteral(KORBIX_PROGRAM),
+               {QStringLiteral("--codepage"), QStringLiteral("klingon"), QStringLiteral("--list-drives")});
   ASSERT_TRUE(korbix.waitForFinished(60000));
   EXPECT_EQ(korbix.exitCode(), 2);
   EXPECT_TRUE(korbix.readAllStandardError().contains("unknown code page klingon"));
+}
+
+TEST(ProgramSignalTest, ASigtermDuringAStartUpBoxEndsWithStatusZeroAndWritesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A library cut short: at start it is set aside, and then its box waits for the user.
+  const QByteArray damaged(
+      "KORBIX-CDLIB\x1A\x01\x00\x00\x00\x09"
+      "0012",
+      22);
+  {
+    QFile file(dir.filePath(QStringLiteral("korbix.cdl")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+  }
+  QProcess korbix;
+  korbix.setWorkingDirectory(dir.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  korbix.setProcessEnvironment(env);
+  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--virtual")});
+  ASSERT_TRUE(korbix.waitForStarted(30000));
+  const QStringList aside{QStringLiteral("korbix.cdl.unreadable-*")};
+  for (int i = 0; i < 600 && QDir(dir.path()).entryList(aside, QDir::Files).isEmpty(); ++i)
+    if (korbix.waitForFinished(50)) break;
+  ASSERT_EQ(korbix.state(), QProcess::Running) << korbix.readAllStandardError().toStdString();
+  ASSERT_EQ(QDir(dir.path()).entryList(aside, QDir::Files).size(), 1);
+
+  ::kill(static_cast<pid_t>(korbix.processId()), SIGTERM);
+  ASSERT_TRUE(korbix.waitForFinished(30000)) << "the box held the program";
+  EXPECT_EQ(korbix.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(korbix.exitCode(), 0);
+  // Nothing written: no library, no backup set; the damaged file kept as it was.
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+  QFile kept(dir.filePath(files.front()));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
 }
 
 }  // namespace

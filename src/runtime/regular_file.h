@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace korbix {
+
+/// Opens `path` for reading if it is a regular file, without ever waiting in the open: a FIFO, a
+/// device or a folder given where a file belongs would otherwise hold the calling thread (opening a
+/// FIFO waits for a writer, a tape or serial device for its hardware). Returns the descriptor, in
+/// blocking mode again and closed on exec, or -1 with the reason in `error`, such as "it is a FIFO,
+/// not a file" or "No such file or directory".
+int openRegularFile(const std::string& path, std::string& error);
+
+/// What a path that is not a regular file names, for messages: "a FIFO", "a folder"; empty for a
+/// regular file or a kind without a name.
+std::string fileKindText(unsigned mode);
+
+}  // namespace korbix
