@@ -87,11 +87,16 @@ void DriveWorker::openTray() {
     // The disc is out as far as everyone else is concerned, before the tray has even moved.
     snapshot_.state = MediaState::trayOpen;
     snapshot_.disc.reset();
+    ++trayOpensPending_;
   }
   done_.notify_all();  // reads queued for the disc give up
   post(
       [this] {
         tracker_.trayOpening(*device_);
+        {
+          std::lock_guard lock(mutex_);
+          --trayOpensPending_;
+        }
         device_->openTray();
         publish();
       },
@@ -174,6 +179,12 @@ void DriveWorker::publish() {
   {
     std::lock_guard lock(mutex_);
     snapshot_ = tracker_.current();
+    // A look queued before the tray was told to open still sees the disc in the drive; it must not
+    // bring the disc back for those who were already told it is out.
+    if (trayOpensPending_ > 0) {
+      snapshot_.state = MediaState::trayOpen;
+      snapshot_.disc.reset();
+    }
     ++looks_;
   }
   done_.notify_all();

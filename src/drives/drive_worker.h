@@ -115,6 +115,7 @@ class DriveWorker {
   MediaSnapshot snapshot_;
   uint64_t looks_ = 0;  // looks taken
   bool lookQueued_ = false;
+  int trayOpensPending_ = 0;  // tray openings asked for whose job has not started
   std::thread thread_;  // last: starts when everything else is ready
 };
 
