@@ -13,6 +13,7 @@
 
 #include "device/cd_drive.h"
 #include "runtime/clock.h"
+#include "quiet_dialogs.h"
 #include "runtime/dialogs.h"
 #include "engine/memory_mixer.h"
 #include "runtime/pump.h"
@@ -23,15 +24,6 @@
 #include "shell/main_form.h"
 
 namespace {
-
-/// Answers every box at once, quietly: no message may wait for a user here.
-class QuietDialogs final : public korbix::Dialogs {
- public:
-  korbix::DialogAnswer ask(const korbix::DialogRequest&) override { return korbix::DialogAnswer::Ok; }
-  int showModal(QDialog&) override { return 0; }
-  QString openFileName(const QString&, const QString&) override { return {}; }
-  void setOwner(QWidget*) override {}
-};
 
 struct Window {
   Window() {
@@ -46,7 +38,7 @@ struct Window {
   korbix::RealClock clock;
   korbix::RealPump pump;
   korbix::QtTicker ticker;
-  QuietDialogs dialogs;
+  korbix::fuzz::QuietDialogs dialogs;
   korbix::CDDrive drives{dialogs};
   korbix::MemoryMixer mixer;
   std::unique_ptr<korbix::Services> services;

@@ -28,6 +28,7 @@
 #include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
 #include "outputs/offline_output.h"
+#include "quiet_dialogs.h"
 #include "runtime/dialogs.h"
 #include "runtime/pump.h"
 #include "runtime/sim_clock.h"
@@ -48,14 +49,6 @@ constexpr int64_t kTailMs = 60'000;
 constexpr int64_t kLongestPlayedMs = 20 * 60'000;
 constexpr int kMostEntriesPlayed = 8;
 constexpr int64_t kDiscWaitMs = 5000;
-
-class QuietDialogs final : public korbix::Dialogs {
- public:
-  korbix::DialogAnswer ask(const korbix::DialogRequest&) override { return korbix::DialogAnswer::Ok; }
-  int showModal(QDialog&) override { return 0; }
-  QString openFileName(const QString&, const QString&) override { return {}; }
-  void setOwner(QWidget*) override {}
-};
 
 struct Shelf {
   Shelf() { demo = korbix::writeDemoDiscs(QDir(dir.path()).filePath(QStringLiteral("shelf")).toStdString()); }
@@ -95,7 +88,7 @@ void play() {
   korbix::SimClock clock;
   korbix::SimTicker timer1(clock);
   korbix::SimPump pump(clock);
-  QuietDialogs dialogs;
+  korbix::fuzz::QuietDialogs dialogs;
   korbix::AudioEngine engine(korbix::DiscReader::Mode::synchronous);
   korbix::OfflineOutput output(engine, [](const float*, int) {});
   const int renderer = clock.addStepListener([&](int64_t now) { output.renderUntil(now); });
