@@ -92,7 +92,6 @@ QString usageText() {
       "  --dir DIR           keep the library and the sets in DIR (created when missing)\n"
       "  --user-dir          the same for the user's own folder, $XDG_DATA_HOME/korbix\n"
       "                      (~/.local/share/korbix); the menu entry starts Korbix so\n"
-      "\n"
       "  --screenshot FILE   write a PNG of the main window after start-up, then exit\n"
       "  --codepage NAME     code page of names in the library and set files\n"
       "                      (default windows-1251; also KORBIX_CODEPAGE)\n"
