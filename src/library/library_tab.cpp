@@ -14,6 +14,7 @@
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_location.h"
+#include "library/rescue_copy.h"
 #include "runtime/dialogs.h"
 #include "widgets/controls.h"
 
@@ -288,10 +289,16 @@ void LibraryTab::saveLibrary() {
   }
 
   bool ok = true;
+  QString reason;
+  auto setAside = [&](const QString& name, const QString& why) {
+    QString error;
+    if (!setFileAside(dir, name, why, &error).isEmpty()) return true;
+    reason = QStringLiteral("Cannot move %1 out of the way: %2").arg(dir.filePath(name), error);
+    return false;
+  };
   if (!unreadableFile_.isEmpty()) {
     const QFileInfo unreadable(dir.filePath(unreadableFile_));
-    if (unreadable.exists() || unreadable.isSymLink())
-      ok = !setFileAside(dir, unreadableFile_, kAsideUnreadable).isEmpty();
+    if (unreadable.exists() || unreadable.isSymLink()) ok = setAside(unreadableFile_, kAsideUnreadable);
     if (ok) unreadableFile_.clear();
   }
   // The library goes back into the file it came from; without one, into a new "Korbix.CDL". A file
@@ -299,11 +306,13 @@ void LibraryTab::saveLibrary() {
   const QStringList existing = libraryFileNames(dir);
   const bool backIntoLoaded = !loadedFile_.isEmpty() && existing.contains(loadedFile_);
   const QString target = backIntoLoaded ? loadedFile_ : QString::fromLatin1(kLibraryWriteName);
-  if (ok && !backIntoLoaded && existing.contains(target))
-    ok = !setFileAside(dir, target, kAsideUnused).isEmpty();
-  if (ok) ok = writeFileAtomically(dir.filePath(target), writer.bytes());
+  if (ok && !backIntoLoaded && existing.contains(target)) ok = setAside(target, kAsideUnused);
+  if (ok) ok = writeFileAtomically(dir.filePath(target), writer.bytes(), &reason);
   if (!ok) {
-    context_.dialogs.warn(kWriteErrorText, kWriteErrorCaption);
+    // The session's library is in memory only: it goes to the user's own folder rather than away.
+    const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, target, writer.bytes());
+    context_.dialogs.warn(failedSaveText(kWriteErrorText, reason, QStringLiteral("the library"), copy),
+                          kWriteErrorCaption);
     return;
   }
   // One library file stays: others of the same name but for letter case were never read, so they

@@ -59,6 +59,8 @@ struct LibraryTabContext {
   Dialogs& dialogs;
   /// The name of the single-byte code page of names in the library file.
   QString codePage;
+  /// Where a library that cannot be saved at exit is kept instead; empty: nowhere.
+  QString rescueDirectory;
 };
 
 /// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's

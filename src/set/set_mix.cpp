@@ -11,6 +11,7 @@
 #include "device/time_values.h"
 #include "library/atomic_write.h"
 #include "library/code_page.h"
+#include "library/rescue_copy.h"
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
 #include "set/set_file.h"
@@ -242,15 +243,6 @@ void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) {
 // ---- set files
 
 void tSetMix::saveSet(const QString& name) {
-  Dialogs& dialogs = context_.dialogs;
-  if (!protected_.isEmpty() && name == protected_) {
-    dialogs.warn(
-        QStringLiteral("%1 was not replaced: it could not be read when it was loaded, and could not be "
-                       "kept aside.")
-            .arg(name),
-        kWriteErrorCaption);
-    return;
-  }
   QByteArray bytes;
   QBuffer file(&bytes);
   file.open(QIODevice::WriteOnly);
@@ -258,11 +250,27 @@ void tSetMix::saveSet(const QString& name) {
   const CodePage& codePage = context_.codePage;
   for (int i = 0; ok && i < count(); ++i)
     ok = writeSetRecord(file, recordOf(*entries_[static_cast<size_t>(i)], i, codePage));
-  // Written to a temporary file that replaces the old one only once it is complete and on the
-  // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
-  if (ok)
-    ok = writeFileAtomically(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  if (!ok) dialogs.warn(kWriteError, kWriteErrorCaption);
+  const std::string_view content(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const QString target = QFileInfo(name).absoluteFilePath();
+  QString reason;
+  if (!protected_.isEmpty() && name == protected_) {
+    ok = false;
+    reason = QStringLiteral(
+                 "%1 was not replaced: it could not be read when it was loaded, and could "
+                 "not be kept aside")
+                 .arg(target);
+  } else if (ok) {
+    // Written to a temporary file that replaces the old one only once it is complete and on the
+    // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
+    ok = writeFileAtomically(name, content, &reason);
+  } else {
+    reason = QStringLiteral("Cannot put the set together for %1").arg(target);
+  }
+  if (ok) return;
+  // The set is in memory only: it goes to the user's own folder rather than away.
+  const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, QFileInfo(name).fileName(), content);
+  context_.dialogs.warn(failedSaveText(kWriteError, reason, QStringLiteral("the set"), copy),
+                        kWriteErrorCaption);
 }
 
 void tSetMix::saveSetAsked(const QString& name) {

@@ -39,6 +39,8 @@ struct SetMixContext {
   DiskNameLookup diskNameOf;
   /// Who plays the set (the set player in the program).
   SetPlayStart playSet;
+  /// Where a set that cannot be saved is kept instead; empty: nowhere.
+  QString rescueDirectory;
 
   /// The set list: one line per entry, in the set's order.
   ListBox* lbSet = nullptr;

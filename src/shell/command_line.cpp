@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <QDir>
 #include <QProcessEnvironment>
 
 namespace korbix {
@@ -8,10 +9,23 @@ namespace {
 const QString kDefaultCodePage = QStringLiteral("windows-1251");
 }
 
+QString userDataHome() {
+  QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+  // Relative values are to be ignored, as if unset.
+  if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+    dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+  return dataHome;
+}
+
+QString userDataDirectory() {
+  return userDataHome() + QStringLiteral("/korbix");
+}
+
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error) {
   CommandLine line;
   line.hasParameters = !arguments.isEmpty();
-  line.codePage = QProcessEnvironment::systemEnvironment().value(QStringLiteral("KORBIX_CODEPAGE"), kDefaultCodePage);
+  line.codePage =
+      QProcessEnvironment::systemEnvironment().value(QStringLiteral("KORBIX_CODEPAGE"), kDefaultCodePage);
   for (int i = 0; i < arguments.size(); ++i) {
     const QString& arg = arguments[i];
     auto value = [&](QString& into) {
@@ -24,6 +38,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
     };
     if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       line.showHelp = true;
+    } else if (arg == QLatin1String("--version")) {
+      line.showVersion = true;
+    } else if (arg == QLatin1String("--dir")) {
+      if (!value(line.directory)) return std::nullopt;
+    } else if (arg == QLatin1String("--user-dir")) {
+      line.directory = userDataDirectory();
     } else if (arg == QLatin1String("--screenshot")) {
       if (!value(line.screenshotFile)) return std::nullopt;
     } else if (arg == QLatin1String("--codepage")) {
@@ -66,6 +86,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 QString usageText() {
   return QStringLiteral(
       "Usage: korbix [options]\n"
+      "Mixes audio CDs played in two CD drives. The library (Korbix.CDL) and the sets (*.cds, with\n"
+      "backup.cds written at every exit) are kept in the directory Korbix starts in.\n"
+      "\n"
+      "  --dir DIR           keep the library and the sets in DIR (created when missing)\n"
+      "  --user-dir          the same for the user's own folder, $XDG_DATA_HOME/korbix\n"
+      "                      (~/.local/share/korbix); the menu entry starts Korbix so\n"
       "  --screenshot FILE   write a PNG of the main window after start-up, then exit\n"
       "  --codepage NAME     code page of names in the library and set files\n"
       "                      (default windows-1251; also KORBIX_CODEPAGE)\n"
@@ -80,7 +106,10 @@ QString usageText() {
       "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
       "  --list-audio-devices  print the sound devices, then exit\n"
       "  --buffer-frames N   frames per audio buffer\n"
-      "  --help              this text\n");
+      "  --version           the version, then exit\n"
+      "  --help              this text\n"
+      "\n"
+      "A library or set that cannot be saved is kept in $XDG_DATA_HOME/korbix/rescued.\n");
 }
 
 }  // namespace korbix

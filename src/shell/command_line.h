@@ -14,6 +14,10 @@ struct CommandLine {
   /// KORBIX_CODEPAGE environment variable).
   QString codePage;
   bool showHelp = false;
+  bool showVersion = false;
+  /// The folder to keep the library and the sets in, made the working directory at start (created
+  /// when missing); empty: the directory the program was started in.
+  QString directory;
 
   /// Two virtual drives in place of the physical ones.
   bool virtualDrives = false;
@@ -40,6 +44,11 @@ struct CommandLine {
 
 /// Parses the arguments (without the program name). An unknown option gives an error text.
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error);
+
+/// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is unset or relative.
+QString userDataHome();
+/// The user's own folder for Korbix's files, in the data folder.
+QString userDataDirectory();
 
 /// The usage text for --help.
 QString usageText();

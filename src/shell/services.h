@@ -22,6 +22,8 @@ struct AppOptions {
   QString codePage = QStringLiteral("windows-1251");
   /// True when the program was started with any command-line argument.
   bool hasCommandLineParameters = false;
+  /// Where the library or a set that cannot be saved is kept instead; empty: nowhere.
+  QString rescueDirectory;
 };
 
 /// The platform the main window runs on: real in the program, simulated in tests. Everything here

@@ -30,8 +30,10 @@
 #include "shell/read_error_display.h"
 #include "shell/render.h"
 #include "shell/screenshot.h"
+#include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
+#include "shell/window_gone_watch.h"
 
 namespace korbix {
 
@@ -92,6 +94,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   form.show();
+  const WindowGoneWatch windowGone(form);
   QTimer::singleShot(0, &form, [&services, notices] {
     for (const QString& notice : notices) services.dialogs.warn(notice, QStringLiteral("Korbix"));
   });
@@ -99,6 +102,15 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(nullptr);
   form.FormDestroy();
   return 0;
+}
+
+/// Makes `directory` (created when missing) the working directory, where the files are kept.
+bool enterDirectory(const QString& directory) {
+  if (!QDir().mkpath(directory) || !QDir::setCurrent(directory)) {
+    std::fprintf(stderr, "korbix: cannot use the folder %s\n", qPrintable(directory));
+    return false;
+  }
+  return true;
 }
 
 QStringList toNotices(const std::vector<std::string>& messages) {
@@ -111,12 +123,15 @@ QStringList toNotices(const std::vector<std::string>& messages) {
 int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   // Before anything that can wait, so that a signal at any moment ends the program the orderly way.
   StopSignal stop;
-  // A screenshot is taken without anybody at the screen: its boxes go to standard error.
+  // A screenshot is taken without anybody at the screen: its boxes go to standard error. So do the
+  // boxes after a signal: the exit it asks for waits for no click.
+  ConsoleDialogs console;
+  QtDialogs screen;
   std::unique_ptr<Dialogs> dialogs;
   if (unattended) {
     dialogs = std::make_unique<ConsoleDialogs>();
   } else {
-    dialogs = std::make_unique<QtDialogs>();
+    dialogs = std::make_unique<StopAwareDialogs>(screen, console, [&stop] { return stop.requested(); });
   }
   RealClock clock;
   AudioEngine engine(DiscReader::Mode::threaded);
@@ -151,6 +166,7 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
     services.options.codePage = line.codePage;
     services.options.hasCommandLineParameters = line.hasParameters;
+    services.options.rescueDirectory = userDataDirectory() + QStringLiteral("/rescued");
     services.discChanger = setup.changer();
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
@@ -180,6 +196,11 @@ int runKorbix(int argc, char** argv) {
     std::printf("%s", qPrintable(usageText()));
     return 0;
   }
+  if (line->showVersion) {
+    std::printf("korbix %s\n", KORBIX_VERSION);
+    return 0;
+  }
+  if (!line->directory.isEmpty() && !enterDirectory(line->directory)) return 1;
   if (line->listAudioDevices) return listAudioDevices();
   if (CodePage::named(line->codePage) == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));

@@ -15,7 +15,8 @@ namespace korbix {
 /// closes as soon as it shows, and the program ends without the shutdown writes. Nothing has been
 /// changed by the user yet, so the files stay exactly as they were read (a library or set read only
 /// in part is never written back shorter). Once the window runs, the boxes close the same way and
-/// the window closes as the user closes it: the library and the set are written.
+/// the window closes as the user closes it: the library and the set are written, and what the
+/// shutdown has to say goes to standard error (StopAwareDialogs), so that it waits for no click.
 class StopSignal : public QObject {
   Q_OBJECT
  public:

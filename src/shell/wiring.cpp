@@ -34,7 +34,8 @@ LibraryTabContext libraryTabContext(TmainForm& form) {
                            .decks = form.decks,
                            .drives = form.services.drives,
                            .dialogs = form.services.dialogs,
-                           .codePage = form.services.options.codePage};
+                           .codePage = form.services.options.codePage,
+                           .rescueDirectory = form.services.options.rescueDirectory};
 }
 
 DeckRefreshContext deckRefreshContext(TmainForm& form, const DiskCatalog& catalog) {
@@ -82,6 +83,7 @@ SetMixContext setMixContext(TmainForm& form) {
       .diskNameOf = libraryDiskNames(form),
       .playSet = [&form](int32_t fromIndex,
                          int32_t fromFrame) { form.player->playSet(fromIndex, fromFrame); },
+      .rescueDirectory = form.services.options.rescueDirectory,
       .lbSet = form.lbSet,
       .sbSet = form.sbSet,
       .lSetLen = form.lSetLen,

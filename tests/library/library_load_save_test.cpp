@@ -224,7 +224,7 @@ TEST_F(LibraryLoadSave, AFailingWriteKeepsTheOldFileWholeAndShowsTheBox) {
   }
   ASSERT_EQ(libraryFileBoxes(), 1u);
   const DialogRequest box = boxes(QStringLiteral("Oops..."))[0];
-  EXPECT_EQ(box.text, QStringLiteral("Error writing CD-Lib file!"));
+  EXPECT_EQ(box.text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Error writing CD-Lib file!"));
   EXPECT_EQ(box.icon, DialogIcon::Warning);
   EXPECT_EQ(readBytes("korbix.cdl"), bytes.str());
   EXPECT_TRUE(filesStartingWith(".").isEmpty());  // no temporary file left behind

@@ -8,6 +8,7 @@
 #include "library/library_file.h"
 #include "set/set_file.h"
 #include "set_fixture.h"
+#include "small_mount.h"
 
 namespace korbix::test {
 namespace {
@@ -187,7 +188,7 @@ TEST_F(SetFileTest, ASaveThatFailsSaysSoAndLeavesTheOldFileWhole) {
   ASSERT_TRUE(QDir().mkdir(path("taken.cds")));
   mix().saveSet(QStringLiteral("taken.cds"));
   ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text, "Error writing CD-Set file!");
+  EXPECT_EQ(dialogs.shown()[0].text.section(QLatin1Char('\n'), 0, 0), "Error writing CD-Set file!");
   EXPECT_EQ(dialogs.shown()[0].caption, "Oops...");
   EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);
   EXPECT_EQ(mix().count(), 1);
@@ -328,6 +329,67 @@ TEST_F(BackupSetTest, ABackupHoldingMoreEntriesThanItsCountIsKeptAsideWhole) {
   closeForm();
   EXPECT_EQ(readFile("backup-unreadable.cds"), held);
 }
+
+/// "S" into a folder that cannot take the set: how it fails, and whether the rescue folder can.
+struct SaveRescueCase {
+  const char* name;
+  bool full;             // a full file system; else a read-only one
+  bool rescueInsideToo;  // the rescue folder on the same file system, so it fails as well
+  const char* systemError;
+};
+
+class SetSaveRescueTest : public SetFixture, public ::testing::WithParamInterface<SaveRescueCase> {};
+
+TEST_P(SetSaveRescueTest, AFailedSaveKeepsTheSameBytesInTheRescueFolderAndTheBoxSaysWhere) {
+  const SaveRescueCase& c = GetParam();
+  SmallMount mount;
+  if (!mount.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  addEntry({0, 750, 750}, QStringLiteral("first"));
+  addEntry({75, 1500, 900}, QStringLiteral("second"));
+  // What the save writes where it can.
+  mix().saveSet(QStringLiteral("good.cds"));
+  ASSERT_TRUE(dialogs.shown().empty());
+  const QByteArray expected = readFile(QStringLiteral("good.cds"));
+  ASSERT_GT(expected.size(), 17);
+
+  SetMixContext context = setMixContext(*form);
+  if (c.rescueInsideToo) context.rescueDirectory = mount.filePath(QStringLiteral("rescued"));
+  auto set = std::make_unique<tSetMix>(std::move(context));
+  std::swap(set, form->mix);
+  addEntry({0, 750, 750}, QStringLiteral("first"));
+  addEntry({75, 1500, 900}, QStringLiteral("second"));
+  ASSERT_TRUE(c.full ? mount.fill() : mount.makeReadOnly());
+  ASSERT_TRUE(QDir::setCurrent(mount.path()));
+  mix().saveSet(QStringLiteral("myset.cds"));
+  ASSERT_TRUE(QDir::setCurrent(path(QString())));
+
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  const DialogRequest box = dialogs.shown()[0];
+  EXPECT_EQ(box.caption, "Oops...");
+  EXPECT_EQ(box.text.section(QLatin1Char('\n'), 0, 0), "Error writing CD-Set file!");
+  EXPECT_TRUE(box.text.contains(mount.filePath(QStringLiteral("myset.cds")))) << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(QLatin1String(c.systemError))) << box.text.toStdString();
+  if (c.rescueInsideToo) {
+    EXPECT_TRUE(rescueCopies().isEmpty());
+    EXPECT_TRUE(box.text.contains(QStringLiteral("The set could not be kept"))) << box.text.toStdString();
+  } else {
+    const QStringList copies = rescueCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(QFileInfo(copies[0]).fileName().startsWith(QStringLiteral("myset.cds-")));
+    EXPECT_TRUE(box.text.contains(copies[0])) << box.text.toStdString();
+    QFile copy(copies[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), expected);
+  }
+  EXPECT_EQ(mix().count(), 2) << "the set in memory stays as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SetSaveRescueTest,
+    ::testing::Values(SaveRescueCase{"ReadOnly", false, false, "Read-only file system"},
+                      SaveRescueCase{"Full", true, false, "No space left on device"},
+                      SaveRescueCase{"ReadOnlyRescueToo", false, true, "Read-only file system"}),
+    [](const ::testing::TestParamInfo<SaveRescueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korbix::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "shell/command_line.h"
 
 namespace korbix::test {
@@ -13,9 +15,10 @@ std::optional<CommandLine> parse(const QStringList& args, QString* error = nullp
 }
 
 TEST(CommandLine, ReadsEveryOptionWithItsValue) {
-  const auto line = parse({"--virtual", "--disc1", "a.cue", "--disc2", "b", "--shelf", "s", "--render", "o.wav",
-                           "--set", "x.cds", "--audio-device", "2", "--buffer-frames", "256", "--codepage",
-                           "windows-1252", "--screenshot", "p.png", "--list-drives"});
+  const auto line = parse(
+      {"--virtual",    "--disc1",      "a.cue", "--disc2",        "b", "--shelf",         "s",   "--render",
+       "o.wav",        "--set",        "x.cds", "--audio-device", "2", "--buffer-frames", "256", "--codepage",
+       "windows-1252", "--screenshot", "p.png", "--list-drives"});
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->virtualDrives);
   EXPECT_EQ(line->disc1, "a.cue");
@@ -62,6 +65,41 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
     EXPECT_FALSE(parse(c.args, &error));
     EXPECT_EQ(error, QString::fromLatin1(c.error));
   }
+}
+
+TEST(CommandLine, DirAndUserDirNameTheFolderOfTheFiles) {
+  const QByteArray previous = qgetenv("XDG_DATA_HOME");
+  const struct {
+    const char* dataHome;  // nullptr: unset
+    QStringList args;
+    QString directory;
+  } cases[] = {
+      {"/data", {"--dir", "/srv/mix"}, "/srv/mix"},
+      {"/data", {"--user-dir"}, "/data/korbix"},
+      // A relative data folder is ignored, as if none were set.
+      {"relative", {"--user-dir"}, QDir::homePath() + "/.local/share/korbix"},
+      {nullptr, {"--user-dir"}, QDir::homePath() + "/.local/share/korbix"},
+      {"/data", {"--virtual"}, ""},
+  };
+  for (const auto& c : cases) {
+    if (c.dataHome != nullptr) {
+      qputenv("XDG_DATA_HOME", c.dataHome);
+    } else {
+      qunsetenv("XDG_DATA_HOME");
+    }
+    const auto line = parse(c.args);
+    ASSERT_TRUE(line) << c.args.join(' ').toStdString();
+    EXPECT_EQ(line->directory, c.directory) << c.args.join(' ').toStdString();
+  }
+  qputenv("XDG_DATA_HOME", previous);
+  if (previous.isEmpty()) qunsetenv("XDG_DATA_HOME");
+
+  QString error;
+  EXPECT_FALSE(parse({"--dir"}, &error));
+  EXPECT_EQ(error, "--dir needs a value");
+  const auto version = parse({"--version"});
+  ASSERT_TRUE(version);
+  EXPECT_TRUE(version->showVersion);
 }
 
 }  // namespace

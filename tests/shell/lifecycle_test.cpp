@@ -3,12 +3,18 @@
 #include <QCoreApplication>
 #include <csignal>
 
+#include <xcb/xcb.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "form_fixture.h"
+#include "library/library_tab.h"
 #include "scripted_cd_device.h"
+#include "set/set_mix.h"
 #include "shell/signal_bridge.h"
+#include "shell/window_gone_watch.h"
+#include "small_mount.h"
 
 namespace korbix::test {
 namespace {
@@ -91,6 +97,100 @@ TEST(SignalBridgeTest, TerminationSignalEndsTheOrderlyWay) {
   std::raise(SIGTERM);
   for (int i = 0; i < 100 && calls == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(calls, 1);
+}
+
+/// A working directory that the shutdown cannot write: a read-only or a full file system.
+class ExitRescueTest : public LifecycleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  static QByteArray contentOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_P(ExitRescueTest, TheLibraryAndTheBackupSetGoToRescueCopiesAndTheBoxesSayWhere) {
+  const bool full = GetParam();
+  SmallMount mount;
+  if (!mount.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  addEmptyDrives();
+  ASSERT_TRUE(QDir::setCurrent(mount.path()));
+  ASSERT_TRUE(full ? mount.fill() : mount.makeReadOnly());
+  ASSERT_TRUE(startForm());
+  dialogs.clear();  // the first start's "Cannot open file backup.cds"
+  form->close();
+  form->FormDestroy();
+
+  const char* systemError = full ? "No space left on device" : "Read-only file system";
+  const QStringList copies = rescueCopies();
+  ASSERT_EQ(copies.size(), 2) << copies.join(QLatin1Char(' ')).toStdString();
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  const struct {
+    const char* firstLine;
+    QString target;
+    QString copyPrefix;
+  } expected[] = {
+      {"Error writing CD-Lib file!", mount.filePath(QStringLiteral("Korbix.CDL")), "Korbix.CDL-"},
+      {"Error writing CD-Set file!", mount.filePath(QStringLiteral("backup.cds")), "backup.cds-"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const DialogRequest& box = dialogs.shown()[i];
+    EXPECT_EQ(box.caption, QStringLiteral("Oops..."));
+    EXPECT_EQ(box.text.section(QLatin1Char('\n'), 0, 0), QLatin1String(expected[i].firstLine));
+    EXPECT_TRUE(box.text.contains(expected[i].target)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QLatin1String(systemError))) << box.text.toStdString();
+    const QString copy = copies.filter(expected[i].copyPrefix).value(0);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(box.text.contains(copy)) << box.text.toStdString();
+  }
+
+  // The copies hold what the saves write where they can.
+  ASSERT_TRUE(QDir::setCurrent(path(QString())));
+  form->libraryTab->saveLibrary();
+  form->mix->saveSet(QStringLiteral("backup.cds"));
+  EXPECT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(contentOf(copies.filter(QStringLiteral("Korbix.CDL-")).value(0)),
+            readFile(QStringLiteral("Korbix.CDL")));
+  EXPECT_EQ(contentOf(copies.filter(QStringLiteral("backup.cds-")).value(0)),
+            readFile(QStringLiteral("backup.cds")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ExitRescueTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Full" : "ReadOnly");
+                         });
+
+TEST_F(LifecycleTest, AWindowDestroyedFromOutsideClosesTheOrderlyWayAndTheFilesAreWrittenOnce) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  form->show();
+  QCoreApplication::processEvents();
+  WindowGoneWatch watch(*form);
+
+  // Another window's end is none of the program's business.
+  xcb_destroy_notify_event_t other{};
+  other.response_type = XCB_DESTROY_NOTIFY;
+  other.window = static_cast<xcb_window_t>(form->winId()) + 1;
+  watch.nativeEventFilter("xcb_generic_event_t", &other, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->stopRequested);
+  EXPECT_TRUE(form->isVisible());
+
+  xcb_destroy_notify_event_t gone{};
+  gone.response_type = XCB_DESTROY_NOTIFY;
+  gone.window = static_cast<xcb_window_t>(form->winId());
+  EXPECT_FALSE(watch.nativeEventFilter("xcb_generic_event_t", &gone, nullptr));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(watch.gone());
+  EXPECT_TRUE(form->stopRequested);
+  EXPECT_FALSE(form->isVisible());
+
+  form->FormDestroy();
+  EXPECT_EQ(readFile(QStringLiteral("Korbix.CDL")).size(), 17);
+  EXPECT_EQ(readFile(QStringLiteral("backup.cds")).size(), 17);
+  QFile::remove(path(QStringLiteral("Korbix.CDL")));
+  QFile::remove(path(QStringLiteral("backup.cds")));
+  closeForm();
+  EXPECT_FALSE(fileExists(QStringLiteral("Korbix.CDL"))) << "written once";
+  EXPECT_FALSE(fileExists(QStringLiteral("backup.cds"))) << "written once";
 }
 
 }  // namespace

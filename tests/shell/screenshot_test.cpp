@@ -79,5 +79,32 @@ TEST(ProgramSignalTest, ASigtermDuringAStartUpBoxEndsWithStatusZeroAndWritesNoth
   EXPECT_EQ(kept.readAll(), damaged);
 }
 
+TEST(ProgramOptionsTest, VersionPrintsTheProjectsVersion) {
+  QProcess korbix;
+  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--version")});
+  ASSERT_TRUE(korbix.waitForFinished(60000));
+  EXPECT_EQ(korbix.exitCode(), 0);
+  EXPECT_EQ(korbix.readAllStandardOutput().toStdString(), "korbix " KORBIX_EXPECTED_VERSION "\n");
+}
+
+TEST(ProgramOptionsTest, DirCreatesTheFolderAndRunsInIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString files = dir.filePath(QStringLiteral("data/korbix"));
+  QProcess korbix;
+  korbix.setWorkingDirectory(dir.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  korbix.setProcessEnvironment(env);
+  // A relative name is taken in the working directory: here the one --dir makes.
+  korbix.start(QStringLiteral(KORBIX_PROGRAM),
+               {QStringLiteral("--dir"), files, QStringLiteral("--virtual"), QStringLiteral("--screenshot"),
+                QStringLiteral("window.png")});
+  ASSERT_TRUE(korbix.waitForFinished(60000));
+  EXPECT_EQ(korbix.exitCode(), 0) << korbix.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(QDir(files).filePath(QStringLiteral("window.png"))));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("window.png"))));
+}
+
 }  // namespace
 }  // namespace korbix::test

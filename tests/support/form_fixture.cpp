@@ -8,6 +8,7 @@
 namespace korbix::test {
 
 FormFixture::FormFixture() : previousDir_(QDir::currentPath()) {
+  rescueDirectory = QDir(rescueRoot_.path()).filePath(QStringLiteral("rescued"));
   drives = std::make_unique<CDDrive>(dialogs);
   QDir::setCurrent(dir_.path());
 }
@@ -23,6 +24,7 @@ bool FormFixture::startForm() {
   services = std::make_unique<Services>(Services{clock, pump, timer1, dialogs, *drives, mixer});
   services->auxVolumes = initVolumes(mixer, hasCommandLineParameters);
   services->options.hasCommandLineParameters = hasCommandLineParameters;
+  services->options.rescueDirectory = rescueDirectory;
   form = std::make_unique<TmainForm>(*services);
   return true;
 }
@@ -34,7 +36,17 @@ void FormFixture::closeForm() {
   form.reset();
 }
 
-bool FormFixture::fileExists(const QString& name) const { return QFile::exists(path(name)); }
+QStringList FormFixture::rescueCopies() const {
+  QStringList copies;
+  const QDir dir(rescueDirectory);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    copies << dir.filePath(name);
+  return copies;
+}
+
+bool FormFixture::fileExists(const QString& name) const {
+  return QFile::exists(path(name));
+}
 
 QByteArray FormFixture::readFile(const QString& name) const {
   QFile file(path(name));

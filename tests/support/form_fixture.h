@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "device/cd_drive.h"
-#include "fake_aux_mixer.h"
 #include "drives/drive_finder.h"
+#include "fake_aux_mixer.h"
 #include "scripted_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/services.h"
@@ -75,6 +75,9 @@ class FormFixture : public ::testing::Test {
   /// Closes the window as the user does, then destroys it the orderly way.
   void closeForm();
 
+  /// The rescue copies kept so far in `rescueDirectory`, with their folder.
+  QStringList rescueCopies() const;
+
   /// A file of the working directory.
   QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
   bool fileExists(const QString& name) const;
@@ -88,14 +91,19 @@ class FormFixture : public ::testing::Test {
   SimPump pump{clock};
   SimTicker timer1{clock};
   ScriptedDialogs dialogs;
-  FakeAuxMixer mixer{{{kTechnologyAuxIn, 0xFFFFFFFF}, {kTechnologyCdAudio, 0xFFFFFFFF}, {kTechnologyMaster, 0xFFFFFFFF}}};
+  FakeAuxMixer mixer{
+      {{kTechnologyAuxIn, 0xFFFFFFFF}, {kTechnologyCdAudio, 0xFFFFFFFF}, {kTechnologyMaster, 0xFFFFFFFF}}};
   std::unique_ptr<CDDrive> drives;
   std::unique_ptr<Services> services;
   std::unique_ptr<TmainForm> form;
   bool hasCommandLineParameters = false;
+  /// Where a save that fails keeps its rescue copies, as the window is started: a folder of the
+  /// test's own, created by the first copy.
+  QString rescueDirectory;
 
  private:
   QTemporaryDir dir_;
+  QTemporaryDir rescueRoot_;
   QString previousDir_;
   std::vector<std::unique_ptr<CdDevice>> pendingDrives_;
 };

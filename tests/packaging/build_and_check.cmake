@@ -1,0 +1,16 @@
+# Packs the build tree into a .deb of its own folder and checks it.
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}
+                RESULT_VARIABLE packed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT packed EQUAL 0)
+  message(FATAL_ERROR "cpack failed:\n${output}")
+endif()
+file(GLOB debs ${WORK_DIR}/korbix_*_amd64.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one korbix_VERSION_amd64.deb in ${WORK_DIR}, found: ${debs}")
+endif()
+execute_process(COMMAND ${SOURCE_DIR}/scripts/check-package.sh ${debs} RESULT_VARIABLE checked)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the package is not complete")
+endif()
