@@ -289,8 +289,10 @@ class Parser {
       return setStart(sectors, line);
     }
     if (word == "START") {
-      if (lengthOpen()) failAt(line, "START comes after a file that runs to its end");
-      return setStart(nextIsNumber() ? time("START") : trackSectors(), line);
+      if (nextIsNumber()) return setStart(time("START"), line);
+      // Without a time START marks the point reached: unknown after a file that runs to its end.
+      if (lengthOpen()) failAt(line, "START without a time comes after a file that runs to its end");
+      return setStart(trackSectors(), line);
     }
     if (word == "INDEX") {
       time("INDEX");  // an index inside a track moves nothing that is played
@@ -305,7 +307,9 @@ class Parser {
   void setStart(int64_t sectors, int line) {
     if (startGiven_) failAt(line, "the track's start is given twice (START or PREGAP)");
     startGiven_ = true;
-    if (sectors > trackSectors()) failAt(line, "START lies beyond what the track holds so far");
+    // After a file that runs to its end, the layout checks the start against the file's length.
+    if (!lengthOpen() && sectors > trackSectors())
+      failAt(line, "START lies beyond what the track holds so far");
     track_->start = static_cast<int32_t>(sectors);
   }
 
