@@ -119,9 +119,11 @@ void DeckRefresh::readDisk(tDeck& d) {
     d.lDiskName->setText(known->name);
     d.lbTracks->setLines(known->tracks);
   } else {
-    d.lDiskName->setText(QString::fromStdString(d.diskId));
+    // A disc outside the library goes by its own names where it has them, as it would once added.
+    const std::string title = drives.cdDiskTitle(d.deviceId);
+    d.lDiskName->setText(QString::fromStdString(title.empty() ? d.diskId : title));
     StringList tracks;
-    drives.cdListTracks(d.deviceId, tracks);
+    drives.cdListNamedTracks(d.deviceId, tracks);
     d.lbTracks->setLines(tracks);
   }
 }

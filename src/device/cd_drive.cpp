@@ -148,6 +148,35 @@ void CDDrive::cdListTracks(uint32_t id, StringList& list) {
   }
 }
 
+std::string CDDrive::cdDiskTitle(uint32_t id) {
+  CdDevice* d = device(id);
+  return d ? d->discTitle() : std::string();
+}
+
+void CDDrive::cdListNamedTracks(uint32_t id, StringList& list) {
+  const size_t first = list.size();
+  cdListTracks(id, list);
+  CdDevice* d = device(id);
+  if (!d) return;
+  const std::vector<std::string> titles = d->discTrackTitles();
+  const std::string discTitle = d->discTitle();
+  for (size_t i = 0; i < titles.size() && first + i < list.size(); ++i) {
+    const std::string name = trackNameOf(titles[i], discTitle);
+    if (!name.empty()) list[first + i].text = QString::fromStdString(name);
+  }
+}
+
+std::string trackNameOf(const std::string& trackTitle, const std::string& discTitle) {
+  // Titles come as "performer - title"; a track by the disc's own performer goes by its title alone.
+  const std::string separator = " - ";
+  const size_t split = discTitle.find(separator);
+  if (split == std::string::npos) return trackTitle;
+  const std::string prefix = discTitle.substr(0, split + separator.size());
+  if (trackTitle.size() > prefix.size() && trackTitle.compare(0, prefix.size(), prefix) == 0)
+    return trackTitle.substr(prefix.size());
+  return trackTitle;
+}
+
 void CDDrive::cdPlay(uint32_t id, uint32_t from, uint32_t to) {
   if (CdDevice* d = device(id)) d->play(from, to);
 }

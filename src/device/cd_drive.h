@@ -48,6 +48,11 @@ class CDDrive {
   uint32_t cdTrackLength(uint32_t id, uint32_t track);
   /// Appends "Track 1", "Track 2", ... with their packed MSF lengths; nothing for no tracks.
   void cdListTracks(uint32_t id, StringList& list);
+  /// The same, each track named by the title the disc gives it where it has one, without the disc's
+  /// performer when the track has the same.
+  void cdListNamedTracks(uint32_t id, StringList& list);
+  /// The disc's own title (UTF-8 "performer - title"), empty where it has none.
+  std::string cdDiskTitle(uint32_t id);
   /// Plays from `from` to `to` (packed TMSF, 0 = not given); returns at once.
   void cdPlay(uint32_t id, uint32_t from, uint32_t to);
   /// Stops the drive, but only when it plays.
@@ -76,5 +81,9 @@ class CDDrive {
 /// Reads a media identity text as a number, the way the identity is built (stops quietly at the
 /// first non-digit or before an overflow), and formats it as "%.4X-%.4X".
 std::string diskIdFromIdentityText(const std::string& identityText);
+
+/// A track's name from its title and the disc's (both "performer - title" or a title alone): the
+/// track's title without the performer when that is the disc's.
+std::string trackNameOf(const std::string& trackTitle, const std::string& discTitle);
 
 }  // namespace korbix

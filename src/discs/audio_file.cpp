@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "discs/disc_image_error.h"
@@ -35,8 +36,8 @@ constexpr int kAudioBytes = kBytesPerSector;
 
 class RawAudioReader final : public AudioReader {
  public:
-  RawAudioReader(int fd, int64_t bytes, bool bigEndian, int sectorBytes)
-      : fd_(fd), bytes_(bytes), bigEndian_(bigEndian), sectorBytes_(sectorBytes) {}
+  RawAudioReader(int fd, int64_t base, int64_t bytes, bool bigEndian, int sectorBytes)
+      : fd_(fd), base_(base), bytes_(bytes), bigEndian_(bigEndian), sectorBytes_(sectorBytes) {}
   ~RawAudioReader() override { ::close(fd_); }
 
   int64_t sectors() const override { return (bytes_ + sectorBytes_ - 1) / sectorBytes_; }
@@ -68,7 +69,7 @@ class RawAudioReader final : public AudioReader {
     size = std::min(size, bytes_ - offset);
     auto* at = static_cast<char*>(dest);
     while (size > 0) {
-      const ssize_t got = ::pread(fd_, at, static_cast<size_t>(size), offset);
+      const ssize_t got = ::pread(fd_, at, static_cast<size_t>(size), base_ + offset);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
       at += got;
@@ -79,7 +80,8 @@ class RawAudioReader final : public AudioReader {
   }
 
   int fd_;
-  int64_t bytes_;
+  int64_t base_;   // where the first sector starts in the file
+  int64_t bytes_;  // from there to the file's end
   bool bigEndian_;
   int sectorBytes_;
 };
@@ -286,7 +288,8 @@ sf_count_t countFramesByDecoding(SNDFILE* file, int channels) {
 
 }  // namespace
 
-std::unique_ptr<AudioReader> openRawAudio(const std::string& path, bool bigEndian, int sectorBytes) {
+std::unique_ptr<AudioReader> openRawAudio(const std::string& path, bool bigEndian, int sectorBytes,
+                                          int64_t byteOffset) {
   std::string error;
   const int fd = openRegularFile(path, error);
   if (fd < 0) cannotOpen(path, error);
@@ -295,8 +298,25 @@ std::unique_ptr<AudioReader> openRawAudio(const std::string& path, bool bigEndia
     ::close(fd);
     cannotOpen(path, std::strerror(errno));
   }
-  return std::make_unique<RawAudioReader>(fd, static_cast<int64_t>(info.st_size), bigEndian,
+  const int64_t size = static_cast<int64_t>(info.st_size);
+  const int64_t base = std::clamp<int64_t>(byteOffset, 0, size);
+  return std::make_unique<RawAudioReader>(fd, base, size - base, bigEndian,
                                           std::max(sectorBytes, kAudioBytes));
+}
+
+bool startsWithWaveHeader(const std::string& path) {
+  std::string error;
+  const int fd = openRegularFile(path, error);
+  if (fd < 0) return false;
+  char header[12] = {};
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd, header, sizeof header, 0);
+  } while (got < 0 && errno == EINTR);
+  ::close(fd);
+  if (got != static_cast<ssize_t>(sizeof header)) return false;
+  const std::string_view bytes(header, sizeof header);
+  return (bytes.substr(0, 4) == "RIFF" || bytes.substr(0, 4) == "RF64") && bytes.substr(8, 4) == "WAVE";
 }
 
 std::unique_ptr<AudioReader> openDecodedAudio(const std::string& path) {

@@ -27,9 +27,14 @@ class AudioReader {
 };
 
 /// Raw CD audio: 16-bit stereo samples, little-endian or big-endian, in sectors of `sectorBytes`
-/// bytes of which the first 2352 are audio (2448 for CD+G). Throws DiscImageError "cannot open
-/// \"<path>\": <reason>".
-std::unique_ptr<AudioReader> openRawAudio(const std::string& path, bool bigEndian, int sectorBytes);
+/// bytes of which the first 2352 are audio (2448 for CD+G), from `byteOffset` on. Throws
+/// DiscImageError "cannot open \"<path>\": <reason>".
+std::unique_ptr<AudioReader> openRawAudio(const std::string& path, bool bigEndian, int sectorBytes,
+                                          int64_t byteOffset = 0);
+
+/// Whether the file begins with a RIFF/WAVE (or RF64) header: a WAV file, whatever its name or a
+/// cue sheet says it is.
+bool startsWithWaveHeader(const std::string& path);
 
 /// A file that libsndfile decodes (WAV, AIFF, FLAC, Ogg, MP3, ...), resampled to 44.1 kHz when it
 /// has another rate. Mono is played on both channels; of more channels the first two are played.

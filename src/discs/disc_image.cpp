@@ -10,12 +10,13 @@
 #include <filesystem>
 
 #include "discs/audio_file.h"
-#include "discs/cdio_image_disc.h"
 #include "discs/cue_sheet.h"
 #include "discs/disc_identity.h"
+#include "discs/flac_cue_sheet.h"
 #include "discs/image_disc.h"
 #include "discs/natural_order.h"
 #include "discs/nrg_image.h"
+#include "discs/toc_file.h"
 #include "runtime/regular_file.h"
 
 namespace korbix {
@@ -50,10 +51,11 @@ bool isAudioExtension(const std::string& ext) {
   return std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const char* e) { return ext == e; });
 }
 
-std::string readCueText(const std::string& path) {
+/// The whole text of a cue sheet or TOC file (`what` names it in messages).
+std::string readSheetText(const std::string& path, const std::string& what) {
   std::string error;
   const int fd = openRegularFile(path, error);
-  if (fd < 0) throw DiscImageError(path + ": cannot read the cue sheet: " + error);
+  if (fd < 0) throw DiscImageError(path + ": cannot read the " + what + ": " + error);
   std::string text;
   char buffer[64 * 1024];
   for (;;) {
@@ -66,9 +68,19 @@ std::string readCueText(const std::string& path) {
     if (!error.empty()) break;
   }
   ::close(fd);
-  if (error == "too large") throw DiscImageError(path + ": the file is too large to be a cue sheet");
-  if (!error.empty()) throw DiscImageError(path + ": cannot read the cue sheet: " + error);
+  if (error == "too large") throw DiscImageError(path + ": the file is too large to be a " + what);
+  if (!error.empty()) throw DiscImageError(path + ": cannot read the " + what + ": " + error);
   return text;
+}
+
+/// A raw file of a cue sheet or TOC file. Tools that convert between the two declare a WAV file as
+/// raw data: its header then played as a click and shifted every sample, so a file that starts with
+/// a WAV header is decoded whatever it was declared as.
+std::unique_ptr<AudioReader> openDeclaredRaw(const std::string& path, bool bigEndian, int sectorBytes,
+                                             int64_t byteOffset = 0) {
+  if (sectorBytes == kBytesPerSector && byteOffset == 0 && startsWithWaveHeader(path))
+    return openDecodedAudio(path);
+  return openRawAudio(path, bigEndian, sectorBytes, byteOffset);
 }
 
 /// Where a FILE line's name points. Rips made on Windows write backslashes and do not care about
@@ -132,7 +144,7 @@ std::unique_ptr<DiscSource> discOfFiles(const std::string& description, const st
 }  // namespace
 
 std::unique_ptr<DiscSource> openCueSheet(const std::string& path) {
-  const CueSheet sheet = parseCueSheet(readCueText(path), path);
+  const CueSheet sheet = parseCueSheet(readSheetText(path, "cue sheet"), path);
   const fs::path folder = fs::path(path).parent_path();
   std::vector<std::unique_ptr<AudioReader>> readers;
   std::vector<int64_t> sectors;
@@ -142,7 +154,8 @@ std::unique_ptr<DiscSource> openCueSheet(const std::string& path) {
       if (file.kind == CueFileKind::Decoded)
         readers.push_back(openDecodedAudio(filePath));
       else
-        readers.push_back(openRawAudio(filePath, file.kind == CueFileKind::BigEndianPcm, file.sectorBytes));
+        readers.push_back(
+            openDeclaredRaw(filePath, file.kind == CueFileKind::BigEndianPcm, file.sectorBytes));
     } catch (const DiscImageError& error) {
       throw DiscImageError(path + ": line " + std::to_string(file.line) + ": " + error.what());
     }
@@ -154,6 +167,74 @@ std::unique_ptr<DiscSource> openCueSheet(const std::string& path) {
     throw DiscImageError(path + ": the image has no audio track");
   std::vector<std::string> titles;
   for (const CueTrack& track : sheet.tracks) titles.push_back(cueTitle(track.performer, track.title));
+  return std::make_unique<ImageDisc>(path, std::move(layout), std::move(readers),
+                                     cueTitle(sheet.performer, sheet.title), std::move(titles));
+}
+
+namespace {
+
+/// A TOC file's file, opened: a decoded reader for audio files and WAV files, a raw reader for the
+/// rest, and none for a data track's file (only its length counts: data plays as silence).
+std::unique_ptr<AudioReader> openTocFile(const std::string& tocPath, const TocDataFile& file,
+                                         const std::string& filePath, int64_t& sectors) {
+  const auto refuse = [&](const std::string& reason) {
+    throw DiscImageError(tocPath + ": line " + std::to_string(file.line) + ": cannot open \"" + file.name +
+                         "\": " + reason);
+  };
+  std::string error;
+  const int fd = openRegularFile(filePath, error);
+  if (fd < 0) refuse(error);
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  ::close(fd);
+  if (!known) refuse(std::strerror(errno));
+  if (!file.audio) {
+    sectors = std::max<int64_t>(info.st_size - file.byteOffset, 0) / file.sectorBytes;
+    return nullptr;
+  }
+  const bool decoded = isAudioExtension(extensionOf(filePath)) || startsWithWaveHeader(filePath);
+  if (decoded && file.byteOffset != 0) refuse("a byte offset (#) is only for raw audio files");
+  try {
+    auto reader = decoded ? openDecodedAudio(filePath)
+                          : openRawAudio(filePath, file.swap, file.sectorBytes, file.byteOffset);
+    sectors = reader->sectors();
+    return reader;
+  } catch (const DiscImageError& failure) {
+    throw DiscImageError(tocPath + ": line " + std::to_string(file.line) + ": " + failure.what());
+  }
+}
+
+/// A single audio file whose disc layout is inside it (a FLAC with a CUESHEET block or tag).
+std::unique_ptr<DiscSource> discOfEmbeddedSheet(const std::string& path, const CueSheet& sheet) {
+  std::vector<std::unique_ptr<AudioReader>> readers;
+  readers.push_back(openDecodedAudio(path));
+  CueLayout layout = layoutCueSheet(sheet, {readers.front()->sectors()}, path);
+  std::vector<std::string> titles;
+  for (const CueTrack& track : sheet.tracks) titles.push_back(cueTitle(track.performer, track.title));
+  std::string title = cueTitle(sheet.performer, sheet.title);
+  if (title.empty()) title = readers.front()->tagAlbum();
+  return std::make_unique<ImageDisc>(path, std::move(layout), std::move(readers), std::move(title),
+                                     std::move(titles));
+}
+
+}  // namespace
+
+std::unique_ptr<DiscSource> openTocImage(const std::string& path) {
+  const TocSheet sheet = parseTocFile(readSheetText(path, "TOC file"), path);
+  const fs::path folder = fs::path(path).parent_path();
+  std::vector<std::unique_ptr<AudioReader>> readers;
+  std::vector<int64_t> sectors;
+  for (const TocDataFile& file : sheet.files) {
+    int64_t fileSectors = 0;
+    readers.push_back(openTocFile(path, file, resolveCueFile(folder, file.name).string(), fileSectors));
+    sectors.push_back(fileSectors);
+  }
+  CueLayout layout = layoutTocSheet(sheet, sectors, path);
+  const auto& tracks = layout.toc.tracks;
+  if (std::none_of(tracks.begin(), tracks.end(), [](const TocTrack& track) { return track.audio; }))
+    throw DiscImageError(path + ": the image has no audio track");
+  std::vector<std::string> titles;
+  for (const TocSheetTrack& track : sheet.tracks) titles.push_back(cueTitle(track.performer, track.title));
   return std::make_unique<ImageDisc>(path, std::move(layout), std::move(readers),
                                      cueTitle(sheet.performer, sheet.title), std::move(titles));
 }
@@ -187,6 +268,7 @@ std::unique_ptr<DiscSource> openAudioFolder(const std::string& path) {
 }
 
 std::unique_ptr<DiscSource> openAudioFile(const std::string& path) {
+  if (const auto sheet = embeddedCueSheet(path)) return discOfEmbeddedSheet(path, *sheet);
   return discOfFiles(path, {path}, "");
 }
 
@@ -200,7 +282,7 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path) {
   if (!fs::is_regular_file(status)) throw DiscImageError(path + ": cannot open: " + notAFile(path));
   const std::string ext = extensionOf(path);
   if (ext == ".cue") return openCueSheet(path);
-  if (ext == ".toc") return openCdioImage(path, false);
+  if (ext == ".toc") return openTocImage(path);
   if (ext == ".nrg") return openNrgImage(path);
   return openAudioFile(path);
 }

@@ -21,12 +21,17 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string& 
 /// A cue sheet; `path` is the sheet, its FILE names are relative to the sheet's folder.
 std::unique_ptr<DiscSource> openCueSheet(const std::string& path);
 
+/// A cdrdao TOC file; its file names are relative to its folder. WAV and other audio files are
+/// decoded, other files are raw samples (least significant byte first, or most with SWAP).
+std::unique_ptr<DiscSource> openTocImage(const std::string& path);
+
 /// A folder of audio files, one track per file in name order (digit runs compared as numbers, so
 /// "2.wav" comes before "10.wav"). Hidden files and files that are not audio by their extension are
 /// left out.
 std::unique_ptr<DiscSource> openAudioFolder(const std::string& path);
 
-/// One audio file as a disc of one track.
+/// One audio file as a disc of one track, or of the tracks of the cue sheet inside it (a FLAC
+/// file's CUESHEET block or tag).
 std::unique_ptr<DiscSource> openAudioFile(const std::string& path);
 
 /// The names of a folder's files that openAudioFolder takes, in track order.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korbix {
 
@@ -34,6 +35,10 @@ class CdDevice {
   virtual std::optional<std::string> mediaIdentity() = 0;
   virtual std::optional<int32_t> numberOfTracks() = 0;
   virtual std::optional<uint32_t> currentTrack() = 0;
+  /// The names the disc carries (CD-Text, a cue sheet's TITLE and PERFORMER, the tags of its
+  /// files) as UTF-8: "performer - title" of the disc, and one per track; empty where it has none.
+  virtual std::string discTitle() { return {}; }
+  virtual std::vector<std::string> discTrackTitles() { return {}; }
   /// Length of a track (from 1) as packed MSF.
   virtual std::optional<uint32_t> trackLength(uint32_t track) = 0;
   /// The play position as packed TMSF.

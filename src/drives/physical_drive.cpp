@@ -82,6 +82,16 @@ std::optional<std::string> PhysicalDrive::mediaIdentity() {
   return playback_.mediaIdentity();
 }
 
+std::string PhysicalDrive::discTitle() {
+  const PhysicalDisc* held = disc();
+  return held ? held->title() : std::string();
+}
+
+std::vector<std::string> PhysicalDrive::discTrackTitles() {
+  const PhysicalDisc* held = disc();
+  return held ? held->trackTitles() : std::vector<std::string>();
+}
+
 std::optional<int32_t> PhysicalDrive::numberOfTracks() {
   return playback_.numberOfTracks();
 }

@@ -51,6 +51,8 @@ class PhysicalDrive final : public CdDevice {
   std::optional<uint32_t> mode() override;
   std::optional<bool> mediaPresent() override;
   std::optional<std::string> mediaIdentity() override;
+  std::string discTitle() override;
+  std::vector<std::string> discTrackTitles() override;
   std::optional<int32_t> numberOfTracks() override;
   std::optional<uint32_t> currentTrack() override;
   std::optional<uint32_t> trackLength(uint32_t track) override;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "drives/cd_device.h"
 #include "discs/disc_source.h"
+#include "drives/cd_device.h"
 
 namespace korbix {
 
@@ -45,6 +45,10 @@ class SoftwareDrive final : public CdDevice {
   std::optional<uint32_t> mode() override;
   std::optional<bool> mediaPresent() override;
   std::optional<std::string> mediaIdentity() override;
+  std::string discTitle() override { return disc_ ? disc_->title() : std::string(); }
+  std::vector<std::string> discTrackTitles() override {
+    return disc_ ? disc_->trackTitles() : std::vector<std::string>();
+  }
   std::optional<int32_t> numberOfTracks() override;
   std::optional<uint32_t> currentTrack() override;
   /// Track 0 is the current track.

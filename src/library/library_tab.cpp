@@ -334,10 +334,14 @@ void LibraryTab::Add1Click(QObject* sender) {
     context_.dialogs.warn(kAlreadyInLibText, kLibErrorCaption);
     return;
   }
-  drives.cdListTracks(deck.deviceId, disk->slTracks);
+  drives.cdListNamedTracks(deck.deviceId, disk->slTracks);
   if (disk->slTracks.empty()) return;  // no disk in the drive, or no tracks on it
+  // The disc's own names, where it has them, as the file will keep them; the default elsewhere.
+  for (StringItem& track : disk->slTracks) track.text = storedForm(track.text);
 
-  const QString name = defaultDiskName(disk->diskId);
+  const std::string title = drives.cdDiskTitle(deck.deviceId);
+  const QString name =
+      title.empty() ? defaultDiskName(disk->diskId) : storedForm(QString::fromStdString(title));
   context_.lbLDisks->addItem(name);
   firstIndex_.emplace(disk->diskId, diskCount());
   disks_.push_back(std::move(disk));

@@ -5,9 +5,9 @@
 #include "device/cd_drive.h"
 #include "discs/cdio_log.h"
 #include "discs/disc_image.h"
+#include "discs/disc_shelf.h"
 #include "drives/physical_drive.h"
 #include "drives/physical_drive_finder.h"
-#include "discs/disc_shelf.h"
 #include "drives/shelf_changer.h"
 #include "drives/virtual_drive.h"
 #include "drives/virtual_drive_finder.h"
@@ -25,8 +25,8 @@ DriveSetup::DriveSetup(const CommandLine& line, AudioEngine& engine, const Clock
     virtualFinder_ = std::make_unique<VirtualDriveFinder>(engine, clock);
     startImages_ = {line.disc1.toStdString(), line.disc2.toStdString()};
   } else {
-    machineFinder_ = std::make_unique<PhysicalDriveFinder>(
-        physicalDriveFactory(engine, clock, [this](const std::string& problem) { driveProblems_.push_back(problem); }));
+    machineFinder_ = std::make_unique<PhysicalDriveFinder>(physicalDriveFactory(
+        engine, clock, [this](const std::string& problem) { driveProblems_.push_back(problem); }));
   }
   if (!line.shelf.isEmpty()) shelf_ = std::make_unique<DiscShelf>(line.shelf.toStdString());
 }
@@ -52,8 +52,9 @@ std::vector<std::string> DriveSetup::loadStartImages() {
     if (!drive->loadImage(startImages_[deck], error)) problems.push_back(error);
   }
   if (shelf_) {
-    changer_ = std::make_unique<ShelfChanger>(*shelf_, std::array<VirtualDrive*, 2>{virtualDrive(0), virtualDrive(1)},
-                                              [](const std::string& error) { std::fprintf(stderr, "korbix: %s\n", error.c_str()); });
+    changer_ = std::make_unique<ShelfChanger>(
+        *shelf_, std::array<VirtualDrive*, 2>{virtualDrive(0), virtualDrive(1)},
+        [](const std::string& error) { std::fprintf(stderr, "korbix: %s\n", error.c_str()); });
   }
   return problems;
 }
@@ -69,7 +70,8 @@ std::string driveReport(CDDrive& drives) {
     if (drive == nullptr) continue;
     const uint64_t errors = driveReadErrors(drive);
     if (errors > 0)
-      report += drive->name() + ": " + std::to_string(errors) + " sectors could not be read and played as silence\n";
+      report += drive->name() + ": " + std::to_string(errors) +
+                " sectors could not be read and played as silence\n";
   }
   for (const std::string& message : takeCdioLogMessages()) report += "libcdio: " + message + "\n";
   return report;
@@ -81,7 +83,9 @@ std::string listDrivesText(std::vector<std::unique_ptr<CdDevice>>& drives) {
     text += "CD" + std::to_string(i + 1) + ": " + drives[i]->name() + "\n";
     const auto* drive = dynamic_cast<VirtualDrive*>(drives[i].get());
     if (drive != nullptr && drive->disc() != nullptr) {
-      text += "     " + describeDisc(*drive->disc()) + "  " + drive->disc()->describe() + "\n";
+      const std::string title = drive->disc()->title();
+      text += "     " + describeDisc(*drive->disc()) + "  " + drive->disc()->describe() +
+              (title.empty() ? "" : "  " + title) + "\n";
     } else {
       text += "     no disc\n";
     }

@@ -54,6 +54,24 @@ TEST_F(DeckRefreshTest, AnEmptyDriveAndADeckWithoutDriveShowNoDiskOnEveryTick) {
   EXPECT_EQ(count(cd1, "mediaIdentity"), 0);
 }
 
+TEST_F(DeckRefreshTest, AnUnknownDiscWithTitlesShowsItsOwnNames) {
+  cd1->setIdentity("123456789");
+  cd1->setMode(kModePlay);
+  cd1->setCurrentTrack(2);
+  cd1->setPosition(tmsf(2, 1, 0, 0));
+  cd1->setTitles("The Examples - Night Drive", {"The Examples - One", "A Guest - Two", ""});
+  start();
+
+  const tDeck& d = deck(0);
+  EXPECT_EQ(d.diskId, "075B-CD15");
+  EXPECT_EQ(d.lDiskName->text(), "The Examples - Night Drive");
+  EXPECT_EQ(
+      d.lbTracks->lines(),
+      (StringList{{"One", msf(3, 20, 10)}, {"A Guest - Two", msf(4, 27, 0)}, {"Track 3", msf(2, 5, 0)}}));
+  EXPECT_EQ(d.lTrackName->text(), "A Guest - Two");
+  EXPECT_EQ(d.lDiskTitle->text(), "The Examples - Night Drive");
+}
+
 TEST_F(DeckRefreshTest, AnUnknownDiscShowsItsIdentityAndTheDrivesTrackList) {
   cd1->setIdentity("123456789");
   cd1->setMode(kModePlay);

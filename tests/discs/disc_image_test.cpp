@@ -251,7 +251,7 @@ TEST_F(DiscImageTest, ResamplesOtherRatesAndSeeksOnTheSameGrid) {
   EXPECT_LE(differs, 2);
 }
 
-TEST_F(DiscImageTest, CdrdaoTocImageThroughLibcdio) {
+TEST_F(DiscImageTest, CdrdaoTocImage) {
   const auto samples = patternSamples(150 * kSamplesPerSector, 4);
   writeRaw("audio.bin", samples, false);
   writeText("disc.toc",

@@ -43,6 +43,11 @@ class ScriptedCdDevice : public CdDevice {
   /// Makes trackLength fail for every track.
   void failTrackLengths(bool fail = true) { failTrackLengths_ = fail; }
   void setCurrentTrack(std::optional<uint32_t> track) { currentTrack_ = track; }
+  /// The names the disc carries, as CD-Text or a cue sheet gives them.
+  void setTitles(std::string disc, std::vector<std::string> tracks) {
+    discTitle_ = std::move(disc);
+    trackTitles_ = std::move(tracks);
+  }
   /// A fixed position (packed TMSF); drops a position source.
   void setPosition(std::optional<uint32_t> tmsf);
   /// Asked on every position request, e.g. to follow a simulated clock; an empty function drops it.
@@ -75,6 +80,8 @@ class ScriptedCdDevice : public CdDevice {
   std::optional<int32_t> numberOfTracks() override;
   std::optional<uint32_t> currentTrack() override;
   std::optional<uint32_t> trackLength(uint32_t track) override;
+  std::string discTitle() override { return discTitle_; }
+  std::vector<std::string> discTrackTitles() override { return trackTitles_; }
   std::optional<uint32_t> position() override;
   bool play(uint32_t from, uint32_t to) override;
   bool stop() override;
@@ -87,6 +94,8 @@ class ScriptedCdDevice : public CdDevice {
   bool fails(Command command) const;
 
   std::string name_;
+  std::string discTitle_;
+  std::vector<std::string> trackTitles_;
   std::shared_ptr<Log> log_ = std::make_shared<Log>();
   bool openResult_ = true;
   bool opened_ = false;

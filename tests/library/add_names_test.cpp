@@ -1,0 +1,76 @@
+// "Add from CD1/CD2" names a new disk by the names its disc carries, and by the defaults elsewhere.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "device/cd_drive.h"
+#include "library_fixtures.h"
+#include "library_test_support.h"
+
+namespace korbix::test {
+namespace {
+
+struct Named {
+  const char* name;
+  std::string discTitle;
+  std::vector<std::string> trackTitles;
+  QString diskName;
+  std::vector<QString> trackNames;
+};
+
+void PrintTo(const Named& named, std::ostream* out) {
+  *out << named.name;
+}
+
+class AddNames : public LibraryFixture, public testing::WithParamInterface<Named> {};
+
+TEST_P(AddNames, TheNewDiskTakesTheDiscsNamesWhereItHasThem) {
+  const Named& named = GetParam();
+  ASSERT_TRUE(startForm());
+  insertDisk(cd1, kIdentity0012ABCD, {0x00001E03, 0x00202104});
+  cd1->setTitles(named.discTitle, named.trackTitles);
+  form->Add1->trigger();
+  ASSERT_EQ(library().diskCount(), 1);
+  EXPECT_EQ(library().diskName(0), named.diskName);
+  EXPECT_EQ(form->eLDisk->text(), named.diskName);
+  const StringList tracks = {{named.trackNames[0], 0x00001E03}, {named.trackNames[1], 0x00202104}};
+  EXPECT_EQ(library().disk(0).slTracks, tracks);
+  EXPECT_EQ(form->lbLTracks->lines(), tracks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, AddNames,
+                         testing::Values(
+                             // CD-Text of a physical disc, or a cue sheet's PERFORMER and TITLE lines.
+                             Named{"PerformerAndTitles",
+                                   "The Examples - Night Drive",
+                                   {"The Examples - First Light", "A Guest - Second"},
+                                   QStringLiteral("The Examples - Night Drive"),
+                                   {QStringLiteral("First Light"), QStringLiteral("A Guest - Second")}},
+                             // A folder of tagged files: the album tag, and each file's title.
+                             Named{"TitleAloneAndATrackWithout",
+                                   "Night Drive",
+                                   {"", "Second"},
+                                   QStringLiteral("Night Drive"),
+                                   {QStringLiteral("Track 1"), QStringLiteral("Second")}},
+                             Named{"TrackTitlesWithoutADiscTitle",
+                                   "",
+                                   {"One", "Two"},
+                                   QStringLiteral("Disk № 0012-ABCD"),
+                                   {QStringLiteral("One"), QStringLiteral("Two")}},
+                             Named{"NoNames",
+                                   "",
+                                   {},
+                                   QStringLiteral("Disk № 0012-ABCD"),
+                                   {QStringLiteral("Track 1"), QStringLiteral("Track 2")}}));
+
+TEST(TrackNameOf, LeavesOutOnlyTheDiscsOwnPerformer) {
+  EXPECT_EQ(trackNameOf("The Examples - One", "The Examples - Night Drive"), "One");
+  EXPECT_EQ(trackNameOf("A Guest - One", "The Examples - Night Drive"), "A Guest - One");
+  EXPECT_EQ(trackNameOf("The Examples - One", "Night Drive"), "The Examples - One");
+  EXPECT_EQ(trackNameOf("The Examples - ", "The Examples - Night Drive"), "The Examples - ");
+  EXPECT_EQ(trackNameOf("", "The Examples - Night Drive"), "");
+}
+
+}  // namespace
+}  // namespace korbix::test
