@@ -17,7 +17,8 @@ namespace {
 
 const QString kNoDiskLine = QStringLiteral("No disk");
 const QString kNoDiskTitle = QStringLiteral("<no disk>");
-const QString kNoDiskPosition = QStringLiteral("00:00:00");
+// Written as every other time of the window is, mm:ss'ff.
+const QString kNoDiskPosition = QStringLiteral("00:00'00");
 
 // The thumb's glyph has its point three pixels into the label: at bar left - 3 it points at the
 // bar's start.
@@ -98,6 +99,9 @@ void DeckRefresh::refreshDeck(int deck) {
 }
 
 void DeckRefresh::showNoDisk(tDeck& d) {
+  // The last disc's track and length go with it, the moment the deck finds itself empty (at start
+  // too). Only then: a click on the "No disk" line afterwards shows its own line as any click does.
+  if (d.curTrack != -1) d.lTrackNoLen->clear();
   d.lDiskName->clear();
   d.lbTracks->clear();
   d.lbTracks->addLine(kNoDiskLine);

@@ -359,8 +359,13 @@ void LibraryTab::Delete1Click() {
   if (answer != DialogAnswer::Ok) return;
   if (index >= diskCount()) return;
   delete context_.lbLDisks->takeItem(index);
-  // The track list keeps showing the deleted disk's tracks, but they belong to no disk any more.
-  if (shownDisk_ == disks_[static_cast<size_t>(index)].get()) shownDisk_ = nullptr;
+  // The deleted disk's tracks go with it, and so does the track picked among them.
+  if (shownDisk_ == disks_[static_cast<size_t>(index)].get()) {
+    shownDisk_ = nullptr;
+    context_.lbLTracks->clear();
+    context_.eLTrack->clear();
+    context_.lLTrack->clear();
+  }
   disks_.erase(disks_.begin() + index);
   reindex();  // every later disk moved up by one
   setItemIndex(context_.lbLDisks, -1);
@@ -374,8 +379,22 @@ void LibraryTab::eLDiskKeyPress(QChar& key) {
   // The name as the file will keep it, shown at once, so that no character is lost unseen at exit.
   const QString name = storedForm(context_.eLDisk->text());
   if (context_.eLDisk->text() != name) context_.eLDisk->setText(name);
+  const QString before = diskName(index);
   context_.lbLDisks->item(index)->setText(name);
   setItemIndex(context_.lbLDisks, index);
+  refreshDeckName(0, index, before);
+  refreshDeckName(1, index, before);
+}
+
+void LibraryTab::refreshDeckName(int deck, int index, const QString& before) {
+  const tDeck& d = context_.decks[deck & 1];
+  // Only the disk a deck looks up by its identity is that deck's disk: a later one with the same
+  // identity is never shown.
+  if (d.lDiskName == nullptr || d.diskId.empty() || findDiskInLib(d.diskId) != index) return;
+  const QString name = diskName(index);
+  d.lDiskName->setText(name);
+  // The title shows the name too, except while a click on it shows the disc's identity instead.
+  if (d.lDiskTitle != nullptr && d.lDiskTitle->text() == before) d.lDiskTitle->setText(name);
 }
 
 void LibraryTab::eLTrackKeyPress(QChar& key) {

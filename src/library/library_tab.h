@@ -109,6 +109,9 @@ class LibraryTab final : public DiskCatalog {
   void miLPlay1Click();
   /// Shows a disk's tracks anew on deck `deck` when the deck holds that disk.
   void refreshDeckTracks(int deck, const tCDL& disk);
+  /// Shows the name of library disk `index` on deck `deck` at once when the deck holds that disk;
+  /// `before` is the name the deck may still show.
+  void refreshDeckName(int deck, int index, const QString& before);
 
  private:
   class KeyFilter;

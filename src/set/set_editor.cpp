@@ -61,7 +61,11 @@ void SetEditor::lbSetDragDrop(ListBox* source) {
   const int deck = tagOf(source) & 1;
   // Only a deck's own track list adds; one line is the "No disk" line (or a one-track disk).
   if (source != context_.decks[static_cast<size_t>(deck)].lbTracks) return;
-  if (source->count() > 1 && source->currentRow() >= 0) context_.set->Add(deck);
+  // The line carried is the one the drag started on: the deck's refresh may have moved the
+  // selection to the playing track while the pointer was on its way.
+  const int dragged = source->draggedLine();
+  const int line = dragged == ListBox::kNoDrag ? source->currentRow() : dragged;
+  if (source->count() > 1 && line >= 0) context_.set->addTrack(deck, line);
 }
 
 void SetEditor::lbSetDblClick() {
@@ -73,13 +77,15 @@ void SetEditor::lbSetDblClick() {
 void SetEditor::lbSetMouseDown(const MouseArgs& args) {
   context_.pcGlobal->setCurrentWidget(context_.MixUp);
   const int row = context_.lbSet->itemAtPoint(args.x, args.y);
+  if (!context_.set) return;
+  // The marker boxes show the entry of the line picked here, as they do for a press on its box, so
+  // that Enter writes into the entry it then plays from.
   if (row < 0) {
-    context_.lbSet->setCurrentRow(-1);
-    context_.lbSet->clearSelection();
+    context_.set->selectNone();
     return;
   }
-  context_.lbSet->setCurrentRow(row);
-  if (context_.set) context_.set->setSBPos(row);
+  context_.set->selectEntry(row);
+  context_.set->setSBPos(row);
 }
 
 void SetEditor::pmSetPopup() {

@@ -66,8 +66,9 @@ class SetEditor : public QObject {
  public:
   explicit SetEditor(SetEditorContext context);
 
-  /// A drop of lines dragged from `source` onto the set list: adds the source deck's selected track
-  /// when the source is a deck's track list with more than one line and a selected line.
+  /// A drop of lines dragged from `source` onto the set list: adds the source deck's track that the
+  /// drag started on (the selected track when no drag is under way) when the source is a deck's
+  /// track list with more than one line.
   void lbSetDragDrop(ListBox* source);
   void lbSetDblClick();
   void lbSetMouseDown(const MouseArgs& args);

@@ -112,25 +112,30 @@ QString tSetMix::diskNameFor(const std::string& diskId) const {
   return context_.diskNameOf(diskId).value_or(kUnknownDisk).left(kMaxShortText);
 }
 
+tSongShape* tSetMix::addTrack(int deck, int k) {
+  if (deck < 0 || deck > 1) return nullptr;
+  const tDeck& d = context_.decks[static_cast<size_t>(deck)];
+  const ListBox* tracks = d.lbTracks;
+  if (tracks == nullptr || k < 0 || k >= tracks->count()) return nullptr;
+  auto made = std::make_unique<tSongShape>(*this);
+  tSongShape* e = made.get();
+  e->diskId.assign(d.diskId);
+  e->trackNo = k + 1;
+  e->trackName = tracks->lineText(k).left(kMaxShortText);
+  e->setLengthFrames(msfToFrames(tracks->lineValue(k)));
+  e->startFrame = 0;
+  e->endFrame = e->lengthFrames;
+  e->mixFrame = e->lengthFrames;
+  for (int i = 0; i < kDotsPerEntry; ++i)
+    addDot(e, e, (e->width() * i) / (kDotsPerEntry - 1), kNewEntryLevel);
+  return Add(deck, std::move(made));
+}
+
 tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
   if (!made) {
     if (deck < 0 || deck > 1) return nullptr;
-    const tDeck& d = context_.decks[static_cast<size_t>(deck)];
-    const ListBox* tracks = d.lbTracks;
-    if (tracks == nullptr) return nullptr;
-    const int k = tracks->currentRow();
-    if (k < 0 || k >= tracks->count()) return nullptr;
-    made = std::make_unique<tSongShape>(*this);
-    tSongShape* e = made.get();
-    e->diskId.assign(d.diskId);
-    e->trackNo = k + 1;
-    e->trackName = tracks->lineText(k).left(kMaxShortText);
-    e->setLengthFrames(msfToFrames(tracks->lineValue(k)));
-    e->startFrame = 0;
-    e->endFrame = e->lengthFrames;
-    e->mixFrame = e->lengthFrames;
-    for (int i = 0; i < kDotsPerEntry; ++i)
-      addDot(e, e, (e->width() * i) / (kDotsPerEntry - 1), kNewEntryLevel);
+    const ListBox* tracks = context_.decks[static_cast<size_t>(deck)].lbTracks;
+    return tracks != nullptr ? addTrack(deck, tracks->currentRow()) : nullptr;
   }
   made->diskName = diskNameFor(made->diskId.str());
   std::shared_ptr<tSongShape> e(made.release(), letGo);
@@ -145,10 +150,13 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
 void tSetMix::Remove(int index) {
   if (index < 0 || index >= count()) return;
   std::shared_ptr<tSongShape> e = entries_[static_cast<size_t>(index)];
+  const bool wasSelected = selectedIndex() == index;
   entries_.erase(entries_.begin() + index);
   e->inSet_ = false;
   e->hide();
   delete context_.lbSet->takeItem(index);
+  // Qt would select a neighbour in its place; the user selected none of them.
+  if (wasSelected) selectNone();
   e.reset();
   posValidate();
 }
@@ -173,6 +181,9 @@ void tSetMix::posValidate() {
   context_.sbSet->updateExtent();
   context_.lSetLen->setText(setTimeText(total));
   context_.Label16->setText(setTimeText(context_.sbSet->scrollPos()));
+  // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
+  // entry removed, a set cleared or loaded.
+  showMarks();
 }
 
 void tSetMix::setSBPos(int index) {
@@ -213,12 +224,43 @@ void tSetMix::selectEntry(int index) {
   if (!e) return;
   context_.lMETrack->setText(e->trackName);
   context_.lbSet->setCurrentRow(index);
-  context_.me1->setText(msfToText(framesToMSF(e->startFrame)));
-  context_.me2->setText(msfToText(framesToMSF(e->mixFrame)));
-  context_.me3->setText(msfToText(framesToMSF(e->endFrame)));
-  markers_[kMarkStart] = {h, &tSongShape::startFrame};
-  markers_[kMarkMix] = {h, &tSongShape::mixFrame};
-  markers_[kMarkEnd] = {h, &tSongShape::endFrame};
+  markers_[kMarkStart] = {h, &tSongShape::startFrame, e->startFrame};
+  markers_[kMarkMix] = {h, &tSongShape::mixFrame, e->mixFrame};
+  markers_[kMarkEnd] = {h, &tSongShape::endFrame, e->endFrame};
+  for (int marker = kMarkStart; marker <= kMarkEnd; ++marker)
+    markerBox(marker)->setText(msfToText(framesToMSF(markers_[static_cast<size_t>(marker)].shown)));
+}
+
+void tSetMix::selectNone() {
+  context_.lbSet->setCurrentRow(-1);
+  context_.lbSet->clearSelection();
+  unbindMarks();
+}
+
+QLineEdit* tSetMix::markerBox(int marker) const {
+  return marker == kMarkStart ? context_.me1 : marker == kMarkMix ? context_.me2 : context_.me3;
+}
+
+void tSetMix::unbindMarks() {
+  markers_ = {};
+  context_.lMETrack->clear();
+  for (int marker = kMarkStart; marker <= kMarkEnd; ++marker) markerBox(marker)->clear();
+}
+
+void tSetMix::showMarks() {
+  const std::shared_ptr<tSongShape> e = markers_[kMarkStart].entry.lock();
+  if (!e || !e->inSet()) {
+    // Gone with a "C", an "L", a delete: its marks must not stay to be written into nothing.
+    if (markers_[kMarkStart].field != nullptr) unbindMarks();
+    return;
+  }
+  for (int marker = kMarkStart; marker <= kMarkEnd; ++marker) {
+    MarkerBinding& b = markers_[static_cast<size_t>(marker)];
+    const int32_t mark = e.get()->*b.field;
+    if (mark == b.shown) continue;
+    b.shown = mark;
+    markerBox(marker)->setText(msfToText(framesToMSF(mark)));
+  }
 }
 
 int tSetMix::selectedIndex() const {

@@ -85,6 +85,9 @@ class tSetMix {
   /// `entry` itself (from a set file). Returns the entry added, or nullptr when the deck had no
   /// selected track.
   tSongShape* Add(int deck, std::unique_ptr<tSongShape> entry = nullptr);
+  /// Appends a new entry from line `line` of deck `deck`'s track list. Returns it, or nullptr when
+  /// the list has no such line.
+  tSongShape* addTrack(int deck, int line);
   /// Destroys entry `index` (nothing when there is none) and its line, then lays out again.
   void Remove(int index);
   /// Lays out the timeline, shows the set length in lSetLen and the scroll position in Label16.
@@ -98,6 +101,8 @@ class tSetMix {
 
   /// Makes entry `index` the selected entry: its track name, its line, the marker boxes bound to it.
   void selectEntry(int index);
+  /// No entry is selected: no line, the marker boxes and the track name empty and bound to nothing.
+  void selectNone();
   /// The selected line of the set list, -1 for none.
   int selectedIndex() const;
 
@@ -127,7 +132,16 @@ class tSetMix {
   struct MarkerBinding {
     std::weak_ptr<tSongShape> entry;
     int32_t tSongShape::*field = nullptr;
+    /// The mark the box shows: the box is written again only when the mark has moved since, so a
+    /// time being typed stays until the mark it would replace changes.
+    int32_t shown = 0;
   };
+
+  /// Brings the marker boxes in step with the selected entry's marks, or empties them when that
+  /// entry has left the set.
+  void showMarks();
+  void unbindMarks();
+  QLineEdit* markerBox(int marker) const;
 
   QString diskNameFor(const std::string& diskId) const;
   /// Keeps an unreadable "backup.cds" out of the way of the save at exit.

@@ -7,7 +7,9 @@ namespace korbix {
 
 namespace {
 const QString kDefaultCodePage = QStringLiteral("windows-1251");
-}
+// The window's pages, by their captions.
+const QStringList kTabs = {QStringLiteral("CDPlayer"), QStringLiteral("MixUp"), QStringLiteral("CDLib")};
+}  // namespace
 
 QString userDataHome() {
   QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
@@ -46,6 +48,16 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
       line.directory = userDataDirectory();
     } else if (arg == QLatin1String("--screenshot")) {
       if (!value(line.screenshotFile)) return std::nullopt;
+    } else if (arg == QLatin1String("--screenshot-tab")) {
+      QString tab;
+      if (!value(tab)) return std::nullopt;
+      for (const QString& known : kTabs) {
+        if (known.compare(tab, Qt::CaseInsensitive) == 0) line.screenshotTab = known;
+      }
+      if (line.screenshotTab.isEmpty()) {
+        error = QStringLiteral("--screenshot-tab takes one of %1").arg(kTabs.join(QStringLiteral(", ")));
+        return std::nullopt;
+      }
     } else if (arg == QLatin1String("--codepage")) {
       if (!value(line.codePage)) return std::nullopt;
     } else if (arg == QLatin1String("--virtual")) {
@@ -93,6 +105,7 @@ QString usageText() {
       "  --user-dir          the same for the user's own folder, $XDG_DATA_HOME/korbix\n"
       "                      (~/.local/share/korbix); the menu entry starts Korbix so\n"
       "  --screenshot FILE   write a PNG of the main window after start-up, then exit\n"
+      "  --screenshot-tab T  the page that screenshot shows: CDPlayer, MixUp (the default) or CDLib\n"
       "  --codepage NAME     code page of names in the library and set files\n"
       "                      (default windows-1251; also KORBIX_CODEPAGE)\n"
       "  --virtual           two virtual drives that play disc images\n"

@@ -10,6 +10,8 @@ namespace korbix {
 struct CommandLine {
   /// Write a PNG of the main window as it stands after start-up, then exit.
   QString screenshotFile;
+  /// The page the screenshot shows ("CDPlayer", "MixUp" or "CDLib"); empty: the page shown at start.
+  QString screenshotTab;
   /// The single-byte code page of names in the library and set files (default windows-1251, or the
   /// KORBIX_CODEPAGE environment variable).
   QString codePage;

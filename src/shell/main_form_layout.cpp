@@ -2,6 +2,7 @@
 
 #include <QPalette>
 #include <algorithm>
+#include <array>
 
 #include "shell/app_font.h"
 #include "shell/main_form.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr int kDeckNameWidth = 200;
 constexpr int kDeckTitleWidth = 192;
 constexpr int kSetLengthExtra = 12;
+// The banner's ground, dark enough for its white text (about 9 : 1).
+const QColor kBannerGround(0x34, 0x49, 0x5E);
 
 template <typename T>
 T* place(T* control, int x, int y, int w, int h) {
@@ -57,6 +60,23 @@ void useMenuColour(QWidget* list) {
   list->setPalette(p);
 }
 
+/// The design width of the marker boxes fits "00:00'00" in the original font only: in a wider one
+/// (the sans-serif fallback) the boxes grow until a whole time fits, keeping their gaps, and the track
+/// name after them gives up the room.
+void fitMarkerBoxes(const std::array<QLineEdit*, 3>& boxes, QLabel* trackName) {
+  const int missing = widestTimeWidth(boxes[0]->font()) - lineEditTextRoom(*boxes[0]);
+  if (missing <= 0) return;
+  int x = boxes[0]->x();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const int gap = i + 1 < boxes.size() ? boxes[i + 1]->x() - boxes[i]->x() - boxes[i]->width()
+                                         : trackName->x() - boxes[i]->x() - boxes[i]->width();
+    boxes[i]->setGeometry(x, boxes[i]->y(), boxes[i]->width() + missing, boxes[i]->height());
+    x += boxes[i]->width() + gap;
+  }
+  const int right = trackName->x() + trackName->width();
+  trackName->setGeometry(x, trackName->y(), right - x, trackName->height());
+}
+
 QLineEdit* markerEdit(QWidget* parent, int x) {
   auto* e = place(new QLineEdit(parent), x, 7, 48, 18);
   // Six optional digit places with blanks for the empty ones; read through displayText(), so that a
@@ -94,15 +114,21 @@ Panel* panel(QWidget* parent, int x, int y, int w, int h, QFrame::Shadow shadow)
 }
 
 QLineEdit* positionBox(QWidget* strip) {
-  auto* e = place(new QLineEdit(QStringLiteral("00:00:00"), strip), 2, 3, 47, 19);
+  auto* e = place(new QLineEdit(QStringLiteral("00:00'00"), strip), 2, 3, 47, 19);
   e->setEnabled(false);
   e->setFrame(false);
   e->setTextMargins(0, 0, 0, 0);
   e->setContentsMargins(0, 0, 0, 0);
   e->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
-  // "00:00:00" must fit the 47-pixel box whole in this font too.
+  // "00:00'00" must fit the 47-pixel box whole in this font too.
   e->setFont(appFont(10));
   e->setFocusPolicy(Qt::NoFocus);
+  // Disabled so that it takes no input, but its text is there to be read: drawn as an enabled
+  // box's, not greyed out.
+  QPalette p = e->palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::Window, QPalette::WindowText})
+    p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+  e->setPalette(p);
   return e;
 }
 
@@ -142,9 +168,12 @@ void TmainForm::buildControls() {
   Panel4->setCaption(QStringLiteral("D O N ' T   W O R R Y,    B E    H A P P Y "));
   Panel4->setFont(appFont(16));
   {
+    // White text wants a dark ground: on the window's light grey it could hardly be read.
     QPalette p = Panel4->palette();
     p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Window, kBannerGround);
     Panel4->setPalette(p);
+    Panel4->setAutoFillBackground(true);
   }
   Panel4->setCursor(Qt::WhatsThisCursor);
   name(Panel4, "Panel4");
@@ -212,6 +241,7 @@ void TmainForm::buildControls() {
   me2 = markerEdit(MixUp, 55);
   me3 = markerEdit(MixUp, 109);
   lMETrack = label(MixUp, 160, 11, 165, 13, QString());
+  fitMarkerBoxes({me1, me2, me3}, lMETrack);
   sb5 = speedButton(MixUp, 328, 2, 25, 25, QStringLiteral("||-||"), 0);
   pips = place(new PressButton(MixUp), 356, 2, 34, 25);
   pips->setText(QStringLiteral("CD-t"));

@@ -1,6 +1,7 @@
 #include "shell/screenshot.h"
 
 #include <QPixmap>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace korbix {
@@ -8,6 +9,16 @@ namespace korbix {
 bool writeScreenshot(QWidget& window, const QString& file) {
   window.ensurePolished();
   return window.grab().save(file, "PNG");
+}
+
+bool showPage(QTabWidget& pages, const QString& caption) {
+  for (int i = 0; i < pages.count(); ++i) {
+    if (pages.tabText(i) == caption) {
+      pages.setCurrentIndex(i);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace korbix

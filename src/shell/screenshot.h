@@ -2,11 +2,15 @@
 
 #include <QString>
 
+class QTabWidget;
 class QWidget;
 
 namespace korbix {
 
 /// Writes a PNG of the window's client area; false when the file cannot be written.
 bool writeScreenshot(QWidget& window, const QString& file);
+
+/// Brings forward the page of `pages` whose caption is `caption`; false when there is none.
+bool showPage(QTabWidget& pages, const QString& caption);
 
 }  // namespace korbix

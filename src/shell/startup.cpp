@@ -78,6 +78,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
+    if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
     // A picture of the window is no session of the user's: the library and the sets stay as they are.

@@ -8,15 +8,17 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QUrl>
 #include <QStyleOptionFrame>
+#include <QUrl>
+#include <algorithm>
 
 namespace korbix {
 
 namespace {
 
 const char* const kTagProperty = "Tag";
-// The drag of a deck's track list carries no data of its own: the drop asks the source list.
+// The drag of a deck's track list carries no data of its own: the drop asks the list the drag is
+// under way from.
 const char* const kListDragMime = "application/x-korbix-list-drag";
 
 QStringList localFiles(const QMimeData* mime) {
@@ -37,7 +39,35 @@ MouseArgs argsOf(const QMouseEvent& event, bool isDouble = false) {
   return args;
 }
 
+// QLineEdit keeps this many pixels free on either side of its text, whatever the style.
+constexpr int kLineEditInnerMargin = 2;
+// The cursor after the last character takes one pixel more.
+constexpr int kCursorWidth = 1;
+
 }  // namespace
+
+int lineEditTextRoom(const QLineEdit& box) {
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.rect = box.rect();
+  option.lineWidth =
+      box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+  const QMargins text = box.textMargins();
+  return contents.width() - text.left() - text.right() - 2 * kLineEditInnerMargin - kCursorWidth;
+}
+
+int widestTimeWidth(const QFont& font) {
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+    const QString d(2, QChar(digit));
+    widest = std::max(widest, metrics.horizontalAdvance(d + u':' + d + u'\'' + d));
+  }
+  return widest;
+}
 
 int tagOf(const QObject* control) {
   if (control == nullptr) return 0;
@@ -197,6 +227,7 @@ int ListBox::itemAtPoint(int x, int y) const {
 void ListBox::mousePressEvent(QMouseEvent* event) {
   pressPoint_ = event->position().toPoint();
   pressed_ = event->button() == Qt::LeftButton;
+  pressedLine_ = itemAtPoint(pressPoint_.x(), pressPoint_.y());
   QListWidget::mousePressEvent(event);
   emit mouseDown(argsOf(*event));
 }
@@ -205,14 +236,37 @@ void ListBox::mouseMoveEvent(QMouseEvent* event) {
   if (dragSource_ && pressed_ && (event->buttons() & Qt::LeftButton) &&
       (event->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
     pressed_ = false;
-    auto* drag = new QDrag(this);  // owned by Qt's drag machinery, deleted when the drag ends
-    auto* mime = new QMimeData;
-    mime->setData(kListDragMime, QByteArray::number(reinterpret_cast<quintptr>(this)));
-    drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction);
+    dragLines();
     return;
   }
   QListWidget::mouseMoveEvent(event);
+}
+
+void ListBox::dragLines() {
+  const QListWidgetItem* selected = currentItem();
+  draggedLine_ = pressedLine_ >= 0                               ? pressedLine_
+                 : selected != nullptr && selected->isSelected() ? currentRow()
+                                                                 : kLineGone;
+  // A drag lasts as long as the user's hand: a second or two of Timer1 ticks, one of which may
+  // bring another disc's lines. The line pressed is then no longer there to carry.
+  const auto gone = [this] { draggedLine_ = kLineGone; };
+  const QMetaObject::Connection reset = connect(model(), &QAbstractItemModel::modelReset, this, gone);
+  const QMetaObject::Connection removed = connect(model(), &QAbstractItemModel::rowsRemoved, this, gone);
+  auto* drag = new QDrag(this);  // deleted below, or with the list
+  auto* mime = new QMimeData;    // owned by the drag
+  mime->setData(kListDragMime, QByteArray());
+  drag->setMimeData(mime);
+  dragUnderWay_ = this;
+  if (dragLoop_) {
+    dragLoop_(*drag);
+  } else {
+    drag->exec(Qt::CopyAction);
+  }
+  dragUnderWay_ = nullptr;
+  disconnect(reset);
+  disconnect(removed);
+  draggedLine_ = kNoDrag;
+  drag->deleteLater();
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event) {
@@ -253,9 +307,10 @@ void ListBox::dropEvent(QDropEvent* event) {
     return;
   }
   if (!event->mimeData()->hasFormat(kListDragMime)) return;
-  auto* source = qobject_cast<ListBox*>(event->source());
+  ListBox* source = dragUnderWay_;
+  if (source == nullptr) return;  // the format without a drag of ours: not from this program
   event->acceptProposedAction();
-  if (source != nullptr) emit dropped(source);
+  emit dropped(source);
 }
 
 // ---- ScrollBox

@@ -10,11 +10,20 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
+#include <functional>
 
 #include "widgets/shift_state.h"
 #include "widgets/string_list.h"
 
+class QDrag;
+
 namespace korbix {
+
+/// How wide a text may be for a one-line edit box to show it whole, without scrolling it: the
+/// style's contents rectangle less the text margins, the box's own inner margin and the cursor.
+int lineEditTextRoom(const QLineEdit& box);
+/// The widest text a box of times shows ("mm:ss'ff" with the font's widest digit) in its font.
+int widestTimeWidth(const QFont& font);
 
 /// The control's `Tag`, kept as the dynamic property "Tag"; 0 when none was set.
 int tagOf(const QObject* control);
@@ -139,6 +148,22 @@ class ListBox : public QListWidget {
   /// Lets a press start a drag of the list by itself.
   void setDragSource(bool on) { dragSource_ = on; }
   bool isDragSource() const { return dragSource_; }
+
+  /// What a drag of lines from this list carries: the line the user pressed to start it, kept for
+  /// the whole drag whatever the program does to the selection meanwhile (a deck's refresh moves it
+  /// to the playing track). kNoDrag while no drag from this list is under way; kLineGone once the
+  /// list's lines were replaced or removed during the drag (another disc): nothing to carry then.
+  static constexpr int kNoDrag = -1;
+  static constexpr int kLineGone = -2;
+  int draggedLine() const { return draggedLine_; }
+  /// The list a drag of lines is under way from, or null. Drops ask it, not the drag's data, so
+  /// that no other program can pose as one of our lists.
+  static ListBox* dragUnderWay() { return dragUnderWay_; }
+
+  /// Runs a drag until the drop or its end: QDrag::exec, a loop of its own in which the timers and
+  /// the drop run. Tests put the user's hand in its place.
+  using DragLoop = std::function<void(QDrag& drag)>;
+  void setDragLoop(DragLoop loop) { dragLoop_ = std::move(loop); }
   /// Lets files from the desktop be dropped onto the list.
   void setAcceptFiles(bool on) {
     acceptFiles_ = on;
@@ -166,10 +191,17 @@ class ListBox : public QListWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  /// Drags the line pressed last (or the selected one when the press hit no line).
+  void dragLines();
+
   bool dragSource_ = false;
   bool acceptFiles_ = false;
   QPoint pressPoint_;
   bool pressed_ = false;
+  int pressedLine_ = -1;
+  int draggedLine_ = kNoDrag;
+  DragLoop dragLoop_;
+  static inline ListBox* dragUnderWay_ = nullptr;
 };
 
 /// A scroll box that scrolls its children horizontally over their extent. Children live on

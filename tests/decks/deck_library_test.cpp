@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QtEndian>
 
 #include "deck_fixture.h"
@@ -84,6 +85,53 @@ TEST_F(DeckLibraryTest, ATrackThatTheLibraryDoesNotNameGoesByItsNumberAndTheRefr
   EXPECT_EQ(d.lTrackName->text(), "Track 3");
   EXPECT_EQ(selectedLine(d.lbTracks), 0);
   EXPECT_EQ(form->Label5->text(), "01 - 03:00");
+}
+
+/// Picks line `row` of a list of the CDLib tab as the mouse does.
+void pick(ListBox* list, int row) {
+  const QPoint at = list->visualItemRect(list->item(row)).center();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void typeAndEnter(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+TEST_F(DeckLibraryTest, ARenamedDiscShowsOnTheDeckAtOnceAndADeletedDiscsTracksLeaveTheTrackList) {
+  cd1->setMode(kModePlay);
+  start();
+  form->show();
+  form->pcGlobal->setCurrentWidget(form->CDLib);
+  const tDeck& d = deck(0);
+  ASSERT_EQ(d.lDiskTitle->text(), "Blue Train");
+
+  pick(form->lbLDisks, 0);
+  typeAndEnter(form->eLDisk, QStringLiteral("Blue Train (mono)"));
+  // Both the CDPlayer tab's header and the title above the deck's bar, before any tick.
+  EXPECT_EQ(d.lDiskName->text(), "Blue Train (mono)");
+  EXPECT_EQ(d.lDiskTitle->text(), "Blue Train (mono)");
+  EXPECT_EQ(deck(1).lDiskName->text(), "Short") << "CD2 holds another disc";
+  tick();
+  EXPECT_EQ(d.lDiskTitle->text(), "Blue Train (mono)");
+
+  // The library's track list shows the disc's tracks until the disc is deleted.
+  ASSERT_EQ(form->lbLTracks->lines(), kBlueTrain);
+  pick(form->lbLTracks, 1);
+  dialogs.answer(DialogAnswer::Ok);
+  form->Delete1->trigger();
+  EXPECT_EQ(form->lbLTracks->count(), 0);
+  EXPECT_EQ(form->eLTrack->text(), "") << "the picked track went with its disc";
+  // The deck goes on playing what it has read: its names stay until the disc is taken out.
+  EXPECT_EQ(d.lDiskName->text(), "Blue Train (mono)");
+  EXPECT_EQ(d.lbTracks->lines(), kBlueTrain);
+
+  // CD2's disc, now the library's first.
+  pick(form->lbLDisks, 0);
+  ASSERT_EQ(lineTexts(form->lbLTracks), QStringList{"Only one"});
+  typeAndEnter(form->eLDisk, QStringLiteral("Short one"));
+  EXPECT_EQ(deck(1).lDiskName->text(), "Short one");
 }
 
 }  // namespace

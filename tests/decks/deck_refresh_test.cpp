@@ -22,7 +22,7 @@ void expectNoDisk(const tDeck& d) {
   EXPECT_EQ(d.lDiskName->text(), "");
   EXPECT_EQ(d.lTrackName->text(), "");
   EXPECT_EQ(d.lDiskTitle->text(), "<no disk>");
-  EXPECT_EQ(d.ePosition->text(), "00:00:00");
+  EXPECT_EQ(d.ePosition->text(), "00:00'00");
   EXPECT_EQ(d.thumb->x(), kBarLeft - 3);
   EXPECT_EQ(d.curTrack, -1);
   EXPECT_EQ(d.lastPosition, kNoPosition);
@@ -155,6 +155,32 @@ TEST_F(DeckRefreshTest, ADiscChangeIsSeenOnlyThroughARefreshThatFindsTheDriveEmp
   EXPECT_EQ(deck(0).diskId, "0000-0003");
   EXPECT_EQ(deck(0).lDiskName->text(), "0000-0003");
   EXPECT_EQ(deck(0).lbTracks->lines(), (StringList{{"Track 1", msf(7, 0, 0)}}));
+}
+
+TEST_F(DeckRefreshTest, AfterEjectTheDeckShowsWhatADeckWithoutDiscShowsAtStart) {
+  cd1->setMode(kModePlay);
+  cd1->followCommands();
+  cd2->setMediaPresent(false);
+  start();
+  form->show();
+  form->pcGlobal->setCurrentWidget(form->CDPlayer);
+  QCoreApplication::processEvents();
+  const QRect line2 = form->lbCD1->visualItemRect(form->lbCD1->item(1));
+  QTest::mouseClick(form->lbCD1->viewport(), Qt::LeftButton, {}, line2.center());
+  ASSERT_EQ(form->Label2->text(), "02 - 04:27");
+
+  QTest::mousePress(form->sb4, Qt::LeftButton);  // "EJ"
+  QTest::mouseRelease(form->sb4, Qt::LeftButton);
+  tick();
+  expectNoDisk(deck(0));
+  // Every text as CD2's, which has had no disc since the start.
+  for (const auto& [cd1Text, cd2Text] :
+       {std::pair{form->Label2, form->Label5}, {form->Label1, form->Label4}, {form->Label3, form->Label6}}) {
+    EXPECT_EQ(cd1Text->text(), cd2Text->text()) << cd1Text->objectName().toStdString();
+  }
+  EXPECT_EQ(form->Label2->text(), "");
+  EXPECT_EQ(form->Edit1->text(), form->Edit2->text());
+  EXPECT_EQ(form->Label12->text(), form->Label13->text());
 }
 
 TEST_F(DeckRefreshTest, TheListFollowsThePlayingTrackOnceTheUserHasLeftItForSixTicks) {

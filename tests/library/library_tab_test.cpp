@@ -159,15 +159,22 @@ TEST_F(LibraryTabTest, PressingALinePicksItAndBelowTheLastLinePicksNone) {
   EXPECT_EQ(library().diskCount(), 2);
 }
 
-TEST_F(LibraryTabTest, EnterRenamesThePickedDiskButNotWhatADeckShows) {
+TEST_F(LibraryTabTest, EnterRenamesThePickedDiskAndWhatADeckShowsOfIt) {
   start(kTwoDisks);
   deckShows(0, "0034-EF01");
   form->Label1->setText(QStringLiteral("Second"));
+  form->Label12->setText(QStringLiteral("Second"));
+  form->Label13->setText(QStringLiteral("0034-EF01"));  // a click on CD2's title shows the identity
+  form->decks[1].diskId = "0034-EF01";
+  form->Label4->setText(QStringLiteral("Second"));
   press(form->lbLDisks, 1);
   typeAndEnter(form->eLDisk, QStringLiteral("Вторая"));
   EXPECT_EQ(library().diskName(1), QStringLiteral("Вторая"));
   EXPECT_EQ(form->lbLDisks->currentRow(), 1);
-  EXPECT_EQ(form->Label1->text(), QStringLiteral("Second"));
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("Вторая"));
+  EXPECT_EQ(form->Label12->text(), QStringLiteral("Вторая"));
+  EXPECT_EQ(form->Label4->text(), QStringLiteral("Вторая"));
+  EXPECT_EQ(form->Label13->text(), QStringLiteral("0034-EF01")) << "the identity stays until the next tick";
   EXPECT_EQ(library().findDiskInLib("0034-EF01"), 1);
 
   press(form->lbLDisks, -1);
@@ -249,12 +256,10 @@ TEST_F(LibraryTabTest, DeleteAsksAndOnlyOkDeletes) {
   EXPECT_EQ(library().findDiskInLib("0012-ABCD"), -1);
   EXPECT_EQ(library().findDiskInLib("0034-EF01"), 0);
   EXPECT_EQ(form->lbLDisks->currentRow(), -1);
-  // What the tab showed of the deleted disk stays; a rename there changes only that line.
+  // The deleted disk's tracks go with it; its name stays in the box, and Enter there renames nothing.
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("First"));
-  EXPECT_EQ(form->lbLTracks->lineText(0), QStringLiteral("Intro"));
-  press(form->lbLTracks, 0);
+  EXPECT_EQ(form->lbLTracks->count(), 0);
   typeAndEnter(form->eLTrack, QStringLiteral("gone"));
-  EXPECT_EQ(form->lbLTracks->lineText(0), QStringLiteral("gone"));
   EXPECT_EQ(library().disk(0).slTracks[0].text, QStringLiteral("A"));
 
   closeForm();

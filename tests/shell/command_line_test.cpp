@@ -15,10 +15,10 @@ std::optional<CommandLine> parse(const QStringList& args, QString* error = nullp
 }
 
 TEST(CommandLine, ReadsEveryOptionWithItsValue) {
-  const auto line = parse(
-      {"--virtual",    "--disc1",      "a.cue", "--disc2",        "b", "--shelf",         "s",   "--render",
-       "o.wav",        "--set",        "x.cds", "--audio-device", "2", "--buffer-frames", "256", "--codepage",
-       "windows-1252", "--screenshot", "p.png", "--list-drives"});
+  const auto line = parse({"--virtual", "--disc1", "a.cue", "--disc2", "b", "--shelf", "s", "--render", "o.wav",
+                           "--set", "x.cds", "--audio-device", "2", "--buffer-frames", "256", "--codepage",
+                           "windows-1252", "--screenshot", "p.png", "--screenshot-tab", "cdlib",
+                           "--list-drives"});
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->virtualDrives);
   EXPECT_EQ(line->disc1, "a.cue");
@@ -30,6 +30,7 @@ TEST(CommandLine, ReadsEveryOptionWithItsValue) {
   EXPECT_EQ(line->bufferFrames, 256);
   EXPECT_EQ(line->codePage, "windows-1252");
   EXPECT_EQ(line->screenshotFile, "p.png");
+  EXPECT_EQ(line->screenshotTab, "CDLib") << "the page by its caption, in any case";
   EXPECT_TRUE(line->listDrives);
   EXPECT_TRUE(line->hasParameters);
 }
@@ -58,6 +59,7 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--disc1"}, "--disc1 needs a value"},
       {{"--buffer-frames", "8"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--buffer-frames", "lots"}, "--buffer-frames takes a number from 16 to 16384"},
+      {{"--screenshot-tab", "Sets"}, "--screenshot-tab takes one of CDPlayer, MixUp, CDLib"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QFontMetrics>
-#include <QImage>
-#include <QGroupBox>
-#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <cmath>
+#include <map>
 
 #include "device/time_values.h"
 #include "form_fixture.h"
@@ -54,10 +58,10 @@ const ControlCase kControls[] = {
     {"sbSetClear", "mainForm", 576, 372, 24, 25, "C", kAny},
     {"Label16", "mainForm", 408, 381, kAny, 13, "--:--", kAny},
     {"StatusBar", "mainForm", 0, 404, 601, 19, nullptr, kAny},
-    {"Edit1", "Panel1", 2, 3, 47, 19, "00:00:00", kAny},
+    {"Edit1", "Panel1", 2, 3, 47, 19, "00:00'00", kAny},
     {"Bevel1", "Panel1", 53, 11, 341, 5, nullptr, kAny},
     {"Label7", "Panel1", 50, 6, 9, 12, nullptr, 0},
-    {"Edit2", "Panel3", 2, 3, 47, 19, "00:00:00", kAny},
+    {"Edit2", "Panel3", 2, 3, 47, 19, "00:00'00", kAny},
     {"Bevel2", "Panel3", 53, 11, 341, 5, nullptr, kAny},
     {"Label8", "Panel3", 50, 6, 9, 12, nullptr, 1},
     {"lbCD1", "CDPlayer", 1, 20, 192, 194, nullptr, 0},
@@ -72,9 +76,10 @@ const ControlCase kControls[] = {
     {"SpeedButton2", "Panel2", 129, 4, 20, 20, "II", 1},
     {"SpeedButton3", "Panel2", 149, 4, 20, 20, "ST", 1},
     {"SpeedButton4", "Panel2", 168, 4, 20, 20, "EJ", 1},
-    {"me1", "MixUp", 2, 7, 48, 18, "  :  '  ", kAny},
-    {"me2", "MixUp", 55, 7, 48, 18, "  :  '  ", kAny},
-    {"me3", "MixUp", 109, 7, 48, 18, "  :  '  ", kAny},
+    // The marker boxes grow from their design width until a whole time fits (MarkerBoxTest).
+    {"me1", "MixUp", 2, 7, kAny, 18, "  :  '  ", kAny},
+    {"me2", "MixUp", kAny, 7, kAny, 18, "  :  '  ", kAny},
+    {"me3", "MixUp", kAny, 7, kAny, 18, "  :  '  ", kAny},
     {"sb5", "MixUp", 328, 2, 25, 25, "||-||", kAny},
     {"pips", "MixUp", 356, 2, 34, 25, "CD-t", kAny},
     {"sbSet", "MixUp", 2, 32, 389, 210, nullptr, kAny},
@@ -220,6 +225,91 @@ TEST(LabelClicks, ADoubleClickIsOneClick) {
                          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
     sendMouse(label, t);
   EXPECT_EQ(clicks.count(), 1);
+}
+
+// ---- the window's own texts, as they can be read
+
+/// Relative luminance of a colour on a screen (sRGB).
+double luminance(QColor c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The contrast of the text drawn in `area` of `picture` against its ground: the ground is the
+/// area's commonest colour, the text the drawn colour that stands out from it the most.
+double textContrast(const QImage& picture, const QRect& area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[picture.pixel(x, y)];
+  }
+  const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                        return a.second < b.second;
+                      })->first;
+  double best = 1;
+  for (const auto& [colour, n] : counts) best = std::max(best, contrast(QColor(colour), QColor(ground)));
+  return best;
+}
+
+/// What the window shows where `control` stands: its own drawing over what lies beneath it.
+QImage onScreen(const QWidget& control) {
+  QWidget* window = control.window();
+  return window->grab(QRect(control.mapTo(window, QPoint(0, 0)), control.size())).toImage();
+}
+
+TEST_F(ControlsOnStartTest, TheBannerAndThePositionBoxesAreReadable) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  form->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Panel4->palette().color(QPalette::WindowText), QColor(Qt::white))
+      << "the banner's text stays";
+  EXPECT_GE(textContrast(onScreen(*form->Panel4), form->Panel4->contentsRect()), 4.5);
+  for (QLineEdit* box : {form->Edit1, form->Edit2}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_FALSE(box->isEnabled()) << "it takes no input";
+    box->setText(QStringLiteral("04:27'00"));
+    EXPECT_GE(textContrast(onScreen(*box), box->rect()), 4.5);
+  }
+}
+
+/// The width a one-line edit box has for its text without scrolling it: the style's contents
+/// rectangle less the text margins, less the two pixels QLineEdit keeps free on each side.
+int textRoom(const QLineEdit& box) {
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.lineWidth =
+      box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+  const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+  return contents.width() - box.textMargins().left() - box.textMargins().right() - 2 * 2;
+}
+
+TEST_F(ControlsOnStartTest, TheMarkerBoxesShowAWholeTimeInTheFallbackFont) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  const char* const longest[] = {"00:44'08", "88:88'88", "99:59'74", "00:00'00"};
+  for (QLineEdit* box : {form->me1, form->me2, form->me3}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    ASSERT_EQ(QFontInfo(box->font()).family(), "DejaVu Sans") << "this machine lacks the window's font";
+    QFont fallback(QStringLiteral("DejaVu Sans"));
+    fallback.setPixelSize(box->font().pixelSize());
+    const QFontMetrics metrics(fallback);
+    for (const char* time : longest) {
+      SCOPED_TRACE(time);
+      // One pixel more for the cursor after the last digit, which would scroll the first away.
+      EXPECT_LT(metrics.horizontalAdvance(QString::fromLatin1(time)), textRoom(*box));
+    }
+  }
+  // Side by side as designed, the track name after them, all before the "||-||" button.
+  EXPECT_LT(form->me1->geometry().right(), form->me2->x());
+  EXPECT_LT(form->me2->geometry().right(), form->me3->x());
+  EXPECT_LT(form->me3->geometry().right(), form->lMETrack->x());
+  EXPECT_LT(form->lMETrack->geometry().right(), form->sb5->x());
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +30,37 @@ TEST(ScreenshotRunTest, WritesThePictureAndNoLibraryOrSetFile) {
   EXPECT_EQ(korbix.exitCode(), 0);
   // Only the picture: a look at the window is no session whose library and set are kept.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(), "window.png");
+}
+
+/// The picture `--screenshot` writes with these further arguments, in a folder of its own.
+QImage screenshot(const QStringList& more) {
+  QTemporaryDir dir;
+  QProcess korbix;
+  korbix.setWorkingDirectory(dir.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  korbix.setProcessEnvironment(env);
+  const QString png = dir.filePath(QStringLiteral("window.png"));
+  korbix.start(QStringLiteral(KORBIX_PROGRAM),
+               QStringList{QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png} + more);
+  if (!korbix.waitForFinished(60000) || korbix.exitCode() != 0) return {};
+  return QImage(png);
+}
+
+TEST(ScreenshotRunTest, TheTabOptionChoosesThePageAndWithoutItThePictureIsTheStartPage) {
+  const QImage start = screenshot({});
+  ASSERT_FALSE(start.isNull());
+  std::vector<QImage> pages;
+  for (const char* tab : {"CDPlayer", "MixUp", "CDLib"}) {
+    SCOPED_TRACE(tab);
+    pages.push_back(screenshot({QStringLiteral("--screenshot-tab"), QString::fromLatin1(tab)}));
+    ASSERT_FALSE(pages.back().isNull());
+    EXPECT_EQ(pages.back().size(), start.size());
+  }
+  EXPECT_EQ(pages[1], start) << "MixUp is the page shown at start";
+  EXPECT_NE(pages[0], start);
+  EXPECT_NE(pages[2], start);
+  EXPECT_NE(pages[0], pages[2]);
 }
 
 TEST(ProgramOptionsTest, AnUnknownCodePageIsRefusedBeforeAnythingStarts) {
