@@ -47,35 +47,23 @@ int64_t sectorsOf(uint64_t samples, const std::string& name) {
   return static_cast<int64_t>(samples / kSamplesPerSector);
 }
 
-bool readAt(int fd, int64_t offset, size_t size, char* into) {
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, into, size, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    into += got;
-    offset += got;
-    size -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
 /// The VORBIS_COMMENT and CUESHEET blocks of a FLAC file; false when it is no FLAC file.
 bool readBlocks(int fd, std::string& comment, std::string& cueSheet) {
   char head[10];
   int64_t at = 0;
-  if (!readAt(fd, 0, sizeof head, head)) return false;
+  if (!readFullyAt(fd, 0, sizeof head, head)) return false;
   // Some taggers put an ID3v2 tag before the stream; its size is in 7-bit bytes.
   if (std::string_view(head, 3) == "ID3") {
     int64_t tagBytes = 0;
     for (int i = 6; i < 10; ++i) tagBytes = tagBytes * 128 + (static_cast<uint8_t>(head[i]) & 0x7F);
     at = 10 + tagBytes;
-    if (!readAt(fd, at, 4, head)) return false;
+    if (!readFullyAt(fd, at, 4, head)) return false;
   }
   if (std::string_view(head, 4) != "fLaC") return false;
   at += 4;
   for (int blocks = 0; blocks < kMaxBlocks; ++blocks) {
     char header[4];
-    if (!readAt(fd, at, sizeof header, header)) return true;
+    if (!readFullyAt(fd, at, sizeof header, header)) return true;
     const std::string_view bytes(header, sizeof header);
     const bool last = (static_cast<uint8_t>(header[0]) & 0x80) != 0;
     const int type = static_cast<uint8_t>(header[0]) & 0x7F;
@@ -83,7 +71,7 @@ bool readBlocks(int fd, std::string& comment, std::string& cueSheet) {
     std::string* into = type == kVorbisCommentBlock ? &comment : type == kCueSheetBlock ? &cueSheet : nullptr;
     if (into && into->empty() && size <= kMaxBlockBytes) {
       into->resize(size);
-      if (!readAt(fd, at + 4, size, into->data())) into->clear();
+      if (!readFullyAt(fd, at + 4, size, into->data())) into->clear();
     }
     at += 4 + int64_t{size};
     if (last) break;

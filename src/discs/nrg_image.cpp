@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "discs/cd_text.h"
 #include "discs/cue_sheet.h"
 #include "discs/disc_image_error.h"
 #include "runtime/regular_file.h"
@@ -58,20 +59,6 @@ int fromBcd(uint8_t value) {
   const int high = value >> 4;
   const int low = value & 0xF;
   return high > 9 || low > 9 ? -1 : high * 10 + low;
-}
-
-std::string latin1ToUtf8(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return out;
 }
 
 class TableReader {
@@ -396,19 +383,6 @@ class TableReader {
   NrgLayout layout_;
 };
 
-/// Reads `size` bytes at `offset`; false when the file gives fewer.
-bool readAt(int fd, int64_t offset, size_t size, char* into) {
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, into, size, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    into += got;
-    offset += got;
-    size -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
 /// The disc of a Nero image: its layout, read once, and the file, read by the reader thread.
 class NrgDisc final : public DiscSource {
  public:
@@ -471,11 +445,11 @@ class NrgDisc final : public DiscSource {
   int readRun(const NrgExtent& extent, int32_t lba, int run, char* dest) {
     const int64_t offset = extent.fileOffset + int64_t{lba - extent.startLba} * extent.sectorBytes;
     if (extent.sectorBytes == kBytesPerSector)
-      return readAt(fd_, offset, static_cast<size_t>(run) * kBytesPerSector, dest) ? run : 0;
+      return readFullyAt(fd_, offset, static_cast<size_t>(run) * kBytesPerSector, dest) ? run : 0;
     int good = 0;
     for (int i = 0; i < run; ++i) {
-      if (readAt(fd_, offset + int64_t{i} * extent.sectorBytes, kBytesPerSector,
-                 dest + i * size_t{kBytesPerSector}))
+      if (readFullyAt(fd_, offset + int64_t{i} * extent.sectorBytes, kBytesPerSector,
+                      dest + i * size_t{kBytesPerSector}))
         ++good;
     }
     return good;
@@ -532,11 +506,11 @@ std::unique_ptr<DiscSource> openNrgImage(const std::string& path) {
     if (::fstat(fd, &info) != 0) throw DiscImageError(path + ": cannot open: " + std::strerror(errno));
     const int64_t size = info.st_size;
     std::string tail(static_cast<size_t>(std::min<int64_t>(size, 12)), '\0');
-    if (!readAt(fd, size - static_cast<int64_t>(tail.size()), tail.size(), tail.data()))
+    if (!readFullyAt(fd, size - static_cast<int64_t>(tail.size()), tail.size(), tail.data()))
       throw DiscImageError(path + ": cannot read the image's footer");
     const NrgFooter footer = parseNrgFooter(tail, size, path);
     std::string table(static_cast<size_t>(footer.tableEnd - footer.tableOffset), '\0');
-    if (!readAt(fd, footer.tableOffset, table.size(), table.data()))
+    if (!readFullyAt(fd, footer.tableOffset, table.size(), table.data()))
       throw DiscImageError(path + ": cannot read the image's chunk table");
     return std::make_unique<NrgDisc>(path, fd, parseNrgTable(table, footer.tableOffset, path));
   } catch (...) {

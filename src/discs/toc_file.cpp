@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "discs/cd_text.h"
 #include "discs/disc_image_error.h"
 
 namespace korbix {
@@ -534,17 +535,7 @@ std::string cdTextToUtf8(std::string_view text) {
     i += std::max<size_t>(length, 1);
   }
   if (valid) return std::string(text);
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return out;
+  return latin1ToUtf8(text);
 }
 
 }  // namespace korbix

@@ -47,4 +47,16 @@ int openRegularFile(const std::string& path, std::string& error) {
   return fd;
 }
 
+bool readFullyAt(int fd, int64_t offset, size_t size, char* into) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, into, size, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    offset += got;
+    size -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
 }  // namespace korbix

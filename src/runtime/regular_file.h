@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace korbix {
@@ -14,5 +16,9 @@ int openRegularFile(const std::string& path, std::string& error);
 /// What a path that is not a regular file names, for messages: "a FIFO", "a folder"; empty for a
 /// regular file or a kind without a name.
 std::string fileKindText(unsigned mode);
+
+/// Reads `size` bytes at `offset` of the open file `fd` (a read interrupted by a signal goes on);
+/// false when the file gives fewer.
+bool readFullyAt(int fd, int64_t offset, size_t size, char* into);
 
 }  // namespace korbix
