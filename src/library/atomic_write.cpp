@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/regular_file.h"
+
 namespace korbix {
 
 namespace {
@@ -32,18 +34,6 @@ QString finalPath(const QString& path) {
   // Links to links are followed too, a bounded number of times so that a loop cannot hang the save.
   for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) info.setFile(info.symLinkTarget());
   return info.absoluteFilePath();
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 /// Makes the rename itself durable: the directory entry is on the disk once its directory is synced.
@@ -90,7 +80,7 @@ bool writeFileAtomically(const QString& path, std::string_view bytes, QString* e
     // Best effort: a file that others could read stays readable to them.
     (void)::fchmod(fd, old.st_mode & 07777);
   }
-  if (!writeAll(fd, bytes)) return abandon(QStringLiteral("Cannot write %1").arg(target));
+  if (!writeFully(fd, bytes)) return abandon(QStringLiteral("Cannot write %1").arg(target));
   if (::fsync(fd) != 0) return abandon(QStringLiteral("Cannot flush %1").arg(target));
   const int closeResult = ::close(fd);
   fd = -1;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/regular_file.h"
+
 namespace korbix {
 
 namespace {
@@ -20,25 +22,13 @@ QString errnoText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 /// Writes a new file at `path`, never an existing one. Gives 0, EEXIST when the name is taken, or
 /// the error that stopped it (the half-written file is removed then).
 int writeNewFile(const QString& path, std::string_view bytes) {
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
-  const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = writeFully(fd, bytes) && ::fsync(fd) == 0;
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (written && closed) return 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korbix {
 
@@ -20,5 +21,9 @@ std::string fileKindText(unsigned mode);
 /// Reads `size` bytes at `offset` of the open file `fd` (a read interrupted by a signal goes on);
 /// false when the file gives fewer.
 bool readFullyAt(int fd, int64_t offset, size_t size, char* into);
+
+/// Writes all of `bytes` to the open file `fd` (a write interrupted by a signal goes on); false
+/// with errno set when the system refuses a part of it.
+bool writeFully(int fd, std::string_view bytes);
 
 }  // namespace korbix
