@@ -70,6 +70,14 @@ int32_t framesBetween(int32_t a, int32_t b) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+/// Where the entry hands over to the next one: at its mix point, or where its drive stops by itself
+/// when that comes first. The drive is played to the frame before the end point and stands there
+/// once it has played everything before it, so an entry whose end is at or before its mix point (as
+/// every entry is before its marks are moved) hands over the moment its last frame has been heard.
+int32_t handoverFrame(const tSongShape& entry) {
+  return std::min(entry.mixFrame, framesBetween(entry.endFrame, 1));
+}
+
 /// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
 /// far past any mix point.
 int32_t framesInTrack(uint32_t tmsf) {
@@ -128,6 +136,9 @@ class PlayRun {
   void status(const QString& text) { context_.StatusBar->setPanelText(1, text); }
   void applyEnvelope(const tSongShape& entry, int channel, int32_t position) {
     korbix::applyEnvelope(context_.volumes, entry, channel, position);
+  }
+  void applyEnvelopeStart(const tSongShape& entry, int channel, int32_t position) {
+    korbix::applyEnvelopeStart(context_.volumes, entry, channel, position);
   }
   void placeMarker(const tSongShape& entry, int32_t position, bool scroll);
   void showPlayedTime();
@@ -243,13 +254,21 @@ Start PlayRun::startEntry() {
 
 Outcome PlayRun::mainLoop() {
   const int other = 1 - d_;
+  bool firstPass = true;
   do {
     letEventsRun();
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
     const int32_t position = deckPosition(d_);
-    remaining_ = framesBetween(entry->mixFrame, position);
-    applyEnvelope(*entry, d_, position);
+    remaining_ = framesBetween(handoverFrame(*entry), position);
+    // The first pass sets the level the entry begins at, even at the very start of its track and
+    // even when that is silence; later passes follow the envelope as it sends.
+    if (firstPass) {
+      applyEnvelopeStart(*entry, d_, position);
+    } else {
+      applyEnvelope(*entry, d_, position);
+    }
+    firstPass = false;
 
     const EntryRef nextRef = following(current_);
     if (const Entry next = live(nextRef)) {
@@ -291,8 +310,9 @@ Outcome PlayRun::seekStep() {
   // play request at the mix point then seeks by itself.
   context_.drives.cdSeek(context_.decks[other].deviceId, to);
   if (!live(current_)) return Outcome::LeftSet;
-  // The other channel starts at the level at which the next entry begins.
-  if ((next = live(nextRef))) applyEnvelope(*next, other, next->startFrame);
+  // The other channel starts at the level at which the next entry begins, so that its first sample
+  // is heard at the envelope's level (silent for a fade-in from nothing), not at the channel's old one.
+  if ((next = live(nextRef))) applyEnvelopeStart(*next, other, next->startFrame);
   context_.Timer1.setEnabled(false);
   return Outcome::Next;
 }
@@ -308,7 +328,7 @@ Outcome PlayRun::transitionLoop() {
     // query of the mix point.
     deck.lastPosition = context_.drives.cdPosition(deck.deviceId);
     const int32_t position = framesInTrack(deck.lastPosition);
-    remaining_ = framesBetween(entry->mixFrame, position);
+    remaining_ = framesBetween(handoverFrame(*entry), position);
     if (remaining_ <= 0) break;
     applyEnvelope(*entry, d_, position);
     showRemaining();

@@ -129,8 +129,11 @@ void drawEnvelope(const tSongShape& entry, QPainter& painter) {
   // The points themselves are child widgets, painted over the line by Qt.
 }
 
-std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p) {
-  if (p == 0) return std::nullopt;
+namespace {
+
+/// The envelope's value at position `p` on the channel scale, before it is truncated: none when the
+/// entry has no points.
+std::optional<long double> envelopeValue(const tSongShape& entry, int32_t p) {
   const tVolumesDots* a = entry.firstDot;
   if (a == nullptr) return std::nullopt;
   // Frames are computed in 64 bits: a point's x from a set file may be anything, and x * 75 must not
@@ -142,17 +145,40 @@ std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p) 
     if (pos > x1 && pos > x0 + kFramesPerSecond) continue;
     const long double dL = static_cast<long double>(b->level() - a->level());
     const long double slope = dL / static_cast<long double>(x1 - x0 + kSegmentSlack);
-    const long double v =
-        (slope * static_cast<long double>(pos - x0) + static_cast<long double>(a->level())) * kLevelToVolume;
-    return sent(v);
+    return (slope * static_cast<long double>(pos - x0) + static_cast<long double>(a->level())) *
+           kLevelToVolume;
   }
   // Past the last point: the envelope holds its last level, as a fader left where it ends. `a` is
   // the last point here.
-  return sent(static_cast<long double>(a->level()) * kLevelToVolume);
+  return static_cast<long double>(a->level()) * kLevelToVolume;
+}
+
+}  // namespace
+
+std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p) {
+  if (p == 0) return std::nullopt;
+  const std::optional<long double> v = envelopeValue(entry, p);
+  if (!v) return std::nullopt;
+  return sent(*v);
+}
+
+std::optional<int32_t> envelopeStartLevel(const tSongShape& entry, int32_t p) {
+  const std::optional<long double> v = envelopeValue(entry, p);
+  if (!v || std::isnan(*v)) return std::nullopt;
+  // A fade-in from silence must begin silent: the channel may still stand at full volume from
+  // whatever played on it before.
+  if (*v < 1.0L) return 0;
+  return sent(*v);
 }
 
 void applyEnvelope(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p) {
   const std::optional<int32_t> v = envelopeChannelLevel(entry, p);
+  if (!v) return;
+  volumes.setChannelLevel(channel, *v);
+}
+
+void applyEnvelopeStart(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p) {
+  const std::optional<int32_t> v = envelopeStartLevel(entry, p);
   if (!v) return;
   volumes.setChannelLevel(channel, *v);
 }
