@@ -6,6 +6,8 @@
 
 namespace korbix {
 
+class SoftwareDrive;
+
 /// Device modes as the CD drive operations report them.
 inline constexpr uint32_t kModeNotReady = 524;
 inline constexpr uint32_t kModeStop = 525;
@@ -48,6 +50,21 @@ class CdDevice {
   virtual bool seek(uint32_t to) = 0;
   /// Opening returns at once; closing returns when the tray is closed.
   virtual bool setDoor(bool close) = 0;
+
+  /// Arms a play from `from` to `to` that the device starts by itself, on the sample at which
+  /// `partner` has played up to `at` (or has stopped at its own end before it): a drive sought to
+  /// `from` then starts on time whatever the user-interface thread is doing. False when the device
+  /// cannot do that with this partner; then nothing is armed. Any command to the device takes the arm
+  /// back, but a play from `from` to `to` finds the device playing from the arm and leaves it so.
+  virtual bool armPlay(uint32_t /*from*/, uint32_t /*to*/, CdDevice& /*partner*/, uint32_t /*at*/) {
+    return false;
+  }
+  /// Takes back an arm that has not started the device yet.
+  virtual void disarm() {}
+  /// When the last arm has started the device: how many CD frames past `at` the partner was then.
+  virtual std::optional<int32_t> armedStartLateness() { return std::nullopt; }
+  /// The software drive that plays this device through the audio engine, if any: what an arm watches.
+  virtual SoftwareDrive* softwareDrive() { return nullptr; }
 };
 
 }  // namespace korbix

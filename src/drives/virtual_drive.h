@@ -48,6 +48,12 @@ class VirtualDrive final : public CdDevice {
   bool stop() override { return drive_.stop(); }
   bool pause() override { return drive_.pause(); }
   bool seek(uint32_t to) override { return drive_.seek(to); }
+  bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override {
+    return drive_.armPlay(from, to, partner, at);
+  }
+  void disarm() override { drive_.disarm(); }
+  std::optional<int32_t> armedStartLateness() override { return drive_.armedStartLateness(); }
+  SoftwareDrive* softwareDrive() override { return &drive_; }
   bool setDoor(bool close) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "cdtime/cd_time.h"
 #include "decks/deck.h"
@@ -113,6 +114,7 @@ class PlayRun {
   Outcome mainLoop();
   Outcome seekStep();
   Outcome transitionLoop();
+  Outcome transitionPasses();
   void end(Outcome outcome);
 
   /// The entry, if it is still in the set.
@@ -140,6 +142,9 @@ class PlayRun {
   void applyEnvelopeStart(const tSongShape& entry, int channel, int32_t position) {
     korbix::applyEnvelopeStart(context_.volumes, entry, channel, position);
   }
+  void armNext(const tSongShape& next, const EntryRef& nextRef);
+  bool armStillHolds(const tSongShape& entry);
+  void disarmNext();
   void placeMarker(const tSongShape& entry, int32_t position, bool scroll);
   void showPlayedTime();
   void showRemaining();
@@ -169,6 +174,17 @@ class PlayRun {
   int d_ = 0;          // the deck of the entry being started or played
   EntryRef current_;   // the entry being started or played
   EntryRef previous_;  // the entry whose tail fades out on the other deck
+
+  /// The start of the next entry armed in the other drive, and the marks it was armed with: an edit
+  /// of any of them, or another entry following now, takes the arm back.
+  struct Armed {
+    EntryRef next;
+    int32_t track = 0;
+    int32_t from = 0;
+    int32_t end = 0;
+    int32_t handover = 0;
+  };
+  std::optional<Armed> armed_;
 };
 
 void PlayRun::run() {
@@ -180,7 +196,14 @@ void PlayRun::run() {
   context_.stopRequested = false;
   savedInterval_ = timer.interval();
   timer.setInterval(kPlayingIntervalMs);
+  // An edit takes an armed start back at once: the loop may not get its next pass before the mix
+  // point (a box opened right after the edit).
+  set_.setLayoutWatcher([this] {
+    const Entry entry = live(current_);
+    if (armed_ && (!entry || !armStillHolds(*entry))) disarmNext();
+  });
   end(playEntries());
+  set_.setLayoutWatcher({});
 }
 
 Outcome PlayRun::playEntries() {
@@ -235,8 +258,10 @@ Start PlayRun::startEntry() {
   const int32_t track = entry->trackNo;
   const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
   // The drive plays on to the entry's end point by itself; the player never stops it.
+  // After an armed start the drive already plays from `first`: the request finds it so and leaves it.
   context_.drives.cdPlay(deck.deviceId, trackPosition(track, first),
                          trackPosition(track, framesBetween(entry->endFrame, 1)));
+  armed_.reset();
   fromFrame_ = 0;
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
@@ -312,24 +337,42 @@ Outcome PlayRun::seekStep() {
   if (!live(current_)) return Outcome::LeftSet;
   // The other channel starts at the level at which the next entry begins, so that its first sample
   // is heard at the envelope's level (silent for a fade-in from nothing), not at the channel's old one.
-  if ((next = live(nextRef))) applyEnvelopeStart(*next, other, next->startFrame);
+  if ((next = live(nextRef))) {
+    applyEnvelopeStart(*next, other, next->startFrame);
+    armNext(*next, nextRef);
+  }
   context_.Timer1.setEnabled(false);
   return Outcome::Next;
 }
 
 Outcome PlayRun::transitionLoop() {
+  const Outcome outcome = transitionPasses();
+  if (outcome != Outcome::Next) disarmNext();
+  return outcome;
+}
+
+Outcome PlayRun::transitionPasses() {
   do {
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
     // The next entry has left the set and nothing follows any more: this one is the last now.
     if (!live(following(current_))) return Outcome::Done;
+    if (armed_ && !armStillHolds(*entry)) disarmNext();
     tDeck& deck = context_.decks[d_];
     // The drive itself, not the record of the last tick: the next entry starts within one status
     // query of the mix point.
     deck.lastPosition = context_.drives.cdPosition(deck.deviceId);
     const int32_t position = framesInTrack(deck.lastPosition);
     remaining_ = framesBetween(handoverFrame(*entry), position);
-    if (remaining_ <= 0) break;
+    if (remaining_ <= 0) {
+      // Started by its arm, the next entry is as late as the engine started it, however late this
+      // loop came to see the point (a box open, a slow repaint).
+      if (armed_) {
+        if (const auto late = context_.drives.cdArmedStartLateness(context_.decks[1 - d_].deviceId))
+          remaining_ = -*late;
+      }
+      break;
+    }
     applyEnvelope(*entry, d_, position);
     showRemaining();
     status(kTransitingText);
@@ -340,6 +383,33 @@ Outcome PlayRun::transitionLoop() {
   if (context_.stopRequested) return Outcome::Stopped;
   if (remaining_ < -kLateFrames) return Outcome::Late;
   return Outcome::Next;
+}
+
+void PlayRun::armNext(const tSongShape& next, const EntryRef& nextRef) {
+  const Entry entry = live(current_);
+  if (!entry) return;
+  const int other = 1 - d_;
+  const int32_t end = framesBetween(next.endFrame, 1);
+  const int32_t handover = handoverFrame(*entry);
+  // The same from and to as the play at the mix point asks for, so that it finds the drive started.
+  if (context_.drives.cdArmPlay(context_.decks[other].deviceId, trackPosition(next.trackNo, next.startFrame),
+                                trackPosition(next.trackNo, end), context_.decks[d_].deviceId,
+                                trackPosition(entry->trackNo, handover))) {
+    armed_ = Armed{nextRef, next.trackNo, next.startFrame, next.endFrame, handover};
+  }
+}
+
+bool PlayRun::armStillHolds(const tSongShape& entry) {
+  const Entry next = live(following(current_));
+  return next && next == live(armed_->next) && next->trackNo == armed_->track &&
+         next->startFrame == armed_->from && next->endFrame == armed_->end &&
+         handoverFrame(entry) == armed_->handover;
+}
+
+void PlayRun::disarmNext() {
+  if (!armed_) return;
+  context_.drives.cdDisarm(context_.decks[1 - d_].deviceId);
+  armed_.reset();
 }
 
 void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll) {
@@ -376,6 +446,7 @@ void PlayRun::fadeOutPrevious() {
 }
 
 void PlayRun::end(Outcome outcome) {
+  disarmNext();  // a stop request or an edit ends the run: the next entry must not start by itself
   Ticker& timer = context_.Timer1;
   timer.setInterval(savedInterval_);
   timer.setTag(kTagAfterEnd);
@@ -419,6 +490,7 @@ void SetPlayer::playSet(int32_t fromIndex, int32_t fromFrame) {
 void SetPlayer::sb5Click() {
   // cdStop leaves a drive that does not play alone.
   CDDrive& drives = context_.drives;
+  // cdStop also takes back an armed start of a drive that does not play yet.
   drives.cdStop(context_.decks[0].deviceId);
   drives.cdStop(context_.decks[1].deviceId);
   context_.stopRequested = true;

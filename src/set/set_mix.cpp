@@ -172,6 +172,7 @@ void tSetMix::posValidate() {
   context_.sbSet->updateExtent();
   context_.lSetLen->setText(setTimeText(total));
   context_.Label16->setText(setTimeText(context_.sbSet->scrollPos()));
+  if (layoutWatcher_) layoutWatcher_();
 }
 
 void tSetMix::setSBPos(int index) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "discs/disc_image.h"
 #include "engine/audio_format.h"
 #include "rendered_audio.h"
+#include "set/set_editor.h"
 #include "set/set_file.h"
 #include "set/set_mix.h"
+#include "set/song_shape.h"
 #include "sound_fixture.h"
-#include "test_discs.h"
 #include "support/cd_time_helpers.h"
+#include "test_discs.h"
 #include "widgets/controls.h"
 
 namespace korbix::test {
@@ -178,23 +181,68 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
     return std::find(panel1.begin(), panel1.end(), text) != panel1.end();
   }
   std::vector<QString> panel1;
+
+  /// The discs and the set written, the program started with them, the master fader moved.
+  void startWithTheSet() {
+    const std::string discA = writeDiscA();
+    const std::string discB = writeDiscB();
+    const std::string idA = identityOf(discA);
+    const std::string idB = identityOf(discB);
+    ASSERT_NE(idA, idB);
+    writeBackupSet(idA, idB);
+    startForm(discA, discB);
+    ASSERT_EQ(form->mix->count(), 2);
+    ASSERT_EQ(form->decks[0].diskId, idA);
+    ASSERT_EQ(form->decks[1].diskId, idB);
+    form->TrackBar2->setValue(255 - kMasterLevel);  // the master slider: minimum at the top
+    recordPanel1();
+    clock.after(60'000, [this] { form->stopRequested = true; });  // a player that never ends fails
+  }
+
+  /// Every frame of the second track from `bStart` on is its next sample, at `gain`: the number of
+  /// frames that are not.
+  static int64_t wrongSamplesOfB(const RenderedSide& right, int64_t bStart, double gain) {
+    int64_t wrong = 0;
+    for (int64_t i = bStart; i < right.frames(); ++i) {
+      const auto code = std::lround(right.at(i) * 32768.0 / gain);
+      const int64_t sample = int64_t{kStartB} * kSamplesPerSector + (i - bStart);
+      if (code != kTrackB * kTrackCode + sample % kSampleCodeSpan && ++wrong <= 5)
+        ADD_FAILURE() << "frame " << i << " carries code " << code << ", not sample " << sample
+                      << " of track 2";
+    }
+    return wrong;
+  }
 };
 
-TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnvelope) {
-  const std::string discA = writeDiscA();
-  const std::string discB = writeDiscB();
-  const std::string idA = identityOf(discA);
-  const std::string idB = identityOf(discB);
-  ASSERT_NE(idA, idB);
-  writeBackupSet(idA, idB);
+TEST_P(SetRenderTest, ABoxHeldOpenAcrossTheMixPointDoesNotDelayTheNextTrack) {
+  startWithTheSet();
+  // A second before the mix point the user asks to clear the set, and leaves the question open for
+  // two seconds while the sound plays on; then answers No.
+  const int64_t mixMs = clock.nowMs() + int64_t{mixA()} * 1000 / kFramesPerSecond;
+  dialogs.answer(DialogAnswer::No);
+  dialogs.setWhileOpen([this](const DialogRequest&) { clock.advance(2000); });
+  clock.at(mixMs - 1000, [this] { form->setEditor->sbSetClearClick(); });
 
-  startForm(discA, discB);
-  ASSERT_EQ(form->mix->count(), 2);
-  ASSERT_EQ(form->decks[0].diskId, idA);
-  ASSERT_EQ(form->decks[1].diskId, idB);
-  form->TrackBar2->setValue(255 - kMasterLevel);  // the master slider: minimum at the top
-  recordPanel1();
-  clock.after(60'000, [this] { form->stopRequested = true; });  // a player that never ends fails
+  form->mix->playSet(0, 0);
+
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(form->mix->count(), 2);
+  ASSERT_EQ(form->StatusBar->panelText(1), QStringLiteral("PlaySet done."));
+  // The player saw the mix point a second late, but the next track started on its sample.
+  EXPECT_TRUE(panel1Showed(QStringLiteral("playStart accuracy=0")));
+  EXPECT_FALSE(panel1Showed(QStringLiteral("TOO LATE! PlaySet breaked.")));
+  const RenderedSide left(heard(), kLeft);
+  const RenderedSide right(heard(), kRight);
+  const int64_t aStart = left.firstSounding();
+  ASSERT_GE(aStart, 0);
+  const int64_t mixPoint = aStart + int64_t{mixA()} * kSamplesPerSector;
+  EXPECT_EQ(right.firstSounding(), mixPoint);
+  const double gainB = levelGain(envelopeLevel(kEnvelopeB, kStartB).value()) * levelGain(kMasterLevel);
+  EXPECT_EQ(wrongSamplesOfB(right, mixPoint, gainB), 0);
+}
+
+TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnvelope) {
+  startWithTheSet();
 
   form->mix->playSet(0, 0);
 
@@ -213,34 +261,17 @@ TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnv
   EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA - 1} * kSamplesPerSector);
   const auto gainA = [&](int64_t frame) { return left.at(frame) * 32768.0 / kDiscAValue; };
 
-  // The second track starts with the sample at its start point, at the mix point of the first: the
-  // player sees the drive reach the mix point at the first pass after it, and starts the other
-  // drive at once, so it sounds from the next millisecond of rendering on. That is 0 to 44 frames
-  // after the mix point, and exactly the first millisecond boundary at or after it.
+  // The second track starts with the sample at its start point, on the very sample of the first's
+  // mix point, whether or not that falls on a millisecond of the clock: the engine starts the drive
+  // armed at the seek, not the player's next pass.
   const int64_t mixPoint = aStart + int64_t{mixA()} * kSamplesPerSector;
   const int64_t bStart = right.firstSounding();
   ASSERT_GE(bStart, 0);
-  EXPECT_GE(bStart, mixPoint);
-  EXPECT_LT(bStart - mixPoint, kFramesPerPass);
-  int64_t boundary = 0;
-  for (int64_t ms = 0; (boundary = msToFrames(ms)) < mixPoint; ++ms) {
-  }
-  EXPECT_EQ(bStart, boundary) << "the mix point is at frame " << mixPoint;
-  if (mixA() == kMixOnAMillisecond) {
-    EXPECT_EQ(bStart, mixPoint);  // to the sample
-  }
+  EXPECT_EQ(bStart, mixPoint);
 
   // From there on, every sample of the second track in order, at the gain of its level.
   const double gainB = levelGain(envelopeLevel(kEnvelopeB, kStartB).value()) * master;
-  int64_t wrong = 0;
-  for (int64_t i = bStart; i < right.frames(); ++i) {
-    const auto code = std::lround(right.at(i) * 32768.0 / gainB);
-    const int64_t sample = int64_t{kStartB} * kSamplesPerSector + (i - bStart);
-    if (code != kTrackB * kTrackCode + sample % kSampleCodeSpan && ++wrong <= 5)
-      ADD_FAILURE() << "frame " << i << " carries code " << code << ", not sample " << sample
-                    << " of track 2";
-  }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrongSamplesOfB(right, bStart, gainB), 0);
   EXPECT_GT(right.frames() - bStart, 4 * kSampleRate);
 
   // Up to the mix point disc A plays at its envelope's level there, once the player has written it.
@@ -286,6 +317,68 @@ TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnv
   }
   EXPECT_GE(steps, 5u);
 }
+
+// A second before the mix point something takes the armed start back; a box then stays open across
+// the mix point, so that only the arm could start the next track there. It does not.
+class TakenBackTest : public SetRenderTest {
+ protected:
+  void expectNoStartAtTheMixPoint(const std::function<void()>& takeBack, bool boxAfter = true) {
+    startWithTheSet();
+    const int64_t mixMs = clock.nowMs() + int64_t{mixA()} * 1000 / kFramesPerSecond;
+    dialogs.setDefaultAnswer(DialogAnswer::No);
+    dialogs.setWhileOpen([this](const DialogRequest&) { clock.advance(2000); });
+    clock.at(mixMs - 1000, [this, takeBack, boxAfter] {
+      takeBack();
+      if (boxAfter)
+        dialogs.ask(
+            {QStringLiteral("a box"), QStringLiteral("held open"), DialogIcon::None, DialogButtons::Ok});
+    });
+    form->mix->playSet(0, 0);
+    const RenderedSide left(heard(), kLeft);
+    const RenderedSide right(heard(), kRight);
+    const int64_t aStart = left.firstSounding();
+    ASSERT_GE(aStart, 0);
+    const int64_t mixPoint = aStart + int64_t{mixA()} * kSamplesPerSector;
+    const int64_t bStart = right.firstSounding();
+    EXPECT_TRUE(bStart < 0 || bStart > mixPoint + kSampleRate) << "the next track started at " << bStart;
+  }
+};
+
+TEST_P(TakenBackTest, ByTheStopButton) {
+  expectNoStartAtTheMixPoint([this] { form->sb5->click(); });
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("Breaked..."));
+}
+
+TEST_P(TakenBackTest, ByAStopRequest) {
+  // Nothing tells the player of a raised flag but its next pass; no box can be open then, since only
+  // a key in a marker box or the closing of the window raises it.
+  expectNoStartAtTheMixPoint([this] { form->stopRequested = true; }, false);
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("Breaked..."));
+}
+
+TEST_P(TakenBackTest, WhenTheNextEntryLeavesTheSet) {
+  expectNoStartAtTheMixPoint([this] { form->mix->Remove(1); });
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("PlaySet done."));
+}
+
+TEST_P(TakenBackTest, WhenTheSetIsCleared) {
+  expectNoStartAtTheMixPoint([this] { form->mix->clearSet(); });
+}
+
+TEST_P(TakenBackTest, ByTheUsersStopOnThatDrive) {
+  expectNoStartAtTheMixPoint([this] { form->SpeedButton3->click(); });  // "ST" of CD2
+}
+
+TEST_P(TakenBackTest, WhenTheNextEntrysStartIsMoved) {
+  expectNoStartAtTheMixPoint([this] {
+    // As the marker boxes do it.
+    form->mix->entry(1)->startFrame += kSecond;
+    form->mix->posValidate();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(MixPoints, TakenBackTest,
+                         ::testing::Values(kMixOnAMillisecond, kMixInsideAMillisecond));
 
 INSTANTIATE_TEST_SUITE_P(MixPoints, SetRenderTest,
                          ::testing::Values(kMixOnAMillisecond, kMixInsideAMillisecond),
