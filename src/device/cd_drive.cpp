@@ -190,6 +190,11 @@ bool CDDrive::cdArmPlay(uint32_t id, uint32_t from, uint32_t to, uint32_t partne
   return d && partner && d != partner && d->armPlay(from, to, *partner, at);
 }
 
+bool CDDrive::cdFollowEnvelope(uint32_t id, uint32_t track, const Envelope* envelope) {
+  CdDevice* d = device(id);
+  return d && d->followEnvelope(track, envelope);
+}
+
 void CDDrive::cdDisarm(uint32_t id) {
   if (CdDevice* d = device(id)) d->disarm();
 }

@@ -7,6 +7,7 @@
 namespace korbix {
 
 class SoftwareDrive;
+struct Envelope;
 
 /// Device modes as the CD drive operations report them.
 inline constexpr uint32_t kModeNotReady = 524;
@@ -63,6 +64,9 @@ class CdDevice {
   virtual void disarm() {}
   /// When the last arm has started the device: how many CD frames past `at` the partner was then.
   virtual std::optional<int32_t> armedStartLateness() { return std::nullopt; }
+  /// From now on, while the device plays, its channel's level follows `envelope` at its position in
+  /// track `track` (AudioEngine::followEnvelope); nullptr ends that. False when the device cannot.
+  virtual bool followEnvelope(uint32_t /*track*/, const Envelope* /*envelope*/) { return false; }
   /// The software drive that plays this device through the audio engine, if any: what an arm watches.
   virtual SoftwareDrive* softwareDrive() { return nullptr; }
 };

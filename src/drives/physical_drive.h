@@ -65,6 +65,9 @@ class PhysicalDrive final : public CdDevice {
   void disarm() override { playback_.disarm(); }
   std::optional<int32_t> armedStartLateness() override { return playback_.armedStartLateness(); }
   SoftwareDrive* softwareDrive() override { return &playback_; }
+  bool followEnvelope(uint32_t track, const Envelope* envelope) override {
+    return playback_.followEnvelope(track, envelope);
+  }
   /// Opening takes the disc out of playback and returns at once while the tray moves; closing
   /// waits for the tray, after which the drive spins the disc up.
   bool setDoor(bool close) override;

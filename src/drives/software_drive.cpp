@@ -170,6 +170,20 @@ bool SoftwareDrive::armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint3
   return engine_.armStart(voice_, frames->first, frames->second, other->voice_, sectorToFrame(*atSector));
 }
 
+bool SoftwareDrive::followEnvelope(uint32_t track, const Envelope* envelope) {
+  if (envelope == nullptr) {
+    engine_.stopFollowing(voice_);
+    return true;
+  }
+  if (!hasMedia()) return false;
+  for (const TocTrack& t : disc_->toc().tracks) {
+    if (t.number != static_cast<int>(track)) continue;
+    engine_.followEnvelope(voice_, *envelope, sectorToFrame(t.startLba));
+    return true;
+  }
+  return false;
+}
+
 void SoftwareDrive::disarm() {
   engine_.disarm(voice_);
 }

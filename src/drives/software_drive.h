@@ -60,6 +60,7 @@ class SoftwareDrive final : public CdDevice {
   void disarm() override;
   std::optional<int32_t> armedStartLateness() override;
   SoftwareDrive* softwareDrive() override { return this; }
+  bool followEnvelope(uint32_t track, const Envelope* envelope) override;
 
   /// Loads a disc, as the user does who opens the tray, puts the disc on it and closes it: the tray
   /// ends closed, the drive stopped at the start of the first track. A drive that held a disc with

@@ -54,6 +54,9 @@ class VirtualDrive final : public CdDevice {
   void disarm() override { drive_.disarm(); }
   std::optional<int32_t> armedStartLateness() override { return drive_.armedStartLateness(); }
   SoftwareDrive* softwareDrive() override { return &drive_; }
+  bool followEnvelope(uint32_t track, const Envelope* envelope) override {
+    return drive_.followEnvelope(track, envelope);
+  }
   bool setDoor(bool close) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
@@ -122,6 +123,7 @@ void AudioEngine::setRendering(bool rendering) {
 void AudioEngine::setSource(int voice, DiscSource* source) {
   rtCheckMayBlock("AudioEngine::setSource");
   stop(voice);
+  stopFollowing(voice);  // another disc: the entry whose envelope it was has gone with the old one
   voices_[voice]->reader.setSource(source);
   voices_[voice]->control.buffered = false;
 }
@@ -192,6 +194,20 @@ std::optional<int64_t> AudioEngine::armedStartLateness(int voice) const {
   return late;
 }
 
+void AudioEngine::followEnvelope(int voice, const Envelope& envelope, int64_t trackStartFrame) {
+  Follow follow;
+  follow.on = true;
+  follow.trackStartSector = frameToSector(trackStartFrame);
+  follow.envelope = envelope;
+  voices_[voice]->follow.publish(follow);
+  if (controlIsConsumer()) takeCommands();
+}
+
+void AudioEngine::stopFollowing(int voice) {
+  voices_[voice]->follow.publish(Follow{});
+  if (controlIsConsumer()) takeCommands();
+}
+
 void AudioEngine::stop(int voice) {
   const int64_t at = status(voice).frame;
   post(Command{Command::Kind::stop, static_cast<uint8_t>(voice), nextSeq(voice),
@@ -247,6 +263,7 @@ void AudioEngine::takeCommands() {
   // After the queue: an overflow slot only ever holds commands newer than the queued ones.
   for (int voice = 0; voice < kVoices; ++voice) {
     if (const auto command = voices_[voice]->overflow.take()) apply(*command);
+    if (const auto follow = voices_[voice]->follow.take()) voices_[voice]->rt.follow = *follow;
   }
 }
 
@@ -372,7 +389,7 @@ void AudioEngine::renderBlock(float* out, int frames) {
     const int n = frames - offset;
     float* mix = out + static_cast<ptrdiff_t>(offset) * kChannels;
     if (synchronous()) feedVoiceNow(voice, n);
-    sounded = renderVoice(voice, mix, n) || sounded;
+    sounded = renderFollowing(voice, mix, n) || sounded;
   }
 
   const float master = gainFromVolumeWord(volumeWords_[kMasterChannel].load(std::memory_order_relaxed));
@@ -391,6 +408,33 @@ void AudioEngine::renderBlock(float* out, int frames) {
     }
   }
   for (int voice = 0; voice < kVoices; ++voice) publish(voice);
+}
+
+void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
+  const Follow& follow = voices_[voice]->rt.follow;
+  const int64_t inTrack = frameToSector(frame) - follow.trackStartSector;
+  const auto position = static_cast<int32_t>(
+      std::clamp<int64_t>(inTrack, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  const std::optional<int32_t> level =
+      envelopeSentLevel(follow.envelope.points.data(), follow.envelope.count, position);
+  if (level) volumeWords_[voice].store(volumeWordOfLevel(*level), std::memory_order_relaxed);
+}
+
+bool AudioEngine::renderFollowing(int voice, float* mix, int frames) {
+  const VoiceRt& rt = voices_[voice]->rt;
+  if (!rt.follow.on) return renderVoice(voice, mix, frames);
+  bool sounded = false;
+  for (int done = 0; done < frames;) {
+    const int64_t at = currentFrame(voice);
+    if (rt.playing) setFollowedLevel(voice, at);
+    // Up to the end of the sector, whose level is the one just set.
+    const int64_t sectorEnd = (frameToSector(at) + 1) * kSamplesPerSector;
+    const int n = static_cast<int>(std::min<int64_t>(frames - done, sectorEnd - at));
+    sounded = renderVoice(voice, mix + static_cast<ptrdiff_t>(done) * kChannels, n) || sounded;
+    done += n;
+    if (currentFrame(voice) == at) break;  // stopped, waiting or short of audio: nothing more moves
+  }
+  return sounded;
 }
 
 bool AudioEngine::renderVoice(int voice, float* mix, int frames) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/disc_reader.h"
+#include "engine/envelope.h"
 #include "engine/gain_ramp.h"
 #include "engine/latest_value.h"
 #include "engine/spsc_queue.h"
@@ -87,6 +88,15 @@ class AudioEngine {
   /// the arm's point the watched voice stood then (0: on the sample). None while it has not.
   std::optional<int64_t> armedStartLateness(int voice) const;
 
+  /// Control thread, non-blocking, lock-free. From the next render on, while the voice plays, its
+  /// channel's volume word follows `envelope` at the voice's own position, sector by sector: the
+  /// level envelopeSentLevel gives at the CD frames from `trackStartFrame` (where the entry's track
+  /// begins), written from the first sample of each sector; where it gives none the word stays as
+  /// it is. So a fade goes on whatever the control thread does. setSource() ends it.
+  void followEnvelope(int voice, const Envelope& envelope, int64_t trackStartFrame);
+  /// Control thread, non-blocking, lock-free. The channel keeps the word it has from now on.
+  void stopFollowing(int voice);
+
   struct VoiceStatus {
     int64_t frame = 0;  // the next frame the voice renders: everything before it has been heard
     bool playing = false;
@@ -150,6 +160,12 @@ class AudioEngine {
     int64_t atFrame = 0;    // arm: the watched voice's frame at which this one starts
   };
 
+  struct Follow {
+    bool on = false;
+    int64_t trackStartSector = 0;
+    Envelope envelope;
+  };
+
   // Render-thread state of one voice.
   struct VoiceRt {
     uint32_t generation = 0;  // the segment the voice reads
@@ -163,6 +179,7 @@ class AudioEngine {
     uint8_t armWatch = 0;
     uint32_t armToken = 0;
     int64_t armAt = 0;
+    Follow follow;
     GainRamp gain;
   };
 
@@ -195,6 +212,8 @@ class AudioEngine {
     // Render -> control: when the last arm started the voice, the watched voice's frames past the
     // arm's point then; -1 while it has not.
     std::atomic<int64_t> armedLateness{-1};
+    // Control -> render: the envelope the channel follows.
+    LatestValue<Follow> follow;
   };
 
   // Render works in pieces of this size, so its scratch buffers are fixed.
@@ -209,6 +228,9 @@ class AudioEngine {
   void publish(int voice);
   void renderBlock(float* out, int frames);
   bool renderVoice(int voice, float* mix, int frames);  // true when the voice sounded
+  // renderVoice, sector by sector while the voice follows an envelope, its level set at each.
+  bool renderFollowing(int voice, float* mix, int frames);
+  void setFollowedLevel(int voice, int64_t frame);
   // Starts an armed voice if the voice it watches, rendered from `watchFrom` in this block, has reached
   // the arm's point: the offset in the block of its first frame, or -1.
   int fireArm(int voice, int64_t watchFrom, int frames);

@@ -142,6 +142,17 @@ class PlayRun {
   void applyEnvelopeStart(const tSongShape& entry, int channel, int32_t position) {
     korbix::applyEnvelopeStart(context_.volumes, entry, channel, position);
   }
+  /// The envelope's level on the deck's channel: written by the engine as the drive plays when the
+  /// drive follows the entry's envelope (then only the slider is brought to it here), else here.
+  void followOrApply(const tSongShape& entry, int deck, int32_t position) {
+    if (followed_[deck]) {
+      context_.volumes.showChannelLevel(deck);
+    } else {
+      applyEnvelope(entry, deck, position);
+    }
+  }
+  void follow(int deck, const tSongShape& entry);
+  void stopFollowing(int deck);
   void armNext(const tSongShape& next, const EntryRef& nextRef);
   bool armStillHolds(const tSongShape& entry);
   void disarmNext();
@@ -185,6 +196,8 @@ class PlayRun {
     int32_t handover = 0;
   };
   std::optional<Armed> armed_;
+  // The decks whose drive follows an entry's envelope by itself.
+  std::array<bool, 2> followed_{false, false};
 };
 
 void PlayRun::run() {
@@ -262,6 +275,7 @@ Start PlayRun::startEntry() {
   context_.drives.cdPlay(deck.deviceId, trackPosition(track, first),
                          trackPosition(track, framesBetween(entry->endFrame, 1)));
   armed_.reset();
+  follow(d_, *entry);
   fromFrame_ = 0;
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
@@ -291,7 +305,7 @@ Outcome PlayRun::mainLoop() {
     if (firstPass) {
       applyEnvelopeStart(*entry, d_, position);
     } else {
-      applyEnvelope(*entry, d_, position);
+      followOrApply(*entry, d_, position);
     }
     firstPass = false;
 
@@ -339,6 +353,8 @@ Outcome PlayRun::seekStep() {
   // is heard at the envelope's level (silent for a fade-in from nothing), not at the channel's old one.
   if ((next = live(nextRef))) {
     applyEnvelopeStart(*next, other, next->startFrame);
+    // Before the arm: an armed start must find the envelope in place for its first sample.
+    follow(other, *next);
     armNext(*next, nextRef);
   }
   context_.Timer1.setEnabled(false);
@@ -373,7 +389,7 @@ Outcome PlayRun::transitionPasses() {
       }
       break;
     }
-    applyEnvelope(*entry, d_, position);
+    followOrApply(*entry, d_, position);
     showRemaining();
     status(kTransitingText);
     placeMarker(*entry, position, false);
@@ -410,6 +426,7 @@ void PlayRun::disarmNext() {
   if (!armed_) return;
   context_.drives.cdDisarm(context_.decks[1 - d_].deviceId);
   armed_.reset();
+  stopFollowing(1 - d_);  // the envelope was the next entry's
 }
 
 void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll) {
@@ -442,11 +459,26 @@ void PlayRun::fadeOutPrevious() {
   if (!previous) return;
   const int other = 1 - d_;
   if (context_.decks[other].diskId != previous->diskId.str()) return;
-  applyEnvelope(*previous, other, deckPosition(other));
+  followOrApply(*previous, other, deckPosition(other));
+}
+
+void PlayRun::follow(int deck, const tSongShape& entry) {
+  const std::optional<Envelope> envelope = followedEnvelope(entry);
+  followed_[deck] = envelope && context_.drives.cdFollowEnvelope(context_.decks[deck].deviceId,
+                                                                 static_cast<uint32_t>(entry.trackNo), &*envelope);
+}
+
+void PlayRun::stopFollowing(int deck) {
+  if (!followed_[deck]) return;
+  context_.drives.cdFollowEnvelope(context_.decks[deck].deviceId, 0, nullptr);
+  followed_[deck] = false;
 }
 
 void PlayRun::end(Outcome outcome) {
   disarmNext();  // a stop request or an edit ends the run: the next entry must not start by itself
+  // After the end nothing writes the channels: they stay where the envelopes left them.
+  stopFollowing(0);
+  stopFollowing(1);
   Ticker& timer = context_.Timer1;
   timer.setInterval(savedInterval_);
   timer.setTag(kTagAfterEnd);
