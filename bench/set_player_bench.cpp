@@ -51,6 +51,10 @@ class CountingPump final : public Pump {
     ++passes;
     pump_.letEventsRun();
   }
+  void letEventsRunPromptly() override {
+    ++passes;
+    pump_.letEventsRunPromptly();
+  }
   int64_t passes = 0;
 
  private:

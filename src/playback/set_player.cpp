@@ -393,7 +393,12 @@ Outcome PlayRun::transitionPasses() {
     showRemaining();
     status(kTransitingText);
     placeMarker(*entry, position, false);
-    letEventsRun();
+    // Armed, the engine starts the next entry; else this loop does, and must see the point at once.
+    if (armed_) {
+      letEventsRun();
+    } else {
+      context_.pump.letEventsRunPromptly();
+    }
   } while (!context_.stopRequested);
 
   if (context_.stopRequested) return Outcome::Stopped;
@@ -464,8 +469,9 @@ void PlayRun::fadeOutPrevious() {
 
 void PlayRun::follow(int deck, const tSongShape& entry) {
   const std::optional<Envelope> envelope = followedEnvelope(entry);
-  followed_[deck] = envelope && context_.drives.cdFollowEnvelope(context_.decks[deck].deviceId,
-                                                                 static_cast<uint32_t>(entry.trackNo), &*envelope);
+  followed_[deck] =
+      envelope && context_.drives.cdFollowEnvelope(context_.decks[deck].deviceId,
+                                                   static_cast<uint32_t>(entry.trackNo), &*envelope);
 }
 
 void PlayRun::stopFollowing(int deck) {
