@@ -20,7 +20,8 @@ constexpr int64_t kMaxDotCoordinate = 1'000'000;
 /// The entry's points in chain order.
 std::vector<EnvelopePoint> pointsOf(const tSongShape& entry) {
   std::vector<EnvelopePoint> points;
-  for (const tVolumesDots* d = entry.firstDot; d != nullptr; d = d->lNext) points.push_back({d->centreX(), d->level()});
+  for (const tVolumesDots* d = entry.firstDot; d != nullptr; d = d->lNext)
+    points.push_back({d->centreX(), d->level()});
   return points;
 }
 
