@@ -1,7 +1,7 @@
 // The set player on the real platform: the CPU share of one core while a set plays through its
 // main loop, its seek and its transition on the real pump (RealPump, real clock, Timer1 on a QTimer)
 // with two drives whose positions follow the real clock. The player's loops poll on every pass, so
-// what keeps this low is the pump: it waits for the next event with a 1 ms heartbeat instead of
+// what keeps this low is the pump: it waits for the next event with a heartbeat instead of
 // spinning. Also reported: the pump's passes per second and how many frames past the mix point the
 // next entry started (the accuracy text).
 //
@@ -50,6 +50,10 @@ class CountingPump final : public Pump {
   void letEventsRun() override {
     ++passes;
     pump_.letEventsRun();
+  }
+  void letEventsRunPromptly() override {
+    ++passes;
+    pump_.letEventsRunPromptly();
   }
   int64_t passes = 0;
 

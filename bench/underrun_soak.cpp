@@ -1,5 +1,8 @@
 // Underruns over a minute of real-time play at a 256-frame buffer while another process loads
-// every core (target: 0). Run once by hand; it takes a minute and loads the machine:
+// every core (target: 0). Every dropout a listener would hear counts: the engine's own (a voice short
+// of audio), the sound device's (PortAudio's output-underflow flags), and audio that was never played
+// at all (fewer frames played than the wall time holds). Exits 2 on any of them. Run once by hand;
+// it takes a minute and loads the machine:
 //
 //   build/bench/korbix_underrun_soak [seconds] [sound device]
 //
@@ -21,10 +24,10 @@
 
 #include "crossfade_script.h"
 #include "engine/audio_engine.h"
+#include "engine/software_mixer.h"
 #include "outputs/null_output.h"
 #include "outputs/portaudio_output.h"
 #include "runtime/clock.h"
-#include "engine/software_mixer.h"
 #include "tone_disc.h"
 
 namespace {
@@ -33,6 +36,9 @@ using namespace korbix;
 
 constexpr int kBufferFrames = 256;
 constexpr auto kPassInterval = std::chrono::milliseconds(1);  // the set player's pace at its busiest
+// Audio played short of the wall time by more than this is a gap someone heard: a few buffers of
+// start-up and the last callback in flight, far less than the 6-23 ms gaps of a starved sink.
+constexpr double kMostMissingSeconds = 0.050;
 
 // The load: a child process with one spinning thread per core, at the same priority as we are.
 pid_t startLoad(unsigned cores) {
@@ -68,6 +74,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<AudioOutput> output;
   NullOutput* nullOutput = nullptr;
+  PortAudioOutput* deviceOutput = nullptr;
   if (device.empty()) {
     auto null = std::make_unique<NullOutput>(engine, kBufferFrames);
     nullOutput = null.get();
@@ -77,16 +84,19 @@ int main(int argc, char** argv) {
     PortAudioOptions options;
     options.device = device;
     options.framesPerBuffer = kBufferFrames;
-    output = PortAudioOutput::open(engine, options, &whyNot);
-    if (!output) {
+    auto opened = PortAudioOutput::open(engine, options, &whyNot);
+    if (!opened) {
       std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), whyNot.c_str());
       return 1;
     }
+    deviceOutput = opened.get();
+    output = std::move(opened);
   }
 
   const pid_t load = startLoad(cores);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the load settle on every core
   output->start();
+  const auto playing = std::chrono::steady_clock::now();
 
   std::unique_ptr<bench::CrossfadeScript> script;
   int64_t transition = -1;
@@ -103,19 +113,29 @@ int main(int argc, char** argv) {
     script->pass(ms % bench::CrossfadeScript::kLengthMs);
     std::this_thread::sleep_for(kPassInterval);
   }
+  const uint64_t rendered = engine.renderedFrames();
+  const double wallPlaying =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - playing).count();
   output->stop();
   kill(load, SIGKILL);
   waitpid(load, nullptr, 0);
 
-  const double played = static_cast<double>(engine.renderedFrames()) / kSampleRate;
+  const double played = static_cast<double>(rendered) / kSampleRate;
+  const double missing = wallPlaying - played;
+  const uint64_t deviceUnderflows = deviceOutput ? deviceOutput->deviceUnderflows() : 0;
   std::printf("output: %s, %d-frame buffer\n", output->name().c_str(), kBufferFrames);
   std::printf("load: %u spinning threads in another process (%u cores)\n", cores, cores);
-  std::printf("played: %.1f s of audio in %d s\n", played, seconds);
-  std::printf("underruns: %llu\n", static_cast<unsigned long long>(engine.underruns()));
+  std::printf("played: %.3f s of audio in %.3f s of wall time (%.1f ms missing)\n", played, wallPlaying,
+              1000.0 * missing);
+  std::printf("underruns: %llu (engine)\n", static_cast<unsigned long long>(engine.underruns()));
+  if (deviceOutput)
+    std::printf("device underflows: %llu\n", static_cast<unsigned long long>(deviceUnderflows));
   if (nullOutput) {
     std::printf("late blocks: %llu (pacing thread %s)\n",
                 static_cast<unsigned long long>(nullOutput->lateBlocks()),
                 nullOutput->realtimePriority() ? "real-time" : "at normal priority");
   }
-  return engine.underruns() == 0 ? 0 : 2;
+  const bool heardAll = engine.underruns() == 0 && deviceUnderflows == 0 && missing <= kMostMissingSeconds;
+  if (!heardAll) std::printf("FAILED: the listener heard dropouts\n");
+  return heardAll ? 0 : 2;
 }

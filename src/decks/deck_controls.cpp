@@ -175,7 +175,7 @@ void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
     const QString older = status.panelText(1).left(kProbeTextLimit);
     status.setPanelText(1, (QString::number(f - prev) + older).left(kProbeTextLimit));
     prev = f;
-    context_.pump.letEventsRun();
+    context_.pump.letEventsRunPromptly();  // its figures are the drive's moves per poll
   }
   timer.setEnabled(true);
   status.setPanelText(0, QString());

@@ -183,12 +183,15 @@ void CDDrive::cdPlay(uint32_t id, uint32_t from, uint32_t to) {
 
 void CDDrive::cdStop(uint32_t id) {
   CdDevice* d = device(id);
-  if (d && cdMode(id) == kModePlay) d->stop();
+  if (!d) return;
+  d->disarm();  // a drive waiting for its armed start does not play, but must not start either
+  if (cdMode(id) == kModePlay) d->stop();
 }
 
 void CDDrive::cdPauseResume(uint32_t id) {
   CdDevice* d = device(id);
   if (!d) return;
+  d->disarm();
   // A paused drive reports itself as stopped, so "stopped" is the one mode that resumes.
   if (cdMode(id) == kModeStop) {
     d->play(0, 0);
@@ -198,7 +201,10 @@ void CDDrive::cdPauseResume(uint32_t id) {
 }
 
 void CDDrive::cdSetDoor(uint32_t id, bool close) {
-  if (CdDevice* d = device(id)) d->setDoor(close);
+  CdDevice* d = device(id);
+  if (!d) return;
+  d->disarm();
+  d->setDoor(close);
 }
 
 uint32_t CDDrive::cdPosition(uint32_t id) {
@@ -207,8 +213,30 @@ uint32_t CDDrive::cdPosition(uint32_t id) {
   return d->position().value_or(kNoPosition);
 }
 
+bool CDDrive::cdArmPlay(uint32_t id, uint32_t from, uint32_t to, uint32_t partnerId, uint32_t at) {
+  CdDevice* d = device(id);
+  CdDevice* partner = device(partnerId);
+  return d && partner && d != partner && d->armPlay(from, to, *partner, at);
+}
+
+bool CDDrive::cdFollowEnvelope(uint32_t id, uint32_t track, const Envelope* envelope) {
+  CdDevice* d = device(id);
+  return d && d->followEnvelope(track, envelope);
+}
+
+void CDDrive::cdDisarm(uint32_t id) {
+  if (CdDevice* d = device(id)) d->disarm();
+}
+
+std::optional<int32_t> CDDrive::cdArmedStartLateness(uint32_t id) {
+  CdDevice* d = device(id);
+  if (!d) return std::nullopt;
+  return d->armedStartLateness();
+}
+
 void CDDrive::cdSeek(uint32_t id, uint32_t to) {
   CdDevice* d = device(id);
+  if (d) d->disarm();
   // A drive without a device cannot seek either; the set player learns of it the same way.
   if (d && d->seek(to)) return;
   dialogs_.ask({QString::fromLatin1(kSeekFailedText), QString::fromLatin1(kSeekCaption), DialogIcon::None,

@@ -12,6 +12,7 @@
 namespace korbix {
 
 class Dialogs;
+struct Envelope;
 
 /// What cdMode gives when the device cannot tell its mode: none of kModeNotReady, kModeStop and
 /// kModePlay, so that every caller's comparison with them reads "not that mode".
@@ -66,6 +67,17 @@ class CDDrive {
   uint32_t cdPosition(uint32_t id);
   /// Waits until the drive is there; shows "CAN NOT SEEK CD!" when the seek fails.
   void cdSeek(uint32_t id, uint32_t to);
+  /// Arms drive `id`, sought to `from`, to play from `from` to `to` by itself on the sample at which
+  /// drive `partnerId` has played up to `at` (CdDevice::armPlay). False when the drives cannot; then
+  /// the caller starts the play itself. Every other command to drive `id` takes the arm back.
+  bool cdArmPlay(uint32_t id, uint32_t from, uint32_t to, uint32_t partnerId, uint32_t at);
+  /// While drive `id` plays, its channel follows `envelope` at its position in `track`
+  /// (CdDevice::followEnvelope); nullptr ends that. False when the drive cannot.
+  bool cdFollowEnvelope(uint32_t id, uint32_t track, const Envelope* envelope);
+  /// Takes back an arm of drive `id` that has not started it yet.
+  void cdDisarm(uint32_t id);
+  /// When the last arm of drive `id` has started it: the CD frames past its point at which it did.
+  std::optional<int32_t> cdArmedStartLateness(uint32_t id);
 
   uint32_t cd1DeviceId = 0;
   uint32_t cd2DeviceId = 0;

@@ -91,6 +91,13 @@ void VolumeChannels::setChannelLevel(int channel, int level) {
   if (c.trackBar != nullptr) c.trackBar->setValue(kMaxLevel - levelOf(c.volume));
 }
 
+void VolumeChannels::showChannelLevel(int channel) {
+  if (channel < 0 || channel >= kChannelCount) return;
+  tVolumeChannel& c = context_.channels[channel];
+  context_.mixer.getVolume(c.auxDevice, c.volume);
+  if (c.trackBar != nullptr) c.trackBar->setValue(kMaxLevel - levelOf(c.volume));
+}
+
 void VolumeChannels::TrackBar2Change(QObject* sender) {
   const auto* slider = qobject_cast<const TrackBar*>(sender);
   if (slider == nullptr) return;

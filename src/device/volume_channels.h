@@ -48,6 +48,9 @@ class VolumeChannels {
   /// read back.
   void setChannelLevel(int channel, int level);
   void TrackBar2Change(QObject* sender);
+  /// Reads the channel's volume back from its device (which may have changed it by itself, as the
+  /// engine does when it follows an envelope) and puts the slider there.
+  void showChannelLevel(int channel);
 
  private:
   VolumeChannelsContext context_;

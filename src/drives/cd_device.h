@@ -7,6 +7,9 @@
 
 namespace korbix {
 
+class SoftwareDrive;
+struct Envelope;
+
 /// Device modes as the CD drive operations report them.
 inline constexpr uint32_t kModeNotReady = 524;
 inline constexpr uint32_t kModeStop = 525;
@@ -53,6 +56,24 @@ class CdDevice {
   virtual bool seek(uint32_t to) = 0;
   /// Opening returns at once; closing returns when the tray is closed.
   virtual bool setDoor(bool close) = 0;
+
+  /// Arms a play from `from` to `to` that the device starts by itself, on the sample at which
+  /// `partner` has played up to `at` (or has stopped at its own end before it): a drive sought to
+  /// `from` then starts on time whatever the user-interface thread is doing. False when the device
+  /// cannot do that with this partner; then nothing is armed. Any command to the device takes the arm
+  /// back, but a play from `from` to `to` finds the device playing from the arm and leaves it so.
+  virtual bool armPlay(uint32_t /*from*/, uint32_t /*to*/, CdDevice& /*partner*/, uint32_t /*at*/) {
+    return false;
+  }
+  /// Takes back an arm that has not started the device yet.
+  virtual void disarm() {}
+  /// When the last arm has started the device: how many CD frames past `at` the partner was then.
+  virtual std::optional<int32_t> armedStartLateness() { return std::nullopt; }
+  /// From now on, while the device plays, its channel's level follows `envelope` at its position in
+  /// track `track` (AudioEngine::followEnvelope); nullptr ends that. False when the device cannot.
+  virtual bool followEnvelope(uint32_t /*track*/, const Envelope* /*envelope*/) { return false; }
+  /// The software drive that plays this device through the audio engine, if any: what an arm watches.
+  virtual SoftwareDrive* softwareDrive() { return nullptr; }
 };
 
 }  // namespace korbix

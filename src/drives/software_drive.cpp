@@ -152,6 +152,48 @@ bool SoftwareDrive::play(uint32_t from, uint32_t to) {
   return true;
 }
 
+std::optional<std::pair<int64_t, int64_t>> SoftwareDrive::playFrames(uint32_t from, uint32_t to) const {
+  if (from == 0 || to == 0) return std::nullopt;
+  const auto fromSector = sectorOf(from);
+  const auto toSector = sectorOf(to);
+  if (!fromSector || !toSector || *fromSector > *toSector) return std::nullopt;
+  return std::make_pair(sectorToFrame(*fromSector), sectorToFrame(*toSector));
+}
+
+bool SoftwareDrive::armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) {
+  SoftwareDrive* other = partner.softwareDrive();
+  if (other == nullptr || other == this || &other->engine_ != &engine_) return false;
+  if (!hasMedia() || disc_->toc().tracks.empty() || !other->hasMedia()) return false;
+  const auto frames = playFrames(from, to);
+  const auto atSector = other->sectorOf(at);
+  if (!frames || !atSector) return false;
+  return engine_.armStart(voice_, frames->first, frames->second, other->voice_, sectorToFrame(*atSector));
+}
+
+bool SoftwareDrive::followEnvelope(uint32_t track, const Envelope* envelope) {
+  if (envelope == nullptr) {
+    engine_.stopFollowing(voice_);
+    return true;
+  }
+  if (!hasMedia()) return false;
+  for (const TocTrack& t : disc_->toc().tracks) {
+    if (t.number != static_cast<int>(track)) continue;
+    engine_.followEnvelope(voice_, *envelope, sectorToFrame(t.startLba));
+    return true;
+  }
+  return false;
+}
+
+void SoftwareDrive::disarm() {
+  engine_.disarm(voice_);
+}
+
+std::optional<int32_t> SoftwareDrive::armedStartLateness() {
+  const auto late = engine_.armedStartLateness(voice_);
+  if (!late) return std::nullopt;
+  return static_cast<int32_t>(std::min<int64_t>(*late / kSamplesPerSector, INT32_MAX));
+}
+
 bool SoftwareDrive::stop() {
   if (!hasMedia()) return false;
   engine_.stop(voice_);

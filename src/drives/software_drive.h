@@ -59,6 +59,12 @@ class SoftwareDrive final : public CdDevice {
   bool pause() override;
   bool seek(uint32_t to) override;
   bool setDoor(bool close) override;
+  /// Works with a partner that plays on the same engine.
+  bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override;
+  void disarm() override;
+  std::optional<int32_t> armedStartLateness() override;
+  SoftwareDrive* softwareDrive() override { return this; }
+  bool followEnvelope(uint32_t track, const Envelope* envelope) override;
 
   /// Loads a disc, as the user does who opens the tray, puts the disc on it and closes it: the tray
   /// ends closed, the drive stopped at the start of the first track. A drive that held a disc with
@@ -75,6 +81,8 @@ class SoftwareDrive final : public CdDevice {
   void attach(DiscSource* disc);
   void cueStart();
   std::optional<int64_t> sectorOf(uint32_t tmsf) const;
+  /// The engine frames a play from `from` to `to` covers, as play() reads them; none when refused.
+  std::optional<std::pair<int64_t, int64_t>> playFrames(uint32_t from, uint32_t to) const;
   uint32_t tmsfOf(int64_t sector) const;
   int trackIndexOf(int64_t sector) const;
   int64_t endFrame() const;

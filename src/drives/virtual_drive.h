@@ -50,6 +50,15 @@ class VirtualDrive final : public CdDevice {
   bool stop() override { return drive_.stop(); }
   bool pause() override { return drive_.pause(); }
   bool seek(uint32_t to) override { return drive_.seek(to); }
+  bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override {
+    return drive_.armPlay(from, to, partner, at);
+  }
+  void disarm() override { drive_.disarm(); }
+  std::optional<int32_t> armedStartLateness() override { return drive_.armedStartLateness(); }
+  SoftwareDrive* softwareDrive() override { return &drive_; }
+  bool followEnvelope(uint32_t track, const Envelope* envelope) override {
+    return drive_.followEnvelope(track, envelope);
+  }
   bool setDoor(bool close) override;
 
  private:

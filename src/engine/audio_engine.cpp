@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
@@ -60,6 +61,7 @@ void AudioEngine::post(Command command) {
   Voice& v = *voices_[command.voice];
   VoiceControl& control = v.control;
   control.last = command;
+  if (command.kind != Command::Kind::arm) control.armedFrom.reset();
   if (controlIsConsumer()) {
     takeCommands();
     apply(command);
@@ -76,11 +78,14 @@ void AudioEngine::post(Command command) {
 // One command with the effect of `earlier` then `later`, both of one voice, on a render thread that
 // may or may not have taken up `earlier` already (taking it up twice must do no harm).
 AudioEngine::Command AudioEngine::coalesce(const Command& earlier, const Command& later) {
-  const bool earlierPositions = earlier.kind == Command::Kind::cue || earlier.kind == Command::Kind::play;
+  // An arm stands the voice where it starts, as a cue does, and carries all it needs.
+  const bool earlierPositions = earlier.kind == Command::Kind::cue || earlier.kind == Command::Kind::play ||
+                                earlier.kind == Command::Kind::arm;
   Command both = later;
   switch (later.kind) {
     case Command::Kind::cue:
     case Command::Kind::play:
+    case Command::Kind::arm:
       break;  // a new position: nothing before it matters
     case Command::Kind::stop:
       // Positioned, then stopped before a frame was heard: stopped at the new position.
@@ -118,6 +123,7 @@ void AudioEngine::setRendering(bool rendering) {
 void AudioEngine::setSource(int voice, DiscSource* source) {
   rtCheckMayBlock("AudioEngine::setSource");
   stop(voice);
+  stopFollowing(voice);  // another disc: the entry whose envelope it was has gone with the old one
   voices_[voice]->reader.setSource(source);
   voices_[voice]->control.buffered = false;
 }
@@ -128,6 +134,13 @@ void AudioEngine::play(int voice, int64_t fromFrame, int64_t toFrame, int64_t en
   const VoiceStatus now = status(voice);
   control.endFrame = endFrame;
   toFrame = std::min(toFrame, endFrame);
+  if (control.armedFrom == fromFrame && control.armedTo == toFrame) {
+    // The very start that was armed: the voice plays from there already, or starts now if the render
+    // thread has not got to the arm's point. Either way it goes on from where it is, no jump.
+    post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation,
+                 now.frame, toFrame});
+    return;
+  }
   if (control.buffered && !now.playing && now.frame == fromFrame) {
     // Stopped right there with the audio buffered: start with it, no gap.
     post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation,
@@ -146,6 +159,53 @@ void AudioEngine::resume(int voice, int64_t toFrame) {
   const int64_t from = status(voice).frame;
   post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation, from,
                std::min(toFrame, control.endFrame)});
+}
+
+bool AudioEngine::armStart(int voice, int64_t fromFrame, int64_t toFrame, int watch, int64_t atFrame) {
+  if (watch == voice || watch < 0 || watch >= kVoices) return false;
+  Voice& v = *voices_[voice];
+  VoiceControl& control = v.control;
+  const VoiceStatus now = status(voice);
+  if (!control.buffered || now.playing || now.frame != fromFrame) return false;
+  toFrame = std::min(toFrame, control.endFrame);
+  v.armedLateness.store(-1, std::memory_order_relaxed);
+  Command arm{Command::Kind::arm, static_cast<uint8_t>(voice),
+              nextSeq(voice),     control.generation,
+              fromFrame,          toFrame};
+  arm.watch = static_cast<uint8_t>(watch);
+  arm.armToken = v.disarms.load(std::memory_order_relaxed);
+  arm.atFrame = atFrame;
+  post(arm);
+  control.armedFrom = fromFrame;
+  control.armedTo = toFrame;
+  return true;
+}
+
+void AudioEngine::disarm(int voice) {
+  Voice& v = *voices_[voice];
+  v.disarms.fetch_add(1, std::memory_order_release);
+  v.control.armedFrom.reset();
+  if (controlIsConsumer()) v.rt.armed = false;
+}
+
+std::optional<int64_t> AudioEngine::armedStartLateness(int voice) const {
+  const int64_t late = voices_[voice]->armedLateness.load(std::memory_order_acquire);
+  if (late < 0) return std::nullopt;
+  return late;
+}
+
+void AudioEngine::followEnvelope(int voice, const Envelope& envelope, int64_t trackStartFrame) {
+  Follow follow;
+  follow.on = true;
+  follow.trackStartSector = frameToSector(trackStartFrame);
+  follow.envelope = envelope;
+  voices_[voice]->follow.publish(follow);
+  if (controlIsConsumer()) takeCommands();
+}
+
+void AudioEngine::stopFollowing(int voice) {
+  voices_[voice]->follow.publish(Follow{});
+  if (controlIsConsumer()) takeCommands();
 }
 
 void AudioEngine::stop(int voice) {
@@ -203,6 +263,7 @@ void AudioEngine::takeCommands() {
   // After the queue: an overflow slot only ever holds commands newer than the queued ones.
   for (int voice = 0; voice < kVoices; ++voice) {
     if (const auto command = voices_[voice]->overflow.take()) apply(*command);
+    if (const auto follow = voices_[voice]->follow.take()) voices_[voice]->rt.follow = *follow;
   }
 }
 
@@ -213,6 +274,7 @@ void AudioEngine::apply(const Command& command) {
   switch (command.kind) {
     case Command::Kind::cue:
     case Command::Kind::play:
+    case Command::Kind::arm:
       rt.generation = command.generation;
       rt.frame = command.frame;
       rt.toFrame = command.toFrame;
@@ -228,6 +290,11 @@ void AudioEngine::apply(const Command& command) {
   }
   // A resume of a voice that plays anyway goes on sounding; anything else begins afresh.
   if (!(command.kind == Command::Kind::resume && wasPlaying && !command.restart)) rt.started = false;
+  // Every command but an arm takes back the one before it.
+  rt.armed = command.kind == Command::Kind::arm;
+  rt.armWatch = command.watch;
+  rt.armToken = command.armToken;
+  rt.armAt = command.atFrame;
   rt.seq = command.seq;
   rt.inSegment = v.feed.enter(rt.generation);
   if (rt.playing && currentFrame(command.voice) >= rt.toFrame) rt.playing = false;
@@ -273,12 +340,56 @@ void AudioEngine::feedVoiceNow(int voice, int64_t frames) {
   }
 }
 
+bool AudioEngine::armedOn(int voice, int watch) const {
+  const Voice& v = *voices_[voice];
+  return v.rt.armed && v.rt.armWatch == watch;
+}
+
+int AudioEngine::fireArm(int voice, int64_t watchFrom, int frames) {
+  Voice& v = *voices_[voice];
+  VoiceRt& rt = v.rt;
+  if (rt.armToken != v.disarms.load(std::memory_order_acquire)) {
+    rt.armed = false;  // taken back before it was due
+    return -1;
+  }
+  const VoiceRt& watched = voices_[rt.armWatch]->rt;
+  const int64_t watchTo = currentFrame(rt.armWatch);
+  int64_t offset = 0;
+  int64_t late = 0;
+  if (watchFrom >= rt.armAt) {
+    late = watchFrom - rt.armAt;  // armed after the point had passed: start at once
+  } else if (watchTo >= rt.armAt) {
+    // The watched voice's audio of this block lies from the block's start on, without a gap.
+    offset = rt.armAt - watchFrom;
+  } else if (!watched.playing && watchTo >= watched.toFrame) {
+    offset = watchTo - watchFrom;  // it stopped at its own end first: right after its last frame
+  } else {
+    return -1;
+  }
+  rt.armed = false;
+  rt.playing = rt.toFrame > currentFrame(voice);
+  rt.started = false;
+  v.armedLateness.store(late, std::memory_order_release);
+  return static_cast<int>(std::min<int64_t>(offset, frames));
+}
+
 void AudioEngine::renderBlock(float* out, int frames) {
   std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * kChannels);
   bool sounded = false;
-  for (int voice = 0; voice < kVoices; ++voice) {
-    if (synchronous()) feedVoiceNow(voice, frames);
-    sounded = renderVoice(voice, out, frames) || sounded;
+  // A voice armed on the other goes second, so that it can start on the very sample at which the
+  // other passes the arm's point in this block.
+  const int first = armedOn(0, 1) ? 1 : 0;
+  const int64_t firstFrom = currentFrame(first);
+  for (const int voice : {first, 1 - first}) {
+    int offset = 0;
+    if (voice != first && armedOn(voice, first)) {
+      offset = fireArm(voice, firstFrom, frames);
+      if (offset < 0) offset = frames;  // not yet
+    }
+    const int n = frames - offset;
+    float* mix = out + static_cast<ptrdiff_t>(offset) * kChannels;
+    if (synchronous()) feedVoiceNow(voice, n);
+    sounded = renderFollowing(voice, mix, n) || sounded;
   }
 
   const float master = gainFromVolumeWord(volumeWords_[kMasterChannel].load(std::memory_order_relaxed));
@@ -297,6 +408,33 @@ void AudioEngine::renderBlock(float* out, int frames) {
     }
   }
   for (int voice = 0; voice < kVoices; ++voice) publish(voice);
+}
+
+void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
+  const Follow& follow = voices_[voice]->rt.follow;
+  const int64_t inTrack = frameToSector(frame) - follow.trackStartSector;
+  const auto position = static_cast<int32_t>(
+      std::clamp<int64_t>(inTrack, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  const std::optional<int32_t> level =
+      envelopeSentLevel(follow.envelope.points.data(), follow.envelope.count, position);
+  if (level) volumeWords_[voice].store(volumeWordOfLevel(*level), std::memory_order_relaxed);
+}
+
+bool AudioEngine::renderFollowing(int voice, float* mix, int frames) {
+  const VoiceRt& rt = voices_[voice]->rt;
+  if (!rt.follow.on) return renderVoice(voice, mix, frames);
+  bool sounded = false;
+  for (int done = 0; done < frames;) {
+    const int64_t at = currentFrame(voice);
+    if (rt.playing) setFollowedLevel(voice, at);
+    // Up to the end of the sector, whose level is the one just set.
+    const int64_t sectorEnd = (frameToSector(at) + 1) * kSamplesPerSector;
+    const int n = static_cast<int>(std::min<int64_t>(frames - done, sectorEnd - at));
+    sounded = renderVoice(voice, mix + static_cast<ptrdiff_t>(done) * kChannels, n) || sounded;
+    done += n;
+    if (currentFrame(voice) == at) break;  // stopped, waiting or short of audio: nothing more moves
+  }
+  return sounded;
 }
 
 bool AudioEngine::renderVoice(int voice, float* mix, int frames) {

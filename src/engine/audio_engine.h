@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/disc_reader.h"
+#include "engine/envelope.h"
 #include "engine/gain_ramp.h"
 #include "engine/latest_value.h"
 #include "engine/spsc_queue.h"
@@ -71,6 +73,30 @@ class AudioEngine {
   /// mode at most `kSeekTimeout`). False when the reader did not deliver in time.
   bool seek(int voice, int64_t frame, int64_t endFrame);
 
+  /// Control thread, non-blocking, lock-free. Arms a voice that stands stopped at `fromFrame` with its
+  /// audio buffered (after seek()) to start playing up to `toFrame` on the very sample at which voice
+  /// `watch` has played everything before `atFrame`, or has stopped by itself at its own end before
+  /// it. The render thread starts it, so the start is exact whatever the control thread does then.
+  /// Any command to the voice disarms it; play() from `fromFrame` to the same `toFrame` finds the voice
+  /// started by its arm and leaves it playing. False (nothing armed) when the voice is not standing
+  /// at `fromFrame` with its audio buffered, or `watch` is the voice itself.
+  bool armStart(int voice, int64_t fromFrame, int64_t toFrame, int watch, int64_t atFrame);
+  /// Control thread, non-blocking, lock-free. Takes back an arm the render thread has not acted on; a
+  /// voice it has started plays on.
+  void disarm(int voice);
+  /// Control thread, non-blocking. When the voice's last arm has started it: how many frames past
+  /// the arm's point the watched voice stood then (0: on the sample). None while it has not.
+  std::optional<int64_t> armedStartLateness(int voice) const;
+
+  /// Control thread, non-blocking, lock-free. From the next render on, while the voice plays, its
+  /// channel's volume word follows `envelope` at the voice's own position, sector by sector: the
+  /// level envelopeSentLevel gives at the CD frames from `trackStartFrame` (where the entry's track
+  /// begins), written from the first sample of each sector; where it gives none the word stays as
+  /// it is. So a fade goes on whatever the control thread does. setSource() ends it.
+  void followEnvelope(int voice, const Envelope& envelope, int64_t trackStartFrame);
+  /// Control thread, non-blocking, lock-free. The channel keeps the word it has from now on.
+  void stopFollowing(int voice);
+
   struct VoiceStatus {
     int64_t frame = 0;  // the next frame the voice renders: everything before it has been heard
     bool playing = false;
@@ -121,14 +147,23 @@ class AudioEngine {
 
  private:
   struct Command {
-    enum class Kind : uint8_t { cue, play, resume, stop };
+    enum class Kind : uint8_t { cue, play, resume, stop, arm };
     Kind kind = Kind::stop;
     uint8_t voice = 0;
     uint32_t seq = 0;
     uint32_t generation = 0;
     int64_t frame = 0;
     int64_t toFrame = 0;
-    bool restart = false;  // a resume that begins afresh though the voice plays (a stop came between)
+    bool restart = false;   // a resume that begins afresh though the voice plays (a stop came between)
+    uint8_t watch = 0;      // arm: the voice whose position starts this one
+    uint32_t armToken = 0;  // arm: valid while the voice's disarm count is still this
+    int64_t atFrame = 0;    // arm: the watched voice's frame at which this one starts
+  };
+
+  struct Follow {
+    bool on = false;
+    int64_t trackStartSector = 0;
+    Envelope envelope;
   };
 
   // Render-thread state of one voice.
@@ -140,6 +175,11 @@ class AudioEngine {
     bool playing = false;
     bool started = false;    // a frame has been played since the last play command
     bool inSegment = false;  // the feed is inside the segment of `generation`
+    bool armed = false;      // waits, stopped, for the watched voice to reach `armAt`
+    uint8_t armWatch = 0;
+    uint32_t armToken = 0;
+    int64_t armAt = 0;
+    Follow follow;
     GainRamp gain;
   };
 
@@ -150,6 +190,8 @@ class AudioEngine {
     bool buffered = false;  // the reader holds a segment of the current source
     int64_t endFrame = 0;   // where the current source's audio ends
     Command last;
+    std::optional<int64_t> armedFrom;  // the start the last command armed, until another command
+    int64_t armedTo = 0;
     bool overflowing = false;  // commands go to the voice's overflow slot until it has been taken up
     Command overflowed;        // what was published there last
   };
@@ -164,6 +206,14 @@ class AudioEngine {
     LatestValue<Command> overflow;
     // Render -> control: frame (bits 0-31), playing (bit 32), seq (bits 33-63 hold its low 31 bits).
     std::atomic<uint64_t> status{0};
+    // Control -> render: counts disarms, so that an arm taken back is never acted on, whatever the
+    // state of the command queue.
+    std::atomic<uint32_t> disarms{0};
+    // Render -> control: when the last arm started the voice, the watched voice's frames past the
+    // arm's point then; -1 while it has not.
+    std::atomic<int64_t> armedLateness{-1};
+    // Control -> render: the envelope the channel follows.
+    LatestValue<Follow> follow;
   };
 
   // Render works in pieces of this size, so its scratch buffers are fixed.
@@ -178,6 +228,13 @@ class AudioEngine {
   void publish(int voice);
   void renderBlock(float* out, int frames);
   bool renderVoice(int voice, float* mix, int frames);  // true when the voice sounded
+  // renderVoice, sector by sector while the voice follows an envelope, its level set at each.
+  bool renderFollowing(int voice, float* mix, int frames);
+  void setFollowedLevel(int voice, int64_t frame);
+  // Starts an armed voice if the voice it watches, rendered from `watchFrom` in this block, has reached
+  // the arm's point: the offset in the block of its first frame, or -1.
+  int fireArm(int voice, int64_t watchFrom, int frames);
+  bool armedOn(int voice, int watch) const;
   int64_t currentFrame(int voice) const;
   void feedVoiceNow(int voice, int64_t frames);
   uint32_t nextSeq(int voice);

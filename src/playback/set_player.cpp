@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "cdtime/cd_time.h"
 #include "decks/deck.h"
@@ -70,6 +71,14 @@ int32_t framesBetween(int32_t a, int32_t b) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+/// Where the entry hands over to the next one: at its mix point, or where its drive stops by itself
+/// when that comes first. The drive is played to the frame before the end point and stands there
+/// once it has played everything before it, so an entry whose end is at or before its mix point (as
+/// every entry is before its marks are moved) hands over the moment its last frame has been heard.
+int32_t handoverFrame(const tSongShape& entry) {
+  return std::min(entry.mixFrame, framesBetween(entry.endFrame, 1));
+}
+
 /// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
 /// far past any mix point.
 int32_t framesInTrack(uint32_t tmsf) {
@@ -105,6 +114,7 @@ class PlayRun {
   Outcome mainLoop();
   Outcome seekStep();
   Outcome transitionLoop();
+  Outcome transitionPasses();
   void end(Outcome outcome);
 
   /// The entry, if it is still in the set.
@@ -129,6 +139,23 @@ class PlayRun {
   void applyEnvelope(const tSongShape& entry, int channel, int32_t position) {
     korbix::applyEnvelope(context_.volumes, entry, channel, position);
   }
+  void applyEnvelopeStart(const tSongShape& entry, int channel, int32_t position) {
+    korbix::applyEnvelopeStart(context_.volumes, entry, channel, position);
+  }
+  /// The envelope's level on the deck's channel: written by the engine as the drive plays when the
+  /// drive follows the entry's envelope (then only the slider is brought to it here), else here.
+  void followOrApply(const tSongShape& entry, int deck, int32_t position) {
+    if (followed_[deck]) {
+      context_.volumes.showChannelLevel(deck);
+    } else {
+      applyEnvelope(entry, deck, position);
+    }
+  }
+  void follow(int deck, const tSongShape& entry);
+  void stopFollowing(int deck);
+  void armNext(const tSongShape& next, const EntryRef& nextRef);
+  bool armStillHolds(const tSongShape& entry);
+  void disarmNext();
   void placeMarker(const tSongShape& entry, int32_t position, bool scroll);
   void showPlayedTime();
   void showRemaining();
@@ -158,6 +185,19 @@ class PlayRun {
   int d_ = 0;          // the deck of the entry being started or played
   EntryRef current_;   // the entry being started or played
   EntryRef previous_;  // the entry whose tail fades out on the other deck
+
+  /// The start of the next entry armed in the other drive, and the marks it was armed with: an edit
+  /// of any of them, or another entry following now, takes the arm back.
+  struct Armed {
+    EntryRef next;
+    int32_t track = 0;
+    int32_t from = 0;
+    int32_t end = 0;
+    int32_t handover = 0;
+  };
+  std::optional<Armed> armed_;
+  // The decks whose drive follows an entry's envelope by itself.
+  std::array<bool, 2> followed_{false, false};
 };
 
 void PlayRun::run() {
@@ -169,7 +209,14 @@ void PlayRun::run() {
   context_.stopRequested = false;
   savedInterval_ = timer.interval();
   timer.setInterval(kPlayingIntervalMs);
+  // An edit takes an armed start back at once: the loop may not get its next pass before the mix
+  // point (a box opened right after the edit).
+  set_.setLayoutWatcher([this] {
+    const Entry entry = live(current_);
+    if (armed_ && (!entry || !armStillHolds(*entry))) disarmNext();
+  });
   end(playEntries());
+  set_.setLayoutWatcher({});
 }
 
 Outcome PlayRun::playEntries() {
@@ -224,8 +271,11 @@ Start PlayRun::startEntry() {
   const int32_t track = entry->trackNo;
   const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
   // The drive plays on to the entry's end point by itself; the player never stops it.
+  // After an armed start the drive already plays from `first`: the request finds it so and leaves it.
   context_.drives.cdPlay(deck.deviceId, trackPosition(track, first),
                          trackPosition(track, framesBetween(entry->endFrame, 1)));
+  armed_.reset();
+  follow(d_, *entry);
   fromFrame_ = 0;
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
@@ -243,13 +293,21 @@ Start PlayRun::startEntry() {
 
 Outcome PlayRun::mainLoop() {
   const int other = 1 - d_;
+  bool firstPass = true;
   do {
     letEventsRun();
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
     const int32_t position = deckPosition(d_);
-    remaining_ = framesBetween(entry->mixFrame, position);
-    applyEnvelope(*entry, d_, position);
+    remaining_ = framesBetween(handoverFrame(*entry), position);
+    // The first pass sets the level the entry begins at, even at the very start of its track and
+    // even when that is silence; later passes follow the envelope as it sends.
+    if (firstPass) {
+      applyEnvelopeStart(*entry, d_, position);
+    } else {
+      followOrApply(*entry, d_, position);
+    }
+    firstPass = false;
 
     const EntryRef nextRef = following(current_);
     if (const Entry next = live(nextRef)) {
@@ -291,35 +349,89 @@ Outcome PlayRun::seekStep() {
   // play request at the mix point then seeks by itself.
   context_.drives.cdSeek(context_.decks[other].deviceId, to);
   if (!live(current_)) return Outcome::LeftSet;
-  // The other channel starts at the level at which the next entry begins.
-  if ((next = live(nextRef))) applyEnvelope(*next, other, next->startFrame);
+  // The other channel starts at the level at which the next entry begins, so that its first sample
+  // is heard at the envelope's level (silent for a fade-in from nothing), not at the channel's old one.
+  if ((next = live(nextRef))) {
+    applyEnvelopeStart(*next, other, next->startFrame);
+    // Before the arm: an armed start must find the envelope in place for its first sample.
+    follow(other, *next);
+    armNext(*next, nextRef);
+  }
   context_.Timer1.setEnabled(false);
   return Outcome::Next;
 }
 
 Outcome PlayRun::transitionLoop() {
+  const Outcome outcome = transitionPasses();
+  if (outcome != Outcome::Next) disarmNext();
+  return outcome;
+}
+
+Outcome PlayRun::transitionPasses() {
   do {
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
     // The next entry has left the set and nothing follows any more: this one is the last now.
     if (!live(following(current_))) return Outcome::Done;
+    if (armed_ && !armStillHolds(*entry)) disarmNext();
     tDeck& deck = context_.decks[d_];
     // The drive itself, not the record of the last tick: the next entry starts within one status
     // query of the mix point.
     deck.lastPosition = context_.drives.cdPosition(deck.deviceId);
     const int32_t position = framesInTrack(deck.lastPosition);
-    remaining_ = framesBetween(entry->mixFrame, position);
-    if (remaining_ <= 0) break;
-    applyEnvelope(*entry, d_, position);
+    remaining_ = framesBetween(handoverFrame(*entry), position);
+    if (remaining_ <= 0) {
+      // Started by its arm, the next entry is as late as the engine started it, however late this
+      // loop came to see the point (a box open, a slow repaint).
+      if (armed_) {
+        if (const auto late = context_.drives.cdArmedStartLateness(context_.decks[1 - d_].deviceId))
+          remaining_ = -*late;
+      }
+      break;
+    }
+    followOrApply(*entry, d_, position);
     showRemaining();
     status(kTransitingText);
     placeMarker(*entry, position, false);
-    letEventsRun();
+    // Armed, the engine starts the next entry; else this loop does, and must see the point at once.
+    if (armed_) {
+      letEventsRun();
+    } else {
+      context_.pump.letEventsRunPromptly();
+    }
   } while (!context_.stopRequested);
 
   if (context_.stopRequested) return Outcome::Stopped;
   if (remaining_ < -kLateFrames) return Outcome::Late;
   return Outcome::Next;
+}
+
+void PlayRun::armNext(const tSongShape& next, const EntryRef& nextRef) {
+  const Entry entry = live(current_);
+  if (!entry) return;
+  const int other = 1 - d_;
+  const int32_t end = framesBetween(next.endFrame, 1);
+  const int32_t handover = handoverFrame(*entry);
+  // The same from and to as the play at the mix point asks for, so that it finds the drive started.
+  if (context_.drives.cdArmPlay(context_.decks[other].deviceId, trackPosition(next.trackNo, next.startFrame),
+                                trackPosition(next.trackNo, end), context_.decks[d_].deviceId,
+                                trackPosition(entry->trackNo, handover))) {
+    armed_ = Armed{nextRef, next.trackNo, next.startFrame, next.endFrame, handover};
+  }
+}
+
+bool PlayRun::armStillHolds(const tSongShape& entry) {
+  const Entry next = live(following(current_));
+  return next && next == live(armed_->next) && next->trackNo == armed_->track &&
+         next->startFrame == armed_->from && next->endFrame == armed_->end &&
+         handoverFrame(entry) == armed_->handover;
+}
+
+void PlayRun::disarmNext() {
+  if (!armed_) return;
+  context_.drives.cdDisarm(context_.decks[1 - d_].deviceId);
+  armed_.reset();
+  stopFollowing(1 - d_);  // the envelope was the next entry's
 }
 
 void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll) {
@@ -352,10 +464,27 @@ void PlayRun::fadeOutPrevious() {
   if (!previous) return;
   const int other = 1 - d_;
   if (context_.decks[other].diskId != previous->diskId.str()) return;
-  applyEnvelope(*previous, other, deckPosition(other));
+  followOrApply(*previous, other, deckPosition(other));
+}
+
+void PlayRun::follow(int deck, const tSongShape& entry) {
+  const std::optional<Envelope> envelope = followedEnvelope(entry);
+  followed_[deck] =
+      envelope && context_.drives.cdFollowEnvelope(context_.decks[deck].deviceId,
+                                                   static_cast<uint32_t>(entry.trackNo), &*envelope);
+}
+
+void PlayRun::stopFollowing(int deck) {
+  if (!followed_[deck]) return;
+  context_.drives.cdFollowEnvelope(context_.decks[deck].deviceId, 0, nullptr);
+  followed_[deck] = false;
 }
 
 void PlayRun::end(Outcome outcome) {
+  disarmNext();  // a stop request or an edit ends the run: the next entry must not start by itself
+  // After the end nothing writes the channels: they stay where the envelopes left them.
+  stopFollowing(0);
+  stopFollowing(1);
   Ticker& timer = context_.Timer1;
   timer.setInterval(savedInterval_);
   timer.setTag(kTagAfterEnd);
@@ -399,6 +528,7 @@ void SetPlayer::playSet(int32_t fromIndex, int32_t fromFrame) {
 void SetPlayer::sb5Click() {
   // cdStop leaves a drive that does not play alone.
   CDDrive& drives = context_.drives;
+  // cdStop also takes back an armed start of a drive that does not play yet.
   drives.cdStop(context_.decks[0].deviceId);
   drives.cdStop(context_.decks[1].deviceId);
   context_.stopRequested = true;

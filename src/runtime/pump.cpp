@@ -6,15 +6,25 @@
 namespace korbix {
 
 namespace {
-// Short enough that the transition to the next entry starts within about a millisecond of the mix
-// point, long enough that a polling loop costs a few per cent of one core.
-constexpr int kHeartbeatMs = 1;
+// What a loop that only shows things needs: the status texts and the marker move 50 times a second,
+// at a small share of one core.
+constexpr int kHeartbeatMs = 20;
+// Short enough that a loop polling a drive acts within about a millisecond of a position.
+constexpr int kPromptHeartbeatMs = 1;
 }  // namespace
 
 RealPump::RealPump() = default;
 RealPump::~RealPump() = default;
 
 void RealPump::letEventsRun() {
+  run(kHeartbeatMs);
+}
+
+void RealPump::letEventsRunPromptly() {
+  run(kPromptHeartbeatMs);
+}
+
+void RealPump::run(int heartbeatMs) {
   auto* dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher == nullptr) return;
   // A precise timer on the application object, for this pass only: its events carry no handler,
@@ -22,7 +32,7 @@ void RealPump::letEventsRun() {
   // heartbeat. Once the loop ends no heartbeat is left to wake an idle program. Each pass has its
   // own timer, so that a loop nested in a handler of another keeps both heartbeats right.
   const int heartbeat =
-      dispatcher->registerTimer(kHeartbeatMs, Qt::PreciseTimer, QCoreApplication::instance());
+      dispatcher->registerTimer(heartbeatMs, Qt::PreciseTimer, QCoreApplication::instance());
   QCoreApplication::sendPostedEvents();
   dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   dispatcher->unregisterTimer(heartbeat);

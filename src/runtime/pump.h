@@ -9,15 +9,23 @@ class Pump {
  public:
   virtual ~Pump() = default;
   virtual void letEventsRun() = 0;
+  /// The same, but back within about a millisecond when nothing happens: for a loop that must act
+  /// on a drive's position itself, on time (a transition whose next drive could not be armed).
+  virtual void letEventsRunPromptly() { letEventsRun(); }
 };
 
-/// Processes Qt events; when none are pending it waits for the next one, with a 1 ms heartbeat so
-/// that a loop polling a drive reacts within about a millisecond without spinning a core.
+/// Processes Qt events; when none are pending it waits for the next one, or for a heartbeat, so that
+/// a polling loop neither spins a core nor stalls. The transitions and fades of a set are timed by
+/// the audio engine, so the plain heartbeat is slow; letEventsRunPromptly keeps the 1 ms one.
 class RealPump final : public Pump {
  public:
   RealPump();
   ~RealPump() override;
   void letEventsRun() override;
+  void letEventsRunPromptly() override;
+
+ private:
+  static void run(int heartbeatMs);
 };
 
 }  // namespace korbix

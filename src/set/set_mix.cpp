@@ -184,6 +184,7 @@ void tSetMix::posValidate() {
   // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
   // entry removed, a set cleared or loaded.
   showMarks();
+  if (layoutWatcher_) layoutWatcher_();
 }
 
 void tSetMix::setSBPos(int index) {

@@ -91,7 +91,12 @@ class tSetMix {
   /// Destroys entry `index` (nothing when there is none) and its line, then lays out again.
   void Remove(int index);
   /// Lays out the timeline, shows the set length in lSetLen and the scroll position in Label16.
+  /// Every edit of the set ends with it; then the layout watcher runs.
   void posValidate();
+  /// Called at the end of every posValidate, so after each edit (entries added, removed, moved,
+  /// marks changed, the set cleared or loaded); empty for none. The set player watches with it
+  /// while it runs.
+  void setLayoutWatcher(std::function<void()> watcher) { layoutWatcher_ = std::move(watcher); }
   /// Scrolls the timeline so that entry `index` begins at the left edge of the view.
   void setSBPos(int index);
   /// Empties the set and the set list; the timeline's scroll position becomes 0.
@@ -129,6 +134,7 @@ class tSetMix {
   int32_t playStartSecs = 0;
 
  private:
+  std::function<void()> layoutWatcher_;
   struct MarkerBinding {
     std::weak_ptr<tSongShape> entry;
     int32_t tSongShape::*field = nullptr;

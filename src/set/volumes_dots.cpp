@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "device/time_values.h"
 #include "device/volume_channels.h"
@@ -13,26 +14,15 @@ namespace korbix {
 
 namespace {
 
-// The factor from an envelope level (0..25) to a channel level (0..255). Written as a long double
-// literal so that it is rounded to the 64-bit significand: 25 * 10.2L is exactly 255, while the
-// double 10.2 would give 254.99999999999997 and truncate to 254.
-constexpr long double kLevelToVolume = 10.2L;
-// Added to a segment's length in frames before dividing by it: keeps the divisor positive when two
-// points share an x, and is why a fade does not quite reach the next point's level at its centre.
-constexpr int64_t kSegmentSlack = 74;
-// Results are truncated to an int; values from a hostile set file are clamped first so that the
-// conversion stays defined (anything this far out is outside 1..255 and never sent anyway).
-constexpr long double kResultLimit = 1e9L;
 // A point's place is kept within this many pixels of its entry: over eleven days of track either way.
 constexpr int64_t kMaxDotCoordinate = 1'000'000;
 
-constexpr int32_t kMaxChannelLevel = 255;
-
-std::optional<int32_t> sent(long double v) {
-  if (std::isnan(v)) return std::nullopt;
-  const auto level = static_cast<int32_t>(std::clamp(v, -kResultLimit, kResultLimit));  // toward zero
-  if (level <= 0 || level > kMaxChannelLevel) return std::nullopt;
-  return level;
+/// The entry's points in chain order.
+std::vector<EnvelopePoint> pointsOf(const tSongShape& entry) {
+  std::vector<EnvelopePoint> points;
+  for (const tVolumesDots* d = entry.firstDot; d != nullptr; d = d->lNext)
+    points.push_back({d->centreX(), d->level()});
+  return points;
 }
 
 }  // namespace
@@ -130,29 +120,37 @@ void drawEnvelope(const tSongShape& entry, QPainter& painter) {
 }
 
 std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p) {
-  if (p == 0) return std::nullopt;
-  const tVolumesDots* a = entry.firstDot;
-  if (a == nullptr) return std::nullopt;
-  // Frames are computed in 64 bits: a point's x from a set file may be anything, and x * 75 must not
-  // overflow. Within any real track the results are those of 32-bit arithmetic.
-  const int64_t pos = p;
-  for (const tVolumesDots* b = a->lNext; b != nullptr; a = b, b = b->lNext) {
-    const int64_t x0 = int64_t{a->centreX()} * kFramesPerSecond;
-    const int64_t x1 = int64_t{b->centreX()} * kFramesPerSecond;
-    if (pos > x1 && pos > x0 + kFramesPerSecond) continue;
-    const long double dL = static_cast<long double>(b->level() - a->level());
-    const long double slope = dL / static_cast<long double>(x1 - x0 + kSegmentSlack);
-    const long double v =
-        (slope * static_cast<long double>(pos - x0) + static_cast<long double>(a->level())) * kLevelToVolume;
-    return sent(v);
-  }
-  // Past the last point: the envelope holds its last level, as a fader left where it ends. `a` is
-  // the last point here.
-  return sent(static_cast<long double>(a->level()) * kLevelToVolume);
+  const std::vector<EnvelopePoint> points = pointsOf(entry);
+  return envelopeSentLevel(points.data(), points.size(), p);
+}
+
+std::optional<int32_t> envelopeStartLevel(const tSongShape& entry, int32_t p) {
+  const std::vector<EnvelopePoint> points = pointsOf(entry);
+  const std::optional<long double> v = envelopeValue(points.data(), points.size(), p);
+  if (!v || std::isnan(*v)) return std::nullopt;
+  // A fade-in from silence must begin silent: the channel may still stand at full volume from
+  // whatever played on it before.
+  if (*v < 1.0L) return 0;
+  return sentLevel(*v);
+}
+
+std::optional<Envelope> followedEnvelope(const tSongShape& entry) {
+  const std::vector<EnvelopePoint> points = pointsOf(entry);
+  if (points.empty() || points.size() > Envelope::kMostPoints) return std::nullopt;
+  Envelope envelope;
+  std::copy(points.begin(), points.end(), envelope.points.begin());
+  envelope.count = points.size();
+  return envelope;
 }
 
 void applyEnvelope(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p) {
   const std::optional<int32_t> v = envelopeChannelLevel(entry, p);
+  if (!v) return;
+  volumes.setChannelLevel(channel, *v);
+}
+
+void applyEnvelopeStart(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p) {
+  const std::optional<int32_t> v = envelopeStartLevel(entry, p);
   if (!v) return;
   volumes.setChannelLevel(channel, *v);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/envelope.h"
 #include "widgets/shift_state.h"
 
 class QPainter;
@@ -68,5 +69,18 @@ std::optional<int32_t> envelopeChannelLevel(const tSongShape& entry, int32_t p);
 
 /// Sets volume channel `channel` (0 = CD1, 1 = CD2) to the envelope's level at `p`, when it sends one.
 void applyEnvelope(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p);
+
+/// The level at which an entry begins when it starts at `p`: as envelopeChannelLevel, but at position
+/// 0 too, and a result below 1 is 0 (silence) rather than nothing. None without points, or when the
+/// result is above 255.
+std::optional<int32_t> envelopeStartLevel(const tSongShape& entry, int32_t p);
+
+/// The entry's envelope as the engine follows it; none without points or with more than it holds.
+std::optional<Envelope> followedEnvelope(const tSongShape& entry);
+
+/// Sets channel `channel` to the level at which the entry begins at `p` (envelopeStartLevel): the
+/// preset before an entry starts and its first write, so that the envelope governs from its first
+/// sample.
+void applyEnvelopeStart(VolumeChannels& volumes, const tSongShape& entry, int channel, int32_t p);
 
 }  // namespace korbix

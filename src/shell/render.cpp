@@ -1,16 +1,18 @@
 #include "shell/render.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "cdtime/cd_time.h"
+#include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
-#include "engine/audio_engine.h"
-#include "outputs/wav_file_output.h"
 #include "drives/shelf_changer.h"
-#include "runtime/console_dialogs.h"
+#include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
+#include "outputs/wav_file_output.h"
+#include "runtime/console_dialogs.h"
 #include "runtime/sim_clock.h"
-#include "decks/deck_refresh.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "shell/command_line.h"
@@ -29,6 +31,9 @@ const QString kDone = QStringLiteral("PlaySet done.");
 // (the changer needs one refresh to see the drive empty), then the rendering gives up.
 constexpr int64_t kDiscWaitMs = 5000;
 const QString kInsertDisk = QStringLiteral("Insert disk ");
+// A rendering that runs this far past the set's own length has gone wrong: whatever the set holds,
+// it must not fill the disk.
+constexpr int64_t kOverrunMs = 60 * 1000;
 
 /// Prints each new text of the status panels, as a user would read them.
 class StatusEcho {
@@ -48,6 +53,16 @@ class StatusEcho {
   QString last_[2];
 };
 
+/// The set's own length: what its entries can play from their start to their end points, in ms.
+int64_t setLengthMs(const tSetMix& set) {
+  int64_t frames = 0;
+  for (int i = 0; i < set.count(); ++i) {
+    const tSongShape& e = *set.entry(i);
+    frames += std::max<int64_t>(0, int64_t{e.endFrame} - e.startFrame);
+  }
+  return frames * 1000 / kFramesPerSecond;
+}
+
 }  // namespace
 
 int renderSet(const CommandLine& line) {
@@ -66,11 +81,14 @@ int renderSet(const CommandLine& line) {
   DriveSetup setup(line, engine, clock);
   SoftwareMixer mixer(engine);
   bool done = false;
+  bool overran = false;
   {
     CDDrive drives(dialogs);
     if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive) return 1;
-    for (const std::string& problem : setup.loadStartImages()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
-    for (const std::string& problem : setup.shelfProblems()) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+    for (const std::string& problem : setup.loadStartImages())
+      std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+    for (const std::string& problem : setup.shelfProblems())
+      std::fprintf(stderr, "korbix: %s\n", problem.c_str());
 
     Services services{clock, pump, timer1, dialogs, drives, mixer};
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
@@ -91,8 +109,17 @@ int renderSet(const CommandLine& line) {
 
     StatusEcho echo(*form.StatusBar);
     int64_t askingSince = -1;
+    const int64_t startMs = clock.nowMs();
+    const int64_t overrunAtMs = startMs + setLengthMs(*form.mix) + kOverrunMs;
     const int echoing = clock.addStepListener([&](int64_t now) {
       echo.check(now);
+      if (now >= overrunAtMs && !overran) {
+        overran = true;
+        std::fprintf(stderr,
+                     "korbix: the rendering ran more than a minute past the set's length (%s): stopped\n",
+                     qPrintable(setTimeText(setLengthMs(*form.mix) / 1000)));
+        form.stopRequested = true;  // ends the player's loops; the tail below ends at once
+      }
       const QString text = form.StatusBar->panelText(1);
       if (!text.startsWith(kInsertDisk)) {
         askingSince = -1;
@@ -108,7 +135,10 @@ int renderSet(const CommandLine& line) {
     echo.check(clock.nowMs());
     done = form.StatusBar->panelText(1) == kDone;
     clock.advanceUntil(
-        [&] { return drives.cdMode(drives.cd1DeviceId) != kModePlay && drives.cdMode(drives.cd2DeviceId) != kModePlay; },
+        [&] {
+          return overran || (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
+                             drives.cdMode(drives.cd2DeviceId) != kModePlay);
+        },
         kLongestTailMs);
     clock.removeStepListener(echoing);
   }
@@ -118,7 +148,7 @@ int renderSet(const CommandLine& line) {
     return 1;
   }
   std::printf("%s: %.1f s of audio\n", qPrintable(line.renderFile), wav.framesWritten() / 44100.0);
-  return done ? 0 : 1;
+  return done && !overran ? 0 : 1;
 }
 
 }  // namespace korbix

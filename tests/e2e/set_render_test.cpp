@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "discs/disc_image.h"
 #include "engine/audio_format.h"
 #include "rendered_audio.h"
+#include "set/set_editor.h"
 #include "set/set_file.h"
 #include "set/set_mix.h"
+#include "set/song_shape.h"
 #include "sound_fixture.h"
-#include "test_discs.h"
 #include "support/cd_time_helpers.h"
+#include "test_discs.h"
 #include "widgets/controls.h"
 
 namespace korbix::test {
@@ -178,23 +181,105 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
     return std::find(panel1.begin(), panel1.end(), text) != panel1.end();
   }
   std::vector<QString> panel1;
+
+  /// The discs and the set written, the program started with them, the master fader moved.
+  void startWithTheSet() {
+    const std::string discA = writeDiscA();
+    const std::string discB = writeDiscB();
+    const std::string idA = identityOf(discA);
+    const std::string idB = identityOf(discB);
+    ASSERT_NE(idA, idB);
+    writeBackupSet(idA, idB);
+    startForm(discA, discB);
+    ASSERT_EQ(form->mix->count(), 2);
+    ASSERT_EQ(form->decks[0].diskId, idA);
+    ASSERT_EQ(form->decks[1].diskId, idB);
+    form->TrackBar2->setValue(255 - kMasterLevel);  // the master slider: minimum at the top
+    recordPanel1();
+    clock.after(60'000, [this] { form->stopRequested = true; });  // a player that never ends fails
+  }
+
+  /// How many frames of disc A from `from` to the end of its sound are not at the gain its envelope
+  /// gives at their sector (between the old and the new gain in the glide after a change).
+  static int64_t framesOffTheFade(const RenderedSide& left, int64_t aStart, int64_t from, double master) {
+    const auto gainOf = [&](int64_t frame) { return left.at(frame) * 32768.0 / kDiscAValue; };
+    const auto expected = [&](int64_t frame) -> std::optional<double> {
+      const auto level =
+          envelopeLevel(kEnvelopeA, static_cast<int32_t>((frame - aStart) / kSamplesPerSector));
+      if (!level) return std::nullopt;
+      return levelGain(*level) * master;
+    };
+    // The gain in force as `from` begins: the level of the last sector before it that sent one.
+    std::optional<double> held;
+    for (int64_t f = from; !held && f >= aStart; f -= kSamplesPerSector) held = expected(f);
+    int64_t wrong = 0;
+    double previous = held.value_or(0.0);
+    double current = previous;
+    const int64_t end = left.endOfSound();
+    for (int64_t f = from; f < end; ++f) {
+      const int64_t intoSector = (f - aStart) % kSamplesPerSector;
+      if (intoSector == 0) {
+        previous = current;
+        if (const auto next = expected(f)) current = *next;
+      }
+      const double gain = gainOf(f);
+      const double tolerance = kGainTolerance * std::max(current, previous) + 1e-6;
+      const bool ok = intoSector < kGlideFrames ? gain >= std::min(previous, current) - tolerance &&
+                                                      gain <= std::max(previous, current) + tolerance
+                                                : std::abs(gain - current) <= tolerance;
+      if (!ok && ++wrong <= 5)
+        ADD_FAILURE() << "frame " << f << " (position " << (f - aStart) / kSamplesPerSector << ") at gain "
+                      << gain << ", the envelope gives " << current;
+    }
+    return wrong;
+  }
+
+  /// Every frame of the second track from `bStart` on is its next sample, at `gain`: the number of
+  /// frames that are not.
+  static int64_t wrongSamplesOfB(const RenderedSide& right, int64_t bStart, double gain) {
+    int64_t wrong = 0;
+    for (int64_t i = bStart; i < right.frames(); ++i) {
+      const auto code = std::lround(right.at(i) * 32768.0 / gain);
+      const int64_t sample = int64_t{kStartB} * kSamplesPerSector + (i - bStart);
+      if (code != kTrackB * kTrackCode + sample % kSampleCodeSpan && ++wrong <= 5)
+        ADD_FAILURE() << "frame " << i << " carries code " << code << ", not sample " << sample
+                      << " of track 2";
+    }
+    return wrong;
+  }
 };
 
-TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnvelope) {
-  const std::string discA = writeDiscA();
-  const std::string discB = writeDiscB();
-  const std::string idA = identityOf(discA);
-  const std::string idB = identityOf(discB);
-  ASSERT_NE(idA, idB);
-  writeBackupSet(idA, idB);
+TEST_P(SetRenderTest, ABoxHeldOpenAcrossTheMixPointDoesNotDelayTheNextTrack) {
+  startWithTheSet();
+  // A second before the mix point the user asks to clear the set, and leaves the question open for
+  // two seconds while the sound plays on; then answers No.
+  const int64_t mixMs = clock.nowMs() + int64_t{mixA()} * 1000 / kFramesPerSecond;
+  dialogs.answer(DialogAnswer::No);
+  dialogs.setWhileOpen([this](const DialogRequest&) { clock.advance(2000); });
+  clock.at(mixMs - 1000, [this] { form->setEditor->sbSetClearClick(); });
 
-  startForm(discA, discB);
-  ASSERT_EQ(form->mix->count(), 2);
-  ASSERT_EQ(form->decks[0].diskId, idA);
-  ASSERT_EQ(form->decks[1].diskId, idB);
-  form->TrackBar2->setValue(255 - kMasterLevel);  // the master slider: minimum at the top
-  recordPanel1();
-  clock.after(60'000, [this] { form->stopRequested = true; });  // a player that never ends fails
+  form->mix->playSet(0, 0);
+
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(form->mix->count(), 2);
+  ASSERT_EQ(form->StatusBar->panelText(1), QStringLiteral("PlaySet done."));
+  // The player saw the mix point a second late, but the next track started on its sample.
+  EXPECT_TRUE(panel1Showed(QStringLiteral("playStart accuracy=0")));
+  EXPECT_FALSE(panel1Showed(QStringLiteral("TOO LATE! PlaySet breaked.")));
+  const RenderedSide left(heard(), kLeft);
+  const RenderedSide right(heard(), kRight);
+  const int64_t aStart = left.firstSounding();
+  ASSERT_GE(aStart, 0);
+  const int64_t mixPoint = aStart + int64_t{mixA()} * kSamplesPerSector;
+  EXPECT_EQ(right.firstSounding(), mixPoint);
+  const double gainB = levelGain(envelopeLevel(kEnvelopeB, kStartB).value()) * levelGain(kMasterLevel);
+  EXPECT_EQ(wrongSamplesOfB(right, mixPoint, gainB), 0);
+  // Disc A fades by its envelope through the box too.
+  EXPECT_EQ(framesOffTheFade(left, aStart, mixPoint, levelGain(kMasterLevel)), 0);
+}
+
+TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnvelope) {
+  startWithTheSet();
 
   form->mix->playSet(0, 0);
 
@@ -213,34 +298,17 @@ TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnv
   EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA - 1} * kSamplesPerSector);
   const auto gainA = [&](int64_t frame) { return left.at(frame) * 32768.0 / kDiscAValue; };
 
-  // The second track starts with the sample at its start point, at the mix point of the first: the
-  // player sees the drive reach the mix point at the first pass after it, and starts the other
-  // drive at once, so it sounds from the next millisecond of rendering on. That is 0 to 44 frames
-  // after the mix point, and exactly the first millisecond boundary at or after it.
+  // The second track starts with the sample at its start point, on the very sample of the first's
+  // mix point, whether or not that falls on a millisecond of the clock: the engine starts the drive
+  // armed at the seek, not the player's next pass.
   const int64_t mixPoint = aStart + int64_t{mixA()} * kSamplesPerSector;
   const int64_t bStart = right.firstSounding();
   ASSERT_GE(bStart, 0);
-  EXPECT_GE(bStart, mixPoint);
-  EXPECT_LT(bStart - mixPoint, kFramesPerPass);
-  int64_t boundary = 0;
-  for (int64_t ms = 0; (boundary = msToFrames(ms)) < mixPoint; ++ms) {
-  }
-  EXPECT_EQ(bStart, boundary) << "the mix point is at frame " << mixPoint;
-  if (mixA() == kMixOnAMillisecond) {
-    EXPECT_EQ(bStart, mixPoint);  // to the sample
-  }
+  EXPECT_EQ(bStart, mixPoint);
 
   // From there on, every sample of the second track in order, at the gain of its level.
   const double gainB = levelGain(envelopeLevel(kEnvelopeB, kStartB).value()) * master;
-  int64_t wrong = 0;
-  for (int64_t i = bStart; i < right.frames(); ++i) {
-    const auto code = std::lround(right.at(i) * 32768.0 / gainB);
-    const int64_t sample = int64_t{kStartB} * kSamplesPerSector + (i - bStart);
-    if (code != kTrackB * kTrackCode + sample % kSampleCodeSpan && ++wrong <= 5)
-      ADD_FAILURE() << "frame " << i << " carries code " << code << ", not sample " << sample
-                    << " of track 2";
-  }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrongSamplesOfB(right, bStart, gainB), 0);
   EXPECT_GT(right.frames() - bStart, 4 * kSampleRate);
 
   // Up to the mix point disc A plays at its envelope's level there, once the player has written it.
@@ -249,43 +317,129 @@ TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnv
   const double gainAtMix = levelGain(envelopeLevel(kEnvelopeA, mixA()).value()) * master;
   EXPECT_NEAR(gainA(before.back().first), gainAtMix, kGainTolerance * gainAtMix);
 
-  // After it, the gain falls in steps: each step is the envelope's level at the position the drive
-  // reported when the player wrote it. That position is the sector being heard at the pass of the
-  // write, which is at most one pass before the step is heard.
-  const auto after = left.steadyRuns(mixPoint, left.endOfSound(), kMinSteadyFrames);
-  // The fade lasts 3 s or more, and the player writes its level twice a second.
-  ASSERT_GE(after.size(), 5u);
-  int64_t previousEnd = before.back().end;
-  double previousGain = gainA(before.back().first);
-  size_t steps = 0;
-  for (const auto& run : after) {
-    const double gain = gainA(run.first);
-    if (run.first == previousEnd) {  // the same level as before: the run was only cut at the mix point
-      EXPECT_EQ(gain, previousGain);
-      previousEnd = run.end;
-      continue;
-    }
-    ++steps;
-    const int64_t stepFrame = previousEnd;  // the first frame of the glide
-    EXPECT_LE(run.first - stepFrame, kGlideFrames) << "at frame " << stepFrame;
-    EXPECT_LT(gain, previousGain) << "at frame " << stepFrame;
-    std::set<int> levels;
-    for (int64_t f = stepFrame - aStart - kFramesPerPass; f <= stepFrame - aStart; ++f) {
-      if (const auto level = envelopeLevel(kEnvelopeA, static_cast<int32_t>(f / kSamplesPerSector)))
-        levels.insert(*level);
-    }
-    ASSERT_FALSE(levels.empty()) << "the envelope sends nothing at frame " << stepFrame;
-    bool matched = false;
-    for (int level : levels)
-      matched = matched || std::abs(gain - levelGain(level) * master) <= kGainTolerance * gain;
-    EXPECT_TRUE(matched) << "gain " << gain << " at frame " << stepFrame << " (position "
-                         << (stepFrame - aStart) / kSamplesPerSector << ") is not the gain of envelope level "
-                         << *levels.begin();
-    previousEnd = run.end;
-    previousGain = gain;
-  }
-  EXPECT_GE(steps, 5u);
+  // After it, through the whole fade to the end of disc A, every sample is at the gain of the
+  // envelope's level at its own sector, gliding from the previous level over the sector's first
+  // frames: the engine follows the envelope, sector by sector.
+  EXPECT_EQ(framesOffTheFade(left, aStart, mixPoint, master), 0);
+  EXPECT_LT(gainA(left.endOfSound() - 1), gainA(mixPoint) / 10);  // it has faded
 }
+
+TEST_P(SetRenderTest, TheChannelReadsBackTheEnvelopesLevelAndAUsersSliderMoveIsOverriddenAsBefore) {
+  startWithTheSet();
+  const int64_t startMs = clock.nowMs();
+  struct Look {
+    int readBack;    // the level the CD1 channel reads back
+    int slider;      // what its slider shows
+    int32_t sector;  // where disc A was
+  };
+  std::vector<Look> looks;
+  const auto look = [&] {
+    uint32_t word = 0;
+    mixer.getVolume(0, word);
+    const auto frame = engine.status(0).frame;
+    looks.push_back({static_cast<int>((word >> 8) & 0xFF), 255 - form->TrackBar0->value(),
+                     static_cast<int32_t>(frame / kSamplesPerSector)});
+  };
+  // Inside the fade, with the window blocked for a second: the engine writes the channel.
+  dialogs.setWhileOpen([&](const DialogRequest&) {
+    for (int i = 0; i < 4; ++i) {
+      clock.advance(250);
+      look();
+    }
+  });
+  clock.at(startMs + 7000, [this] {
+    dialogs.ask({QStringLiteral("a box"), QStringLiteral("held open"), DialogIcon::None, DialogButtons::Ok});
+  });
+  // In the flat part the user pulls the CD1 slider down; the envelope takes the channel back at once.
+  std::optional<int> afterMove;
+  clock.at(startMs + 3000, [&] { form->TrackBar0->setValue(255 - 100); });
+  clock.at(startMs + 3010, [&] {
+    uint32_t word = 0;
+    mixer.getVolume(0, word);
+    afterMove = static_cast<int>((word >> 8) & 0xFF);
+  });
+  clock.at(startMs + 8100, look);  // after the box: the slider has caught up
+
+  form->mix->playSet(0, 0);
+
+  ASSERT_EQ(looks.size(), 5u);
+  const int32_t aStartSector = 0;  // disc A's track begins at its first sector
+  for (size_t i = 0; i < looks.size(); ++i) {
+    const Look& l = looks[i];
+    const auto level = envelopeLevel(kEnvelopeA, l.sector - aStartSector);
+    ASSERT_TRUE(level.has_value());
+    // The level of the sector being heard, or of the one before it (the engine sets it per sector).
+    const auto before = envelopeLevel(kEnvelopeA, l.sector - aStartSector - 1);
+    EXPECT_TRUE(l.readBack == *level || (before && l.readBack == *before))
+        << "read back " << l.readBack << " at sector " << l.sector << ", the envelope gives " << *level;
+  }
+  // Once the window runs again its slider shows the channel.
+  EXPECT_EQ(looks.back().slider, looks.back().readBack);
+  ASSERT_TRUE(afterMove.has_value());
+  EXPECT_EQ(*afterMove, envelopeLevel(kEnvelopeA, 3 * kSecond).value());
+}
+
+// A second before the mix point something takes the armed start back; a box then stays open across
+// the mix point, so that only the arm could start the next track there. It does not.
+class TakenBackTest : public SetRenderTest {
+ protected:
+  void expectNoStartAtTheMixPoint(const std::function<void()>& takeBack, bool boxAfter = true) {
+    startWithTheSet();
+    const int64_t mixMs = clock.nowMs() + int64_t{mixA()} * 1000 / kFramesPerSecond;
+    dialogs.setDefaultAnswer(DialogAnswer::No);
+    dialogs.setWhileOpen([this](const DialogRequest&) { clock.advance(2000); });
+    clock.at(mixMs - 1000, [this, takeBack, boxAfter] {
+      takeBack();
+      if (boxAfter)
+        dialogs.ask(
+            {QStringLiteral("a box"), QStringLiteral("held open"), DialogIcon::None, DialogButtons::Ok});
+    });
+    form->mix->playSet(0, 0);
+    const RenderedSide left(heard(), kLeft);
+    const RenderedSide right(heard(), kRight);
+    const int64_t aStart = left.firstSounding();
+    ASSERT_GE(aStart, 0);
+    const int64_t mixPoint = aStart + int64_t{mixA()} * kSamplesPerSector;
+    const int64_t bStart = right.firstSounding();
+    EXPECT_TRUE(bStart < 0 || bStart > mixPoint + kSampleRate) << "the next track started at " << bStart;
+  }
+};
+
+TEST_P(TakenBackTest, ByTheStopButton) {
+  expectNoStartAtTheMixPoint([this] { form->sb5->click(); });
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("Breaked..."));
+}
+
+TEST_P(TakenBackTest, ByAStopRequest) {
+  // Nothing tells the player of a raised flag but its next pass; no box can be open then, since only
+  // a key in a marker box or the closing of the window raises it.
+  expectNoStartAtTheMixPoint([this] { form->stopRequested = true; }, false);
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("Breaked..."));
+}
+
+TEST_P(TakenBackTest, WhenTheNextEntryLeavesTheSet) {
+  expectNoStartAtTheMixPoint([this] { form->mix->Remove(1); });
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("PlaySet done."));
+}
+
+TEST_P(TakenBackTest, WhenTheSetIsCleared) {
+  expectNoStartAtTheMixPoint([this] { form->mix->clearSet(); });
+}
+
+TEST_P(TakenBackTest, ByTheUsersStopOnThatDrive) {
+  expectNoStartAtTheMixPoint([this] { form->SpeedButton3->click(); });  // "ST" of CD2
+}
+
+TEST_P(TakenBackTest, WhenTheNextEntrysStartIsMoved) {
+  expectNoStartAtTheMixPoint([this] {
+    // As the marker boxes do it.
+    form->mix->entry(1)->startFrame += kSecond;
+    form->mix->posValidate();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(MixPoints, TakenBackTest,
+                         ::testing::Values(kMixOnAMillisecond, kMixInsideAMillisecond));
 
 INSTANTIATE_TEST_SUITE_P(MixPoints, SetRenderTest,
                          ::testing::Values(kMixOnAMillisecond, kMixInsideAMillisecond),

@@ -5,9 +5,9 @@
 
 #include <limits>
 
-#include "runtime/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
+#include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
@@ -460,6 +460,8 @@ TEST_F(TwoEntrySetTest, DoubleClickOnAnEntryAtX120StartsItsTrackAtTwoMinutesOnIt
   start();
   build();
   e1->startFrame = 750;  // whatever its start mark
+  // Its end point after the double-click's position, so that it has something to play.
+  e1->endFrame = 200 * kSecond;
   e1->mixFrame = 200 * kSecond;
   stopAt(2000);
   std::vector<QString> markers;
@@ -467,7 +469,7 @@ TEST_F(TwoEntrySetTest, DoubleClickOnAnEntryAtX120StartsItsTrackAtTwoMinutesOnIt
   e1->entryMouseDown(120, 30);
   e1->entryDblClick();
   // Entry 1 (odd) plays on CD2.
-  EXPECT_EQ(commandsFrom(1, 1).front(), play(at(1, 9000), at(1, kEnd1 - 1)));
+  EXPECT_EQ(commandsFrom(1, 1).front(), play(at(1, 9000), at(1, 200 * kSecond - 1)));
   EXPECT_EQ(commandsFrom(0, 1).size(), 0u);
   EXPECT_EQ(markers, std::vector<QString>{kMarkerDown});
   EXPECT_EQ(form->lbSet->currentRow(), 1);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "device/time_values.h"
-#include "runtime/ticker.h"
 #include "player_fixture.h"
+#include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
@@ -164,7 +164,7 @@ TEST_F(ThreeEntrySetTest, VolumeWritesFollowTheEnvelopesPhaseByPhase) {
         // The preset of the next entry's channel, once, right at the seek.
         EXPECT_TRUE(firstOffInterval) << "a write on the other channel during the transition at " << r.ms;
         const tSongShape& next = *entries[static_cast<size_t>(index + 1)];
-        EXPECT_EQ(level, envelopeChannelLevel(next, next.startFrame).value_or(-1));
+        EXPECT_EQ(level, envelopeStartLevel(next, next.startFrame).value_or(-1));
         counts[static_cast<size_t>(index)].preset++;
       }
     }
@@ -176,7 +176,7 @@ TEST_F(ThreeEntrySetTest, VolumeWritesFollowTheEnvelopesPhaseByPhase) {
   EXPECT_GT(counts[1].own, 0);
   EXPECT_GT(counts[1].fadeOut, 0);  // entry 0's tail on CD1
   EXPECT_GT(counts[1].transitionOwn, 0);
-  EXPECT_EQ(counts[1].preset, 0);  // entry 2 begins at position 0, which sends nothing
+  EXPECT_EQ(counts[1].preset, 1);  // entry 2 begins at position 0: its level is set all the same
   EXPECT_GT(counts[2].own, 0);
   EXPECT_GT(counts[2].fadeOut, 0);  // entry 1's tail on CD2
 }

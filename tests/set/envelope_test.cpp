@@ -63,6 +63,33 @@ TEST_F(EnvelopeTest, LevelsTurnIntoChannelLevelsInExtendedPrecision) {
   }
 }
 
+TEST_F(EnvelopeTest, AnEntryBeginsAtItsEnvelopesLevelEvenAtPositionZeroAndInSilence) {
+  struct Case {
+    std::vector<std::pair<int, int>> points;
+    int32_t position;
+    std::optional<int32_t> level;
+  };
+  const std::vector<std::pair<int, int>> rising = {{0, 0}, {10, 25}, {20, 25}};
+  const Case cases[] = {
+      {{{0, 25}, {20, 25}}, 0, 255},  // at the very start of the track too
+      {{{0, 10}, {20, 10}}, 0, 102},
+      {rising, 0, 0},      // a fade-in from silence begins silent
+      {rising, 2, 0},      // 0.027 of a level: below 1, silence
+      {rising, 375, 116},  // elsewhere what the envelope sends
+      {{{0, 25}, {10, 0}, {20, 0}}, 760, 0},
+      {{{0, 2000}, {10, 2000}}, 100, std::nullopt},  // above 255: nothing, as ever
+      {{}, 0, std::nullopt},                         // no points
+  };
+  for (const Case& c : cases) {
+    auto e = shaped(c.points);
+    EXPECT_EQ(envelopeStartLevel(*e, c.position), c.level) << "at " << c.position;
+  }
+  auto silentStart = shaped(rising);
+  form->volumes->setChannelLevel(1, 255);
+  applyEnvelopeStart(*form->volumes, *silentStart, 1, 0);
+  EXPECT_EQ(form->TrackBar1->value(), 255);  // the slider at the bottom: silence
+}
+
 TEST_F(EnvelopeTest, ApplyingTheEnvelopeSetsTheDecksChannel) {
   auto flat20 = shaped({{0, 20}, {30, 20}});
   auto silent = shaped({{0, 0}, {30, 0}});

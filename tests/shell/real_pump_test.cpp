@@ -23,6 +23,7 @@ TEST(RealPumpTest, WithNothingPendingEachPassReturnsAndLeavesNoTimerBehind) {
   RealPump pump;
   // Nothing is pending: each pass waits for the heartbeat only, then returns.
   for (int pass = 0; pass < 3; ++pass) pump.letEventsRun();
+  for (int pass = 0; pass < 3; ++pass) pump.letEventsRunPromptly();
   // Once the loop is over the program sleeps until its next event, instead of waking a thousand
   // times a second for the rest of the run.
   EXPECT_EQ(heartbeatsRegistered(), 0);

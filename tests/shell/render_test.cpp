@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "device/time_values.h"
 #include "demo/demo_discs.h"
+#include "device/time_values.h"
 #include "set/set_file.h"
 #include "shell/command_line.h"
 #include "shell/render.h"
@@ -83,6 +83,57 @@ TEST_F(RenderTest, ASetWhoseDiscIsOnNoShelfDoesNotEndDone) {
   CommandLine l = line();
   // Nobody is there to insert the disc: the rendering gives up instead of waiting forever.
   EXPECT_EQ(renderSet(l), 1);
+}
+
+TEST_F(RenderTest, ASetOfUntouchedEntriesPlaysThroughAndEachStartsWhereThePreviousEnds) {
+  // As dragging tracks onto the set list makes them: mix point and end point at the track's end.
+  std::vector<SetFileRecord> entries;
+  for (int i = 0; i < 3; ++i) {
+    SetFileRecord r = entryOf(demo_.disks[static_cast<size_t>(i % 2)], i / 2);
+    r.mixFrame = r.lengthFrames;
+    entries.push_back(r);
+  }
+  writeSet(entries);
+
+  EXPECT_EQ(renderSet(line()), 0);
+
+  QFile wav(dir_.filePath("out.wav"));
+  ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+  const qint64 frames = (wav.size() - 44) / 4;
+  // Each entry plays up to the frame before its end point, and the next one takes over right there.
+  qint64 expectedFrames = 0;
+  for (const SetFileRecord& r : entries) expectedFrames += static_cast<qint64>(r.endFrame - 1) * 588;
+  EXPECT_GE(frames, expectedFrames);
+  EXPECT_LE(frames, expectedFrames + 44100);
+}
+
+TEST_F(RenderTest, ARenderingThatRunsAMinutePastTheSetsLengthStopsWithAValidFile) {
+  // The end point lies in the next track, so the player, which measures in the entry's own track,
+  // never sees the entry near its mix point and would wait for ever.
+  SetFileRecord runaway = entryOf(demo_.disks[0], 0);
+  const int32_t nextTrack = msfToFrames(demo_.disks[0].tracks[1].lengthMsf);
+  runaway.endFrame = runaway.lengthFrames + nextTrack / 2;
+  runaway.mixFrame = runaway.endFrame;
+  writeSet({runaway});
+
+  EXPECT_EQ(renderSet(line()), 1);
+
+  QFile wav(dir_.filePath("out.wav"));
+  ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+  const QByteArray header = wav.read(44);
+  ASSERT_EQ(header.size(), 44);
+  EXPECT_EQ(header.left(4), QByteArray("RIFF"));
+  const auto le32 = [&](int at) {
+    return static_cast<qint64>(static_cast<uint8_t>(header[at]) | static_cast<uint8_t>(header[at + 1]) << 8 |
+                               static_cast<uint8_t>(header[at + 2]) << 16 |
+                               static_cast<qint64>(static_cast<uint8_t>(header[at + 3])) << 24);
+  };
+  // The header tells the length of what was written.
+  EXPECT_EQ(le32(4), wav.size() - 8);
+  EXPECT_EQ(le32(40), wav.size() - 44);
+  // The set's length and a minute, within a second.
+  const qint64 seconds = (wav.size() - 44) / 4 / 44100;
+  EXPECT_NEAR(seconds, (runaway.endFrame - runaway.startFrame) / 75 + 60, 1);
 }
 
 }  // namespace

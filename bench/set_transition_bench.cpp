@@ -1,0 +1,236 @@
+// A set through three transitions on the real platform as the program runs it: the real pump, the
+// real clock, Timer1 on a QTimer, two virtual drives holding the demo discs, the threaded engine and
+// the paced null output. Then the same set with the user-interface thread stalled for 2 s across the
+// second mix point. Reported for each:
+// - start_error_samples_max: how many samples past its mix point the latest next entry started, as
+//   the engine measured it when it started the armed drive (target 0);
+// - fade_error_levels_max: the most the playing deck's channel level differed, at a pass, from its
+//   entry's envelope at the drive's own sector (or the one before it, which the engine may still be
+//   in); checked after the stall too, when the engine alone has kept the fade going;
+// - cpu_share_percent: the process's CPU time over the wall time of the play (target <= 1.5 %);
+// and, after the play, idle_cpu_share_percent: 5 s of the window doing nothing with the sound output
+// open (target <= 0.5 %).
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "demo/demo_discs.h"
+#include "device/cd_drive.h"
+#include "device/time_values.h"
+#include "device/volume_channels.h"
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "engine/envelope.h"
+#include "engine/software_mixer.h"
+#include "outputs/null_output.h"
+#include "runtime/clock.h"
+#include "runtime/console_dialogs.h"
+#include "runtime/pump.h"
+#include "runtime/qt_ticker.h"
+#include "set/set_mix.h"
+#include "set/song_shape.h"
+#include "set/volumes_dots.h"
+#include "shell/command_line.h"
+#include "shell/drive_setup.h"
+#include "shell/main_form.h"
+
+namespace korbix::bench {
+namespace {
+
+constexpr int32_t kSecondFrames = 75;
+// Each entry plays 6.5 s up to its mix point (the seek comes 5 s before it) and fades over 3 s.
+constexpr int32_t kLeadFrames = 13 * kSecondFrames / 2;
+constexpr int kEntries = 4;
+constexpr int kStallMs = 2000;
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// The real pump; on every pass it looks at the engine's starts and levels.
+class WatchingPump final : public Pump {
+ public:
+  explicit WatchingPump(std::function<void()> onPass) : onPass_(std::move(onPass)) {}
+  void letEventsRun() override {
+    onPass_();
+    pump_.letEventsRun();
+  }
+  void letEventsRunPromptly() override {
+    onPass_();
+    pump_.letEventsRunPromptly();
+  }
+
+ private:
+  std::function<void()> onPass_;
+  RealPump pump_;
+};
+
+void runSet(benchmark::State& state, bool stall) {
+  QTemporaryDir dir;
+  const QString previousDir = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  {
+    const DemoDiscs demo = writeDemoDiscs(dir.filePath(QStringLiteral("shelf")).toStdString());
+    CommandLine line;
+    line.virtualDrives = true;
+    line.disc1 = QString::fromStdString(demo.cueSheets.at(0));
+    line.disc2 = QString::fromStdString(demo.cueSheets.at(1));
+    RealClock clock;
+    AudioEngine engine(DiscReader::Mode::threaded);
+    NullOutput output(engine, 256);
+    SoftwareMixer mixer(engine);
+    QtTicker timer1;
+    ConsoleDialogs dialogs;
+    DriveSetup setup(line, engine, clock);
+    CDDrive drives(dialogs);
+    if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive) {
+      state.SkipWithError("no drives");
+      return;
+    }
+    (void)setup.loadStartImages();
+
+    TmainForm* formPtr = nullptr;
+    int64_t startErrorMax = -1;
+    int startsSeen = 0;
+    int fadeErrorMax = 0;
+    std::optional<int64_t> lastLate[2];
+    int lastRow = -1;
+    const auto onPass = [&] {
+      if (formPtr == nullptr) return;
+      for (int voice = 0; voice < 2; ++voice) {
+        const auto late = engine.armedStartLateness(voice);
+        if (late && late != lastLate[voice]) {
+          ++startsSeen;
+          startErrorMax = std::max(startErrorMax, *late);
+        }
+        lastLate[voice] = late;
+      }
+      // The level of each playing deck's channel against its entry's envelope.
+      tSetMix& mix = *formPtr->mix;
+      const int row = formPtr->lbSet->currentRow();
+      if (row < 0 || row >= mix.count()) return;
+      const int deck = row & 1;
+      // From an entry's second pass on: the first entry of a run starts at the level its channel
+      // had until the player's first pass sets its envelope's.
+      const bool started = row == lastRow;
+      lastRow = row;
+      if (!started || !engine.status(deck).playing) return;
+      const tSongShape& entry = *mix.entry(row);
+      // The deck's position in its track, as the drive reports it.
+      const uint32_t tmsf = drives.cdPosition(formPtr->decks[deck].deviceId);
+      const int32_t inTrack = msfToFrames(tmsf >> 8);
+      const uint32_t word = engine.volumeWord(deck);
+      const int level = static_cast<int>((word >> 8) & 0xFF);
+      int best = 255;
+      for (int32_t p : {inTrack, inTrack - 1}) {
+        if (const auto expected = envelopeChannelLevel(entry, p))
+          best = std::min(best, std::abs(*expected - level));
+        else
+          best = 0;  // nothing sent there: the channel keeps what it had
+      }
+      fadeErrorMax = std::max(fadeErrorMax, best);
+    };
+    WatchingPump pump(onPass);
+    Services services{clock, pump, timer1, dialogs, drives, mixer};
+    services.auxVolumes = initVolumes(mixer, false);
+    TmainForm form(services);
+    formPtr = &form;
+    form.skipShutdownWrites();
+    form.mix->clearSet();
+    // Entries 0 and 2 on demo disc 1 (CD1), 1 and 3 on demo disc 2 (CD2): no disc changes.
+    std::vector<int32_t> mixMs;
+    for (int i = 0; i < kEntries; ++i) {
+      const LibraryDiskRecord& disk = demo.disks.at(static_cast<size_t>(i % 2));
+      const int track = i / 2;
+      auto e = std::make_unique<tSongShape>(*form.mix);
+      e->diskId.assign(disk.identity);
+      e->trackNo = track + 1;
+      e->trackName = QString::fromStdString(disk.tracks.at(static_cast<size_t>(track)).name);
+      e->setLengthFrames(msfToFrames(disk.tracks.at(static_cast<size_t>(track)).lengthMsf));
+      e->startFrame = 10 * kSecondFrames;
+      e->mixFrame = e->startFrame + kLeadFrames;
+      e->endFrame = e->mixFrame + 3 * kSecondFrames;
+      const int32_t width = e->width();
+      const int32_t mixX = e->mixFrame / kSecondFrames;
+      const int32_t xs[10] = {0, 10, 11, 12, 13, mixX - 1, mixX, mixX + 1, mixX + 2, width};
+      const int32_t levels[10] = {5, 5, 15, 20, 25, 25, 25, 18, 8, 0};
+      for (int k = 0; k < 10; ++k) addDot(e.get(), e.get(), xs[k], levels[k]);
+      form.mix->Add(0, std::move(e));
+    }
+    if (!output.start()) {
+      state.SkipWithError("no output");
+      return;
+    }
+    if (stall) {
+      // A second before the second mix point (entry 1's), the window stops for 2 s.
+      const int ms = static_cast<int>(2 * kLeadFrames * 1000 / kSecondFrames) - 1000;
+      QTimer::singleShot(ms, [] { usleep(kStallMs * 1000); });
+    }
+    const double cpu0 = processCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    form.mix->playSet(0, 0);
+    const double cpu = processCpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const bool done = form.StatusBar->panelText(1) == QStringLiteral("PlaySet done.");
+
+    // Idle: the window with nothing to do, the output open.
+    drives.cdStop(form.decks[0].deviceId);
+    drives.cdStop(form.decks[1].deviceId);
+    const double idleCpu0 = processCpuSeconds();
+    const auto idle0 = std::chrono::steady_clock::now();
+    QEventLoop idle;
+    QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double idleCpu = processCpuSeconds() - idleCpu0;
+    const double idleWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - idle0).count();
+    output.stop();
+
+    state.SetIterationTime(wall);
+    state.counters["ended_done"] = done ? 1 : 0;
+    state.counters["armed_starts"] = startsSeen;
+    state.counters["start_error_samples_max"] = static_cast<double>(startErrorMax);
+    state.counters["fade_error_levels_max"] = fadeErrorMax;
+    state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
+    state.counters["idle_cpu_share_percent"] = 100.0 * idleCpu / idleWall;
+    state.counters["underruns"] = static_cast<double>(engine.underruns());
+    formPtr = nullptr;
+    form.FormDestroy();
+  }
+  QDir::setCurrent(previousDir);
+}
+
+void BM_SetThroughThreeTransitions(benchmark::State& state) {
+  for (auto _ : state) runSet(state, false);
+}
+
+void BM_SetThroughThreeTransitionsWithAStall(benchmark::State& state) {
+  for (auto _ : state) runSet(state, true);
+}
+
+BENCHMARK(BM_SetThroughThreeTransitions)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SetThroughThreeTransitionsWithAStall)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace korbix::bench
+
+int main(int argc, char** argv) {
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

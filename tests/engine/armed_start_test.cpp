@@ -1,0 +1,134 @@
+// A voice armed to start when the other reaches a point: it starts on that very sample, in the
+// render, and only while the arm stands.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "test_discs.h"
+
+namespace korbix {
+namespace {
+
+using test::decodeFrame;
+using test::RampDisc;
+
+constexpr int kWatched = 0;
+constexpr int kArmed = 1;
+// Where the armed voice stands: a second into its disc.
+constexpr int64_t kFrom = kSampleRate;
+constexpr int64_t kTo = 30 * int64_t{kSampleRate};
+// The pieces the engine is rendered in: one millisecond of the simulated clock.
+constexpr int kPiece = 441;
+
+/// The watched voice plays from the start of its disc, silent on its channel so that the output is
+/// the armed voice's alone; the armed voice stands sought at kFrom.
+class ArmedStartTest : public ::testing::Test {
+ protected:
+  ArmedStartTest() {
+    engine.setSource(kWatched, &watchedDisc);
+    engine.setSource(kArmed, &armedDisc);
+    engine.setVolumeWord(kWatched, 0);
+    engine.play(kWatched, 0, kWatchedEnd, kTo);
+    engine.seek(kArmed, kFrom, kTo);
+  }
+  /// Renders `frames` more frames and returns, for each, the armed disc's frame heard (-1: silence).
+  std::vector<int64_t> renderFrames(int64_t frames) {
+    std::vector<int64_t> heard;
+    std::vector<float> out(2 * kPiece);
+    for (int64_t done = 0; done < frames; done += kPiece) {
+      engine.render(out.data(), kPiece);
+      for (int i = 0; i < kPiece; ++i) heard.push_back(decodeFrame(out[2 * i], out[2 * i + 1]));
+    }
+    return heard;
+  }
+  static int64_t firstSound(const std::vector<int64_t>& heard) {
+    for (size_t i = 0; i < heard.size(); ++i)
+      if (heard[i] >= 0) return static_cast<int64_t>(i);
+    return -1;
+  }
+
+  static constexpr int64_t kWatchedEnd = 20 * int64_t{kSampleRate};
+  RampDisc watchedDisc{{30}};
+  RampDisc armedDisc{{30}};
+  AudioEngine engine{DiscReader::Mode::synchronous};
+};
+
+TEST_F(ArmedStartTest, TheArmedVoiceStartsOnTheSampleAtWhichTheOtherReachesThePoint) {
+  // On a millisecond, inside one, on the engine's 512-frame blocks and next to them.
+  for (const int64_t at : {int64_t{44100}, int64_t{44100 + 17}, int64_t{512 * 90}, int64_t{512 * 90 - 1},
+                           int64_t{2 * 44100 + 440}}) {
+    SCOPED_TRACE(at);
+    engine.play(kWatched, 0, kWatchedEnd, kTo);
+    engine.seek(kArmed, kFrom, kTo);
+    ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, at));
+    const std::vector<int64_t> heard = renderFrames(at + 3 * kPiece);
+    ASSERT_EQ(firstSound(heard), at);
+    for (int64_t i = at; i < static_cast<int64_t>(heard.size()); ++i)
+      ASSERT_EQ(heard[static_cast<size_t>(i)], kFrom + (i - at)) << "frame " << i;
+    EXPECT_EQ(engine.armedStartLateness(kArmed), 0);
+    EXPECT_TRUE(engine.status(kArmed).playing);
+  }
+}
+
+TEST_F(ArmedStartTest, ThePlayOfTheArmedStartFindsTheVoicePlayingAndDoesNotJump) {
+  constexpr int64_t kAt = 10'000;
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, kAt));
+  std::vector<int64_t> heard = renderFrames(kAt + 10 * kPiece);
+  engine.play(kArmed, kFrom, kTo, kTo);  // the player's request at the mix point, a little later
+  const std::vector<int64_t> after = renderFrames(10 * kPiece);
+  heard.insert(heard.end(), after.begin(), after.end());
+  for (int64_t i = kAt; i < static_cast<int64_t>(heard.size()); ++i)
+    ASSERT_EQ(heard[static_cast<size_t>(i)], kFrom + (i - kAt)) << "frame " << i;
+}
+
+TEST_F(ArmedStartTest, AnArmMadeAfterThePointStartsAtOnceAndSaysHowLate) {
+  renderFrames(10 * kPiece);
+  const int64_t at = 10 * kPiece - 1000;
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, at));
+  const std::vector<int64_t> heard = renderFrames(kPiece);
+  EXPECT_EQ(firstSound(heard), 0);
+  EXPECT_EQ(engine.armedStartLateness(kArmed), 1000);
+}
+
+TEST_F(ArmedStartTest, WhenTheWatchedVoiceEndsBeforeThePointTheArmedOneFollowsItsLastFrame) {
+  engine.play(kWatched, 0, 5000, kTo);  // ends at frame 5000
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 9000));
+  const std::vector<int64_t> heard = renderFrames(20 * kPiece);
+  EXPECT_EQ(firstSound(heard), 5000);
+}
+
+TEST_F(ArmedStartTest, TakenBackOrOverriddenTheArmStartsNothing) {
+  constexpr int64_t kAt = 5000;
+  const std::vector<std::function<void()>> takeBacks = {
+      [this] { engine.disarm(kArmed); },
+      [this] { engine.stop(kArmed); },
+      [this] { engine.seek(kArmed, kFrom + 100, kTo); },
+  };
+  for (size_t k = 0; k < takeBacks.size(); ++k) {
+    SCOPED_TRACE(k);
+    engine.play(kWatched, 0, kWatchedEnd, kTo);
+    engine.seek(kArmed, kFrom, kTo);
+    ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, kAt));
+    renderFrames(kAt - 2 * kPiece);
+    takeBacks[k]();
+    const std::vector<int64_t> heard = renderFrames(20 * kPiece);
+    EXPECT_EQ(firstSound(heard), -1);
+    EXPECT_FALSE(engine.status(kArmed).playing);
+    EXPECT_EQ(engine.armedStartLateness(kArmed), std::nullopt);
+  }
+}
+
+TEST_F(ArmedStartTest, OnlyAVoiceStandingWhereItIsToStartCanBeArmed) {
+  EXPECT_FALSE(engine.armStart(kArmed, kFrom + 588, kTo, kWatched, 1000));  // it stands elsewhere
+  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kArmed, 1000));          // watching itself
+  engine.play(kArmed, kFrom, kTo, kTo);
+  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kWatched, 1000));  // it plays already
+}
+
+}  // namespace
+}  // namespace korbix
