@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cdtime/cd_time.h"
 #include "demo/demo_discs.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
@@ -47,9 +48,8 @@
 namespace korbix::bench {
 namespace {
 
-constexpr int32_t kSecondFrames = 75;
 // Each entry plays 6.5 s up to its mix point (the seek comes 5 s before it) and fades over 3 s.
-constexpr int32_t kLeadFrames = 13 * kSecondFrames / 2;
+constexpr int32_t kLeadFrames = 13 * kFramesPerSecond / 2;
 constexpr int kEntries = 4;
 constexpr int kStallMs = 2000;
 
@@ -159,11 +159,11 @@ void runSet(benchmark::State& state, bool stall) {
       e->trackNo = track + 1;
       e->trackName = QString::fromStdString(disk.tracks.at(static_cast<size_t>(track)).name);
       e->setLengthFrames(msfToFrames(disk.tracks.at(static_cast<size_t>(track)).lengthMsf));
-      e->startFrame = 10 * kSecondFrames;
+      e->startFrame = 10 * kFramesPerSecond;
       e->mixFrame = e->startFrame + kLeadFrames;
-      e->endFrame = e->mixFrame + 3 * kSecondFrames;
+      e->endFrame = e->mixFrame + 3 * kFramesPerSecond;
       const int32_t width = e->width();
-      const int32_t mixX = e->mixFrame / kSecondFrames;
+      const int32_t mixX = e->mixFrame / kFramesPerSecond;
       const int32_t xs[10] = {0, 10, 11, 12, 13, mixX - 1, mixX, mixX + 1, mixX + 2, width};
       const int32_t levels[10] = {5, 5, 15, 20, 25, 25, 25, 18, 8, 0};
       for (int k = 0; k < 10; ++k) addDot(e.get(), e.get(), xs[k], levels[k]);
@@ -175,7 +175,7 @@ void runSet(benchmark::State& state, bool stall) {
     }
     if (stall) {
       // A second before the second mix point (entry 1's), the window stops for 2 s.
-      const int ms = static_cast<int>(2 * kLeadFrames * 1000 / kSecondFrames) - 1000;
+      const int ms = static_cast<int>(2 * kLeadFrames * 1000 / kFramesPerSecond) - 1000;
       QTimer::singleShot(ms, [] { usleep(kStallMs * 1000); });
     }
     const double cpu0 = processCpuSeconds();
