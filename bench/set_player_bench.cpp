@@ -186,13 +186,3 @@ BENCHMARK(BM_SetPlayerCpuShareOnTheRealPump)->Iterations(1)->UseManualTime()->Un
 
 }  // namespace
 }  // namespace korbix::bench
-
-int main(int argc, char** argv) {
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -224,13 +224,3 @@ BENCHMARK(BM_SetThroughThreeTransitionsWithAStall)->Iterations(1)->UseManualTime
 
 }  // namespace
 }  // namespace korbix::bench
-
-int main(int argc, char** argv) {
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "discs/disc_identity.h"
+#include "support/scratch_folder_test.h"
 #include "test_discs.h"
 
 namespace korbix {
@@ -30,22 +31,9 @@ std::vector<int16_t> patternSamples(int64_t frames, int seed) {
   return samples;
 }
 
-class DiscImageTest : public testing::Test {
+class DiscImageTest : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("korbix-disc-" + std::to_string(getpid()) + "-" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  void writeText(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
+  DiscImageTest() : ScratchFolderTest("korbix-disc-") {}
 
   void writeRaw(const std::string& name, const std::vector<int16_t>& samples, bool bigEndian) const {
     std::string bytes;
@@ -73,8 +61,6 @@ class DiscImageTest : public testing::Test {
     EXPECT_EQ(openDiscImage(imagePath, error), nullptr);
     return error;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(DiscImageTest, BinaryCueGivesTheFileBytesAndPadsTheLastSector) {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "discs/disc_image.h"
+#include "support/scratch_folder_test.h"
 #include "test_discs.h"
 
 namespace korbix {
@@ -74,22 +75,9 @@ std::string vorbisComment(const std::string& comment) {
   return block;
 }
 
-class RipLayoutsTest : public testing::Test {
+class RipLayoutsTest : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("korbix-rip-" + std::to_string(getpid()) + "-" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  void writeText(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
+  RipLayoutsTest() : ScratchFolderTest("korbix-rip-") {}
 
   std::string readBytes(const std::string& name) const {
     std::ifstream in(path(name), std::ios::binary);
@@ -116,8 +104,6 @@ class RipLayoutsTest : public testing::Test {
     disc.readSectors(lba, count, out.data());
     return out;
   }
-
-  fs::path dir_;
 };
 
 // 17 seconds in three tracks; track 2 has 30 frames of INDEX 00 before its start.
