@@ -14,7 +14,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
