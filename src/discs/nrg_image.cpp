@@ -9,9 +9,9 @@
 #include <limits>
 #include <optional>
 
-#include "discs/cd_text.h"
 #include "discs/cue_sheet.h"
 #include "discs/disc_image_error.h"
+#include "discs/latin1_text.h"
 #include "runtime/regular_file.h"
 
 namespace korbix {

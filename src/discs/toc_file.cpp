@@ -4,8 +4,8 @@
 #include <cctype>
 #include <optional>
 
-#include "discs/cd_text.h"
 #include "discs/disc_image_error.h"
+#include "discs/latin1_text.h"
 
 namespace korbix {
 
