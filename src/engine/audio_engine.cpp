@@ -356,13 +356,19 @@ int AudioEngine::fireArm(int voice, int64_t watchFrom, int frames) {
   const int64_t watchTo = currentFrame(rt.armWatch);
   int64_t offset = 0;
   int64_t late = 0;
+  // A watched voice that has stopped at its own end stands there however long ago it got there.
+  const bool watchedEnded = !watched.playing && watchTo >= watched.toFrame;
   if (watchFrom >= rt.armAt) {
-    late = watchFrom - rt.armAt;  // armed after the point had passed: start at once
+    // Armed after the point had passed: start at once, as late as the point lies behind.
+    late = watchFrom - rt.armAt + (watchedEnded ? watched.framesPastEnd : 0);
   } else if (watchTo >= rt.armAt) {
     // The watched voice's audio of this block lies from the block's start on, without a gap.
     offset = rt.armAt - watchFrom;
-  } else if (!watched.playing && watchTo >= watched.toFrame) {
-    offset = watchTo - watchFrom;  // it stopped at its own end first: right after its last frame
+  } else if (watchedEnded) {
+    // It stopped at its own end first: right after its last frame, or at once, as late as that end
+    // lies behind, when it ended before this block.
+    offset = watchTo - watchFrom;
+    late = watched.framesPastEnd;
   } else {
     return -1;
   }
@@ -373,6 +379,15 @@ int AudioEngine::fireArm(int voice, int64_t watchFrom, int frames) {
   return static_cast<int>(std::min<int64_t>(offset, frames));
 }
 
+void AudioEngine::countFramesPastEnd(int voice, int64_t silentFrames) {
+  VoiceRt& rt = voices_[voice]->rt;
+  if (rt.playing || currentFrame(voice) < rt.toFrame) {
+    rt.framesPastEnd = 0;
+  } else {
+    rt.framesPastEnd += silentFrames;
+  }
+}
+
 void AudioEngine::renderBlock(float* out, int frames) {
   std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * kChannels);
   bool sounded = false;
@@ -380,6 +395,7 @@ void AudioEngine::renderBlock(float* out, int frames) {
   // other passes the arm's point in this block.
   const int first = armedOn(0, 1) ? 1 : 0;
   const int64_t firstFrom = currentFrame(first);
+  const std::array<int64_t, kVoices> from = {currentFrame(0), currentFrame(1)};
   for (const int voice : {first, 1 - first}) {
     int offset = 0;
     if (voice != first && armedOn(voice, first)) {
@@ -391,6 +407,9 @@ void AudioEngine::renderBlock(float* out, int frames) {
     if (synchronous()) feedVoiceNow(voice, n);
     sounded = renderFollowing(voice, mix, n) || sounded;
   }
+  // After both: an arm fired in this block measured the watched voice's end as of the block's start.
+  for (int voice = 0; voice < kVoices; ++voice)
+    countFramesPastEnd(voice, frames - (currentFrame(voice) - from[voice]));
 
   const float master = gainFromVolumeWord(volumeWords_[kMasterChannel].load(std::memory_order_relaxed));
   // Only a change heard both before and after it can click; otherwise the new gain holds at once.

@@ -179,6 +179,10 @@ class AudioEngine {
     uint8_t armWatch = 0;
     uint32_t armToken = 0;
     int64_t armAt = 0;
+    // Frames rendered since the voice stopped by itself at its `toFrame` (0 while it plays): how
+    // late an arm on it is when it comes after that end, so a late start is never taken for an
+    // exact one.
+    int64_t framesPastEnd = 0;
     Follow follow;
     GainRamp gain;
   };
@@ -235,6 +239,8 @@ class AudioEngine {
   // the arm's point: the offset in the block of its first frame, or -1.
   int fireArm(int voice, int64_t watchFrom, int frames);
   bool armedOn(int voice, int watch) const;
+  /// After a voice's part of a block: counts the block's frames in which it stood at its own end.
+  void countFramesPastEnd(int voice, int64_t silentFrames);
   int64_t currentFrame(int voice) const;
   void feedVoiceNow(int voice, int64_t frames);
   uint32_t nextSeq(int voice);

@@ -32,6 +32,10 @@ constexpr int kPlayingIntervalMs = 500;
 constexpr int32_t kSeekLeadFrames = 5 * kFramesPerSecond;
 // More than this many frames past the mix point, starting the next entry would be heard as a gap.
 constexpr int32_t kLateFrames = 10;
+// How long the transition waits for the engine to report an armed start it has not reported yet:
+// a few render callbacks, even on a large buffer. An arm taken back meanwhile (the user's command
+// to that drive) never reports; the loop then starts the entry itself.
+constexpr int64_t kArmFireWaitMs = 200;
 // `remaining` before the first poll: not yet past any mix point (no accuracy text for the first
 // entry), and the least that still counts as "done" when the last entry reaches its seek step.
 constexpr int32_t kRemainingBeforePoll = 10;
@@ -196,6 +200,8 @@ class PlayRun {
     int32_t handover = 0;
   };
   std::optional<Armed> armed_;
+  // While the transition waits for an armed start to be reported: until when (-1: not waiting).
+  int64_t lateWaitUntil_ = -1;
   // The decks whose drive follows an entry's envelope by itself.
   std::array<bool, 2> followed_{false, false};
 };
@@ -382,11 +388,19 @@ Outcome PlayRun::transitionPasses() {
     remaining_ = framesBetween(handoverFrame(*entry), position);
     if (remaining_ <= 0) {
       // Started by its arm, the next entry is as late as the engine started it, however late this
-      // loop came to see the point (a box open, a slow repaint).
+      // loop came to see the point (a box open, a slow repaint). The engine fires the arm in its
+      // next render, so a point seen here first is waited for a moment: an entry that stopped at
+      // its end long before the arm was made must show as late, never as started on time.
       if (armed_) {
-        if (const auto late = context_.drives.cdArmedStartLateness(context_.decks[1 - d_].deviceId))
-          remaining_ = -*late;
+        const auto late = context_.drives.cdArmedStartLateness(context_.decks[1 - d_].deviceId);
+        if (!late && lateWaitUntil_ < 0) lateWaitUntil_ = context_.clock.nowMs() + kArmFireWaitMs;
+        if (!late && context_.clock.nowMs() < lateWaitUntil_) {
+          letEventsRun();
+          continue;
+        }
+        if (late) remaining_ = -*late;
       }
+      lateWaitUntil_ = -1;
       break;
     }
     followOrApply(*entry, d_, position);

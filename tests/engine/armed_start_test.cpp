@@ -102,6 +102,25 @@ TEST_F(ArmedStartTest, WhenTheWatchedVoiceEndsBeforeThePointTheArmedOneFollowsIt
   EXPECT_EQ(firstSound(heard), 5000);
 }
 
+TEST_F(ArmedStartTest, AnArmMadeAfterTheWatchedVoiceHasEndedSaysHowLongAgoItEnded) {
+  // The window was held (a box open) from before the arm until well after the watched voice had
+  // played its last frame: the start comes at once and is as late as that end lies behind.
+  engine.play(kWatched, 0, 5000, kTo);
+  renderFrames(20 * kPiece);
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 9000));
+  const std::vector<int64_t> heard = renderFrames(kPiece);
+  EXPECT_EQ(firstSound(heard), 0);
+  EXPECT_EQ(engine.armedStartLateness(kArmed), 20 * kPiece - 5000);
+
+  // The same with the point on its last frame, as for an entry that hands over at its end.
+  engine.play(kWatched, 0, 5000, kTo);
+  engine.seek(kArmed, kFrom, kTo);
+  renderFrames(20 * kPiece);
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 5000));
+  renderFrames(kPiece);
+  EXPECT_EQ(engine.armedStartLateness(kArmed), 20 * kPiece - 5000);
+}
+
 TEST_F(ArmedStartTest, TakenBackOrOverriddenTheArmStartsNothing) {
   constexpr int64_t kAt = 5000;
   const std::vector<std::function<void()>> takeBacks = {
