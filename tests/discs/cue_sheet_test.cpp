@@ -4,6 +4,7 @@
 
 #include "discs/disc_image_error.h"
 #include "support/cd_time_helpers.h"
+#include "support/malformed_text.h"
 
 namespace korbix {
 namespace {
@@ -132,16 +133,7 @@ TEST(CueSheet, KeepsNamesTypesTitlesAndModes) {
   EXPECT_TRUE(sheet.tracks[2].audio);  // CD+G carries audio
 }
 
-struct Malformed {
-  const char* name;
-  std::string text;
-  std::vector<int64_t> fileSectors;
-  std::string message;
-};
-
-void PrintTo(const Malformed& bad, std::ostream* out) {
-  *out << bad.name;
-}
+using Malformed = test::MalformedText;
 
 class CueErrors : public testing::TestWithParam<Malformed> {};
 

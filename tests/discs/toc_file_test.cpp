@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "discs/disc_image_error.h"
+#include "support/malformed_text.h"
 
 namespace korbix {
 namespace {
@@ -145,16 +146,7 @@ TEST(TocFile, KeepsTheFirstLanguagesTitlesAndTheFilesAsWritten) {
   EXPECT_EQ(swapped.files[0].sectorBytes, 2352 + 96);
 }
 
-struct Malformed {
-  const char* name;
-  std::string text;
-  std::vector<int64_t> fileSectors;
-  std::string message;
-};
-
-void PrintTo(const Malformed& bad, std::ostream* out) {
-  *out << bad.name;
-}
+using Malformed = test::MalformedText;
 
 class TocErrors : public testing::TestWithParam<Malformed> {};
 
