@@ -15,6 +15,7 @@
 #include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
 #include "library/code_page.h"
+#include "library/library_conversion.h"
 #include "library/stale_temporary_files.h"
 #include "outputs/portaudio_session.h"
 #include "outputs/sound_output.h"
@@ -54,6 +55,19 @@ int listAudioDevices() {
                 d.hostApi.c_str(), d.defaultRate);
   }
   return 0;
+}
+
+int convertLibraryFile(const CommandLine& line) {
+  for (const QString& name : {line.convertFrom, line.convertTo}) {
+    if (CodePage::named(name) == nullptr) {
+      std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(name));
+      return 2;
+    }
+  }
+  const LibraryConversion done =
+      convertLibrary(QDir::current(), *CodePage::named(line.convertFrom), *CodePage::named(line.convertTo));
+  std::fprintf(done.ok ? stdout : stderr, "%s%s\n", done.ok ? "" : "korbix: ", qPrintable(done.message));
+  return done.ok ? 0 : 1;
 }
 
 int listDrives(DriveSetup& setup) {
@@ -203,6 +217,7 @@ int runKorbix(int argc, char** argv) {
   }
   if (!line->directory.isEmpty() && !enterDirectory(line->directory)) return 1;
   if (line->listAudioDevices) return listAudioDevices();
+  if (!line->convertFrom.isEmpty()) return convertLibraryFile(*line);
   if (CodePage::named(line->codePage) == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));
     return 2;
