@@ -1,9 +1,5 @@
 #include "library/library_conversion.h"
 
-#include <QStringList>
-#include <string>
-#include <vector>
-
 #include "library/atomic_write.h"
 #include "library/code_page.h"
 #include "library/library_file.h"
@@ -11,31 +7,29 @@
 
 namespace korbix {
 
-namespace {
-
-/// Why `name` (read in `from`) cannot be written in `to`, or an empty text when it can.
-QString whyUnkept(const std::string& name, const CodePage& from, const CodePage& to, std::string& converted) {
+QString convertName(const std::string& name, const CodePage& from, const CodePage& to, size_t maxBytes,
+                    std::string& converted) {
   const QString text = from.decode(name);
   const QStringList missing = to.unheld(text);
   if (!missing.isEmpty()) return QStringLiteral("cannot hold %1").arg(missing.join(QLatin1Char(' ')));
   converted = to.encode(text);
-  if (converted.size() > kLibraryMaxText)
-    return QStringLiteral("%1 bytes, more than the %2 a name may have")
-        .arg(converted.size())
-        .arg(kLibraryMaxText);
+  if (converted.size() > maxBytes)
+    return QStringLiteral("%1 bytes, more than the %2 a name may have").arg(converted.size()).arg(maxBytes);
   return {};
 }
 
-/// Converts every name of `disks` in place; the names that cannot be kept, one line each.
-QStringList convertNames(std::vector<LibraryFileDisk>& disks, const CodePage& from, const CodePage& to) {
-  QStringList refused;
+namespace {
+
+/// Converts every name of `disks` in place; adds a line to `refused` for each one that cannot be kept.
+void convertNames(const QString& file, std::vector<LibraryFileDisk>& disks, const CodePage& from,
+                  const CodePage& to, QStringList& refused) {
   auto convert = [&](std::string& name, const QString& where) {
     std::string converted;
-    const QString why = whyUnkept(name, from, to, converted);
+    const QString why = convertName(name, from, to, kLibraryMaxText, converted);
     if (why.isEmpty()) {
       name = std::move(converted);
     } else {
-      refused << QStringLiteral("  %1 \"%2\": %3").arg(where, from.decode(name), why);
+      refused << QStringLiteral("  %1, %2 \"%3\": %4").arg(file, where, from.decode(name), why);
     }
   };
   for (size_t d = 0; d < disks.size(); ++d) {
@@ -44,47 +38,69 @@ QStringList convertNames(std::vector<LibraryFileDisk>& disks, const CodePage& fr
     for (size_t t = 0; t < disks[d].tracks.size(); ++t)
       convert(disks[d].tracks[t].name, QStringLiteral("%1, track %2").arg(disk).arg(t + 1));
   }
-  return refused;
-}
-
-LibraryConversion failed(const QString& message) {
-  return {false, message};
 }
 
 }  // namespace
 
-LibraryConversion convertLibrary(const QDir& dir, const CodePage& from, const CodePage& to) {
+ConversionCheck checkLibraryConversion(const QDir& dir, const CodePage& from, const CodePage& to) {
+  ConversionCheck check;
   const QStringList files = libraryFileNames(dir);
-  if (files.isEmpty())
-    return failed(QStringLiteral("There is no library file in %1.").arg(dir.absolutePath()));
+  if (files.isEmpty()) {
+    check.error = QStringLiteral("There is no library file in %1.").arg(dir.absolutePath());
+    return check;
+  }
   const QString name = files.front();
-  const QString path = dir.absoluteFilePath(name);
   QString error;
-  const std::optional<std::string> bytes = readWholeFile(path, &error);
-  if (!bytes) return failed(QStringLiteral("Cannot open file %1: %2").arg(path, error));
+  std::optional<std::string> bytes = readWholeFile(dir.absoluteFilePath(name), &error);
+  if (!bytes) {
+    check.error = QStringLiteral("Cannot open file %1: %2").arg(dir.absoluteFilePath(name), error);
+    return check;
+  }
   LibraryFileContent content = parseLibrary(*bytes);
-  if (content.error != LibraryReadError::None)
-    return failed(
-        QStringLiteral("%1: %2; it was left as it was.").arg(path, libraryReadErrorText(content.error)));
+  if (content.error != LibraryReadError::None) {
+    check.error =
+        QStringLiteral("%1: %2").arg(dir.absoluteFilePath(name), libraryReadErrorText(content.error));
+    return check;
+  }
+  convertNames(name, content.disks, from, to, check.refused);
+  check.files.push_back({name, std::move(*bytes), serializeLibrary(content.disks)});
+  return check;
+}
 
-  const QStringList refused = convertNames(content.disks, from, to);
-  if (!refused.isEmpty()) {
-    return failed(QStringLiteral("The library %1 was left as it was: these names cannot be kept in %2.\n%3\n"
-                                 "Rename them (with --codepage %4), then convert again.")
-                      .arg(path, to.name(), refused.join(QLatin1Char('\n')), from.name()));
+LibraryConversion applyConversion(const QDir& dir, const ConversionCheck& check, const CodePage& from,
+                                  const CodePage& to) {
+  const QString where = dir.absolutePath();
+  if (!check.error.isEmpty())
+    return {false, QStringLiteral("%1\nThe files in %2 were left as they were.").arg(check.error, where)};
+  if (!check.refused.isEmpty()) {
+    return {false,
+            QStringLiteral("The files in %1 were left as they were: these names cannot be kept in %2.\n"
+                           "%3\nRename them (with --codepage %4), then convert again.")
+                .arg(where, to.name(), check.refused.join(QLatin1Char('\n')), from.name())};
   }
-  // The old bytes are safe beside the file before the file itself changes.
-  const QString aside = keepCopyAside(dir, name, *bytes, from.name(), &error);
-  if (aside.isEmpty())
-    return failed(
-        QStringLiteral("The library %1 was left as it was: cannot keep a copy of it: %2").arg(path, error));
-  if (!writeFileAtomically(path, serializeLibrary(content.disks), &error)) {
-    return failed(QStringLiteral("The library %1 was left as it was: %2 (a copy is in %3)")
-                      .arg(path, error, dir.absoluteFilePath(aside)));
+  QStringList done;
+  for (const FileConversion& file : check.files) {
+    QString error;
+    // The old bytes are safe beside the file before the file itself changes.
+    const QString aside = keepCopyAside(dir, file.name, file.before, from.name(), &error);
+    if (aside.isEmpty()) {
+      done << QStringLiteral("%1 was left as it was: cannot keep a copy of it: %2").arg(file.name, error);
+      return {false, done.join(QLatin1Char('\n'))};
+    }
+    if (!writeFileAtomically(dir.absoluteFilePath(file.name), file.after, &error)) {
+      done << QStringLiteral("%1 was left as it was: %2 (a copy is %3)").arg(file.name, error, aside);
+      return {false, done.join(QLatin1Char('\n'))};
+    }
+    done << QStringLiteral("%1 now holds its names in %2; the old file was kept as %3.")
+                .arg(file.name, to.name(), aside);
   }
-  return {true, QStringLiteral("The library %1 now holds its names in %2; the old file was kept as %3.\n"
-                               "Start Korbix with --codepage %2 (or KORBIX_CODEPAGE=%2) from now on.")
-                    .arg(path, to.name(), dir.absoluteFilePath(aside))};
+  done << QStringLiteral("In %1. Start Korbix with --codepage %2 (or KORBIX_CODEPAGE=%2) from now on.")
+              .arg(where, to.name());
+  return {true, done.join(QLatin1Char('\n'))};
+}
+
+LibraryConversion convertLibrary(const QDir& dir, const CodePage& from, const CodePage& to) {
+  return applyConversion(dir, checkLibraryConversion(dir, from, to), from, to);
 }
 
 }  // namespace korbix

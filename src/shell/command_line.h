@@ -15,7 +15,7 @@ struct CommandLine {
   /// The code page of names in the library and set files: a single-byte one or UTF-8 (default
   /// windows-1251, or the KORBIX_CODEPAGE environment variable).
   QString codePage;
-  /// Rewrite the library file from this code page to the other, then exit; empty: no conversion.
+  /// Rewrite the library and set files from this code page to the other, then exit; empty: none.
   QString convertFrom;
   QString convertTo;
   bool showHelp = false;

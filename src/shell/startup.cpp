@@ -24,6 +24,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
+#include "set/set_conversion.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
@@ -64,8 +65,12 @@ int convertLibraryFile(const CommandLine& line) {
       return 2;
     }
   }
-  const LibraryConversion done =
-      convertLibrary(QDir::current(), *CodePage::named(line.convertFrom), *CodePage::named(line.convertTo));
+  const CodePage& from = *CodePage::named(line.convertFrom);
+  const CodePage& to = *CodePage::named(line.convertTo);
+  // The sets hold copies of the library's names: they move with it, or nothing moves.
+  ConversionCheck check = checkLibraryConversion(QDir::current(), from, to);
+  if (check.error.isEmpty()) checkSetConversions(QDir::current(), from, to, check);
+  const LibraryConversion done = applyConversion(QDir::current(), check, from, to);
   std::fprintf(done.ok ? stdout : stderr, "%s%s\n", done.ok ? "" : "korbix: ", qPrintable(done.message));
   return done.ok ? 0 : 1;
 }

@@ -89,7 +89,7 @@ TEST_P(UnkeptNames, RefuseTheConversionAndLeaveTheFileAsItWas) {
   const LibraryConversion done = convert(c.from, c.to);
   EXPECT_FALSE(done.ok);
   EXPECT_TRUE(done.message.contains(c.says)) << done.message.toStdString();
-  EXPECT_TRUE(done.message.contains(QStringLiteral("was left as it was"))) << done.message.toStdString();
+  EXPECT_TRUE(done.message.contains(QStringLiteral("were left as they were"))) << done.message.toStdString();
   EXPECT_EQ(read(QStringLiteral("korbix.cdl")), before);
   EXPECT_TRUE(copiesAside().isEmpty());
   EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("korbix.cdl.*")}, QDir::Files).isEmpty());
@@ -97,12 +97,12 @@ TEST_P(UnkeptNames, RefuseTheConversionAndLeaveTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, UnkeptNames,
-    testing::Values(Unkept{"CharactersTheTargetLacks", "UTF-8", "windows-1251",
-                           QStringLiteral("Beyoncé – Déjà Vu ♪"),
-                           QStringLiteral("  disk 1, track 2 \"Beyoncé – Déjà Vu ♪\": cannot hold é à ♪")},
-                    Unkept{"TooLongInTheTarget", "windows-1251", "UTF-8", QString(100, QChar(0x0416)),
-                           QStringLiteral("  disk 1, track 2 \"") + QString(100, QChar(0x0416)) +
-                               QStringLiteral("\": 200 bytes, more than the 127 a name may have")}));
+    testing::Values(
+        Unkept{"CharactersTheTargetLacks", "UTF-8", "windows-1251", QStringLiteral("Beyoncé – Déjà Vu ♪"),
+               QStringLiteral("  korbix.cdl, disk 1, track 2 \"Beyoncé – Déjà Vu ♪\": cannot hold é à ♪")},
+        Unkept{"TooLongInTheTarget", "windows-1251", "UTF-8", QString(100, QChar(0x0416)),
+               QStringLiteral("  korbix.cdl, disk 1, track 2 \"") + QString(100, QChar(0x0416)) +
+                   QStringLiteral("\": 200 bytes, more than the 127 a name may have")}));
 
 TEST_F(LibraryConversionTest, WithoutALibraryNothingIsWritten) {
   const LibraryConversion done = convert("windows-1251", "UTF-8");
