@@ -73,15 +73,6 @@ char32_t nextCodePoint(const char16_t*& from, const char16_t* end) {
   return unit;
 }
 
-void appendCodePoint(QString& text, char32_t codePoint) {
-  if (QChar::requiresSurrogates(codePoint)) {
-    text += QChar(QChar::highSurrogate(codePoint));
-    text += QChar(QChar::lowSurrogate(codePoint));
-  } else {
-    text += QChar(static_cast<char16_t>(codePoint));
-  }
-}
-
 /// The UTF-8 bytes of a code point into `out`; their count.
 int utf8Bytes(char32_t c, char* out) {
   if (c < 0x80) {
@@ -244,24 +235,30 @@ QString CodePage::decode(std::string_view bytes) const {
 }
 
 QString CodePage::decodeUtf8(std::string_view bytes) const {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
+  // Never more UTF-16 units than bytes: written in place, then cut to what was made.
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
   for (size_t at = 0; at < bytes.size();) {
     const auto byte = static_cast<uint8_t>(bytes[at]);
     if (byte < 0x80) {
-      text += QChar(static_cast<char16_t>(byte));
+      *out++ = QChar(static_cast<char16_t>(byte));
       ++at;
       continue;
     }
     const auto [c, length] = utf8CharacterAt(bytes, at);
     if (length == 0) {
-      text += QChar(static_cast<char16_t>(kUtf8StandInFirst - 0x80 + byte));
+      *out++ = QChar(static_cast<char16_t>(kUtf8StandInFirst - 0x80 + byte));
       ++at;
-      continue;
+    } else if (QChar::requiresSurrogates(c)) {
+      *out++ = QChar(QChar::highSurrogate(c));
+      *out++ = QChar(QChar::lowSurrogate(c));
+      at += static_cast<size_t>(length);
+    } else {
+      *out++ = QChar(static_cast<char16_t>(c));
+      at += static_cast<size_t>(length);
     }
-    appendCodePoint(text, c);
-    at += static_cast<size_t>(length);
   }
+  text.resize(out - text.constData());
   return text;
 }
 
@@ -292,13 +289,21 @@ void CodePage::encodeSingleByteAppend(QStringView text, std::string& out, size_t
 
 void CodePage::encodeUtf8Append(QStringView text, std::string& out, size_t maxBytes) const {
   const size_t start = out.size();
+  // Three bytes per UTF-16 unit at most (a pair of surrogates gives four), written in place: a big
+  // library's names are written at every exit.
+  const size_t room = std::min(static_cast<size_t>(text.size()) * 3, maxBytes);
+  out.resize(start + room);
+  char* to = out.data() + start;
+  char* const last = to + room;
   const char16_t* from = text.utf16();
   const char16_t* end = from + text.size();
   while (from != end) {
     const char32_t c = nextCodePoint(from, end);
     char bytes[4];
     int length = 1;
-    if (c >= kUtf8StandInFirst && c <= kUtf8StandInLast) {
+    if (c < 0x80) {
+      bytes[0] = static_cast<char>(c);
+    } else if (c >= kUtf8StandInFirst && c <= kUtf8StandInLast) {
       bytes[0] = static_cast<char>(c - kUtf8StandInFirst + 0x80);
     } else if (c <= 0xFFFF && isSurrogate(static_cast<char16_t>(c))) {
       bytes[0] = replacement_;
@@ -306,9 +311,10 @@ void CodePage::encodeUtf8Append(QStringView text, std::string& out, size_t maxBy
       length = utf8Bytes(c, bytes);
     }
     // A name is cut before a character that would not fit whole, never inside one.
-    if (out.size() - start + static_cast<size_t>(length) > maxBytes) break;
-    out.append(bytes, static_cast<size_t>(length));
+    if (last - to < length) break;
+    for (int k = 0; k < length; ++k) *to++ = bytes[k];
   }
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 std::string CodePage::encode(QStringView text) const {
