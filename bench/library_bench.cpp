@@ -146,6 +146,45 @@ void BM_SerializeLibraryBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_SerializeLibraryBytes)->Unit(benchmark::kMillisecond);
 
+// ---- the code page alone: every name of the big library read and written, windows-1251 (0) or UTF-8 (1)
+
+const CodePage& benchCodePage(const benchmark::State& state) {
+  return state.range(0) == 0 ? CodePage::windows1251() : CodePage::utf8();
+}
+
+/// The big library's names as text.
+std::vector<QString> bigLibraryNames() {
+  std::vector<QString> names;
+  for (const LibraryFileDisk& disk : bigLibrary()) {
+    names.push_back(CodePage::windows1251().decode(disk.name));
+    for (const LibraryFileTrack& track : disk.tracks)
+      names.push_back(CodePage::windows1251().decode(track.name));
+  }
+  return names;
+}
+
+void BM_EncodeNames(benchmark::State& state) {
+  const CodePage& page = benchCodePage(state);
+  const std::vector<QString> names = bigLibraryNames();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    for (const QString& name : names) page.encodeAppend(name, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_EncodeNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeNames(benchmark::State& state) {
+  const CodePage& page = benchCodePage(state);
+  std::vector<std::string> names;
+  for (const QString& name : bigLibraryNames()) names.push_back(page.encode(name));
+  for (auto _ : state) {
+    for (const std::string& name : names) benchmark::DoNotOptimize(page.decode(name));
+  }
+}
+BENCHMARK(BM_DecodeNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // ---- what start-up and exit do: the file, the code page, the disk list
 
 // As at start: the file into an empty library. (Emptying the library loaded by the iteration before

@@ -111,8 +111,21 @@ std::string titleOf(const AudioReader& file, const fs::path& path) {
   return tagged.empty() ? path.stem().string() : tagged;
 }
 
+/// The artist of every file that names one, when they all name the same; else empty.
+std::string commonArtist(const std::vector<std::unique_ptr<AudioReader>>& readers) {
+  std::string artist;
+  for (const auto& reader : readers) {
+    const std::string own = reader->tagArtist();
+    if (own.empty()) continue;
+    if (!artist.empty() && own != artist) return {};
+    artist = own;
+  }
+  return artist;
+}
+
 /// A disc of whole files, one track each, without gaps. Its title is the album tag of the first
-/// file that has one, else `fallbackTitle`.
+/// file that has one, after the artist its files share (so that a track by that artist goes by its
+/// title alone); else `fallbackTitle`.
 std::unique_ptr<DiscSource> discOfFiles(const std::string& description, const std::vector<fs::path>& paths,
                                         const std::string& fallbackTitle) {
   std::string title;
@@ -135,7 +148,7 @@ std::unique_ptr<DiscSource> discOfFiles(const std::string& description, const st
     if (title.empty()) title = reader->tagAlbum();
     readers.push_back(std::move(reader));
   }
-  if (title.empty()) title = fallbackTitle;
+  title = title.empty() ? fallbackTitle : cueTitle(commonArtist(readers), title);
   CueLayout layout = layoutCueSheet(sheet, sectors, description);
   return std::make_unique<ImageDisc>(description, std::move(layout), std::move(readers), std::move(title),
                                      std::move(titles));

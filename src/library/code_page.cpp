@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -33,6 +35,13 @@ constexpr std::array<char16_t, 128> kWindows1251High = {
 // private use area, which no code page maps a byte to.
 constexpr char16_t kPrivateStandInBase = 0xF700;
 
+// In UTF-8, a byte from 0x80 that begins no whole character reads as U+F700 plus the byte, from
+// the same private use area, and writes back as that byte.
+constexpr char32_t kUtf8StandInFirst = 0xF780;
+constexpr char32_t kUtf8StandInLast = 0xF7FF;
+
+constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
+
 bool isSurrogate(char16_t unit) {
   return unit >= 0xD800 && unit <= 0xDFFF;
 }
@@ -48,6 +57,68 @@ bool isWindows1251(const QString& name) {
   const QString upper = name.trimmed().toUpper();
   return upper == QLatin1String("WINDOWS-1251") || upper == QLatin1String("CP1251") ||
          upper == QLatin1String("1251");
+}
+
+bool isUtf8(const QString& name) {
+  const QString upper = name.trimmed().toUpper();
+  return upper == QLatin1String("UTF-8") || upper == QLatin1String("UTF8");
+}
+
+/// The code point at `from` (a pair of surrogates taken together), and where the next one starts.
+/// A lone surrogate is given as itself.
+char32_t nextCodePoint(const char16_t*& from, const char16_t* end) {
+  const char16_t unit = *from++;
+  if (QChar::isHighSurrogate(unit) && from != end && QChar::isLowSurrogate(*from))
+    return QChar::surrogateToUcs4(unit, *from++);
+  return unit;
+}
+
+/// The UTF-8 bytes of a code point into `out`; their count.
+int utf8Bytes(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+/// The whole UTF-8 character at `bytes[at]` and its length, or a length of 0 when none starts there
+/// (a stray continuation byte, a character cut short, an overlong form, a surrogate, beyond U+10FFFF).
+std::pair<char32_t, int> utf8CharacterAt(std::string_view bytes, size_t at) {
+  const auto lead = static_cast<uint8_t>(bytes[at]);
+  int length = 0;
+  char32_t c = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  }
+  if (length == 0 || at + static_cast<size_t>(length) > bytes.size()) return {0, 0};
+  for (int k = 1; k < length; ++k) {
+    const auto next = static_cast<uint8_t>(bytes[at + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
+  return {c, length};
 }
 
 }  // namespace
@@ -128,8 +199,19 @@ const CodePage& CodePage::windows1251() {
   return *page;
 }
 
+const CodePage& CodePage::utf8() {
+  static const std::unique_ptr<CodePage> page = [] {
+    std::unique_ptr<CodePage> made(new CodePage);
+    made->name_ = QStringLiteral("UTF-8");
+    made->utf8_ = true;
+    return made;
+  }();
+  return *page;
+}
+
 const CodePage* CodePage::named(const QString& name) {
   if (isWindows1251(name)) return &windows1251();
+  if (isUtf8(name)) return &utf8();
   static std::mutex mutex;
   static std::map<QString, std::unique_ptr<CodePage>> pages;  // null: the system knows no such page
   const std::lock_guard lock(mutex);
@@ -145,27 +227,92 @@ int CodePage::byteOf(char32_t codePoint) const {
 }
 
 QString CodePage::decode(std::string_view bytes) const {
+  if (utf8_) return decodeUtf8(bytes);
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   QChar* out = text.data();
   for (size_t i = 0; i < bytes.size(); ++i) out[i] = QChar(toChar_[static_cast<uint8_t>(bytes[i])]);
   return text;
 }
 
+QString CodePage::decodeUtf8(std::string_view bytes) const {
+  // Never more UTF-16 units than bytes: written in place, then cut to what was made.
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<uint8_t>(bytes[at]);
+    if (byte < 0x80) {
+      *out++ = QChar(static_cast<char16_t>(byte));
+      ++at;
+      continue;
+    }
+    const auto [c, length] = utf8CharacterAt(bytes, at);
+    if (length == 0) {
+      *out++ = QChar(static_cast<char16_t>(kUtf8StandInFirst - 0x80 + byte));
+      ++at;
+    } else if (QChar::requiresSurrogates(c)) {
+      *out++ = QChar(QChar::highSurrogate(c));
+      *out++ = QChar(QChar::lowSurrogate(c));
+      at += static_cast<size_t>(length);
+    } else {
+      *out++ = QChar(static_cast<char16_t>(c));
+      at += static_cast<size_t>(length);
+    }
+  }
+  text.resize(out - text.constData());
+  return text;
+}
+
 void CodePage::encodeAppend(QStringView text, std::string& out) const {
+  if (utf8_) {
+    encodeUtf8Append(text, out, kNoLimit);
+  } else {
+    encodeSingleByteAppend(text, out, kNoLimit);
+  }
+}
+
+void CodePage::encodeSingleByteAppend(QStringView text, std::string& out, size_t maxBytes) const {
   const size_t start = out.size();
-  out.resize(start + static_cast<size_t>(text.size()));  // one byte per unit at most
+  const size_t room = std::min(static_cast<size_t>(text.size()), maxBytes);  // one byte per unit at most
+  out.resize(start + room);
   char* to = out.data() + start;
+  char* const last = to + room;
+  const char16_t* from = text.utf16();
+  const char16_t* end = from + text.size();
+  while (from != end && to != last) {
+    const char32_t c = nextCodePoint(from, end);
+    // A character beyond the 16-bit range, or a lone surrogate: no single-byte code page holds it.
+    const uint16_t slot = c > 0xFFFF || isSurrogate(static_cast<char16_t>(c)) ? 0 : toByte_[c];
+    *to++ = slot != 0 ? static_cast<char>(slot - 1) : replacement_;
+  }
+  out.resize(static_cast<size_t>(to - out.data()));
+}
+
+void CodePage::encodeUtf8Append(QStringView text, std::string& out, size_t maxBytes) const {
+  const size_t start = out.size();
+  // Three bytes per UTF-16 unit at most (a pair of surrogates gives four), written in place: a big
+  // library's names are written at every exit.
+  const size_t room = std::min(static_cast<size_t>(text.size()) * 3, maxBytes);
+  out.resize(start + room);
+  char* to = out.data() + start;
+  char* const last = to + room;
   const char16_t* from = text.utf16();
   const char16_t* end = from + text.size();
   while (from != end) {
-    const char16_t unit = *from++;
-    if (QChar::isHighSurrogate(unit) && from != end && QChar::isLowSurrogate(*from)) {
-      ++from;  // a character beyond the 16-bit range: no single-byte code page holds it
-      *to++ = replacement_;
-      continue;
+    const char32_t c = nextCodePoint(from, end);
+    char bytes[4];
+    int length = 1;
+    if (c < 0x80) {
+      bytes[0] = static_cast<char>(c);
+    } else if (c >= kUtf8StandInFirst && c <= kUtf8StandInLast) {
+      bytes[0] = static_cast<char>(c - kUtf8StandInFirst + 0x80);
+    } else if (c <= 0xFFFF && isSurrogate(static_cast<char16_t>(c))) {
+      bytes[0] = replacement_;
+    } else {
+      length = utf8Bytes(c, bytes);
     }
-    const uint16_t slot = isSurrogate(unit) ? 0 : toByte_[unit];
-    *to++ = slot != 0 ? static_cast<char>(slot - 1) : replacement_;
+    // A name is cut before a character that would not fit whole, never inside one.
+    if (last - to < length) break;
+    for (int k = 0; k < length; ++k) *to++ = bytes[k];
   }
   out.resize(static_cast<size_t>(to - out.data()));
 }
@@ -178,14 +325,45 @@ std::string CodePage::encode(QStringView text) const {
 }
 
 QString CodePage::fit(const QString& text) const {
-  return decode(encode(text.normalized(QString::NormalizationForm_C)));
+  return fit(text, kNoLimit);
+}
+
+QString CodePage::fit(const QString& text, size_t maxBytes) const {
+  const QString composed = text.normalized(QString::NormalizationForm_C);
+  std::string bytes;
+  if (utf8_) {
+    encodeUtf8Append(composed, bytes, maxBytes);
+  } else {
+    encodeSingleByteAppend(composed, bytes, maxBytes);
+  }
+  return decode(bytes);
 }
 
 bool CodePage::holds(QStringView text) const {
-  for (QChar c : text) {
-    if (isSurrogate(c.unicode()) || toByte_[c.unicode()] == 0) return false;
+  const char16_t* from = text.utf16();
+  const char16_t* end = from + text.size();
+  while (from != end) {
+    const char32_t c = nextCodePoint(from, end);
+    const bool lone = c <= 0xFFFF && isSurrogate(static_cast<char16_t>(c));
+    if (lone || (!utf8_ && (c > 0xFFFF || toByte_[c] == 0))) return false;
   }
   return true;
+}
+
+QStringList CodePage::unheld(const QString& text) const {
+  const QString composed = text.normalized(QString::NormalizationForm_C);
+  QStringList missing;
+  const auto* from = reinterpret_cast<const char16_t*>(composed.utf16());
+  const char16_t* end = from + composed.size();
+  while (from != end) {
+    const char16_t* at = from;
+    nextCodePoint(from, end);
+    const QStringView character(at, from - at);
+    if (holds(character)) continue;
+    const QString one = character.toString();
+    if (!missing.contains(one)) missing << one;
+  }
+  return missing;
 }
 
 }  // namespace korbix

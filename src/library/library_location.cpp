@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "library/atomic_write.h"
+
 namespace korbix {
 
 namespace {
@@ -61,20 +63,47 @@ QStringList libraryFileNames(const QDir& dir) {
   return names;
 }
 
+namespace {
+
+QString asideName(const QString& name, const QString& why, const QString& stamp, int attempt) {
+  const QString stem = QStringLiteral("%1.%2-%3").arg(name, why, stamp);
+  return attempt == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(attempt);
+}
+
+bool nameIsFree(const QDir& dir, const QString& name) {
+  const QFileInfo info(dir.filePath(name));
+  return !info.exists() && !info.isSymLink();
+}
+
+QString timeStamp() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+}  // namespace
+
 QString setFileAside(const QDir& dir, const QString& name, const QString& why, QString* error) {
-  const QString stem =
-      QStringLiteral("%1.%2-%3")
-          .arg(name, why, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  const QString stamp = timeStamp();
   QFile file(dir.filePath(name));
   for (int n = 1; n <= kAsideNameAttempts; ++n) {
-    const QString aside = n == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n);
-    const QFileInfo asideInfo(dir.filePath(aside));
-    if (asideInfo.exists() || asideInfo.isSymLink()) continue;
+    const QString aside = asideName(name, why, stamp, n);
+    if (!nameIsFree(dir, aside)) continue;
     // QFile::rename moves the link itself when `name` is a symbolic link, never what it points to.
     if (file.rename(dir.filePath(aside))) return aside;
     break;
   }
   if (error != nullptr) *error = file.errorString();
+  return {};
+}
+
+QString keepCopyAside(const QDir& dir, const QString& name, std::string_view bytes, const QString& why,
+                      QString* error) {
+  const QString stamp = timeStamp();
+  for (int n = 1; n <= kAsideNameAttempts; ++n) {
+    const QString aside = asideName(name, why, stamp, n);
+    if (!nameIsFree(dir, aside)) continue;
+    return writeFileAtomically(dir.filePath(aside), bytes, error) ? aside : QString();
+  }
+  if (error != nullptr) *error = QStringLiteral("no free name for a copy of %1").arg(name);
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korbix {
 
@@ -24,6 +25,12 @@ QStringList libraryFileNames(const QDir& dir);
 /// Renames `name` in `dir` to "<name>.<why>-<yyyyMMdd-HHmmss>", with "-2", "-3", ... added when that
 /// name is taken. Gives the new name, or an empty text with `error` set.
 QString setFileAside(const QDir& dir, const QString& name, const QString& why, QString* error = nullptr);
+
+/// Writes `bytes` beside `name` in `dir` as "<name>.<why>-<yyyyMMdd-HHmmss>" (with "-2", "-3", ...
+/// when that is taken), atomically, leaving `name` as it is. Gives the copy's name, or an empty
+/// text with `error` set.
+QString keepCopyAside(const QDir& dir, const QString& name, std::string_view bytes, const QString& why,
+                      QString* error = nullptr);
 
 /// The whole content of a file, or nothing with `error` set when it cannot be opened or read.
 std::optional<std::string> readWholeFile(const QString& path, QString* error = nullptr);

@@ -33,6 +33,10 @@ const QString kAsideUnreadable = QStringLiteral("unreadable");
 const QString kAsideUnused = QStringLiteral("unused");
 
 constexpr char16_t kEnter = 13;
+// A typed name with characters the file's code page cannot keep: %1 the characters, %2 the code page.
+const QString kUnheldText = QStringLiteral(
+    "These characters cannot be kept in %2: %1\nSpell the name another way, or start Korbix with "
+    "--codepage UTF-8.");
 // The default name of an added disk, before its identity: 'D', 'i', 's', 'k', ' ', 0xB9, ' '. The
 // byte 0xB9 is a character of the code page (the numero sign in windows-1251).
 constexpr std::string_view kDefaultNamePrefix{"Disk \xB9 ", 7};
@@ -194,6 +198,9 @@ const tCDL& LibraryTab::disk(int index) const {
 }
 
 QString LibraryTab::defaultDiskName(const std::string& diskId) const {
+  // The prefix's 0xB9 is the numero sign of windows-1251; a file of UTF-8 names gets the same sign.
+  if (!codePage_.singleByte())
+    return QStringLiteral("Disk \u2116 ") + codePage_.decode(diskId.substr(0, kLibraryMaxDiskId));
   std::string bytes(kDefaultNamePrefix);
   bytes += diskId.substr(0, kLibraryMaxDiskId);
   return codePage_.decode(bytes);
@@ -215,7 +222,15 @@ void LibraryTab::clear() {
 }
 
 QString LibraryTab::storedForm(const QString& typed) const {
-  return codePage_.fit(typed).left(static_cast<qsizetype>(kLibraryMaxText));
+  return codePage_.fit(typed, kLibraryMaxText);
+}
+
+bool LibraryTab::codePageHolds(const QString& typed) {
+  const QStringList missing = codePage_.unheld(typed);
+  if (missing.isEmpty()) return true;
+  // Refused rather than stored with question marks: the text stays in the box to be spelt anew.
+  context_.dialogs.warn(kUnheldText.arg(missing.join(QLatin1Char(' ')), codePage_.name()), kLibErrorCaption);
+  return false;
 }
 
 // ---- the file
@@ -375,7 +390,7 @@ void LibraryTab::eLDiskKeyPress(QChar& key) {
   if (key != QChar(kEnter)) return;
   key = QChar();
   const int index = itemIndex(context_.lbLDisks);
-  if (index < 0) return;
+  if (index < 0 || !codePageHolds(context_.eLDisk->text())) return;
   // The name as the file will keep it, shown at once, so that no character is lost unseen at exit.
   const QString name = storedForm(context_.eLDisk->text());
   if (context_.eLDisk->text() != name) context_.eLDisk->setText(name);
@@ -401,7 +416,7 @@ void LibraryTab::eLTrackKeyPress(QChar& key) {
   if (key != QChar(kEnter)) return;
   key = QChar();
   const int index = itemIndex(context_.lbLTracks);
-  if (index < 0) return;
+  if (index < 0 || !codePageHolds(context_.eLTrack->text())) return;
   const QString name = storedForm(context_.eLTrack->text());
   if (context_.eLTrack->text() != name) context_.eLTrack->setText(name);
   context_.lbLTracks->item(index)->setText(name);

@@ -57,7 +57,7 @@ struct LibraryTabContext {
   const std::array<tDeck, 2>& decks;
   CDDrive& drives;
   Dialogs& dialogs;
-  /// The name of the single-byte code page of names in the library file.
+  /// The name of the code page of names in the library file (a single-byte one, or UTF-8).
   QString codePage;
   /// Where a library that cannot be saved at exit is kept instead; empty: nowhere.
   QString rescueDirectory;
@@ -90,7 +90,8 @@ class LibraryTab final : public DiskCatalog {
 
   /// How names are stored in the file.
   const CodePage& codePage() const { return codePage_; }
-  /// The name a disk gets when it is added: "Disk ", the code page's character 0xB9, " ", identity.
+  /// The name a disk gets when it is added: "Disk ", the code page's character 0xB9 (the numero
+  /// sign in UTF-8), " ", identity.
   QString defaultDiskName(const std::string& diskId) const;
 
   // ---- the tab's handlers
@@ -116,8 +117,11 @@ class LibraryTab final : public DiskCatalog {
  private:
   class KeyFilter;
   void showTracksOf(tCDL& disk);
-  /// A typed name as the file will keep it: in the code page, at most 127 characters.
+  /// A typed name as the file will keep it: in the code page, at most 127 bytes of it, cut before a
+  /// whole character.
   QString storedForm(const QString& typed) const;
+  /// True when the code page holds every character of a typed name; else says which it cannot.
+  bool codePageHolds(const QString& typed);
   void reportUnreadable(const QString& fileName, const QString& failure);
   void clear();
   /// Builds the identity index anew from the disks.

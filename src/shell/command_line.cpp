@@ -60,6 +60,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
       }
     } else if (arg == QLatin1String("--codepage")) {
       if (!value(line.codePage)) return std::nullopt;
+    } else if (arg == QLatin1String("--convert-library")) {
+      if (!value(line.convertFrom) || !value(line.convertTo)) return std::nullopt;
     } else if (arg == QLatin1String("--virtual")) {
       line.virtualDrives = true;
     } else if (arg == QLatin1String("--disc1")) {
@@ -107,7 +109,10 @@ QString usageText() {
       "  --screenshot FILE   write a PNG of the main window after start-up, then exit\n"
       "  --screenshot-tab T  the page that screenshot shows: CDPlayer, MixUp (the default) or CDLib\n"
       "  --codepage NAME     code page of names in the library and set files\n"
-      "                      (default windows-1251; also KORBIX_CODEPAGE)\n"
+      "                      (default windows-1251, or UTF-8 for names in any script;\n"
+      "                      also KORBIX_CODEPAGE)\n"
+      "  --convert-library FROM TO  rewrite the names of the library and the sets from code\n"
+      "                      page FROM to TO (keeping the old files beside them), then exit\n"
       "  --virtual           two virtual drives that play disc images\n"
       "  --disc1 PATH        put this image into drive 1 at start (a cue sheet, .toc, .nrg,\n"
       "                      a folder of audio files or one audio file)\n"

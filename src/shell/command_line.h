@@ -12,9 +12,12 @@ struct CommandLine {
   QString screenshotFile;
   /// The page the screenshot shows ("CDPlayer", "MixUp" or "CDLib"); empty: the page shown at start.
   QString screenshotTab;
-  /// The single-byte code page of names in the library and set files (default windows-1251, or the
-  /// KORBIX_CODEPAGE environment variable).
+  /// The code page of names in the library and set files: a single-byte one or UTF-8 (default
+  /// windows-1251, or the KORBIX_CODEPAGE environment variable).
   QString codePage;
+  /// Rewrite the library and set files from this code page to the other, then exit; empty: none.
+  QString convertFrom;
+  QString convertTo;
   bool showHelp = false;
   bool showVersion = false;
   /// The folder to keep the library and the sets in, made the working directory at start (created

@@ -15,6 +15,7 @@
 #include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
 #include "library/code_page.h"
+#include "library/library_conversion.h"
 #include "library/stale_temporary_files.h"
 #include "outputs/portaudio_session.h"
 #include "outputs/sound_output.h"
@@ -23,6 +24,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
+#include "set/set_conversion.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
@@ -54,6 +56,23 @@ int listAudioDevices() {
                 d.hostApi.c_str(), d.defaultRate);
   }
   return 0;
+}
+
+int convertLibraryFile(const CommandLine& line) {
+  for (const QString& name : {line.convertFrom, line.convertTo}) {
+    if (CodePage::named(name) == nullptr) {
+      std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(name));
+      return 2;
+    }
+  }
+  const CodePage& from = *CodePage::named(line.convertFrom);
+  const CodePage& to = *CodePage::named(line.convertTo);
+  // The sets hold copies of the library's names: they move with it, or nothing moves.
+  ConversionCheck check = checkLibraryConversion(QDir::current(), from, to);
+  if (check.error.isEmpty()) checkSetConversions(QDir::current(), from, to, check);
+  const LibraryConversion done = applyConversion(QDir::current(), check, from, to);
+  std::fprintf(done.ok ? stdout : stderr, "%s%s\n", done.ok ? "" : "korbix: ", qPrintable(done.message));
+  return done.ok ? 0 : 1;
 }
 
 int listDrives(DriveSetup& setup) {
@@ -203,6 +222,7 @@ int runKorbix(int argc, char** argv) {
   }
   if (!line->directory.isEmpty() && !enterDirectory(line->directory)) return 1;
   if (line->listAudioDevices) return listAudioDevices();
+  if (!line->convertFrom.isEmpty()) return convertLibraryFile(*line);
   if (CodePage::named(line->codePage) == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));
     return 2;

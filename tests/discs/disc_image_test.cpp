@@ -183,6 +183,54 @@ TEST_F(DiscImageTest, FolderIsADiscOfItsAudioFilesInNameOrder) {
   EXPECT_EQ(describeDisc(*disc), "0000-0606, 3 tracks, 00:00'07");
 }
 
+struct TaggedFolder {
+  const char* name;
+  std::vector<test::SoundTags> files;
+  std::string title;
+  std::vector<std::string> trackTitles;
+};
+
+void PrintTo(const TaggedFolder& folder, std::ostream* out) {
+  *out << folder.name;
+}
+
+class TaggedFolderTest : public DiscImageTest, public testing::WithParamInterface<TaggedFolder> {};
+
+TEST_P(TaggedFolderTest, TheFilesTagsNameTheDiscAndItsTracks) {
+  const TaggedFolder& folder = GetParam();
+  fs::create_directories(dir_ / "rip");
+  for (size_t i = 0; i < folder.files.size(); ++i) {
+    test::writeTaggedFlac(path("rip/" + std::to_string(i + 1) + " file.flac"),
+                          patternSamples(kSamplesPerSector, static_cast<int>(i)), folder.files[i]);
+  }
+  auto disc = openDiscImage(path("rip"));
+  EXPECT_EQ(disc->title(), folder.title);
+  EXPECT_EQ(disc->trackTitles(), folder.trackTitles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TaggedFolderTest,
+    testing::Values(TaggedFolder{"OneArtist",
+                                 {{"First Light", "The Examples", "Night Drive"},
+                                  {"Second", "The Examples", "Night Drive"}},
+                                 "The Examples - Night Drive",
+                                 {"The Examples - First Light", "The Examples - Second"}},
+                    TaggedFolder{"AGuestOnOneTrack",
+                                 {{"First Light", "The Examples", "Night Drive"},
+                                  {"Second", "A Guest", "Night Drive"}},
+                                 "Night Drive",
+                                 {"The Examples - First Light", "A Guest - Second"}},
+                    TaggedFolder{"AlbumOnTheSecondFileOnly",
+                                 {{"First Light", "", ""}, {"Second", "The Examples", "Night Drive"}},
+                                 "The Examples - Night Drive",
+                                 {"First Light", "The Examples - Second"}},
+                    TaggedFolder{"ScriptsBeyondLatin",
+                                 {{"Ночь", "Ансамбль", "Δρόμος 夜"}, {"🎵 Two", "Ансамбль", "Δρόμος 夜"}},
+                                 "Ансамбль - Δρόμος 夜",
+                                 {"Ансамбль - Ночь", "Ансамбль - 🎵 Two"}},
+                    // Without tags the folder and the files name the disc, as before.
+                    TaggedFolder{"NoTags", {{}, {}}, "rip", {"1 file", "2 file"}}));
+
 TEST_F(DiscImageTest, SingleFileIsAOneTrackDisc) {
   std::vector<int16_t> mono(1000);
   for (size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<int16_t>(i * 13);

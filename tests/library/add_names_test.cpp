@@ -5,8 +5,10 @@
 #include <QApplication>
 
 #include "device/cd_drive.h"
+#include "discs/disc_image.h"
 #include "library_fixtures.h"
 #include "library_test_support.h"
+#include "test_discs.h"
 
 namespace korbix::test {
 namespace {
@@ -63,6 +65,30 @@ INSTANTIATE_TEST_SUITE_P(Discs, AddNames,
                                    {},
                                    QStringLiteral("Disk № 0012-ABCD"),
                                    {QStringLiteral("Track 1"), QStringLiteral("Track 2")}}));
+
+TEST_F(LibraryFixture, AddFromAFolderOfTaggedFilesNamesTheDiskAndTracksByTheirTags) {
+  QDir(path(QString())).mkdir(QStringLiteral("rip"));
+  const std::vector<int16_t> second(2 * 44100 * 2, 100);  // two seconds
+  writeTaggedFlac(path(QStringLiteral("rip/1.flac")).toStdString(), second,
+                  {"First Light", "The Examples", "Night Drive"});
+  writeTaggedFlac(path(QStringLiteral("rip/2.flac")).toStdString(), second,
+                  {"Second", "The Examples", "Night Drive"});
+  writeTaggedFlac(path(QStringLiteral("rip/3.flac")).toStdString(), second,
+                  {"Third", "The Examples", "Night Drive"});
+  const auto disc = openDiscImage(path(QStringLiteral("rip")).toStdString());
+  // The drive tells what a virtual drive holding this folder tells.
+  insertDisk(cd1, kIdentity0012ABCD, {0x00000200, 0x00000200, 0x00000200});
+  cd1->setTitles(disc->title(), disc->trackTitles());
+  ASSERT_TRUE(startForm());
+  form->Add1->trigger();
+  ASSERT_EQ(library().diskCount(), 1);
+  // The files' shared artist names the disk with the album, and the tracks by their titles alone.
+  EXPECT_EQ(library().diskName(0), QStringLiteral("The Examples - Night Drive"));
+  const StringList tracks = {{QStringLiteral("First Light"), 0x00000200},
+                             {QStringLiteral("Second"), 0x00000200},
+                             {QStringLiteral("Third"), 0x00000200}};
+  EXPECT_EQ(library().disk(0).slTracks, tracks);
+}
 
 TEST(TrackNameOf, LeavesOutOnlyTheDiscsOwnPerformer) {
   EXPECT_EQ(trackNameOf("The Examples - One", "The Examples - Night Drive"), "One");

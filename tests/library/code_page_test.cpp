@@ -67,5 +67,72 @@ TEST(CodePage, CharactersTheCodePageCannotHoldBecomeQuestionMarks) {
   EXPECT_EQ(western->fit(QStringLiteral("Cafe\u0301 Привет")), QStringLiteral("Caf\u00E9 ??????"));
 }
 
+TEST(CodePage, Utf8ReadsWholeCharactersAndStandsInForBytesThatBeginNone) {
+  const CodePage& page = CodePage::utf8();
+  EXPECT_EQ(CodePage::named(QStringLiteral("utf8")), &page);
+  EXPECT_FALSE(page.singleByte());
+  EXPECT_TRUE(CodePage::windows1251().singleByte());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    QString text;
+  };
+  const Case cases[] = {
+      {"every length", "a\xC3\xA9\xE2\x99\xAA\xF0\x9F\x8E\xB5", QStringLiteral("aé♪🎵")},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       QStringLiteral("a\uF780b")},
+      {"cut short at the end", "x\xE2\x99", QStringLiteral("x\uF7E2\uF799")},
+      {"cut short before ASCII",
+       "\xC3"
+       "a",
+       QStringLiteral("\uF7C3a")},
+      {"overlong", "\xC0\xAF", QStringLiteral("\uF7C0\uF7AF")},
+      {"surrogate", "\xED\xA0\x80", QStringLiteral("\uF7ED\uF7A0\uF780")},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\uF7F4\uF790\uF780\uF780")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(page.decode(c.bytes), c.text);
+    EXPECT_EQ(page.encode(c.text), c.bytes);  // read and written again, the bytes stay
+  }
+}
+
+TEST(CodePage, ANameIsCutBeforeAWholeCharacter) {
+  struct Case {
+    const CodePage* page;
+    QString text;
+    size_t maxBytes;
+    QString cut;
+  };
+  const CodePage& utf8 = CodePage::utf8();
+  const CodePage& cyrillic = CodePage::windows1251();
+  const Case cases[] = {
+      {&utf8, QStringLiteral("ab\u0416"), 3, QStringLiteral("ab")},
+      {&utf8, QStringLiteral("ab\u0416"), 4, QStringLiteral("ab\u0416")},
+      {&utf8, QStringLiteral("\u591C\u591C"), 5, QStringLiteral("\u591C")},
+      {&utf8, QStringLiteral("a🎵"), 4, QStringLiteral("a")},
+      {&utf8, QStringLiteral("a🎵"), 5, QStringLiteral("a🎵")},
+      {&cyrillic, QStringLiteral("Привет"), 4, QStringLiteral("Прив")},
+      // Beyond 16 bits: one character, one question mark, one byte.
+      {&cyrillic, QStringLiteral("a🎵b"), 2, QStringLiteral("a?")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.maxBytes));
+    EXPECT_EQ(c.page->fit(c.text, c.maxBytes), c.cut);
+  }
+}
+
+TEST(CodePage, UnheldNamesEachCharacterOnceAsItIsStored) {
+  const CodePage& cyrillic = CodePage::windows1251();
+  EXPECT_EQ(cyrillic.unheld(QStringLiteral("Привет №5 – ok")), QStringList());
+  EXPECT_EQ(cyrillic.unheld(QStringLiteral("é😀é Ж ♪")),
+            (QStringList{QStringLiteral("é"), QStringLiteral("😀"), QStringLiteral("♪")}));
+  EXPECT_EQ(cyrillic.unheld(QStringLiteral("e\u0301")), QStringList{QStringLiteral("é")});
+  EXPECT_TRUE(CodePage::utf8().unheld(QStringLiteral("é😀 夜 Λ Ж ♪")).isEmpty());
+  EXPECT_EQ(CodePage::utf8().unheld(QString(QChar(0xD800))), QStringList{QString(QChar(0xD800))});
+}
+
 }  // namespace
 }  // namespace korbix::test

@@ -201,12 +201,14 @@ TEST_F(LibraryTabTest, EnterRenamesATrackInTheLibraryAndOnTheDeckHoldingTheDisk)
   EXPECT_EQ(library().disk(1).slTracks[1].text, QStringLiteral("B"));
 }
 
+// A name the code page cannot hold is refused at Enter (names_in_any_script_test.cpp); one it
+// holds is composed and cut as the file keeps it.
 TEST_F(LibraryTabTest, ANameShowsAtOnceAsTheFileWillKeepIt) {
   start(kTwoDisks);
   press(form->lbLDisks, 0);
   press(form->lbLTracks, 0);
-  typeAndEnter(form->eLTrack, QStringLiteral("Café 😀 Привет"));
-  const QString stored = QStringLiteral("Caf? ? Привет");
+  typeAndEnter(form->eLTrack, QStringLiteral("Приве\u0438\u0306"));
+  const QString stored = QStringLiteral("Привей");
   EXPECT_EQ(form->eLTrack->text(), stored);
   EXPECT_EQ(form->lbLTracks->lineText(0), stored);
   EXPECT_EQ(library().disk(0).slTracks[0].text, stored);
@@ -216,7 +218,7 @@ TEST_F(LibraryTabTest, ANameShowsAtOnceAsTheFileWillKeepIt) {
 
   closeForm();
   const LibraryFileContent saved = parseLibrary(readBytes("korbix.cdl"));
-  EXPECT_EQ(saved.disks.at(0).tracks.at(0).name, "Caf? ? \xCF\xF0\xE8\xE2\xE5\xF2");
+  EXPECT_EQ(saved.disks.at(0).tracks.at(0).name, "\xCF\xF0\xE8\xE2\xE5\xE9");
   EXPECT_EQ(saved.disks.at(0).name, std::string(127, 'n'));
 }
 

@@ -391,5 +391,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveRescueCase{"ReadOnlyRescueToo", false, true, "Read-only file system"}),
     [](const ::testing::TestParamInfo<SaveRescueCase>& info) { return std::string(info.param.name); });
 
+class Utf8SetFileTest : public SetFixture {
+ protected:
+  Utf8SetFileTest() { codePage = QStringLiteral("UTF-8"); }
+};
+
+TEST_F(Utf8SetFileTest, NamesInEveryScriptAreWrittenAsUtf8AndReadBack) {
+  const QString names[] = {QStringLiteral("Ночь"), QStringLiteral("Λάμψη"), QStringLiteral("夜の街"),
+                           QStringLiteral("Déjà Vu ♪ 🎵")};
+  for (const QString& name : names) addEntry({0, 750, 750}, name);
+  mix().saveSet(QStringLiteral("names.cds"));
+  const QByteArray bytes = readFile("names.cds");
+  qsizetype at = 17;
+  for (const QString& name : names) {
+    const QByteArray utf8 = name.toUtf8();
+    ASSERT_EQ(bytes.at(at + 264), static_cast<char>(utf8.size()));
+    EXPECT_EQ(bytes.mid(at + 265, utf8.size()), utf8);
+    at += 361 + utf8.size();
+  }
+  mix().loadSet(QStringLiteral("names.cds"));
+  ASSERT_EQ(mix().count(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mix().entry(i)->trackName, names[i]);
+}
+
 }  // namespace
 }  // namespace korbix::test

@@ -15,9 +15,27 @@ std::optional<CommandLine> parse(const QStringList& args, QString* error = nullp
 }
 
 TEST(CommandLine, ReadsEveryOptionWithItsValue) {
-  const auto line = parse({"--virtual", "--disc1", "a.cue", "--disc2", "b", "--shelf", "s", "--render", "o.wav",
-                           "--set", "x.cds", "--audio-device", "2", "--buffer-frames", "256", "--codepage",
-                           "windows-1252", "--screenshot", "p.png", "--screenshot-tab", "cdlib",
+  const auto line = parse({"--virtual",
+                           "--disc1",
+                           "a.cue",
+                           "--disc2",
+                           "b",
+                           "--shelf",
+                           "s",
+                           "--render",
+                           "o.wav",
+                           "--set",
+                           "x.cds",
+                           "--audio-device",
+                           "2",
+                           "--buffer-frames",
+                           "256",
+                           "--codepage",
+                           "windows-1252",
+                           "--screenshot",
+                           "p.png",
+                           "--screenshot-tab",
+                           "cdlib",
                            "--list-drives"});
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->virtualDrives);
@@ -57,6 +75,7 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
   } cases[] = {
       {{"--loud"}, "unknown option --loud"},
       {{"--disc1"}, "--disc1 needs a value"},
+      {{"--convert-library", "windows-1251"}, "--convert-library needs a value"},
       {{"--buffer-frames", "8"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--buffer-frames", "lots"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--screenshot-tab", "Sets"}, "--screenshot-tab takes one of CDPlayer, MixUp, CDLib"},

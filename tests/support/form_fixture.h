@@ -97,6 +97,8 @@ class FormFixture : public ::testing::Test {
   std::unique_ptr<Services> services;
   std::unique_ptr<TmainForm> form;
   bool hasCommandLineParameters = false;
+  /// The code page of names in the library and set files, as --codepage gives it.
+  QString codePage = QStringLiteral("windows-1251");
   /// Where a save that fails keeps its rescue copies, as the window is started: a folder of the
   /// test's own, created by the first copy.
   QString rescueDirectory;

@@ -1,6 +1,9 @@
 #include "test_discs.h"
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace korbix::test {
@@ -71,6 +74,25 @@ void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples
                     const SoundFileFormat& format) {
   std::string error;
   if (!korbix::writeSoundFile(path, samples, error, format)) throw std::runtime_error(error);
+}
+
+void writeTaggedFlac(const std::string& path, const std::vector<int16_t>& samples, const SoundTags& tags) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_WRITE, &info), sf_close);
+  if (!file) throw std::runtime_error("cannot write \"" + path + "\": " + sf_strerror(nullptr));
+  // FLAC keeps its tags in a block before the audio, so they are set before the first frame.
+  const std::pair<int, const std::string*> fields[] = {
+      {SF_STR_TITLE, &tags.title}, {SF_STR_ARTIST, &tags.artist}, {SF_STR_ALBUM, &tags.album}};
+  for (const auto& [which, text] : fields) {
+    if (!text->empty() && sf_set_string(file.get(), which, text->c_str()) != 0)
+      throw std::runtime_error("cannot tag \"" + path + "\": " + sf_strerror(file.get()));
+  }
+  const auto frames = static_cast<sf_count_t>(samples.size() / 2);
+  if (sf_writef_short(file.get(), samples.data(), frames) != frames)
+    throw std::runtime_error("cannot write \"" + path + "\": " + sf_strerror(file.get()));
 }
 
 }  // namespace korbix::test

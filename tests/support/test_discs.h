@@ -65,4 +65,15 @@ int64_t decodeFrame(int16_t left, int16_t right);
 void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples,
                     const SoundFileFormat& format = {});
 
+/// The tags a file written by writeTaggedFlac carries; an empty one is left out.
+struct SoundTags {
+  std::string title;
+  std::string artist;
+  std::string album;
+};
+
+/// Writes interleaved 16-bit stereo samples as a 44.1 kHz FLAC file with the given tags (UTF-8), as
+/// a ripper leaves a track; throws std::runtime_error naming the file when it cannot be written.
+void writeTaggedFlac(const std::string& path, const std::vector<int16_t>& samples, const SoundTags& tags);
+
 }  // namespace korbix::test
