@@ -281,6 +281,7 @@ Start PlayRun::startEntry() {
   context_.drives.cdPlay(deck.deviceId, trackPosition(track, first),
                          trackPosition(track, framesBetween(entry->endFrame, 1)));
   armed_.reset();
+  if (context_.entryStarted) context_.entryStarted(d_, *entry);
   follow(d_, *entry);
   fromFrame_ = 0;
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
