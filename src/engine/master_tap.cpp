@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
@@ -10,7 +11,8 @@
 namespace korbix {
 
 MasterTap::MasterTap(int64_t capacityFrames)
-    : capacity_(static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(std::max<int64_t>(capacityFrames, 1))))),
+    : capacity_(
+          static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(std::max<int64_t>(capacityFrames, 1))))),
       ring_(std::make_unique<float[]>(static_cast<size_t>(capacity_) * kChannels)) {
   rtCheckMayBlock("MasterTap::MasterTap");
 }
@@ -29,7 +31,8 @@ void MasterTap::capture(const float* samples, int frames, int64_t engineFrame) {
     return;
   }
   pendingGap_ = 0;
-  if (firstFrame_.load(std::memory_order_relaxed) < 0) firstFrame_.store(engineFrame, std::memory_order_release);
+  if (firstFrame_.load(std::memory_order_relaxed) < 0)
+    firstFrame_.store(engineFrame, std::memory_order_release);
   const int64_t at = head & (capacity_ - 1);
   const int64_t first = std::min<int64_t>(frames, capacity_ - at);
   std::memcpy(ring_.get() + at * kChannels, samples, sizeof(float) * static_cast<size_t>(first) * kChannels);
@@ -47,7 +50,8 @@ int64_t MasterTap::read(float* out, int64_t maxFrames) {
   const int64_t at = tail & (capacity_ - 1);
   const int64_t first = std::min(n, capacity_ - at);
   std::memcpy(out, ring_.get() + at * kChannels, sizeof(float) * static_cast<size_t>(first) * kChannels);
-  std::memcpy(out + first * kChannels, ring_.get(), sizeof(float) * static_cast<size_t>(n - first) * kChannels);
+  std::memcpy(out + first * kChannels, ring_.get(),
+              sizeof(float) * static_cast<size_t>(n - first) * kChannels);
   tail_.store(tail + n, std::memory_order_release);
   return n;
 }
@@ -59,6 +63,10 @@ int64_t MasterTap::takeGap() {
   const int64_t frames = gap->frames;
   gaps_.pop();
   return frames;
+}
+
+int64_t MasterTap::takeTrailingGap() {
+  return std::exchange(pendingGap_, 0);
 }
 
 }  // namespace korbix

@@ -32,6 +32,9 @@ class MasterTap {
   int64_t read(float* out, int64_t maxFrames);
   /// Reader. When the next thing in the stream is a gap: its length in frames, taken; else 0.
   int64_t takeGap();
+  /// Reader, once the engine no longer captures into the tap (after setMasterTap(nullptr)): the
+  /// frames of the last passes left out, which no later pass announced; taken.
+  int64_t takeTrailingGap();
 
   /// Any thread. The engine frame of the first frame captured, -1 before it.
   int64_t firstEngineFrame() const { return firstFrame_.load(std::memory_order_acquire); }

@@ -27,7 +27,8 @@ bool writable(const SoundFileFormat& format) {
 
 }  // namespace
 
-std::optional<SoundFileKind> soundFileKindFor(const std::string& path, int64_t mostFrames, std::string& error) {
+std::optional<SoundFileKind> soundFileKindFor(const std::string& path, int64_t mostFrames,
+                                              std::string& error) {
   const std::string ext = lowerExtension(path);
   SoundFileKind kind;
   if (ext == ".flac") {

@@ -23,6 +23,7 @@ constexpr int64_t kUnknownLength = -1;
 /// state (`mostFrames` beyond it, or kUnknownLength) is written as RF64, which libsndfile turns back
 /// into a plain WAV at closing when it stayed small. None, with `error` saying why, for any other
 /// extension, and for one this libsndfile cannot write.
-std::optional<SoundFileKind> soundFileKindFor(const std::string& path, int64_t mostFrames, std::string& error);
+std::optional<SoundFileKind> soundFileKindFor(const std::string& path, int64_t mostFrames,
+                                              std::string& error);
 
 }  // namespace korbix

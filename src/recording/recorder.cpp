@@ -48,7 +48,8 @@ bool Recorder::stop() {
   }
   wake_.notify_one();
   thread_.join();
-  if (!sink_->close() || failed_) error_ = sink_->error().empty() ? "Cannot write the recording" : sink_->error();
+  if (!sink_->close() || failed_)
+    error_ = sink_->error().empty() ? "Cannot write the recording" : sink_->error();
   lastDropouts_ = tap_->dropouts();
   lastDroppedFrames_ = tap_->droppedFrames();
   lastOrigin_ = tap_->firstEngineFrame();
@@ -78,12 +79,26 @@ void Recorder::drain() {
       const bool finish = finish_;
       lock.unlock();
       // The tap has been taken from the engine: what it holds now is all there will be.
-      if (finish)
+      if (finish) {
         while (drainOnce()) {
         }
+        writeSilence(tap_->takeTrailingGap());
+      }
       return;
     }
     wake_.wait_for(lock, kPollInterval, [this] { return quit_; });
+  }
+}
+
+void Recorder::writeSilence(int64_t frames) {
+  // The time of the passes left out, as silence: what follows keeps its place.
+  std::memset(scratch_.get(), 0, sizeof(float) * static_cast<size_t>(kScratchFrames) * kChannels);
+  while (frames > 0 && !failed_) {
+    const int64_t piece = std::min(frames, kScratchFrames);
+    failed_ = !sink_->write(scratch_.get(), piece);
+    framesWritten_.fetch_add(piece, std::memory_order_relaxed);
+    sinceHeader_ += piece;
+    frames -= piece;
   }
 }
 
@@ -91,17 +106,9 @@ bool Recorder::drainOnce() {
   if (failed_) return false;
   int64_t n = tap_->read(scratch_.get(), kScratchFrames);
   if (n == 0) {
-    int64_t gap = tap_->takeGap();
+    const int64_t gap = tap_->takeGap();
     if (gap == 0) return false;
-    // The time of the passes left out, as silence: what follows keeps its place.
-    std::memset(scratch_.get(), 0, sizeof(float) * static_cast<size_t>(kScratchFrames) * kChannels);
-    while (gap > 0 && !failed_) {
-      const int64_t piece = std::min(gap, kScratchFrames);
-      failed_ = !sink_->write(scratch_.get(), piece);
-      framesWritten_.fetch_add(piece, std::memory_order_relaxed);
-      sinceHeader_ += piece;
-      gap -= piece;
-    }
+    writeSilence(gap);
   } else {
     failed_ = !sink_->write(scratch_.get(), n);
     framesWritten_.fetch_add(n, std::memory_order_relaxed);

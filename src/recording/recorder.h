@@ -59,6 +59,7 @@ class Recorder {
   void drain();
   // Writes what the tap holds now; false when there was nothing.
   bool drainOnce();
+  void writeSilence(int64_t frames);
 
   AudioEngine& engine_;
   const int64_t bufferFrames_;

@@ -25,7 +25,9 @@ class RecordingSink {
 class SoundFileSink : public RecordingSink {
  public:
   /// Opens (creates or truncates) `path`; see ok() and error().
-  SoundFileSink(const std::string& path, const SoundFileFormat& format) { opened_ = writer_.open(path, format); }
+  SoundFileSink(const std::string& path, const SoundFileFormat& format) {
+    opened_ = writer_.open(path, format);
+  }
   bool ok() const { return opened_; }
   bool write(const float* samples, int64_t frames) override { return writer_.write(samples, frames); }
   bool updateHeader() override { return writer_.updateHeader(); }

@@ -30,8 +30,10 @@ std::string msfText(int64_t cdFrames) {
 /// A name as a quoted cue sheet text: a quote inside would end it, and a line end would break it.
 std::string quoted(std::string text) {
   for (char& c : text)
-    if (c == '"') c = '\'';
-    else if (c == '\n' || c == '\r') c = ' ';
+    if (c == '"')
+      c = '\'';
+    else if (c == '\n' || c == '\r')
+      c = ' ';
   return '"' + text + '"';
 }
 

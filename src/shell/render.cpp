@@ -157,7 +157,8 @@ int renderSet(const CommandLine& line) {
     // The file is made once the set is known: a set long enough to pass what a WAV header can
     // state gets an RF64 file.
     lengthMs = setLengthMs(*form.mix);
-    const std::optional<SoundFileKind> kind = soundFileKindFor(outPath, msToFrames(lengthMs + kOverrunMs), typeError);
+    const std::optional<SoundFileKind> kind =
+        soundFileKindFor(outPath, msToFrames(lengthMs + kOverrunMs), typeError);
     out.emplace(engine, outPath, clock.nowMs(), kind->format);
     cueType = kind->cueType;
     originFrame = static_cast<int64_t>(engine.renderedFrames());
@@ -231,7 +232,8 @@ int renderSet(const CommandLine& line) {
     std::fprintf(stderr, "korbix: %s\n", listError.c_str());
     return 1;
   }
-  std::printf("%s: %.1f s of audio, %zu entries\n", qPrintable(line.renderFile), seconds, played.entries().size());
+  std::printf("%s: %.1f s of audio, %zu entries\n", qPrintable(line.renderFile), seconds,
+              played.entries().size());
   return done && !overran ? 0 : 1;
 }
 
