@@ -15,9 +15,27 @@ std::optional<CommandLine> parse(const QStringList& args, QString* error = nullp
 }
 
 TEST(CommandLine, ReadsEveryOptionWithItsValue) {
-  const auto line = parse({"--virtual", "--disc1", "a.cue", "--disc2", "b", "--shelf", "s", "--render", "o.wav",
-                           "--set", "x.cds", "--audio-device", "2", "--buffer-frames", "256", "--codepage",
-                           "windows-1252", "--screenshot", "p.png", "--screenshot-tab", "cdlib",
+  const auto line = parse({"--virtual",
+                           "--disc1",
+                           "a.cue",
+                           "--disc2",
+                           "b",
+                           "--shelf",
+                           "s",
+                           "--render",
+                           "o.wav",
+                           "--set",
+                           "x.cds",
+                           "--audio-device",
+                           "2",
+                           "--buffer-frames",
+                           "256",
+                           "--codepage",
+                           "windows-1252",
+                           "--screenshot",
+                           "p.png",
+                           "--screenshot-tab",
+                           "cdlib",
                            "--list-drives"});
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->virtualDrives);
@@ -33,6 +51,29 @@ TEST(CommandLine, ReadsEveryOptionWithItsValue) {
   EXPECT_EQ(line->screenshotTab, "CDLib") << "the page by its caption, in any case";
   EXPECT_TRUE(line->listDrives);
   EXPECT_TRUE(line->hasParameters);
+}
+
+TEST(CommandLine, ReadsHowARenderingReportsAndWhatToRecord) {
+  const struct {
+    QStringList args;
+    CommandLine::Verbosity verbosity;
+    const char* record;
+  } cases[] = {
+      {{"--render", "o.flac"}, CommandLine::Verbosity::progress, ""},
+      {{"--render", "o.flac", "--quiet"}, CommandLine::Verbosity::quiet, ""},
+      {{"--verbose", "--render", "o.flac"}, CommandLine::Verbosity::verbose, ""},
+      {{"--record", "mix.flac"}, CommandLine::Verbosity::progress, "mix.flac"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qPrintable(c.args.join(' ')));
+    const auto line = parse(c.args);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->verbosity, c.verbosity);
+    EXPECT_EQ(line->recordFile, c.record);
+  }
+  QString error;
+  EXPECT_FALSE(parse({"--record"}, &error));
+  EXPECT_EQ(error, "--record needs a value");
 }
 
 TEST(CommandLine, NoArgumentsMeansNoParametersAndTheDefaultCodePage) {
