@@ -116,7 +116,7 @@ bool Recorder::drainOnce() {
   }
   if (!failed_ && sinceHeader_ >= kHeaderEveryFrames) {
     failed_ = !sink_->updateHeader();
-    sinceHeader_ = 0;
+    sinceHeader_ %= kHeaderEveryFrames;  // a second of audio apart, however the pieces fall
   }
   return !failed_;
 }

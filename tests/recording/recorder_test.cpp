@@ -66,6 +66,7 @@ class GatedSink : public RecordingSink {
   bool write(const float* samples, int64_t frames) override {
     std::unique_lock lock(mutex_);
     opened_.wait(lock, [this] { return open_; });
+    written += frames;
     return inner_->write(samples, frames);
   }
   bool updateHeader() override {
@@ -73,6 +74,8 @@ class GatedSink : public RecordingSink {
     if (onHeader) onHeader();
     return true;
   }
+  /// Frames written so far; read on the writer's thread (in onHeader) or after the recording.
+  int64_t written = 0;
   bool close() override { return inner_->close(); }
   std::string error() const override { return inner_->error(); }
   std::function<void()> onHeader;
@@ -181,19 +184,30 @@ TEST_F(RecorderTest, AFileCutOffAfterAHeaderUpdateReadsUpToIt) {
     const size_t from = 0;
     Recorder recorder(engine_);
     auto sink = gatedFile(name);
+    GatedSink& disk = *sink;
     // A copy of the file as it lies on the disk right after each update: what a kill then leaves.
     const std::string snapshot = path(std::string("snapshot-") + name);
-    sink->onHeader = [&] {
+    int64_t writtenAtSnapshot = 0;
+    int updates = 0;
+    disk.onHeader = [&] {
       std::filesystem::copy_file(path(name), snapshot, std::filesystem::copy_options::overwrite_existing);
+      writtenAtSnapshot = disk.written;
+      ++updates;
     };
     ASSERT_TRUE(recorder.start(std::move(sink)));
     clock_.advance(3500);
     ASSERT_TRUE(recorder.stop());
+    EXPECT_EQ(updates, 3) << "one a second of audio";
 
     const std::vector<int16_t> cut = readFrames(snapshot);
-    // At least the second before the last update (FLAC keeps its last block in memory until more comes).
-    ASSERT_GE(cut.size() / 2, static_cast<size_t>(2 * kSampleRate));
-    ASSERT_LE(cut.size() / 2, static_cast<size_t>(3 * kSampleRate + 4096));
+    const auto upTo = static_cast<size_t>(writtenAtSnapshot);
+    if (std::string(name).ends_with(".wav")) {
+      EXPECT_EQ(cut.size() / 2, upTo);
+    } else {
+      // FLAC keeps the block it is filling in memory until the block is full.
+      EXPECT_LE(cut.size() / 2, upTo);
+      EXPECT_GE(cut.size() / 2 + 2 * 4608, upTo);
+    }
     for (size_t i = 0; i < cut.size() / 2; ++i) ASSERT_EQ(discFrameAt(cut, i), heardAt(from + i)) << i;
   }
 }
