@@ -60,8 +60,9 @@ struct SetPlayerContext {
   /// The stop button.
   SpeedButton* sb5 = nullptr;
   /// Told of each entry the player starts, with its deck, right after the drive was told to play
-  /// it (or found playing it from its armed start); empty: nobody listens.
-  std::function<void(int deck, const tSongShape& entry)> entryStarted{};
+  /// it; `armed` when the drive was found playing it from its armed start already. Empty: nobody
+  /// listens.
+  std::function<void(int deck, const tSongShape& entry, bool armed)> entryStarted{};
 };
 
 /// Plays the set on the two drives in turn: each entry on the deck the previous one did not use,

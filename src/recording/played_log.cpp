@@ -10,9 +10,14 @@ PlayedLog::PlayedLog(const AudioEngine& engine) : engine_(engine) {
   for (int voice = 0; voice < kVoices; ++voice) placedStart_[voice] = engine.voiceStartedAt(voice);
 }
 
-void PlayedLog::entryStarted(int voice, std::string diskName, std::string trackName) {
+void PlayedLog::entryStarted(int voice, std::string diskName, std::string trackName, bool armed) {
   if (voice < 0 || voice >= kVoices) return;
   pending_[voice] = {true, {0, std::move(diskName), std::move(trackName)}};
+  const int64_t startedAt = engine_.voiceStartedAt(voice);
+  const auto now = static_cast<int64_t>(engine_.renderedFrames());
+  const bool soundedAlready =
+      startedAt != placedStart_[voice] && (armed || now - startedAt <= kJustNowFrames);
+  if (!soundedAlready) placedStart_[voice] = startedAt;  // the entry's start is still to come
   poll();
 }
 
@@ -20,8 +25,7 @@ void PlayedLog::poll() {
   for (int voice = 0; voice < kVoices; ++voice) {
     Pending& p = pending_[voice];
     if (!p.waiting) continue;
-    // An armed start has sounded before the player says so; a plain one sounds after it. Either
-    // way it is the first start of this voice that no entry has taken yet.
+    // The first start of this voice that no entry has taken yet.
     const int64_t startedAt = engine_.voiceStartedAt(voice);
     if (startedAt == placedStart_[voice]) continue;
     placedStart_[voice] = startedAt;

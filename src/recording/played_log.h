@@ -24,8 +24,9 @@ class PlayedLog {
  public:
   explicit PlayedLog(const AudioEngine& engine);
 
-  /// An entry has been told to start on `voice`.
-  void entryStarted(int voice, std::string diskName, std::string trackName);
+  /// An entry has been told to start on `voice`: `armed` when the engine has started it by an arm on
+  /// the other voice (its first sample already heard), else by a play told just now.
+  void entryStarted(int voice, std::string diskName, std::string trackName, bool armed);
   /// Places the entries whose voice has sounded since.
   void poll();
 
@@ -40,6 +41,9 @@ class PlayedLog {
     PlayedEntry entry;
   };
   static constexpr int kVoices = 2;
+  // A plain start the render thread took up between the play and the word of it lies no further
+  // back than this; a start from longer ago is the deck played by hand, no entry's.
+  static constexpr int64_t kJustNowFrames = 4096;
 
   const AudioEngine& engine_;
   std::vector<PlayedEntry> entries_;

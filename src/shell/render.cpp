@@ -147,8 +147,8 @@ int renderSet(const CommandLine& line) {
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
     services.options.codePage = line.codePage;
     services.discChanger = setup.changer();
-    services.entryStarted = [&played](int deck, const tSongShape& entry) {
-      played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString());
+    services.entryStarted = [&played](int deck, const tSongShape& entry, bool armed) {
+      played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
     };
     TmainForm form(services);
     form.skipShutdownWrites();  // a rendering leaves the library and the sets as they are

@@ -44,7 +44,7 @@ struct Services {
   DiscChanger* discChanger = nullptr;
   /// Told of each set entry the player starts and its deck (for the track list of a recording);
   /// empty when nothing records.
-  std::function<void(int deck, const tSongShape& entry)> entryStarted{};
+  std::function<void(int deck, const tSongShape& entry, bool armed)> entryStarted{};
 };
 
 }  // namespace korbix

@@ -179,8 +179,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.options.rescueDirectory = userDataDirectory() + QStringLiteral("/rescued");
     services.discChanger = setup.changer();
     PlayedLog played(engine);
-    services.entryStarted = [&played](int deck, const tSongShape& entry) {
-      played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString());
+    services.entryStarted = [&played](int deck, const tSongShape& entry, bool armed) {
+      played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
     };
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());

@@ -57,14 +57,14 @@ TEST_F(PlayedLogTest, EachEntryIsPlacedOnTheSampleItsVoiceWasFirstHeard) {
   // A plain start (heard from the next pass on), an armed one that the player reports only after
   // the engine has made it, and a plain one again.
   engine_.play(0, 5000, 40000, kDiscEnd);
-  log.entryStarted(0, "Disc A", "One");
+  log.entryStarted(0, "Disc A", "One", false);
   renderTo(10000);
   ASSERT_TRUE(engine_.seek(1, 70000, kDiscEnd));
   ASSERT_TRUE(engine_.armStart(1, 70000, 90000, 0, 40000));
   renderTo(60000);
-  log.entryStarted(1, "Disc B", "Two");
+  log.entryStarted(1, "Disc B", "Two", true);
   engine_.play(0, 3000, 9000, kDiscEnd);
-  log.entryStarted(0, "Disc A", "Three");
+  log.entryStarted(0, "Disc A", "Three", false);
   renderTo(100000);
   log.poll();
 
@@ -87,20 +87,26 @@ TEST_F(PlayedLogTest, EachEntryIsPlacedOnTheSampleItsVoiceWasFirstHeard) {
 
 TEST_F(PlayedLogTest, AnEntryWhoseVoiceHasNotSoundedYetWaitsForIt) {
   PlayedLog log(engine_);
+  // The deck played by hand long before the set starts on it: that start is no entry's.
+  engine_.play(0, 70000, 80000, kDiscEnd);
+  renderTo(20000);
   engine_.play(0, 0, 40000, kDiscEnd);
-  renderTo(2000);
-  log.entryStarted(0, "Disc A", "One");
+  log.entryStarted(0, "Disc A", "One", false);
+  log.poll();
+  EXPECT_TRUE(log.entries().empty());
+  renderTo(22000);
   log.poll();
   ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].engineFrame, 20000);
   // The same voice told to start again: until it has sounded, its earlier start is not taken again.
-  log.entryStarted(0, "Disc A", "Two");
+  log.entryStarted(0, "Disc A", "Two", false);
   log.poll();
   EXPECT_EQ(log.entries().size(), 1u);
   engine_.play(0, 50000, 60000, kDiscEnd);
-  renderTo(3000);
+  renderTo(23000);
   log.poll();
   ASSERT_EQ(log.entries().size(), 2u);
-  EXPECT_EQ(log.entries()[1].engineFrame, 2000);
+  EXPECT_EQ(log.entries()[1].engineFrame, 22000);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(RecordControlTest, AClickRecordsIntoANewFileOfTheMusicFolderAndASecondFin
   EXPECT_TRUE(control.button()->isChecked());
   clock_.advance(1000);
   engine_.play(0, 0, kDiscEnd, kDiscEnd);
-  log_.entryStarted(0, "Ramp", "Rising");
+  log_.entryStarted(0, "Ramp", "Rising", false);
   clock_.advance(2500);
   EXPECT_TRUE(control.display()->text().startsWith("00:03  ")) << qPrintable(control.display()->text());
 
