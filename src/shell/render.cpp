@@ -104,6 +104,18 @@ int64_t setLengthMs(const tSetMix& set) {
   return frames * 1000 / kFramesPerSecond;
 }
 
+/// How long the mix runs: each entry from its start to its mix point, where the next takes over,
+/// and the last one to its end point, in ms. What the progress line counts towards.
+int64_t mixLengthMs(const tSetMix& set) {
+  int64_t frames = 0;
+  for (int i = 0; i < set.count(); ++i) {
+    const tSongShape& e = *set.entry(i);
+    const int32_t until = i + 1 < set.count() ? std::min(e.mixFrame, e.endFrame) : e.endFrame;
+    frames += std::max<int64_t>(0, int64_t{until} - e.startFrame);
+  }
+  return frames * 1000 / kFramesPerSecond;
+}
+
 }  // namespace
 
 int renderSet(const CommandLine& line) {
@@ -178,7 +190,7 @@ int renderSet(const CommandLine& line) {
     }
 
     StatusEcho echo(*form.StatusBar);
-    ProgressLine progress(lengthMs);
+    ProgressLine progress(mixLengthMs(*form.mix));
     int64_t askingSince = -1;
     const int64_t startMs = clock.nowMs();
     const int64_t overrunAtMs = startMs + lengthMs + kOverrunMs;
