@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "engine/audio_format.h"
+#include "engine/master_tap.h"
 #include "engine/realtime_check.h"
 #include "engine/volume_taper.h"
 
@@ -113,6 +115,19 @@ bool AudioEngine::renderHasTakenUp(int voice, uint32_t seq) const {
   const uint64_t taken = voices_[voice]->status.load(std::memory_order_acquire) >> 33;
   // Sequence numbers wrap in their 31 bits: "at or after" is a difference of less than half the range.
   return ((taken - seq) & kSeqMask) <= (kSeqMask >> 1);
+}
+
+int64_t AudioEngine::voiceStartedAt(int voice) const {
+  return voices_[voice]->startedAt.load(std::memory_order_acquire);
+}
+
+void AudioEngine::setMasterTap(MasterTap* tap) {
+  rtCheckMayBlock("AudioEngine::setMasterTap");
+  tap_.store(tap);
+  // A render pass that loaded the old tap before this store still uses it: wait that pass out.
+  // Both sides use sequentially consistent order, so a pass that sets its flag after this wait
+  // began loads the new tap.
+  while (tapBusy_.load()) std::this_thread::yield();
 }
 
 void AudioEngine::setRendering(bool rendering) {
@@ -318,11 +333,17 @@ void AudioEngine::render(float* out, int frames) {
   // every path of the render but the one disc read that mode does by design.
   const RealtimeScope realtime;
   takeCommands();
+  const auto passStart = static_cast<int64_t>(renderedFrames_.load(std::memory_order_relaxed));
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlockFrames, frames - done);
+    blockStart_ = passStart + done;
     renderBlock(out + static_cast<ptrdiff_t>(done) * kChannels, n);
     done += n;
   }
+  // The one tap point: what the master plays, as it leaves the engine.
+  tapBusy_.store(true);
+  if (MasterTap* tap = tap_.load()) tap->capture(out, frames, passStart);
+  tapBusy_.store(false);
   renderedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
@@ -405,7 +426,7 @@ void AudioEngine::renderBlock(float* out, int frames) {
     const int n = frames - offset;
     float* mix = out + static_cast<ptrdiff_t>(offset) * kChannels;
     if (synchronous()) feedVoiceNow(voice, n);
-    sounded = renderFollowing(voice, mix, n) || sounded;
+    sounded = renderFollowing(voice, mix, n, blockStart_ + offset) || sounded;
   }
   // After both: an arm fired in this block measured the watched voice's end as of the block's start.
   for (int voice = 0; voice < kVoices; ++voice)
@@ -439,24 +460,24 @@ void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
   if (level) volumeWords_[voice].store(volumeWordOfLevel(*level), std::memory_order_relaxed);
 }
 
-bool AudioEngine::renderFollowing(int voice, float* mix, int frames) {
+bool AudioEngine::renderFollowing(int voice, float* mix, int frames, int64_t at) {
   const VoiceRt& rt = voices_[voice]->rt;
-  if (!rt.follow.on) return renderVoice(voice, mix, frames);
+  if (!rt.follow.on) return renderVoice(voice, mix, frames, at);
   bool sounded = false;
   for (int done = 0; done < frames;) {
-    const int64_t at = currentFrame(voice);
-    if (rt.playing) setFollowedLevel(voice, at);
+    const int64_t from = currentFrame(voice);
+    if (rt.playing) setFollowedLevel(voice, from);
     // Up to the end of the sector, whose level is the one just set.
-    const int64_t sectorEnd = (frameToSector(at) + 1) * kSamplesPerSector;
-    const int n = static_cast<int>(std::min<int64_t>(frames - done, sectorEnd - at));
-    sounded = renderVoice(voice, mix + static_cast<ptrdiff_t>(done) * kChannels, n) || sounded;
+    const int64_t sectorEnd = (frameToSector(from) + 1) * kSamplesPerSector;
+    const int n = static_cast<int>(std::min<int64_t>(frames - done, sectorEnd - from));
+    sounded = renderVoice(voice, mix + static_cast<ptrdiff_t>(done) * kChannels, n, at + done) || sounded;
     done += n;
-    if (currentFrame(voice) == at) break;  // stopped, waiting or short of audio: nothing more moves
+    if (currentFrame(voice) == from) break;  // stopped, waiting or short of audio: nothing more moves
   }
   return sounded;
 }
 
-bool AudioEngine::renderVoice(int voice, float* mix, int frames) {
+bool AudioEngine::renderVoice(int voice, float* mix, int frames, int64_t at) {
   Voice& v = *voices_[voice];
   VoiceRt& rt = v.rt;
   rt.inSegment = v.feed.enter(rt.generation);  // also steps over stale audio of a stopped voice
@@ -468,6 +489,7 @@ bool AudioEngine::renderVoice(int voice, float* mix, int frames) {
   const int64_t wanted = std::min<int64_t>(frames, rt.toFrame - v.feed.discFrame());
   const int64_t got = v.feed.read(samples_.get(), std::max<int64_t>(wanted, 0));
   if (got > 0) {
+    if (!rt.started) v.startedAt.store(at, std::memory_order_release);
     rt.started = true;
     rt.gain.aim(gain);
     rt.gain.fill(gains_.get(), static_cast<int>(got));

@@ -17,6 +17,7 @@
 namespace korbix {
 
 class DiscSource;
+class MasterTap;
 
 /// Mixes the two drives' audio at 44.1 kHz stereo in float32: each voice's samples times its
 /// channel gain, the sum times the master gain, every gain from a volume word through the fader
@@ -106,6 +107,11 @@ class AudioEngine {
   /// position reports that position and playing).
   VoiceStatus status(int voice) const;
 
+  /// Any thread, non-blocking. The engine frame (counted as renderedFrames()) on which the voice's
+  /// last play, or last armed start, sounded its first sample; -1 before any. A new start always
+  /// gives a larger value, so a change tells that the voice has started again.
+  int64_t voiceStartedAt(int voice) const;
+
   // --- volumes; any thread, lock-free ---
 
   /// Thread-safe, non-blocking. Sets the volume word of channel 0 (CD1), 1 (CD2) or 2 (Master).
@@ -119,6 +125,13 @@ class AudioEngine {
   uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
   /// Thread-safe, non-blocking. Frames rendered since the engine was made.
   uint64_t renderedFrames() const { return renderedFrames_.load(std::memory_order_relaxed); }
+
+  // --- the master tap ---
+
+  /// Control thread. From the next render on, every rendered frame (after the master gain) also goes
+  /// to `tap`; null takes the tap away and, in threaded mode, waits until a running render pass has
+  /// let go of it, so that the caller may then destroy it.
+  void setMasterTap(MasterTap* tap);
 
   // --- rendering ---
 
@@ -216,6 +229,8 @@ class AudioEngine {
     // Render -> control: when the last arm started the voice, the watched voice's frames past the
     // arm's point then; -1 while it has not.
     std::atomic<int64_t> armedLateness{-1};
+    // Render -> control: the engine frame of the first sample of the last start; -1 before any.
+    std::atomic<int64_t> startedAt{-1};
     // Control -> render: the envelope the channel follows.
     LatestValue<Follow> follow;
   };
@@ -231,9 +246,10 @@ class AudioEngine {
   void apply(const Command& command);
   void publish(int voice);
   void renderBlock(float* out, int frames);
-  bool renderVoice(int voice, float* mix, int frames);  // true when the voice sounded
+  // True when the voice sounded; `at` is the engine frame of mix[0].
+  bool renderVoice(int voice, float* mix, int frames, int64_t at);
   // renderVoice, sector by sector while the voice follows an envelope, its level set at each.
-  bool renderFollowing(int voice, float* mix, int frames);
+  bool renderFollowing(int voice, float* mix, int frames, int64_t at);
   void setFollowedLevel(int voice, int64_t frame);
   // Starts an armed voice if the voice it watches, rendered from `watchFrom` in this block, has reached
   // the arm's point: the offset in the block of its first frame, or -1.
@@ -254,6 +270,9 @@ class AudioEngine {
   std::atomic<bool> rendering_{false};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<uint64_t> renderedFrames_{0};
+  std::atomic<MasterTap*> tap_{nullptr};
+  std::atomic<bool> tapBusy_{false};  // a render pass holds the tap it loaded
+  int64_t blockStart_ = 0;            // render thread: the engine frame of the block's first frame
 
   // Render-thread scratch.
   std::unique_ptr<int16_t[]> samples_;

@@ -59,6 +59,9 @@ bool SoundFileWriter::open(const std::string& path, const SoundFileFormat& forma
   std::lock_guard lock(sndfileMutex());
   file_ = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file_) return fail("Cannot create", sf_strerror(nullptr));
+  // An RF64 file that stays below 4 GiB is closed as a plain WAV, which every player reads.
+  if ((format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
+    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   return true;
 }
 
@@ -90,6 +93,12 @@ bool SoundFileWriter::write(const float* samples, int64_t frames) {
     done += n;
   }
   return !failed_;
+}
+
+bool SoundFileWriter::updateHeader() {
+  if (!file_ || failed_) return false;
+  sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+  return true;
 }
 
 bool SoundFileWriter::close() {

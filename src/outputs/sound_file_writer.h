@@ -38,6 +38,9 @@ class SoundFileWriter {
   /// Appends interleaved float frames, each sample scaled by 32768 and clamped to 16 bits, so that
   /// 16-bit audio played at unity gain comes out bit for bit.
   bool write(const float* samples, int64_t frames);
+  /// Writes the header as it stands now, sizes included, so that a file cut off after this call (a
+  /// crash, a kill) still reads as everything written so far. False once anything has failed.
+  bool updateHeader();
   /// Finishes the header and closes the file; false if anything failed on the way.
   bool close();
 

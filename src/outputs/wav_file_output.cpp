@@ -2,8 +2,9 @@
 
 namespace korbix {
 
-WavFileOutput::WavFileOutput(AudioEngine& engine, std::string path, int64_t originMs)
+WavFileOutput::WavFileOutput(AudioEngine& engine, std::string path, int64_t originMs, SoundFileFormat format)
     : path_(std::move(path)),
+      format_(format),
       renderer_(
           engine, [this](const float* samples, int frames) { writer_.write(samples, frames); }, originMs) {
   renderer_.stop();  // nothing is rendered before the file exists
@@ -15,7 +16,7 @@ WavFileOutput::~WavFileOutput() {
 
 bool WavFileOutput::start() {
   if (writer_.isOpen()) return true;
-  if (!writer_.open(path_)) return false;
+  if (!writer_.open(path_, format_)) return false;
   renderer_.start();
   return true;
 }

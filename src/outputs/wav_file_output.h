@@ -8,13 +8,14 @@
 
 namespace korbix {
 
-/// Renders the engine under the simulated clock into a 44.1 kHz 16-bit stereo WAV file: each
+/// Renders the engine under the simulated clock into a sound file (a 44.1 kHz 16-bit stereo WAV file
+/// unless another format is given): each
 /// renderUntil() / advance() renders exactly that span of time and appends it to the file. Faster
 /// than real time; used to render a set, and by the end-to-end tests.
 /// One thread only (the thread that advances the simulated clock).
 class WavFileOutput : public AudioOutput {
  public:
-  WavFileOutput(AudioEngine& engine, std::string path, int64_t originMs = 0);
+  WavFileOutput(AudioEngine& engine, std::string path, int64_t originMs = 0, SoundFileFormat format = {});
   ~WavFileOutput() override;
 
   std::string name() const override { return path_; }
@@ -34,6 +35,7 @@ class WavFileOutput : public AudioOutput {
 
  private:
   std::string path_;
+  SoundFileFormat format_;
   SoundFileWriter writer_;
   OfflineOutput renderer_;
 };

@@ -280,7 +280,9 @@ Start PlayRun::startEntry() {
   // After an armed start the drive already plays from `first`: the request finds it so and leaves it.
   context_.drives.cdPlay(deck.deviceId, trackPosition(track, first),
                          trackPosition(track, framesBetween(entry->endFrame, 1)));
+  const bool armed = armed_.has_value();
   armed_.reset();
+  if (context_.entryStarted) context_.entryStarted(d_, *entry, armed);
   follow(d_, *entry);
   fromFrame_ = 0;
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));

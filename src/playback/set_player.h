@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace korbix {
@@ -19,6 +20,7 @@ class StatusPanels;
 class Ticker;
 class VolumeChannels;
 class tSetMix;
+class tSongShape;
 struct tDeck;
 
 /// What the set player works with, each named as the window names it. Everything here outlives the
@@ -57,6 +59,10 @@ struct SetPlayerContext {
   ScrollBox* sbSet = nullptr;
   /// The stop button.
   SpeedButton* sb5 = nullptr;
+  /// Told of each entry the player starts, with its deck, right after the drive was told to play
+  /// it; `armed` when the drive was found playing it from its armed start already. Empty: nobody
+  /// listens.
+  std::function<void(int deck, const tSongShape& entry, bool armed)> entryStarted{};
 };
 
 /// Plays the set on the two drives in turn: each entry on the deck the previous one did not use,

@@ -74,6 +74,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
       line.listDrives = true;
     } else if (arg == QLatin1String("--render")) {
       if (!value(line.renderFile)) return std::nullopt;
+    } else if (arg == QLatin1String("--quiet")) {
+      line.verbosity = CommandLine::Verbosity::quiet;
+    } else if (arg == QLatin1String("--verbose")) {
+      line.verbosity = CommandLine::Verbosity::verbose;
+    } else if (arg == QLatin1String("--record")) {
+      if (!value(line.recordFile)) return std::nullopt;
     } else if (arg == QLatin1String("--set")) {
       if (!value(line.setFile)) return std::nullopt;
     } else if (arg == QLatin1String("--audio-device")) {
@@ -119,8 +125,14 @@ QString usageText() {
       "  --disc2 PATH        the same for drive 2\n"
       "  --shelf DIR         images that the disc change prompt may load by itself\n"
       "  --list-drives       print the drives Korbix would use and their discs, then exit\n"
-      "  --render OUT.wav    play the set (backup.cds, or --set FILE) into a WAV file, then exit\n"
+      "  --render OUT        play the set (backup.cds, or --set FILE) into OUT, then exit: .flac,\n"
+      "                      .wav (RF64 past 4 GiB) or .ogg, with the track list OUT's name .txt\n"
+      "                      and the cue sheet .cue beside it\n"
       "  --set FILE          the set for --render\n"
+      "  --quiet             --render prints only the outcome\n"
+      "  --verbose           --render prints every status text too\n"
+      "  --record FILE       record what the master plays into FILE (.flac, .wav or .ogg) from\n"
+      "                      the start, with its track list and cue sheet\n"
       "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
       "  --list-audio-devices  print the sound devices, then exit\n"
       "  --buffer-frames N   frames per audio buffer\n"

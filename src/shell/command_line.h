@@ -34,8 +34,14 @@ struct CommandLine {
   QString shelf;
   /// Print the two drives Korbix would use and the disc in each, then exit.
   bool listDrives = false;
-  /// Render the set to this WAV file on the simulated clock, without a window, then exit.
+  /// Render the set to this sound file (its type by its extension) on the simulated clock, without
+  /// a window, then exit.
   QString renderFile;
+  /// What a rendering prints: only the outcome, a progress line (the default), or every status text.
+  enum class Verbosity { quiet, progress, verbose };
+  Verbosity verbosity = Verbosity::progress;
+  /// Record what the master plays into this file from the start (its type by its extension).
+  QString recordFile;
   /// The set to render (default "backup.cds").
   QString setFile;
   /// The sound device (a name or a number as `--list-audio-devices` prints them); empty: default.

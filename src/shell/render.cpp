@@ -1,7 +1,11 @@
 #include "shell/render.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "cdtime/cd_time.h"
 #include "decks/deck_refresh.h"
@@ -9,8 +13,12 @@
 #include "device/volume_channels.h"
 #include "drives/shelf_changer.h"
 #include "engine/audio_engine.h"
+#include "engine/audio_format.h"
 #include "engine/software_mixer.h"
+#include "outputs/sound_file_format.h"
 #include "outputs/wav_file_output.h"
+#include "recording/played_log.h"
+#include "recording/track_list.h"
 #include "runtime/console_dialogs.h"
 #include "runtime/sim_clock.h"
 #include "set/set_mix.h"
@@ -53,6 +61,39 @@ class StatusEcho {
   QString last_[2];
 };
 
+/// One line on a terminal, rewritten in place: how much of the set has been rendered, and how many
+/// times faster than it would play. Rewritten a few times a second of real time, whatever the
+/// simulated clock does.
+class ProgressLine {
+ public:
+  explicit ProgressLine(int64_t setLengthMs) : setLengthMs_(setLengthMs), began_(Wall::now()) {}
+  void update(int64_t renderedMs, bool force = false) {
+    const auto now = Wall::now();
+    if (!force && now - shown_ < kEvery) return;
+    shown_ = now;
+    std::printf("\r%s / %s  %.0fx ", qPrintable(setTimeText(renderedMs / 1000)),
+                qPrintable(setTimeText(setLengthMs_ / 1000)), speed(renderedMs));
+    std::fflush(stdout);
+    shownOnce_ = true;
+  }
+  /// Ends the line, so that what is printed next starts on a line of its own.
+  void finish() {
+    if (shownOnce_) std::printf("\n");
+  }
+  double speed(int64_t renderedMs) const {
+    const double seconds = std::chrono::duration<double>(Wall::now() - began_).count();
+    return seconds > 0 ? renderedMs / 1000.0 / seconds : 0.0;
+  }
+
+ private:
+  using Wall = std::chrono::steady_clock;
+  static constexpr auto kEvery = std::chrono::milliseconds(200);
+  const int64_t setLengthMs_;
+  const Wall::time_point began_;
+  Wall::time_point shown_{};
+  bool shownOnce_ = false;
+};
+
 /// The set's own length: what its entries can play from their start to their end points, in ms.
 int64_t setLengthMs(const tSetMix& set) {
   int64_t frames = 0;
@@ -63,25 +104,49 @@ int64_t setLengthMs(const tSetMix& set) {
   return frames * 1000 / kFramesPerSecond;
 }
 
+/// How long the mix runs: each entry from its start to its mix point, where the next takes over,
+/// and the last one to its end point, in ms. What the progress line counts towards.
+int64_t mixLengthMs(const tSetMix& set) {
+  int64_t frames = 0;
+  for (int i = 0; i < set.count(); ++i) {
+    const tSongShape& e = *set.entry(i);
+    const int32_t until = i + 1 < set.count() ? std::min(e.mixFrame, e.endFrame) : e.endFrame;
+    frames += std::max<int64_t>(0, int64_t{until} - e.startFrame);
+  }
+  return frames * 1000 / kFramesPerSecond;
+}
+
 }  // namespace
 
 int renderSet(const CommandLine& line) {
+  const std::string outPath = line.renderFile.toStdString();
+  std::string typeError;
+  // Refused before anything plays: a whole set rendered into a file of no known type is lost time.
+  if (!soundFileKindFor(outPath, 0, typeError)) {
+    std::fprintf(stderr, "korbix: %s\n", typeError.c_str());
+    return 1;
+  }
+  const bool verbose = line.verbosity == CommandLine::Verbosity::verbose;
+  const bool showProgress = line.verbosity == CommandLine::Verbosity::progress && isatty(STDOUT_FILENO) != 0;
   SimClock clock;
   SimTicker timer1(clock);
   SimPump pump(clock);
   ConsoleDialogs dialogs;
   AudioEngine engine(DiscReader::Mode::synchronous);
-  WavFileOutput wav(engine, line.renderFile.toStdString(), clock.nowMs());
-  if (!wav.start()) {
-    std::fprintf(stderr, "korbix: %s\n", wav.error().c_str());
-    return 1;
-  }
-  const int renderer = clock.addStepListener([&wav](int64_t now) { wav.renderUntil(now); });
+  PlayedLog played(engine);
+  std::optional<WavFileOutput> out;
+  std::string cueType;
+  const int renderer = clock.addStepListener([&](int64_t now) {
+    if (out) out->renderUntil(now);
+    played.poll();
+  });
 
   DriveSetup setup(line, engine, clock);
   SoftwareMixer mixer(engine);
   bool done = false;
   bool overran = false;
+  int64_t originFrame = 0;
+  int64_t lengthMs = 0;
   {
     CDDrive drives(dialogs);
     if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive) return 1;
@@ -94,9 +159,26 @@ int renderSet(const CommandLine& line) {
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
     services.options.codePage = line.codePage;
     services.discChanger = setup.changer();
+    services.entryStarted = [&played](int deck, const tSongShape& entry, bool armed) {
+      played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
+    };
     TmainForm form(services);
     form.skipShutdownWrites();  // a rendering leaves the library and the sets as they are
     if (!line.setFile.isEmpty()) form.mix->loadSet(line.setFile);
+
+    // The file is made once the set is known: a set long enough to pass what a WAV header can
+    // state gets an RF64 file.
+    lengthMs = setLengthMs(*form.mix);
+    const std::optional<SoundFileKind> kind =
+        soundFileKindFor(outPath, msToFrames(lengthMs + kOverrunMs), typeError);
+    out.emplace(engine, outPath, clock.nowMs(), kind->format);
+    cueType = kind->cueType;
+    originFrame = static_cast<int64_t>(engine.renderedFrames());
+    if (!out->start()) {
+      std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
+      clock.removeStepListener(renderer);
+      return 1;
+    }
 
     // Before the start the DJ puts the first two entries' discs into their drives, as for a live set;
     // later discs come from the shelf when the player asks for them.
@@ -108,16 +190,19 @@ int renderSet(const CommandLine& line) {
     }
 
     StatusEcho echo(*form.StatusBar);
+    ProgressLine progress(mixLengthMs(*form.mix));
     int64_t askingSince = -1;
     const int64_t startMs = clock.nowMs();
-    const int64_t overrunAtMs = startMs + setLengthMs(*form.mix) + kOverrunMs;
+    const int64_t overrunAtMs = startMs + lengthMs + kOverrunMs;
     const int echoing = clock.addStepListener([&](int64_t now) {
-      echo.check(now);
+      if (verbose) echo.check(now);
+      if (showProgress) progress.update(now - startMs);
       if (now >= overrunAtMs && !overran) {
         overran = true;
+        if (showProgress) progress.finish();
         std::fprintf(stderr,
                      "korbix: the rendering ran more than a minute past the set's length (%s): stopped\n",
-                     qPrintable(setTimeText(setLengthMs(*form.mix) / 1000)));
+                     qPrintable(setTimeText(lengthMs / 1000)));
         form.stopRequested = true;  // ends the player's loops; the tail below ends at once
       }
       const QString text = form.StatusBar->panelText(1);
@@ -126,13 +211,14 @@ int renderSet(const CommandLine& line) {
       } else if (askingSince < 0) {
         askingSince = now;
       } else if (now - askingSince > kDiscWaitMs && !form.stopRequested) {
+        if (showProgress) progress.finish();
         std::fprintf(stderr, "korbix: the set needs a disc that is not on the shelf: %s\n",
                      qPrintable(text.mid(kInsertDisk.size())));
         form.stopRequested = true;
       }
     });
     form.mix->playSet(0, 0);
-    echo.check(clock.nowMs());
+    if (verbose) echo.check(clock.nowMs());
     done = form.StatusBar->panelText(1) == kDone;
     clock.advanceUntil(
         [&] {
@@ -141,13 +227,25 @@ int renderSet(const CommandLine& line) {
         },
         kLongestTailMs);
     clock.removeStepListener(echoing);
+    if (showProgress) {
+      progress.update(clock.nowMs() - startMs, true);
+      progress.finish();
+    }
   }
   clock.removeStepListener(renderer);
-  if (!wav.close()) {
-    std::fprintf(stderr, "korbix: %s\n", wav.error().c_str());
+  played.poll();
+  const double seconds = out->framesWritten() / 44100.0;
+  if (!out->close()) {
+    std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
     return 1;
   }
-  std::printf("%s: %.1f s of audio\n", qPrintable(line.renderFile), wav.framesWritten() / 44100.0);
+  std::string listError;
+  if (!writeTrackListAndCue(outPath, cueType, played.entries(), originFrame, listError)) {
+    std::fprintf(stderr, "korbix: %s\n", listError.c_str());
+    return 1;
+  }
+  std::printf("%s: %.1f s of audio, %zu entries\n", qPrintable(line.renderFile), seconds,
+              played.entries().size());
   return done && !overran ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "device/volume_channels.h"
 
@@ -15,6 +16,7 @@ class Dialogs;
 class CDDrive;
 class AuxMixer;
 class DiscChanger;
+class tSongShape;
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {
@@ -40,6 +42,9 @@ struct Services {
   AppOptions options{};
   /// Puts a wanted disc into a drive by itself (a shelf of images); nullptr when there is none.
   DiscChanger* discChanger = nullptr;
+  /// Told of each set entry the player starts and its deck (for the track list of a recording);
+  /// empty when nothing records.
+  std::function<void(int deck, const tSongShape& entry, bool armed)> entryStarted{};
 };
 
 }  // namespace korbix

@@ -18,18 +18,22 @@
 #include "library/library_conversion.h"
 #include "library/stale_temporary_files.h"
 #include "outputs/portaudio_session.h"
+#include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
+#include "recording/played_log.h"
 #include "runtime/clock.h"
 #include "runtime/console_dialogs.h"
 #include "runtime/dialogs.h"
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
 #include "set/set_conversion.h"
+#include "set/song_shape.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
+#include "shell/record_control.h"
 #include "shell/render.h"
 #include "shell/screenshot.h"
 #include "shell/stop_aware_dialogs.h"
@@ -92,8 +96,10 @@ int listDrives(DriveSetup& setup) {
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
-              const QStringList& notices, StopSignal& stop) {
+              const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played) {
   TmainForm form(services);
+  QtTicker recordTicker;
+  RecordControl record(form, engine, played, recordTicker);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
@@ -113,6 +119,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
     return 0;
   }
   stop.setWindow(&form);
+  if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
   form.show();
   const WindowGoneWatch windowGone(form);
   QTimer::singleShot(0, &form, [&services, notices] {
@@ -120,6 +127,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   });
   app.exec();
   stop.setWindow(nullptr);
+  // Every way out comes here: the recording is finished while the music still plays.
+  record.stopRecording();
   form.FormDestroy();
   return 0;
 }
@@ -188,9 +197,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.options.hasCommandLineParameters = line.hasParameters;
     services.options.rescueDirectory = userDataDirectory() + QStringLiteral("/rescued");
     services.discChanger = setup.changer();
+    PlayedLog played(engine);
+    services.entryStarted = [&played](int deck, const tSongShape& entry, bool armed) {
+      played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
+    };
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
-    exitCode = runWindow(app, services, setup, line, notices, stop);
+    exitCode = runWindow(app, services, setup, line, notices, stop, engine, played);
     sound.output->stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }
@@ -234,6 +247,14 @@ int runKorbix(int argc, char** argv) {
   QApplication app(argc, argv);
   setUpApplication(app);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
+  if (!line->recordFile.isEmpty()) {
+    // A recording the program cannot make is refused before anything plays.
+    std::string error;
+    if (!soundFileKindFor(line->recordFile.toStdString(), kUnknownLength, error)) {
+      std::fprintf(stderr, "korbix: %s\n", error.c_str());
+      return 2;
+    }
+  }
   return runProgram(app, *line, unattended);
 }
 

@@ -138,6 +138,7 @@ SetPlayerContext setPlayerContext(TmainForm& form) {
       .lbSet = form.lbSet,
       .sbSet = form.sbSet,
       .sb5 = form.sb5,
+      .entryStarted = form.services.entryStarted,
   };
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "engine/master_tap.h"
 #include "test_discs.h"
 
 namespace korbix {
@@ -35,6 +36,9 @@ TEST(RealtimeCheckDeathTest, ABlockingEngineCallFromTheRenderCallbackAbortsNamin
       {"AudioEngine::setSource", [](AudioEngine& e, RampDisc& d) { e.setSource(1, &d); }},
       {"AudioEngine::AudioEngine",
        [](AudioEngine&, RampDisc&) { AudioEngine another(DiscReader::Mode::synchronous); }},
+      // Taking the tap away waits for a render pass to let go of it: never from inside one.
+      {"AudioEngine::setMasterTap", [](AudioEngine& e, RampDisc&) { e.setMasterTap(nullptr); }},
+      {"MasterTap::MasterTap", [](AudioEngine&, RampDisc&) { MasterTap tap(1024); }},
   };
   for (const Case& c : cases) {
     for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {

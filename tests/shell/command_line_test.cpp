@@ -53,6 +53,29 @@ TEST(CommandLine, ReadsEveryOptionWithItsValue) {
   EXPECT_TRUE(line->hasParameters);
 }
 
+TEST(CommandLine, ReadsHowARenderingReportsAndWhatToRecord) {
+  const struct {
+    QStringList args;
+    CommandLine::Verbosity verbosity;
+    const char* record;
+  } cases[] = {
+      {{"--render", "o.flac"}, CommandLine::Verbosity::progress, ""},
+      {{"--render", "o.flac", "--quiet"}, CommandLine::Verbosity::quiet, ""},
+      {{"--verbose", "--render", "o.flac"}, CommandLine::Verbosity::verbose, ""},
+      {{"--record", "mix.flac"}, CommandLine::Verbosity::progress, "mix.flac"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qPrintable(c.args.join(' ')));
+    const auto line = parse(c.args);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->verbosity, c.verbosity);
+    EXPECT_EQ(line->recordFile, c.record);
+  }
+  QString error;
+  EXPECT_FALSE(parse({"--record"}, &error));
+  EXPECT_EQ(error, "--record needs a value");
+}
+
 TEST(CommandLine, NoArgumentsMeansNoParametersAndTheDefaultCodePage) {
   qunsetenv("KORBIX_CODEPAGE");
   const auto line = parse({});

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
 
 #include "demo/demo_discs.h"
 #include "device/time_values.h"
+#include "discs/cue_sheet.h"
 #include "set/set_file.h"
 #include "shell/command_line.h"
 #include "shell/render.h"
@@ -134,6 +140,117 @@ TEST_F(RenderTest, ARenderingThatRunsAMinutePastTheSetsLengthStopsWithAValidFile
   // The set's length and a minute, within a second.
   const qint64 seconds = (wav.size() - 44) / 4 / 44100;
   EXPECT_NEAR(seconds, (runaway.endFrame - runaway.startFrame) / 75 + 60, 1);
+}
+
+/// The samples of a sound file, 16-bit interleaved, and its format; empty when it cannot be read.
+std::vector<int16_t> decode(const QString& path, int* format = nullptr) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  if (format != nullptr) *format = info.format;
+  std::vector<int16_t> samples(static_cast<size_t>(info.frames) * 2);
+  samples.resize(static_cast<size_t>(sf_readf_short(file, samples.data(), info.frames)) * 2);
+  sf_close(file);
+  return samples;
+}
+
+std::string readText(const QString& path) {
+  std::ifstream in(path.toStdString());
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<SetFileRecord> threeUntouchedEntries(const DemoDiscs& demo) {
+  std::vector<SetFileRecord> entries;
+  for (int i = 0; i < 3; ++i) {
+    SetFileRecord r = entryOf(demo.disks[static_cast<size_t>(i % 2)], i / 2);
+    r.mixFrame = r.lengthFrames;
+    entries.push_back(r);
+  }
+  return entries;
+}
+
+TEST_F(RenderTest, AFlacAndAWavRenderingOfOneSetDecodeToTheSameSamples) {
+  writeSet(threeUntouchedEntries(demo_));
+  struct Case {
+    const char* name;
+    int format;
+  };
+  const Case cases[] = {{"mix.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                        {"mix.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}};
+  std::vector<std::vector<int16_t>> decoded;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLine l = line();
+    l.renderFile = dir_.filePath(c.name);
+    l.verbosity = CommandLine::Verbosity::quiet;
+    ASSERT_EQ(renderSet(l), 0);
+    int format = 0;
+    decoded.push_back(decode(l.renderFile, &format));
+    EXPECT_EQ(format, c.format);
+    EXPECT_GT(decoded.back().size(), size_t{2 * 44100});
+  }
+  // Lossless, and the same run of the set both times: sample for sample the same audio.
+  EXPECT_TRUE(decoded[0] == decoded[1]);
+  // The FLAC file is the smaller one.
+  EXPECT_LT(QFileInfo(dir_.filePath("mix.flac")).size(), QFileInfo(dir_.filePath("mix.wav")).size());
+}
+
+TEST_F(RenderTest, TheTrackListAndCueSheetNameEachEntryAtItsTrueStartSample) {
+  const std::vector<SetFileRecord> entries = threeUntouchedEntries(demo_);
+  writeSet(entries);
+  // The library that names the demo discs, where the program reads it.
+  ASSERT_TRUE(QFile::copy(dir_.filePath("shelf/Korbix.CDL"), dir_.filePath("Korbix.CDL")));
+  CommandLine l = line();
+  l.renderFile = dir_.filePath("mix.flac");
+  l.verbosity = CommandLine::Verbosity::quiet;
+  ASSERT_EQ(renderSet(l), 0);
+
+  // Each entry plays up to the frame before its end point and the next takes over on that sample;
+  // the first begins the file.
+  std::vector<int64_t> starts = {0};
+  for (size_t i = 0; i + 1 < entries.size(); ++i)
+    starts.push_back(starts.back() + static_cast<int64_t>(entries[i].endFrame - 1) * 588);
+
+  const std::string list = readText(dir_.filePath("mix.txt"));
+  std::istringstream lines(list);
+  std::string lineText;
+  std::vector<std::string> seen;
+  while (std::getline(lines, lineText)) seen.push_back(lineText);
+  ASSERT_EQ(seen.size(), entries.size()) << list;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int64_t ms = starts[i] * 1000 / 44100;
+    char at[32];
+    std::snprintf(at, sizeof at, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
+                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                  static_cast<long long>(ms % 1000));
+    const LibraryDiskRecord& disk = demo_.disks[i % 2];
+    EXPECT_EQ(seen[i], std::string(at) + "\t" + disk.name + "\t" + entries[i].trackName.toStdString());
+  }
+
+  const CueSheet sheet = parseCueSheet(readText(dir_.filePath("mix.cue")), "mix.cue");
+  ASSERT_EQ(sheet.files.size(), 1u);
+  EXPECT_EQ(sheet.files[0].name, "mix.flac");
+  EXPECT_EQ(sheet.files[0].type, "FLAC");
+  ASSERT_EQ(sheet.tracks.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(sheet.tracks[i].title, entries[i].trackName.toStdString());
+    EXPECT_EQ(sheet.tracks[i].performer, demo_.disks[i % 2].name);
+    EXPECT_EQ(sheet.tracks[i].indexes.back().offset, starts[i] / 588);
+  }
+}
+
+TEST_F(RenderTest, AnUnknownFileTypeIsRefusedBeforeAnythingPlays) {
+  writeSet({entryOf(demo_.disks[0], 0)});
+  for (const char* name : {"mix.mp3", "mix", "mix.opus"}) {
+    SCOPED_TRACE(name);
+    CommandLine l = line();
+    l.renderFile = dir_.filePath(name);
+    EXPECT_EQ(renderSet(l), 1);
+    EXPECT_FALSE(QFile::exists(l.renderFile));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("mix.cue")));
+  }
 }
 
 }  // namespace

@@ -75,6 +75,22 @@ TEST(ProgramOptionsTest, AnUnknownCodePageIsRefusedBeforeAnythingStarts) {
   EXPECT_TRUE(korbix.readAllStandardError().contains("unknown code page klingon"));
 }
 
+TEST(ProgramOptionsTest, ARecordingOfAnUnknownFileTypeIsRefusedBeforeAnythingStarts) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcess korbix;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  korbix.setProcessEnvironment(env);
+  korbix.setWorkingDirectory(dir.path());
+  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--virtual"), QStringLiteral("--record"),
+                                                dir.filePath(QStringLiteral("mix.mp3"))});
+  ASSERT_TRUE(korbix.waitForFinished(60000));
+  EXPECT_EQ(korbix.exitCode(), 2);
+  EXPECT_TRUE(korbix.readAllStandardError().contains("unknown sound file type"));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "not even the library or a set";
+}
+
 TEST(ProgramSignalTest, ASigtermDuringAStartUpBoxEndsWithStatusZeroAndWritesNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "recording/recorder.h"
+
+namespace korbix {
+
+class AudioEngine;
+class PlayedLog;
+
+/// One recording of the running program into a file, from start() to stop(): the recorder, the
+/// file's type by its extension, and at the end the track list and cue sheet of the entries that
+/// started while it recorded. Control thread only.
+class LiveRecording {
+ public:
+  /// `log` (may be null: no track list) must outlive this.
+  LiveRecording(AudioEngine& engine, const PlayedLog* log);
+  /// Stops a recording that runs.
+  ~LiveRecording();
+  LiveRecording(const LiveRecording&) = delete;
+  LiveRecording& operator=(const LiveRecording&) = delete;
+
+  /// Starts recording into `path` (its folder created when missing); false with error() saying
+  /// why: an unknown type, a file that cannot be made, a recording already running.
+  bool start(const std::string& path);
+  /// Finishes the file and writes its track list and cue sheet beside it; false with error() when
+  /// any of it failed. Nothing happens when nothing records.
+  bool stop();
+
+  bool recording() const { return recorder_.recording(); }
+  const std::string& path() const { return path_; }
+  /// Seconds recorded so far: while it runs, the time the engine has played since the file's first
+  /// sample (what the file holds once the disk has caught up); after stop(), what the file holds.
+  double seconds() const;
+  /// The file's size on the disk now, in bytes (0 when it cannot be told).
+  int64_t fileBytes() const;
+  /// Render passes left out of the file because the disk was too slow.
+  uint64_t dropouts() const { return recorder_.dropouts(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  const AudioEngine& engine_;
+  const PlayedLog* log_;
+  Recorder recorder_;
+  std::string path_;
+  std::string cueType_;
+  std::string error_;
+};
+
+/// A new file name for a recording in `folder`, from the local time: "korbix-mix-YYYY-MM-DD_HH-MM-SS.flac".
+std::string timestampedRecordingPath(const std::string& folder);
+
+}  // namespace korbix

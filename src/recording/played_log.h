@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korbix {
+
+class AudioEngine;
+
+/// One entry of a set as it really started: on which engine frame its first sample sounded.
+struct PlayedEntry {
+  int64_t engineFrame = 0;
+  std::string diskName;
+  std::string trackName;
+};
+
+/// What was played when, in the engine's own sample counts. Whoever starts an entry on a voice says
+/// so (entryStarted); the frame on which that voice then sounds its first sample, which the engine
+/// knows to the sample, becomes the entry's start as soon as poll() sees it, so that an armed start
+/// and a start the render thread has not taken up yet are both placed where they were heard.
+/// One thread (the user-interface thread, or the one that moves the simulated clock).
+class PlayedLog {
+ public:
+  explicit PlayedLog(const AudioEngine& engine);
+
+  /// An entry has been told to start on `voice`: `armed` when the engine has started it by an arm on
+  /// the other voice (its first sample already heard), else by a play told just now.
+  void entryStarted(int voice, std::string diskName, std::string trackName, bool armed);
+  /// Places the entries whose voice has sounded since.
+  void poll();
+
+  /// The entries placed so far, in the order they started.
+  const std::vector<PlayedEntry>& entries() const { return entries_; }
+  /// The placed entries that started on or after engine frame `from`.
+  std::vector<PlayedEntry> entriesFrom(int64_t from) const;
+
+ private:
+  struct Pending {
+    bool waiting = false;
+    PlayedEntry entry;
+  };
+  static constexpr int kVoices = 2;
+  // A plain start the render thread took up between the play and the word of it lies no further
+  // back than this; a start from longer ago is the deck played by hand, no entry's.
+  static constexpr int64_t kJustNowFrames = 4096;
+
+  const AudioEngine& engine_;
+  std::vector<PlayedEntry> entries_;
+  Pending pending_[kVoices];
+  int64_t placedStart_[kVoices];  // the voice's start the last placed entry took
+};
+
+}  // namespace korbix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/master_tap.h"
+#include "recording/recording_sink.h"
+
+namespace korbix {
+
+class AudioEngine;
+
+/// Records what the master plays. The engine's render pass copies its output into a MasterTap and
+/// goes on; the recorder's own thread drains the tap into the sink, so the music never waits for
+/// the disk. When the disk falls so far behind that the tap is full, render passes are left out of
+/// the recording (never out of the music) and counted as dropouts; their time is written as silence
+/// once the disk catches up, so everything after keeps its place (the track list and the cue sheet
+/// stay right). The header is brought up to date every second of audio, so a file cut off by a
+/// crash reads up to that point; stop() finishes it.
+///
+/// Thread-safety: start(), stop() and the destructor on the engine's control thread; the counters
+/// from any thread.
+class Recorder {
+ public:
+  /// Ten seconds of audio: more than any disk stall short of a broken disk.
+  static constexpr int64_t kDefaultBufferFrames = 10 * 44100;
+  /// How often the header is patched, in frames of audio written.
+  static constexpr int64_t kHeaderEveryFrames = 44100;
+
+  explicit Recorder(AudioEngine& engine, int64_t bufferFrames = kDefaultBufferFrames);
+  /// Stops (see stop()).
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  /// Starts recording into `sink` from the next render pass on. False while one is running.
+  bool start(std::unique_ptr<RecordingSink> sink);
+  /// Takes the tap away from the engine, writes what it still holds and closes the file. False if
+  /// writing failed at any point (see error()). Nothing happens when not recording.
+  bool stop();
+
+  bool recording() const { return thread_.joinable(); }
+  /// The engine frame of the file's first sample, -1 until the first pass has been taken.
+  int64_t originFrame() const;
+  /// Frames in the file so far, silence for dropouts included.
+  int64_t framesWritten() const { return framesWritten_.load(std::memory_order_relaxed); }
+  /// Render passes left out of the recording, and their frames.
+  uint64_t dropouts() const;
+  uint64_t droppedFrames() const;
+  /// The first fault of the sink; empty while all is well. Control thread, after stop().
+  const std::string& error() const { return error_; }
+
+ private:
+  void drain();
+  // Writes what the tap holds now; false when there was nothing.
+  bool drainOnce();
+  void writeSilence(int64_t frames);
+
+  AudioEngine& engine_;
+  const int64_t bufferFrames_;
+  std::unique_ptr<MasterTap> tap_;
+  std::unique_ptr<RecordingSink> sink_;
+  std::unique_ptr<float[]> scratch_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool quit_ = false;    // under mutex_
+  bool finish_ = false;  // under mutex_: drain everything before quitting
+  bool failed_ = false;  // writer thread until joined
+  int64_t sinceHeader_ = 0;
+  std::atomic<int64_t> framesWritten_{0};
+  uint64_t lastDropouts_ = 0;
+  uint64_t lastDroppedFrames_ = 0;
+  int64_t lastOrigin_ = -1;
+  std::string error_;
+};
+
+}  // namespace korbix

@@ -1,0 +1,94 @@
+#include "recording/track_list.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "cdtime/cd_time.h"
+#include "engine/audio_format.h"
+
+namespace korbix {
+
+namespace {
+
+std::string clockText(int64_t frames) {
+  const int64_t ms = frames * 1000 / kSampleRate;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
+                static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                static_cast<long long>(ms % 1000));
+  return text;
+}
+
+std::string msfText(int64_t cdFrames) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(cdFrames / (60 * 75)),
+                static_cast<long long>(cdFrames / 75 % 60), static_cast<long long>(cdFrames % 75));
+  return text;
+}
+
+/// A name as a quoted cue sheet text: a quote inside would end it, and a line end would break it.
+std::string quoted(std::string text) {
+  for (char& c : text)
+    if (c == '"')
+      c = '\'';
+    else if (c == '\n' || c == '\r')
+      c = ' ';
+  return '"' + text + '"';
+}
+
+bool writeText(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out) return true;
+  error = "Cannot write " + path;
+  return false;
+}
+
+}  // namespace
+
+std::string trackListPath(const std::string& audioPath) {
+  return std::filesystem::path(audioPath).replace_extension(".txt").string();
+}
+
+std::string cueSheetPath(const std::string& audioPath) {
+  return std::filesystem::path(audioPath).replace_extension(".cue").string();
+}
+
+std::string trackListText(const std::vector<PlayedEntry>& entries, int64_t originFrame) {
+  std::string text;
+  for (const PlayedEntry& e : entries) {
+    if (e.engineFrame < originFrame) continue;
+    text += clockText(e.engineFrame - originFrame) + '\t' + e.diskName + '\t' + e.trackName + '\n';
+  }
+  return text;
+}
+
+std::string cueSheetText(const std::vector<PlayedEntry>& entries, int64_t originFrame,
+                         const std::string& audioFileName, const std::string& cueType) {
+  std::string text = "FILE " + quoted(audioFileName) + ' ' + cueType + '\n';
+  int number = 0;
+  for (const PlayedEntry& e : entries) {
+    if (e.engineFrame < originFrame) continue;
+    const int64_t at = (e.engineFrame - originFrame) / kSamplesPerSector;
+    char head[32];
+    std::snprintf(head, sizeof head, "  TRACK %02d AUDIO\n", ++number);
+    text += head;
+    text += "    TITLE " + quoted(e.trackName) + '\n';
+    text += "    PERFORMER " + quoted(e.diskName) + '\n';
+    if (number == 1 && at > 0) text += "    INDEX 00 00:00:00\n";
+    text += "    INDEX 01 " + msfText(at) + '\n';
+  }
+  return text;
+}
+
+bool writeTrackListAndCue(const std::string& audioPath, const std::string& cueType,
+                          const std::vector<PlayedEntry>& entries, int64_t originFrame, std::string& error) {
+  const std::filesystem::path audio(audioPath);
+  const std::string name = audio.filename().string();
+  return writeText(trackListPath(audioPath), trackListText(entries, originFrame), error) &&
+         writeText(cueSheetPath(audioPath), cueSheetText(entries, originFrame, name, cueType), error);
+}
+
+}  // namespace korbix

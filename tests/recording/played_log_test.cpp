@@ -1,0 +1,113 @@
+// Which entry started on which engine sample: taken from the engine's own count, checked against
+// what the rendered stream itself says was heard there.
+
+#include "recording/played_log.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "test_discs.h"
+
+namespace korbix {
+namespace {
+
+using test::decodeFrame;
+using test::RampDisc;
+
+constexpr int64_t kDiscEnd = 120 * int64_t{kSampleRate};
+
+class PlayedLogTest : public ::testing::Test {
+ protected:
+  PlayedLogTest() {
+    engine_.setSource(0, &a_);
+    engine_.setSource(1, &b_);
+  }
+  // Renders in passes of an odd size, so that no start falls on a pass's edge by luck.
+  void renderTo(int64_t engineFrame) {
+    constexpr int kPass = 700;
+    while (static_cast<int64_t>(engine_.renderedFrames()) < engineFrame) {
+      const int n = static_cast<int>(
+          std::min<int64_t>(kPass, engineFrame - static_cast<int64_t>(engine_.renderedFrames())));
+      std::vector<float> out(2 * static_cast<size_t>(n));
+      engine_.render(out.data(), n);
+      heard_.insert(heard_.end(), out.begin(), out.end());
+    }
+  }
+  int64_t heardDiscFrame(int64_t engineFrame) const {
+    return decodeFrame(heard_[2 * static_cast<size_t>(engineFrame)],
+                       heard_[2 * static_cast<size_t>(engineFrame) + 1]);
+  }
+
+  RampDisc a_{{100}};
+  RampDisc b_{{100}};
+  AudioEngine engine_{DiscReader::Mode::synchronous};
+  std::vector<float> heard_;
+};
+
+TEST_F(PlayedLogTest, EachEntryIsPlacedOnTheSampleItsVoiceWasFirstHeard) {
+  PlayedLog log(engine_);
+  renderTo(1234);  // silence before the first entry
+  struct Start {
+    int voice;
+    int64_t discFrame;  // where the entry begins on its disc
+  };
+  // A plain start (heard from the next pass on), an armed one that the player reports only after
+  // the engine has made it, and a plain one again.
+  engine_.play(0, 5000, 40000, kDiscEnd);
+  log.entryStarted(0, "Disc A", "One", false);
+  renderTo(10000);
+  ASSERT_TRUE(engine_.seek(1, 70000, kDiscEnd));
+  ASSERT_TRUE(engine_.armStart(1, 70000, 90000, 0, 40000));
+  renderTo(60000);
+  log.entryStarted(1, "Disc B", "Two", true);
+  engine_.play(0, 3000, 9000, kDiscEnd);
+  log.entryStarted(0, "Disc A", "Three", false);
+  renderTo(100000);
+  log.poll();
+
+  const std::vector<Start> starts = {{0, 5000}, {1, 70000}, {0, 3000}};
+  const std::vector<std::string> tracks = {"One", "Two", "Three"};
+  ASSERT_EQ(log.entries().size(), starts.size());
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const PlayedEntry& e = log.entries()[i];
+    SCOPED_TRACE(tracks[i]);
+    EXPECT_EQ(e.trackName, tracks[i]);
+    // The entry's first sample is heard on its frame, and nothing of it the frame before.
+    EXPECT_EQ(heardDiscFrame(e.engineFrame), starts[i].discFrame);
+    EXPECT_NE(heardDiscFrame(e.engineFrame - 1), starts[i].discFrame - 1);
+  }
+  // The armed start came exactly where the first entry had played up to its point.
+  EXPECT_EQ(log.entries()[1].engineFrame, log.entries()[0].engineFrame + (40000 - 5000));
+  EXPECT_EQ(log.entries()[0].engineFrame, 1234);
+  EXPECT_EQ(log.entriesFrom(log.entries()[1].engineFrame).size(), 2u);
+}
+
+TEST_F(PlayedLogTest, AnEntryWhoseVoiceHasNotSoundedYetWaitsForIt) {
+  PlayedLog log(engine_);
+  // The deck played by hand long before the set starts on it: that start is no entry's.
+  engine_.play(0, 70000, 80000, kDiscEnd);
+  renderTo(20000);
+  engine_.play(0, 0, 40000, kDiscEnd);
+  log.entryStarted(0, "Disc A", "One", false);
+  log.poll();
+  EXPECT_TRUE(log.entries().empty());
+  renderTo(22000);
+  log.poll();
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].engineFrame, 20000);
+  // The same voice told to start again: until it has sounded, its earlier start is not taken again.
+  log.entryStarted(0, "Disc A", "Two", false);
+  log.poll();
+  EXPECT_EQ(log.entries().size(), 1u);
+  engine_.play(0, 50000, 60000, kDiscEnd);
+  renderTo(23000);
+  log.poll();
+  ASSERT_EQ(log.entries().size(), 2u);
+  EXPECT_EQ(log.entries()[1].engineFrame, 22000);
+}
+
+}  // namespace
+}  // namespace korbix

@@ -1,0 +1,250 @@
+// Recording what the master plays, on the simulated clock: the file holds what was heard, a disk
+// that stalls costs the recording (counted), never the music, and a file cut off after a header
+// update still reads up to it.
+
+#include "recording/recorder.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "outputs/offline_output.h"
+#include "outputs/sound_file_format.h"
+#include "runtime/sim_clock.h"
+#include "test_discs.h"
+
+namespace korbix {
+namespace {
+
+using test::decodeFrame;
+using test::RampDisc;
+
+constexpr int64_t kDiscEnd = 120 * int64_t{kSampleRate};
+
+/// The frames of a sound file, 16-bit interleaved; empty when it cannot be read.
+std::vector<int16_t> readFrames(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  std::vector<int16_t> samples;
+  std::vector<int16_t> piece(2 * 4096);
+  for (;;) {
+    const sf_count_t n = sf_readf_short(file, piece.data(), 4096);
+    if (n <= 0) break;
+    samples.insert(samples.end(), piece.begin(), piece.begin() + 2 * n);
+  }
+  sf_close(file);
+  return samples;
+}
+
+int64_t discFrameAt(const std::vector<int16_t>& samples, size_t frame) {
+  return decodeFrame(samples[2 * frame], samples[2 * frame + 1]);
+}
+
+/// A sink in front of another whose writes wait while the gate is shut: a disk that has stalled.
+class GatedSink : public RecordingSink {
+ public:
+  explicit GatedSink(std::unique_ptr<RecordingSink> inner) : inner_(std::move(inner)) {}
+  void shut() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  bool write(const float* samples, int64_t frames) override {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return open_; });
+    written += frames;
+    return inner_->write(samples, frames);
+  }
+  bool updateHeader() override {
+    if (!inner_->updateHeader()) return false;
+    if (onHeader) onHeader();
+    return true;
+  }
+  /// Frames written so far; read on the writer's thread (in onHeader) or after the recording.
+  int64_t written = 0;
+  bool close() override { return inner_->close(); }
+  std::string error() const override { return inner_->error(); }
+  std::function<void()> onHeader;
+
+ private:
+  std::unique_ptr<RecordingSink> inner_;
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = true;
+};
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  RecorderTest() {
+    dir_ = std::filesystem::temp_directory_path() / ("korbix-recorder-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    engine_.setSource(0, &disc_);
+    engine_.play(0, 0, kDiscEnd, kDiscEnd);
+    clock_.addStepListener([this](int64_t now) { output_.renderUntil(now); });
+  }
+  ~RecorderTest() override { std::filesystem::remove_all(dir_); }
+
+  std::unique_ptr<GatedSink> gatedFile(const std::string& name) {
+    std::string error;
+    const std::optional<SoundFileKind> kind = soundFileKindFor(name, kUnknownLength, error);
+    EXPECT_TRUE(kind) << error;
+    auto file = std::make_unique<SoundFileSink>(path(name), kind->format);
+    EXPECT_TRUE(file->ok()) << file->error();
+    return std::make_unique<GatedSink>(std::move(file));
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // The engine frame of what the master played at rendered frame `i`.
+  int64_t heardAt(size_t frame) const { return decodeFrame(heard_[2 * frame], heard_[2 * frame + 1]); }
+
+  std::filesystem::path dir_;
+  RampDisc disc_{{110}};
+  AudioEngine engine_{DiscReader::Mode::synchronous};
+  std::vector<float> heard_;
+  OfflineOutput output_{engine_,
+                        [this](const float* s, int n) { heard_.insert(heard_.end(), s, s + 2 * n); }};
+  SimClock clock_;
+};
+
+TEST_F(RecorderTest, TheFileHoldsExactlyWhatTheMasterPlayedWhileRecording) {
+  for (const char* name : {"live.flac", "live.wav"}) {
+    SCOPED_TRACE(name);
+    heard_.clear();
+    clock_.advance(500);  // played before the recording: not in it
+    Recorder recorder(engine_);
+    ASSERT_TRUE(recorder.start(gatedFile(name)));
+    const size_t from = heard_.size() / 2;
+    clock_.advance(2500);
+    ASSERT_TRUE(recorder.stop()) << recorder.error();
+    const size_t to = heard_.size() / 2;
+
+    const std::vector<int16_t> file = readFrames(path(name));
+    ASSERT_EQ(file.size() / 2, to - from);
+    EXPECT_EQ(recorder.framesWritten(), static_cast<int64_t>(to - from));
+    EXPECT_EQ(recorder.originFrame(), static_cast<int64_t>(engine_.renderedFrames() - (to - from)));
+    for (size_t i = 0; i < to - from; ++i) {
+      ASSERT_EQ(discFrameAt(file, i), heardAt(from + i)) << "frame " << i;
+    }
+    EXPECT_EQ(recorder.dropouts(), 0u);
+  }
+}
+
+TEST_F(RecorderTest, ADiskThatStallsCostsTheRecordingNeverTheMusic) {
+  // A tap of a quarter of a second, and a disk that stops for three seconds.
+  Recorder recorder(engine_, kSampleRate / 4);
+  auto sink = gatedFile("stall.wav");
+  GatedSink& disk = *sink;
+  disk.shut();
+  ASSERT_TRUE(recorder.start(std::move(sink)));
+  clock_.advance(3000);
+  disk.open();
+  clock_.advance(1000);
+  ASSERT_TRUE(recorder.stop()) << recorder.error();
+
+  // The music: every frame from the disc in order, as if nothing were recording.
+  const size_t played = heard_.size() / 2;
+  ASSERT_EQ(played, static_cast<size_t>(4 * kSampleRate));
+  for (size_t i = 0; i < played; ++i) ASSERT_EQ(heardAt(i), static_cast<int64_t>(i)) << "frame " << i;
+
+  // The recording: left-out passes counted, their time kept as silence, everything else as heard.
+  EXPECT_GT(recorder.dropouts(), 0u);
+  const std::vector<int16_t> file = readFrames(path("stall.wav"));
+  ASSERT_EQ(file.size() / 2, played);
+  uint64_t silent = 0;
+  for (size_t i = 0; i < played; ++i) {
+    const int64_t got = discFrameAt(file, i);
+    if (got < 0) {
+      ++silent;
+    } else {
+      ASSERT_EQ(got, static_cast<int64_t>(i)) << "frame " << i;
+    }
+  }
+  EXPECT_EQ(silent, recorder.droppedFrames());
+  // What the tap could hold is kept; the rest of the stall is lost.
+  EXPECT_GE(silent, static_cast<uint64_t>(3 * kSampleRate - kSampleRate / 4 - 4096));
+}
+
+TEST_F(RecorderTest, AFileCutOffAfterAHeaderUpdateReadsUpToIt) {
+  for (const char* name : {"cut.wav", "cut.flac"}) {
+    SCOPED_TRACE(name);
+    heard_.clear();
+    const size_t from = 0;
+    Recorder recorder(engine_);
+    auto sink = gatedFile(name);
+    GatedSink& disk = *sink;
+    // A copy of the file as it lies on the disk right after each update: what a kill then leaves.
+    const std::string snapshot = path(std::string("snapshot-") + name);
+    int64_t writtenAtSnapshot = 0;
+    int updates = 0;
+    disk.onHeader = [&] {
+      std::filesystem::copy_file(path(name), snapshot, std::filesystem::copy_options::overwrite_existing);
+      writtenAtSnapshot = disk.written;
+      ++updates;
+    };
+    ASSERT_TRUE(recorder.start(std::move(sink)));
+    clock_.advance(3500);
+    ASSERT_TRUE(recorder.stop());
+    EXPECT_EQ(updates, 3) << "one a second of audio";
+
+    const std::vector<int16_t> cut = readFrames(snapshot);
+    const auto upTo = static_cast<size_t>(writtenAtSnapshot);
+    if (std::string(name).ends_with(".wav")) {
+      EXPECT_EQ(cut.size() / 2, upTo);
+    } else {
+      // FLAC keeps the block it is filling in memory until the block is full.
+      EXPECT_LE(cut.size() / 2, upTo);
+      EXPECT_GE(cut.size() / 2 + 2 * 4608, upTo);
+    }
+    for (size_t i = 0; i < cut.size() / 2; ++i) ASSERT_EQ(discFrameAt(cut, i), heardAt(from + i)) << i;
+  }
+}
+
+TEST(RecorderFileKinds, AreChosenByExtension) {
+  struct Case {
+    const char* path;
+    int64_t frames;
+    int format;  // 0: refused
+    const char* cueType;
+  };
+  const int64_t hours7 = int64_t{7} * 3600 * kSampleRate;
+  const Case cases[] = {
+      {"a.flac", 1000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC"},
+      {"A.FLAC", 1000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC"},
+      {"a.wav", 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "WAVE"},
+      {"a.wav", hours7, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "WAVE"},
+      {"a.wav", kUnknownLength, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "WAVE"},
+      {"a.ogg", 1000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, "OGG"},
+      {"a.opus", 1000, 0, ""},
+      {"a.mp3", 1000, 0, ""},
+      {"noextension", 1000, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    const std::optional<SoundFileKind> kind = soundFileKindFor(c.path, c.frames, error);
+    if (c.format == 0) {
+      EXPECT_FALSE(kind);
+      EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    } else {
+      ASSERT_TRUE(kind) << error;
+      EXPECT_EQ(kind->format.sndfileFormat, c.format);
+      EXPECT_EQ(kind->cueType, c.cueType);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korbix

@@ -1,0 +1,77 @@
+// The track list and the cue sheet of a mix, read back by the program's own cue sheet reader.
+
+#include "recording/track_list.h"
+
+#include <gtest/gtest.h>
+
+#include "cdtime/cd_time.h"
+#include "discs/cue_sheet.h"
+
+namespace korbix {
+namespace {
+
+TEST(TrackList, NamesEachEntryAtItsStartInTheFile) {
+  const std::vector<PlayedEntry> entries = {
+      {1000, "Old", "Before the file"},  // started before the recording: not in it
+      {44100 + 1000, "Disc A", "One"},
+      {44100 + 1000 + 61 * 44100 + 441, "Disc B", "Two"},
+      {44100 + 1000 + 3600 * 44100, "Disc A", "Three"},
+  };
+  EXPECT_EQ(trackListText(entries, 44100),
+            "0:00:00.022\tDisc A\tOne\n"
+            "0:01:01.032\tDisc B\tTwo\n"
+            "1:00:00.022\tDisc A\tThree\n");
+}
+
+TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
+  struct Case {
+    const char* name;
+    int64_t origin;
+    std::vector<PlayedEntry> entries;
+  };
+  const Case cases[] = {
+      {"first entry at the file's start",
+       0,
+       {{0, "Disc A", "One"}, {588 * 3000 + 5, "Disc B", "Two"}, {588 * 9000 + 587, "Disc A", "Three"}}},
+      {"recording began before the first entry",
+       588 * 10,
+       {{588 * 110, "Disc A", "One"}, {588 * 200, "Disc B", "Two"}}},
+      {"names with quotes", 0, {{0, "The \"Best\" Of", "Say \"Hi\""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = cueSheetText(c.entries, c.origin, "mix.flac", "FLAC");
+    const CueSheet sheet = parseCueSheet(text, "mix.cue");
+    ASSERT_EQ(sheet.files.size(), 1u);
+    EXPECT_EQ(sheet.files[0].name, "mix.flac");
+    EXPECT_EQ(sheet.files[0].type, "FLAC");
+    ASSERT_EQ(sheet.tracks.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const CueTrack& t = sheet.tracks[i];
+      EXPECT_EQ(t.number, static_cast<int>(i) + 1);
+      EXPECT_EQ(t.performer.find('"'), std::string::npos);
+      EXPECT_EQ(t.title.empty(), false);
+      const CueIndex& one = t.indexes.back();
+      EXPECT_EQ(one.number, 1);
+      // Rounded down: the mark never comes after the entry's first sound.
+      EXPECT_EQ(one.offset, (c.entries[i].engineFrame - c.origin) / kSamplesPerSector);
+    }
+    EXPECT_EQ(sheet.tracks[0].title, c.entries[0].trackName.find('"') == std::string::npos
+                                         ? c.entries[0].trackName
+                                         : std::string("Say 'Hi'"));
+    // Whatever comes before the first entry still belongs to the disc: track 1 starts its file.
+    EXPECT_EQ(sheet.tracks[0].indexes.front().offset, 0);
+    // The sheet lays out: the file of the length of the mix holds every track.
+    const int64_t sectors = (c.entries.back().engineFrame - c.origin) / kSamplesPerSector + 75;
+    EXPECT_NO_THROW(layoutCueSheet(sheet, {sectors}, "mix.cue"));
+  }
+}
+
+TEST(TrackListFiles, GoBesideTheMixWithItsExtensionReplaced) {
+  EXPECT_EQ(trackListPath("/music/set one.flac"), "/music/set one.txt");
+  EXPECT_EQ(cueSheetPath("/music/set one.flac"), "/music/set one.cue");
+  EXPECT_EQ(cueSheetPath("mix.wav"), "mix.cue");
+}
+
+}  // namespace
+}  // namespace korbix
