@@ -17,6 +17,7 @@
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
+#include "waveform/waveform_library.h"
 #include "widgets/controls.h"
 
 namespace korbix {
@@ -82,9 +83,23 @@ QString setTimeText(int64_t seconds) {
                            static_cast<long long>(seconds % 60));
 }
 
-tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {}
+tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {
+  if (context_.waveforms != nullptr) {
+    // The timeline is the receiver: it lives as long as the set does, and it is on this thread.
+    waveformWatch_ = QObject::connect(
+        context_.waveforms, &WaveformLibrary::trackChanged, context_.sbSet,
+        [this](const QString& diskId, int track) { waveformChanged(diskId.toStdString(), track); });
+  }
+}
+
+void tSetMix::waveformChanged(const std::string& diskId, int track) {
+  for (const auto& e : entries_) {
+    if (e->trackNo == track && e->diskId.str() == diskId) e->update();
+  }
+}
 
 tSetMix::~tSetMix() {
+  QObject::disconnect(waveformWatch_);
   for (const auto& e : entries_) e->inSet_ = false;
   entries_.clear();
 }
@@ -143,6 +158,7 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
   e->show();
   context_.lbSet->addLine(e->trackName);
   entries_.push_back(e);
+  if (context_.waveforms != nullptr) context_.waveforms->want(e->diskId.str());
   if (!loading_) posValidate();
   return e.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@ class ListBox;
 class ScrollBox;
 class tSongShape;
 struct tDeck;
+class WaveformLibrary;
 
 /// The library's name for the disk with identity `diskId`; none when the library does not know it.
 using DiskNameLookup = std::function<std::optional<QString>(const std::string& diskId)>;
@@ -41,6 +43,8 @@ struct SetMixContext {
   SetPlayStart playSet;
   /// Where a set that cannot be saved is kept instead; empty: nowhere.
   QString rescueDirectory;
+  /// Where the entries' waveforms come from; nullptr: the entries show none.
+  WaveformLibrary* waveforms = nullptr;
 
   /// The set list: one line per entry, in the set's order.
   ListBox* lbSet = nullptr;
@@ -74,6 +78,8 @@ class tSetMix {
   int count() const { return static_cast<int>(entries_.size()); }
   /// The timeline the entries are shown on: their parent.
   ScrollBox* timeline() const { return context_.sbSet; }
+  /// The entries' waveforms, nullptr when there are none.
+  WaveformLibrary* waveforms() const { return context_.waveforms; }
   /// Entry `index`, or nullptr when there is none at that index.
   tSongShape* entry(int index) const;
   /// A handle on entry `index` (empty when there is none) that expires when the entry leaves the set.
@@ -150,10 +156,13 @@ class tSetMix {
   QLineEdit* markerBox(int marker) const;
 
   QString diskNameFor(const std::string& diskId) const;
+  /// A waveform of track `track` of disk `diskId` arrived or moved on: its entries are drawn anew.
+  void waveformChanged(const std::string& diskId, int track);
   /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
   void keepAside(const QString& name);
 
   const SetMixContext context_;
+  QMetaObject::Connection waveformWatch_;
   std::vector<std::shared_ptr<tSongShape>> entries_;
   std::array<MarkerBinding, 3> markers_{};
   QString keptAside_;

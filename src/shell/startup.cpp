@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
@@ -33,6 +34,7 @@
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
+#include "shell/waveform_sources.h"
 #include "shell/window_gone_watch.h"
 
 namespace korbix {
@@ -94,6 +96,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
     return 0;
   }
   stop.setWindow(&form);
+  std::optional<WaveformDriveWatch> waveformWatch;
+  if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
   const WindowGoneWatch windowGone(form);
   QTimer::singleShot(0, &form, [&services, notices] {
@@ -169,6 +173,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.options.hasCommandLineParameters = line.hasParameters;
     services.options.rescueDirectory = userDataDirectory() + QStringLiteral("/rescued");
     services.discChanger = setup.changer();
+    // The analysis reads the drives' discs on its own thread: it goes before the drives do.
+    std::unique_ptr<WaveformLibrary> waveforms;
+    if (line.screenshotFile.isEmpty()) {
+      waveforms =
+          std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
+      services.waveforms = waveforms.get();
+    }
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop);

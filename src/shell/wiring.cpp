@@ -84,6 +84,7 @@ SetMixContext setMixContext(TmainForm& form) {
       .playSet = [&form](int32_t fromIndex,
                          int32_t fromFrame) { form.player->playSet(fromIndex, fromFrame); },
       .rescueDirectory = form.services.options.rescueDirectory,
+      .waveforms = form.services.waveforms,
       .lbSet = form.lbSet,
       .sbSet = form.sbSet,
       .lSetLen = form.lSetLen,

@@ -70,13 +70,16 @@ TrackWaveform TrackAnalysis::finish() {
 }
 
 std::optional<TrackWaveform> analyseTrack(DiscSource& disc, const TocTrack& track,
-                                          const KeepReading& keepReading, const AnalysisProgress& progress) {
+                                          const KeepReading& keepReading, const AnalysisProgress& progress,
+                                          int32_t* unreadSectors) {
+  if (unreadSectors != nullptr) *unreadSectors = 0;
   TrackAnalysis analysis(track.lengthSectors);
   std::vector<int16_t> buffer(size_t(kSectorsPerRead) * kSamplesPerSector * 2);
   for (int32_t done = 0; done < track.lengthSectors;) {
     if (keepReading && !keepReading()) return std::nullopt;
     const int count = std::min<int32_t>(kSectorsPerRead, track.lengthSectors - done);
-    disc.readSectors(track.startLba + done, count, buffer.data());
+    const int good = disc.readSectors(track.startLba + done, count, buffer.data());
+    if (unreadSectors != nullptr) *unreadSectors += count - good;
     analysis.addSectors(buffer.data(), count);
     done += count;
     if (progress) progress(int(int64_t(done) * 100 / track.lengthSectors));

@@ -43,9 +43,11 @@ using KeepReading = std::function<bool()>;
 using AnalysisProgress = std::function<void(int percent)>;
 
 /// Reads track `track` of `disc` a second at a time and analyses it; nothing when `keepReading`
-/// said no before the end (what was read is dropped).
+/// said no before the end (what was read is dropped). `unreadSectors`, when given, counts the
+/// sectors the disc could not give (they count as silence).
 std::optional<TrackWaveform> analyseTrack(DiscSource& disc, const TocTrack& track,
                                           const KeepReading& keepReading = {},
-                                          const AnalysisProgress& progress = {});
+                                          const AnalysisProgress& progress = {},
+                                          int32_t* unreadSectors = nullptr);
 
 }  // namespace korbix

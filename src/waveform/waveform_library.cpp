@@ -22,9 +22,10 @@ WaveformLibrary::~WaveformLibrary() {
 }
 
 void WaveformLibrary::want(const std::string& diskId) {
-  if (diskId.empty() || !resolver_ || !wanted_.insert(diskId).second) return;
+  if (diskId.empty() || !resolver_ || wanted_.count(diskId) != 0) return;
   std::optional<DiscOrigin> origin = resolver_(diskId);
   if (!origin || !origin->open) return;
+  wanted_.insert(diskId);
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(Job{diskId, std::move(*origin), nullptr, 0});
@@ -109,13 +110,15 @@ bool WaveformLibrary::work(Job& job) {
     std::optional<TrackWaveform> waveform = cache_.load(toc, track);
     if (!waveform) {
       int shown = -1;
+      int32_t unread = 0;
       waveform = analyseTrack(
           *job.source, track, [this, drive] { return mayRead(drive); },
           [&](int percent) {
             if (percent == shown || percent >= 100) return;
             shown = percent;
             emit workerReport(diskId, track.number, percent, nullptr);
-          });
+          },
+          &unread);
       if (!waveform) {
         // The drive is needed: the disc may be changed before we are let back, so it is opened
         // (and its identity checked) again then.
@@ -123,7 +126,9 @@ bool WaveformLibrary::work(Job& job) {
         if (drive >= 0) job.source.reset();
         return quit_;
       }
-      cache_.store(toc, track, *waveform);
+      // Sectors a drive could not give (a scratch, or the disc taken out) read as silence: shown
+      // for now, but not kept, so the next run tries the disc again.
+      if (unread == 0) cache_.store(toc, track, *waveform);
     }
     emit workerReport(diskId, track.number, 100, std::make_shared<const TrackWaveform>(std::move(*waveform)));
     ++job.nextTrack;

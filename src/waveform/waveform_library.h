@@ -52,8 +52,8 @@ class WaveformLibrary : public QObject {
   WaveformLibrary(const WaveformLibrary&) = delete;
   WaveformLibrary& operator=(const WaveformLibrary&) = delete;
 
-  /// User-interface thread. Asks for every audio track of the disc `diskId`; a disc already asked
-  /// for, or that cannot be read now, is not asked for again until `forget`.
+  /// User-interface thread. Asks for every audio track of the disc `diskId`, when the resolver
+  /// knows where to read it now; a disc it knew is not asked for again until `forget`.
   void want(const std::string& diskId);
   /// User-interface thread. Lets a disc be asked for again (it was put into a drive, say).
   void forget(const std::string& diskId);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "synth_disc.h"
+#include "support/synth_disc.h"
 #include "waveform/track_waveform.h"
 
 namespace korbix {

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "scratch_folder_test.h"
-#include "synth_disc.h"
+#include "support/synth_disc.h"
 #include "waveform/waveform_analysis.h"
 
 namespace korbix {

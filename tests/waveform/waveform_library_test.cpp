@@ -8,7 +8,7 @@
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
 #include "scratch_folder_test.h"
-#include "synth_disc.h"
+#include "support/synth_disc.h"
 #include "test_discs.h"
 
 namespace korbix {
@@ -162,6 +162,35 @@ TEST_F(WaveformLibraryTest, CacheFileCutShortIsAnalysedAgain) {
   ASSERT_TRUE(library.find(id, 2));
   EXPECT_EQ(*library.find(id, 2), *original);
   EXPECT_TRUE(cache.load(disc->toc(), disc->toc().tracks[1]));
+}
+
+/// A disc whose second read gives one sector fewer than asked, as a scratch does.
+class ScratchedDisc final : public DiscSource {
+ public:
+  explicit ScratchedDisc(std::shared_ptr<test::SynthDisc> d) : d_(std::move(d)) {}
+  const DiscToc& toc() const override { return d_->toc(); }
+  int readSectors(int32_t lba, int count, int16_t* out) override {
+    const int good = d_->readSectors(lba, count, out);
+    return d_->reads() == 2 ? good - 1 : good;
+  }
+  std::string describe() const override { return "scratched"; }
+
+ private:
+  std::shared_ptr<test::SynthDisc> d_;
+};
+
+TEST_F(WaveformLibraryTest, TrackWithUnreadSectorsIsShownButNotKept) {
+  auto disc = std::make_shared<test::SynthDisc>(4 * kFramesPerSecond,
+                                                [](int64_t f) { return test::sineAt(f, 440, 0.5); });
+  const std::string id = identityOf(*disc);
+  WaveformLibrary library(path("cache"), [&](const std::string&) {
+    return DiscOrigin{[&] { return std::unique_ptr<DiscSource>(std::make_unique<ScratchedDisc>(disc)); }, 0};
+  });
+  library.want(id);
+  settle(library);
+  ASSERT_TRUE(library.find(id, 1));
+  EXPECT_EQ(library.find(id, 1)->columns(), 4);
+  EXPECT_FALSE(WaveformCache(path("cache")).load(disc->toc(), disc->toc().tracks[0]));
 }
 
 /// A physical drive's disc, scripted: the test says when a transition starts on the drive.
