@@ -17,6 +17,7 @@
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
+#include "set/wave_strip.h"
 #include "waveform/waveform_library.h"
 #include "widgets/controls.h"
 
@@ -84,6 +85,7 @@ QString setTimeText(int64_t seconds) {
 }
 
 tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {
+  if (context_.Label15 != nullptr) strip_ = new WaveStrip(*this, *context_.Label15);
   if (context_.waveforms != nullptr) {
     // The timeline is the receiver: it lives as long as the set does, and it is on this thread.
     waveformWatch_ = QObject::connect(
@@ -96,10 +98,20 @@ void tSetMix::waveformChanged(const std::string& diskId, int track) {
   for (const auto& e : entries_) {
     if (e->trackNo == track && e->diskId.str() == diskId) e->update();
   }
+  if (strip_) strip_->update();
+}
+
+WaveStrip* tSetMix::strip() const {
+  return strip_.data();
+}
+
+void tSetMix::showPlaying(const tSongShape* entry, int32_t frame) {
+  if (strip_) strip_->showPlaying(entry, frame);
 }
 
 tSetMix::~tSetMix() {
   QObject::disconnect(waveformWatch_);
+  delete strip_.data();
   for (const auto& e : entries_) e->inSet_ = false;
   entries_.clear();
 }
@@ -246,6 +258,7 @@ void tSetMix::selectEntry(int index) {
   markers_[kMarkEnd] = {h, &tSongShape::endFrame, e->endFrame};
   for (int marker = kMarkStart; marker <= kMarkEnd; ++marker)
     markerBox(marker)->setText(msfToText(framesToMSF(markers_[static_cast<size_t>(marker)].shown)));
+  if (strip_) strip_->showEntry(h);
 }
 
 void tSetMix::selectNone() {
@@ -260,6 +273,7 @@ QLineEdit* tSetMix::markerBox(int marker) const {
 
 void tSetMix::unbindMarks() {
   markers_ = {};
+  if (strip_) strip_->showEntry({});
   context_.lMETrack->clear();
   for (int marker = kMarkStart; marker <= kMarkEnd; ++marker) markerBox(marker)->clear();
 }
@@ -271,6 +285,7 @@ void tSetMix::showMarks() {
     if (markers_[kMarkStart].field != nullptr) unbindMarks();
     return;
   }
+  if (strip_) strip_->update();
   for (int marker = kMarkStart; marker <= kMarkEnd; ++marker) {
     MarkerBinding& b = markers_[static_cast<size_t>(marker)];
     const int32_t mark = e.get()->*b.field;

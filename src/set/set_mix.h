@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@ class ScrollBox;
 class tSongShape;
 struct tDeck;
 class WaveformLibrary;
+class WaveStrip;
 
 /// The library's name for the disk with identity `diskId`; none when the library does not know it.
 using DiskNameLookup = std::function<std::optional<QString>(const std::string& diskId)>;
@@ -58,6 +60,8 @@ struct SetMixContext {
   QLineEdit* me1 = nullptr;
   QLineEdit* me2 = nullptr;
   QLineEdit* me3 = nullptr;
+  /// The strip under the timeline that shows the selected entry's track; nullptr: none.
+  QLabel* Label15 = nullptr;
 };
 
 /// The set: the ordered song entries, bound to the set list (one line per entry, same order) and the
@@ -116,6 +120,10 @@ class tSetMix {
   void selectNone();
   /// The selected line of the set list, -1 for none.
   int selectedIndex() const;
+  /// The set player says which entry plays and where in its track (frames); nullptr: none plays.
+  void showPlaying(const tSongShape* entry, int32_t frame);
+  /// The strip that shows the selected entry's track, nullptr when there is none.
+  WaveStrip* strip() const;
 
   /// The marker boxes me1, me2, me3 and the entry fields they write on Enter.
   enum Marker { kMarkStart = 0, kMarkMix = 1, kMarkEnd = 2 };
@@ -163,6 +171,7 @@ class tSetMix {
 
   const SetMixContext context_;
   QMetaObject::Connection waveformWatch_;
+  QPointer<WaveStrip> strip_;
   std::vector<std::shared_ptr<tSongShape>> entries_;
   std::array<MarkerBinding, 3> markers_{};
   QString keptAside_;

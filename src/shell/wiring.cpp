@@ -93,6 +93,7 @@ SetMixContext setMixContext(TmainForm& form) {
       .me1 = form.me1,
       .me2 = form.me2,
       .me3 = form.me3,
+      .Label15 = form.Label15,
   };
 }
 

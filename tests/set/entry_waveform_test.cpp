@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "discs/disc_identity.h"
+#include "set/wave_strip.h"
 #include "set/waveform_drawing.h"
 #include "set_fixture.h"
 #include "support/synth_disc.h"
@@ -152,6 +153,28 @@ TEST_F(EntryWaveformTest, EntryShowsHowFarTheAnalysisHasComeWhileItRuns) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(waveforms->progress(diskId, 1));
   EXPECT_EQ(picture(e).pixelColor(kSeconds / 4 + 2, barY), QColor(Qt::white));
+}
+
+TEST_F(EntryWaveformTest, StripShowsTheSelectedEntrysWholeTrack) {
+  tSongShape* e = addTrackEntry();
+  waveforms->waitIdle();
+  QCoreApplication::processEvents();
+  mix().selectEntry(0);
+  WaveStrip& strip = *mix().strip();
+  const QImage image = strip.grab().toImage();
+  const int y = strip.height() / 2;
+  const QColor silent = image.pixelColor(strip.xOf(kLoudFrom * kFramesPerSecond / 2), y);
+  // Across the loud half, clear of the marks at its ends, the waveform shows; the silent half is
+  // one colour from its start mark to the tone.
+  for (const int second : {kLoudFrom + 5, kLoudFrom + 50, kSeconds - 5}) {
+    SCOPED_TRACE(second);
+    EXPECT_NE(image.pixelColor(strip.xOf(second * kFramesPerSecond), y), silent);
+  }
+  for (const int second : {5, 50, kLoudFrom - 5}) {
+    SCOPED_TRACE(second);
+    EXPECT_EQ(image.pixelColor(strip.xOf(second * kFramesPerSecond), y), silent);
+  }
+  EXPECT_EQ(strip.entry().get(), e);
 }
 
 }  // namespace
