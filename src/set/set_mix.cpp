@@ -14,6 +14,7 @@
 #include "library/rescue_copy.h"
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
+#include "set/loudness_marks.h"
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -99,6 +100,22 @@ void tSetMix::waveformChanged(const std::string& diskId, int track) {
     if (e->trackNo == track && e->diskId.str() == diskId) e->update();
   }
   if (strip_) strip_->update();
+  showLoudnessSteps();
+}
+
+void tSetMix::showLoudnessSteps() {
+  if (context_.waveforms == nullptr) return;
+  std::optional<double> before;
+  for (int i = 0; i < count() && i < context_.lbSet->count(); ++i) {
+    const tSongShape* e = entries_[static_cast<size_t>(i)].get();
+    const auto waveform = context_.waveforms->find(e->diskId.str(), e->trackNo);
+    std::optional<double> loudness;
+    if (waveform && waveform->hasLoudness()) loudness = waveform->loudness;
+    std::optional<double> step;
+    if (before && loudness && loudnessJump(*before, *loudness)) step = *loudness - *before;
+    showLoudnessStep(*context_.lbSet->item(i), step);
+    before = loudness;
+  }
 }
 
 WaveStrip* tSetMix::strip() const {
@@ -212,6 +229,7 @@ void tSetMix::posValidate() {
   // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
   // entry removed, a set cleared or loaded.
   showMarks();
+  showLoudnessSteps();
   if (layoutWatcher_) layoutWatcher_();
 }
 

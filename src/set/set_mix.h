@@ -166,6 +166,8 @@ class tSetMix {
   QString diskNameFor(const std::string& diskId) const;
   /// A waveform of track `track` of disk `diskId` arrived or moved on: its entries are drawn anew.
   void waveformChanged(const std::string& diskId, int track);
+  /// Marks each line of the set list whose entry's loudness jumps against the entry before.
+  void showLoudnessSteps();
   /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
   void keepAside(const QString& name);
 
