@@ -1,7 +1,7 @@
 #include "set/waveform_drawing.h"
 
-#include <QLine>
 #include <QPainter>
+#include <QRect>
 #include <algorithm>
 #include <vector>
 
@@ -19,8 +19,8 @@ void drawWaveform(QPainter& painter, const TrackWaveform& waveform, const QRect&
   if (fromX > toX) return;
   const int middle = area.top() + area.height() / 2;
   const int reach = area.height() / 2;
-  std::vector<QLine> peaks;
-  std::vector<QLine> levels;
+  std::vector<QRect> peaks;
+  std::vector<QRect> levels;
   peaks.reserve(size_t(toX - fromX + 1));
   levels.reserve(size_t(toX - fromX + 1));
   for (int x = fromX; x <= toX; ++x) {
@@ -35,15 +35,19 @@ void drawWaveform(QPainter& painter, const TrackWaveform& waveform, const QRect&
     }
     if (peak == 0) continue;
     const int p = std::max(1, peak * reach / TrackWaveform::kFullScale);
-    peaks.emplace_back(x, middle - p, x, middle + p - 1);
+    peaks.emplace_back(x, middle - p, 1, 2 * p);
     if (rms == 0) continue;
     const int r = std::max(1, rms * reach / TrackWaveform::kFullScale);
-    levels.emplace_back(x, middle - r, x, middle + r - 1);
+    levels.emplace_back(x, middle - r, 1, 2 * r);
   }
-  painter.setPen(QPen(shades.peak, 1));
-  painter.drawLines(peaks.data(), int(peaks.size()));
-  painter.setPen(QPen(shades.rms, 1));
-  painter.drawLines(levels.data(), int(levels.size()));
+  // Filled one-pixel rectangles rather than lines: the raster engine fills them on its fastest path.
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(shades.peak);
+  painter.drawRects(peaks.data(), int(peaks.size()));
+  painter.setBrush(shades.rms);
+  painter.drawRects(levels.data(), int(levels.size()));
+  painter.restore();
 }
 
 }  // namespace korbix
