@@ -39,6 +39,12 @@ std::shared_ptr<tSongShape> WaveStrip::entry() const {
   return e && e->inSet() ? e : nullptr;
 }
 
+std::optional<int32_t> WaveStrip::playingFrame() const {
+  const std::shared_ptr<tSongShape> e = entry();
+  if (!e || playing_ != e.get()) return std::nullopt;
+  return playingFrame_;
+}
+
 void WaveStrip::showEntry(std::weak_ptr<tSongShape> entry) {
   entry_ = std::move(entry);
   setVisible(this->entry() != nullptr);
@@ -98,7 +104,7 @@ void WaveStrip::paintEvent(QPaintEvent* event) {
   mark(e->startFrame, kStartColour);
   mark(e->mixFrame, kMixColour);
   mark(e->endFrame, kEndColour);
-  if (playing_ == e.get()) mark(playingFrame_, kPlayingColour);
+  if (const std::optional<int32_t> at = playingFrame()) mark(*at, kPlayingColour);
 }
 
 void WaveStrip::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace korbix {
 
@@ -26,6 +27,9 @@ class WaveStrip : public QWidget {
   void showPlaying(const tSongShape* entry, int32_t frame);
   /// The entry shown, nullptr for none.
   std::shared_ptr<tSongShape> entry() const;
+  /// Where in the shown entry's track the set plays (frames); none while it plays another entry or
+  /// nothing.
+  std::optional<int32_t> playingFrame() const;
 
   /// The frame of the shown track at pixel `x` of the strip, to the whole second.
   int32_t frameAt(int x) const;
