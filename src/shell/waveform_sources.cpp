@@ -67,10 +67,15 @@ void WaveformDriveWatch::check() {
   const bool setPlaying = form_.player && form_.player->playing();
   CDDrive& drives = form_.services.drives;
   for (int deck = 0; deck < 2; ++deck) {
+    // Every deck, whatever its drive: only a machine drive's disc is read through its drive, and
+    // asking an image's drive costs nothing.
     CdDevice* device = drives.device(deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId);
-    if (dynamic_cast<PhysicalDrive*>(device) == nullptr) continue;
-    SoftwareDrive* playback = device->softwareDrive();
-    const bool deckPlaying = playback != nullptr && playback->mode() == kModePlay;
+    bool deckPlaying = false;
+    if (device != nullptr) {
+      // The software drive answers at once, where a machine drive would be asked for a look.
+      SoftwareDrive* playback = device->softwareDrive();
+      deckPlaying = (playback != nullptr ? playback->mode() : device->mode()) == kModePlay;
+    }
     library_.setDriveNeeded(deck, setPlaying || deckPlaying);
   }
   if (++ticks_ % kChecksPerRetry != 0 || !form_.mix) return;

@@ -16,7 +16,7 @@ class TmainForm;
 /// machine drive (read through that drive, so only while the drive is free).
 DiscResolver waveformSources(const DriveSetup& setup, const CDDrive& drives);
 
-/// Says which machine drives are needed, a deck playing on one or the set player running (its
+/// Says which drives are needed, a deck playing on one or the set player running (its
 /// transitions use both), so the analysis keeps off them; and asks again, now and then, for the
 /// discs of entries that could not be read when they were added (their disc came later).
 class WaveformDriveWatch : public QObject {

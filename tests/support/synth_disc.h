@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -41,6 +42,20 @@ class SynthDisc final : public DiscSource {
   std::function<int16_t(int64_t)> sample_;
   std::atomic<int> reads_{0};
   std::function<void()> beforeRead_;
+};
+
+/// A disc read through a SynthDisc that the test keeps: each reader the worker opens is one of these.
+class SharedSynthDisc final : public DiscSource {
+ public:
+  explicit SharedSynthDisc(std::shared_ptr<SynthDisc> disc) : disc_(std::move(disc)) {}
+  const DiscToc& toc() const override { return disc_->toc(); }
+  int readSectors(int32_t lba, int count, int16_t* out) override {
+    return disc_->readSectors(lba, count, out);
+  }
+  std::string describe() const override { return disc_->describe(); }
+
+ private:
+  std::shared_ptr<SynthDisc> disc_;
 };
 
 /// A sine of `hz` with peak `amplitude` (of full scale 1) at stereo frame `frame`.
