@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
