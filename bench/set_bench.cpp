@@ -134,6 +134,16 @@ void BM_PosValidate500(benchmark::State& state) {
 }
 BENCHMARK(BM_PosValidate500)->Unit(benchmark::kMicrosecond);
 
+// The same with every entry's loudness known: each layout also brings the set list's loudness
+// marks up to date.
+void BM_PosValidate500Waveforms(benchmark::State& state) {
+  BenchWindow w(true);
+  for (auto _ : state) w.form->mix->posValidate();
+  state.SetItemsProcessed(state.iterations() * kEntries);
+  QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PosValidate500Waveforms)->Unit(benchmark::kMicrosecond);
+
 void BM_PaintVisibleTimeline500(benchmark::State& state) {
   BenchWindow w;
   ScrollBox* timeline = w.form->sbSet;
