@@ -12,6 +12,7 @@
 
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
+#include "discs/disc_identity.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -23,6 +24,8 @@
 #include "support/scripted_cd_device.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_platform.h"
+#include "waveform/waveform_cache.h"
+#include "waveform/waveform_library.h"
 
 namespace korbix {
 namespace {
@@ -33,21 +36,25 @@ constexpr int kEntries = 500;
 /// 20 seconds before its end.
 class BenchWindow {
  public:
-  BenchWindow() {
+  /// `withWaveforms`: every entry shows a waveform, read from a cache filled beforehand.
+  explicit BenchWindow(bool withWaveforms = false) {
     QDir::setCurrent(dir_.path());
+    std::string diskId = "0012-ABCD";
+    if (withWaveforms) diskId = fillWaveforms();
     std::vector<std::unique_ptr<CdDevice>> found;
     found.push_back(std::make_unique<test::ScriptedCdDevice>("cd1"));
     found.push_back(std::make_unique<test::ScriptedCdDevice>("cd2"));
     test::ListDriveFinder finder(std::move(found));
     drives_.findCDDrives(finder);
     services_ = std::make_unique<Services>(Services{clock_, pump_, timer1_, dialogs_, drives_, mixer_});
+    services_->waveforms = waveforms_.get();
     form = std::make_unique<TmainForm>(*services_);
     form->show();
     QCoreApplication::processEvents();
     for (int i = 0; i < kEntries; ++i) {
       auto e = std::make_unique<tSongShape>(*form->mix);
-      e->diskId.assign("0012-ABCD");
-      e->trackNo = i % 20 + 1;
+      e->diskId.assign(diskId);
+      e->trackNo = i % kTracks + 1;
       e->trackName = QStringLiteral("Track %1").arg(i + 1);
       e->setLengthFrames(180 * test::kSecond);
       e->startFrame = 5 * test::kSecond;
@@ -56,6 +63,7 @@ class BenchWindow {
       for (int d = 0; d < 10; ++d) addDot(e.get(), e.get(), e->width() * d / 9, d == 9 ? 0 : 25);
       form->mix->Add(0, std::move(e));
     }
+    if (waveforms_) waveforms_->waitIdle();
     QCoreApplication::processEvents();
   }
   ~BenchWindow() {
@@ -66,7 +74,47 @@ class BenchWindow {
   std::unique_ptr<TmainForm> form;
 
  private:
+  static constexpr int kTracks = 20;
+
+  /// A disc of kTracks three-minute tracks whose waveforms (a loud, busy pattern: every column
+  /// drawn) are in the cache already; returns its identity.
+  std::string fillWaveforms() {
+    const std::string cacheFolder = dir_.filePath(QStringLiteral("cache")).toStdString();
+    DiscToc toc;
+    for (int t = 0; t < kTracks; ++t)
+      toc.tracks.push_back(TocTrack{t + 1, t * 180 * test::kSecond, 180 * test::kSecond, true});
+    toc.leadOutLba = kTracks * 180 * test::kSecond;
+    const WaveformCache cache(cacheFolder);
+    for (const TocTrack& t : toc.tracks) {
+      TrackWaveform w;
+      for (int c = 0; c < 180; ++c) {
+        w.peak.push_back(uint8_t(150 + (c * 37 + t.number * 11) % 105));
+        w.rms.push_back(uint8_t(60 + (c * 53 + t.number * 7) % 80));
+      }
+      w.loudness = -14.0 - t.number % 5;
+      cache.store(toc, t, w);
+    }
+    toc_ = toc;
+    waveforms_ = std::make_unique<WaveformLibrary>(cacheFolder, [this](const std::string&) {
+      return DiscOrigin{[this] { return std::unique_ptr<DiscSource>(std::make_unique<TocOnly>(toc_)); }, -1};
+    });
+    return discIdentityText(discIdentityNumber(toc));
+  }
+  /// A disc that only has its table of contents: every track comes from the cache.
+  class TocOnly final : public DiscSource {
+   public:
+    explicit TocOnly(DiscToc toc) : toc_(std::move(toc)) {}
+    const DiscToc& toc() const override { return toc_; }
+    int readSectors(int32_t, int count, int16_t*) override { return count; }
+    std::string describe() const override { return "cached"; }
+
+   private:
+    DiscToc toc_;
+  };
+
   QTemporaryDir dir_;
+  DiscToc toc_;
+  std::unique_ptr<WaveformLibrary> waveforms_;
   test::SimClock clock_;
   test::SimPump pump_{clock_};
   test::SimTicker timer1_{clock_};
@@ -85,6 +133,16 @@ void BM_PosValidate500(benchmark::State& state) {
   QCoreApplication::processEvents();
 }
 BENCHMARK(BM_PosValidate500)->Unit(benchmark::kMicrosecond);
+
+// The same with every entry's loudness known: each layout also brings the set list's loudness
+// marks up to date.
+void BM_PosValidate500Waveforms(benchmark::State& state) {
+  BenchWindow w(true);
+  for (auto _ : state) w.form->mix->posValidate();
+  state.SetItemsProcessed(state.iterations() * kEntries);
+  QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PosValidate500Waveforms)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintVisibleTimeline500(benchmark::State& state) {
   BenchWindow w;
@@ -115,6 +173,35 @@ void BM_ScrollAndPaintTimeline500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollAndPaintTimeline500)->Unit(benchmark::kMicrosecond);
+
+// The same with every entry's waveform beneath it: the target is 2 ms for the visible part.
+void BM_PaintVisibleTimeline500Waveforms(benchmark::State& state) {
+  BenchWindow w(true);
+  ScrollBox* timeline = w.form->sbSet;
+  timeline->setScrollPos(timeline->scrollRange() / 2);
+  QWidget* view = timeline->viewport();
+  QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    view->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PaintVisibleTimeline500Waveforms)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollAndPaintTimeline500Waveforms(benchmark::State& state) {
+  BenchWindow w(true);
+  ScrollBox* timeline = w.form->sbSet;
+  QWidget* view = timeline->viewport();
+  QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+  int pos = 0;
+  for (auto _ : state) {
+    pos = (pos + 20) % std::max(1, timeline->scrollRange());
+    timeline->setScrollPos(pos);
+    view->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ScrollAndPaintTimeline500Waveforms)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveAndLoadSet500(benchmark::State& state) {
   BenchWindow w;

@@ -456,6 +456,7 @@ void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll
   const int old = timeline->viewLeft(marker);
   const int left = position / kFramesPerSecond + timeline->viewLeft(&entry) - kMarkerHalfWidth;
   timeline->setViewLeft(marker, left);
+  set_.showPlaying(&entry, position);
   // Scrolling moves every child back, the marker too: past x 170 it stays and the entries slide.
   if (scroll && left != old && old > kScrollFromX)
     timeline->setScrollPos(timeline->scrollPos() + (left - old));
@@ -525,6 +526,7 @@ void PlayRun::end(Outcome outcome) {
     }
   }
   context_.lSetPos->setText(QString());
+  set_.showPlaying(nullptr, 0);
   set_.playStartSecs = 0;
 }
 

@@ -14,9 +14,12 @@
 #include "library/rescue_copy.h"
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
+#include "set/loudness_marks.h"
 #include "set/set_file.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
+#include "set/wave_strip.h"
+#include "waveform/waveform_library.h"
 #include "widgets/controls.h"
 
 namespace korbix {
@@ -82,9 +85,50 @@ QString setTimeText(int64_t seconds) {
                            static_cast<long long>(seconds % 60));
 }
 
-tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {}
+tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {
+  if (context_.Label15 != nullptr) strip_ = new WaveStrip(*this, *context_.Label15);
+  if (context_.waveforms != nullptr) {
+    // The timeline is the receiver: it lives as long as the set does, and it is on this thread.
+    waveformWatch_ = QObject::connect(
+        context_.waveforms, &WaveformLibrary::trackChanged, context_.sbSet,
+        [this](const QString& diskId, int track) { waveformChanged(diskId.toStdString(), track); });
+  }
+}
+
+void tSetMix::waveformChanged(const std::string& diskId, int track) {
+  for (const auto& e : entries_) {
+    if (e->trackNo == track && e->diskId.str() == diskId) e->update();
+  }
+  if (strip_) strip_->update();
+  showLoudnessSteps();
+}
+
+void tSetMix::showLoudnessSteps() {
+  if (context_.waveforms == nullptr) return;
+  std::optional<double> before;
+  for (int i = 0; i < count() && i < context_.lbSet->count(); ++i) {
+    const tSongShape* e = entries_[static_cast<size_t>(i)].get();
+    const auto waveform = context_.waveforms->find(e->diskId.str(), e->trackNo);
+    std::optional<double> loudness;
+    if (waveform && waveform->hasLoudness()) loudness = waveform->loudness;
+    std::optional<double> step;
+    if (before && loudness && loudnessJump(*before, *loudness)) step = *loudness - *before;
+    showLoudnessStep(*context_.lbSet->item(i), step);
+    before = loudness;
+  }
+}
+
+WaveStrip* tSetMix::strip() const {
+  return strip_.data();
+}
+
+void tSetMix::showPlaying(const tSongShape* entry, int32_t frame) {
+  if (strip_) strip_->showPlaying(entry, frame);
+}
 
 tSetMix::~tSetMix() {
+  QObject::disconnect(waveformWatch_);
+  delete strip_.data();
   for (const auto& e : entries_) e->inSet_ = false;
   entries_.clear();
 }
@@ -143,6 +187,7 @@ tSongShape* tSetMix::Add(int deck, std::unique_ptr<tSongShape> made) {
   e->show();
   context_.lbSet->addLine(e->trackName);
   entries_.push_back(e);
+  if (context_.waveforms != nullptr) context_.waveforms->want(e->diskId.str());
   if (!loading_) posValidate();
   return e.get();
 }
@@ -184,6 +229,7 @@ void tSetMix::posValidate() {
   // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
   // entry removed, a set cleared or loaded.
   showMarks();
+  showLoudnessSteps();
   if (layoutWatcher_) layoutWatcher_();
 }
 
@@ -230,6 +276,7 @@ void tSetMix::selectEntry(int index) {
   markers_[kMarkEnd] = {h, &tSongShape::endFrame, e->endFrame};
   for (int marker = kMarkStart; marker <= kMarkEnd; ++marker)
     markerBox(marker)->setText(msfToText(framesToMSF(markers_[static_cast<size_t>(marker)].shown)));
+  if (strip_) strip_->showEntry(h);
 }
 
 void tSetMix::selectNone() {
@@ -244,6 +291,7 @@ QLineEdit* tSetMix::markerBox(int marker) const {
 
 void tSetMix::unbindMarks() {
   markers_ = {};
+  if (strip_) strip_->showEntry({});
   context_.lMETrack->clear();
   for (int marker = kMarkStart; marker <= kMarkEnd; ++marker) markerBox(marker)->clear();
 }
@@ -255,6 +303,7 @@ void tSetMix::showMarks() {
     if (markers_[kMarkStart].field != nullptr) unbindMarks();
     return;
   }
+  if (strip_) strip_->update();
   for (int marker = kMarkStart; marker <= kMarkEnd; ++marker) {
     MarkerBinding& b = markers_[static_cast<size_t>(marker)];
     const int32_t mark = e.get()->*b.field;

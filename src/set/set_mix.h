@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -20,6 +22,8 @@ class ListBox;
 class ScrollBox;
 class tSongShape;
 struct tDeck;
+class WaveformLibrary;
+class WaveStrip;
 
 /// The library's name for the disk with identity `diskId`; none when the library does not know it.
 using DiskNameLookup = std::function<std::optional<QString>(const std::string& diskId)>;
@@ -41,6 +45,8 @@ struct SetMixContext {
   SetPlayStart playSet;
   /// Where a set that cannot be saved is kept instead; empty: nowhere.
   QString rescueDirectory;
+  /// Where the entries' waveforms come from; nullptr: the entries show none.
+  WaveformLibrary* waveforms = nullptr;
 
   /// The set list: one line per entry, in the set's order.
   ListBox* lbSet = nullptr;
@@ -54,6 +60,8 @@ struct SetMixContext {
   QLineEdit* me1 = nullptr;
   QLineEdit* me2 = nullptr;
   QLineEdit* me3 = nullptr;
+  /// The strip under the timeline that shows the selected entry's track; nullptr: none.
+  QLabel* Label15 = nullptr;
 };
 
 /// The set: the ordered song entries, bound to the set list (one line per entry, same order) and the
@@ -74,6 +82,8 @@ class tSetMix {
   int count() const { return static_cast<int>(entries_.size()); }
   /// The timeline the entries are shown on: their parent.
   ScrollBox* timeline() const { return context_.sbSet; }
+  /// The entries' waveforms, nullptr when there are none.
+  WaveformLibrary* waveforms() const { return context_.waveforms; }
   /// Entry `index`, or nullptr when there is none at that index.
   tSongShape* entry(int index) const;
   /// A handle on entry `index` (empty when there is none) that expires when the entry leaves the set.
@@ -110,6 +120,10 @@ class tSetMix {
   void selectNone();
   /// The selected line of the set list, -1 for none.
   int selectedIndex() const;
+  /// The set player says which entry plays and where in its track (frames); nullptr: none plays.
+  void showPlaying(const tSongShape* entry, int32_t frame);
+  /// The strip that shows the selected entry's track, nullptr when there is none.
+  WaveStrip* strip() const;
 
   /// The marker boxes me1, me2, me3 and the entry fields they write on Enter.
   enum Marker { kMarkStart = 0, kMarkMix = 1, kMarkEnd = 2 };
@@ -150,10 +164,16 @@ class tSetMix {
   QLineEdit* markerBox(int marker) const;
 
   QString diskNameFor(const std::string& diskId) const;
+  /// A waveform of track `track` of disk `diskId` arrived or moved on: its entries are drawn anew.
+  void waveformChanged(const std::string& diskId, int track);
+  /// Marks each line of the set list whose entry's loudness jumps against the entry before.
+  void showLoudnessSteps();
   /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
   void keepAside(const QString& name);
 
   const SetMixContext context_;
+  QMetaObject::Connection waveformWatch_;
+  QPointer<WaveStrip> strip_;
   std::vector<std::shared_ptr<tSongShape>> entries_;
   std::array<MarkerBinding, 3> markers_{};
   QString keptAside_;

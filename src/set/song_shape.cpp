@@ -6,6 +6,8 @@
 #include "device/time_values.h"
 #include "set/set_mix.h"
 #include "set/volumes_dots.h"
+#include "set/waveform_drawing.h"
+#include "waveform/waveform_library.h"
 #include "widgets/controls.h"
 
 namespace korbix {
@@ -75,7 +77,23 @@ void tSongShape::release() {
 
 // ---- painting
 
-void tSongShape::paintEvent(QPaintEvent*) {
+void tSongShape::drawWaveformUnder(QPainter& painter, int fromX, int toX) const {
+  const WaveformLibrary* library = set_.waveforms();
+  if (library == nullptr) return;
+  // Inside the box's frame, one column per second from the track's start.
+  const int top = kMarkStrip + 1;
+  const int bottom = height() - kBoxBottomGap - 2;
+  if (const auto waveform = library->find(diskId.str(), trackNo)) {
+    drawWaveform(painter, *waveform, QRect(0, top, waveform->columns(), bottom - top + 1), std::max(fromX, 1),
+                 std::min(toX, width() - 2), kMutedWaveform);
+  } else if (const std::optional<int> percent = library->progress(diskId.str(), trackNo)) {
+    painter.setPen(QPen(kMutedWaveform.rms, 1));
+    const int done = (width() - 2) * *percent / 100;
+    if (done > 0) painter.drawLine(1, bottom, done, bottom);
+  }
+}
+
+void tSongShape::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const int w = width();
   const int h = height();
@@ -83,6 +101,7 @@ void tSongShape::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::white);
   // The box covers x 0 .. w-1 and y 10 .. h-13, as a rectangle from (0, 10) to (w, h - 12).
   if (w > 1) painter.drawRect(0, kMarkStrip, w - 1, h - kBoxBottomGap - kMarkStrip - 1);
+  drawWaveformUnder(painter, event->rect().left(), event->rect().right());
 
   painter.setPen(QPen(Qt::red, 1));
   const int endX = endFrame / kFramesPerSecond - 1;

@@ -7,6 +7,8 @@
 #include "set/short_string.h"
 #include "widgets/shift_state.h"
 
+class QPainter;
+
 namespace korbix {
 
 class tSetMix;
@@ -83,6 +85,9 @@ class tSongShape : public QWidget {
   friend class tSetMix;
   /// This entry's position in the set, -1 when it is in none.
   int indexInSet() const;
+  /// The track's waveform in the box, beneath everything else, and how far its analysis has come
+  /// while it runs; within the pixel columns `fromX` to `toX`.
+  void drawWaveformUnder(QPainter& painter, int fromX, int toX) const;
 
   tSetMix& set_;
   bool inSet_ = false;

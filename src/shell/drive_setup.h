@@ -31,6 +31,8 @@ class DriveSetup {
   /// After the drive search: puts the start-up images into the virtual drives. Returns the
   /// messages of images that could not be used.
   std::vector<std::string> loadStartImages();
+  /// The shelf of images, or nullptr without one.
+  const DiscShelf* shelf() const { return shelf_.get(); }
   /// The shelf's disc changer, or nullptr without a shelf.
   ShelfChanger* changer() const { return changer_.get(); }
   /// Messages about the shelf's images that could not be opened.

@@ -17,6 +17,7 @@ class CDDrive;
 class AuxMixer;
 class DiscChanger;
 class tSongShape;
+class WaveformLibrary;
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {
@@ -45,6 +46,8 @@ struct Services {
   /// Told of each set entry the player starts and its deck (for the track list of a recording);
   /// empty when nothing records.
   std::function<void(int deck, const tSongShape& entry, bool armed)> entryStarted{};
+  /// The waveforms of the set's tracks; nullptr: the set shows none.
+  WaveformLibrary* waveforms = nullptr;
 };
 
 }  // namespace korbix

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
@@ -39,6 +40,7 @@
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
+#include "shell/waveform_sources.h"
 #include "shell/window_gone_watch.h"
 
 namespace korbix {
@@ -120,6 +122,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  std::optional<WaveformDriveWatch> waveformWatch;
+  if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
   const WindowGoneWatch windowGone(form);
   QTimer::singleShot(0, &form, [&services, notices] {
@@ -201,6 +205,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.entryStarted = [&played](int deck, const tSongShape& entry, bool armed) {
       played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
     };
+    // The analysis reads the drives' discs on its own thread: it goes before the drives do.
+    std::unique_ptr<WaveformLibrary> waveforms;
+    if (line.screenshotFile.isEmpty()) {
+      waveforms =
+          std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
+      services.waveforms = waveforms.get();
+    }
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop, engine, played);

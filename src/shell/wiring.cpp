@@ -2,6 +2,7 @@
 
 #include "library/library_tab.h"
 #include "shell/main_form.h"
+#include "waveform/waveform_library.h"
 
 namespace korbix {
 
@@ -81,9 +82,17 @@ SetMixContext setMixContext(TmainForm& form) {
       .codePage = form.libraryTab->codePage(),
       .dialogs = form.services.dialogs,
       .diskNameOf = libraryDiskNames(form),
-      .playSet = [&form](int32_t fromIndex,
-                         int32_t fromFrame) { form.player->playSet(fromIndex, fromFrame); },
+      .playSet =
+          [&form](int32_t fromIndex, int32_t fromFrame) {
+            // The set's transitions need both drives from its first moment: the analysis lets go of
+            // them now, not at the next look of the drive watch.
+            if (form.services.waveforms != nullptr) {
+              for (int drive = 0; drive < 2; ++drive) form.services.waveforms->setDriveNeeded(drive, true);
+            }
+            form.player->playSet(fromIndex, fromFrame);
+          },
       .rescueDirectory = form.services.options.rescueDirectory,
+      .waveforms = form.services.waveforms,
       .lbSet = form.lbSet,
       .sbSet = form.sbSet,
       .lSetLen = form.lSetLen,
@@ -92,6 +101,7 @@ SetMixContext setMixContext(TmainForm& form) {
       .me1 = form.me1,
       .me2 = form.me2,
       .me3 = form.me3,
+      .Label15 = form.Label15,
   };
 }
 

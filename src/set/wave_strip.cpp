@@ -1,0 +1,120 @@
+#include "set/wave_strip.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "cdtime/cd_time.h"
+#include "set/set_mix.h"
+#include "set/song_shape.h"
+#include "set/waveform_drawing.h"
+#include "waveform/waveform_library.h"
+
+namespace korbix {
+
+const QColor WaveStrip::kStartColour = QColor(0, 0, 255);
+const QColor WaveStrip::kMixColour = QColor(0, 128, 0);
+const QColor WaveStrip::kEndColour = QColor(255, 0, 0);
+const QColor WaveStrip::kPlayingColour = QColor(0, 0, 0);
+
+namespace {
+// Stronger than in the entries: here nothing but the marks lies over it.
+const WaveformShades kStripShades{QColor(150, 170, 205), QColor(90, 115, 165)};
+const QColor kStripBackground(244, 247, 252);
+}  // namespace
+
+WaveStrip::WaveStrip(tSetMix& set, QWidget& label) : QWidget(&label), set_(set) {
+  hide();
+  setGeometry(label.rect());
+  label.installEventFilter(this);
+}
+
+bool WaveStrip::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return false;
+}
+
+std::shared_ptr<tSongShape> WaveStrip::entry() const {
+  std::shared_ptr<tSongShape> e = entry_.lock();
+  return e && e->inSet() ? e : nullptr;
+}
+
+std::optional<int32_t> WaveStrip::playingFrame() const {
+  const std::shared_ptr<tSongShape> e = entry();
+  if (!e || playing_ != e.get()) return std::nullopt;
+  return playingFrame_;
+}
+
+void WaveStrip::showEntry(std::weak_ptr<tSongShape> entry) {
+  entry_ = std::move(entry);
+  setVisible(this->entry() != nullptr);
+  update();
+}
+
+void WaveStrip::showPlaying(const tSongShape* entry, int32_t frame) {
+  if (entry == playing_ && frame == playingFrame_) return;
+  const std::shared_ptr<tSongShape> shown = this->entry();
+  const bool touchesShown = shown && (entry == shown.get() || playing_ == shown.get());
+  playing_ = entry;
+  playingFrame_ = frame;
+  if (touchesShown) update();
+}
+
+int32_t WaveStrip::frameAt(int x) const {
+  const std::shared_ptr<tSongShape> e = entry();
+  if (!e || width() <= 0) return 0;
+  const int64_t seconds = e->lengthFrames / kFramesPerSecond;
+  const int64_t second =
+      std::clamp<int64_t>(int64_t(x) * seconds / width(), 0, std::max<int64_t>(seconds - 1, 0));
+  return int32_t(second * kFramesPerSecond);
+}
+
+int WaveStrip::xOf(int32_t frame) const {
+  const std::shared_ptr<tSongShape> e = entry();
+  if (!e || e->lengthFrames <= 0) return 0;
+  return int(int64_t(frame) * width() / e->lengthFrames);
+}
+
+void WaveStrip::stripDblClick(int x) {
+  const std::shared_ptr<tSongShape> e = entry();
+  if (!e) return;
+  const int index = set_.indexOf(e.get());
+  if (index < 0) return;
+  const int32_t from = frameAt(x);
+  // The set player runs its loop inside this call, during which the entry may leave the set: it is
+  // not used afterwards.
+  set_.playSet(index, from);
+}
+
+void WaveStrip::paintEvent(QPaintEvent* event) {
+  const std::shared_ptr<tSongShape> e = entry();
+  if (!e) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), kStripBackground);
+  if (const WaveformLibrary* library = set_.waveforms()) {
+    if (const auto waveform = library->find(e->diskId.str(), e->trackNo)) {
+      drawWaveform(painter, *waveform, rect(), event->rect().left(), event->rect().right(), kStripShades);
+    }
+  }
+  auto mark = [&](int32_t frame, const QColor& colour) {
+    painter.setPen(QPen(colour, 1));
+    const int x = std::min(xOf(frame), width() - 1);
+    painter.drawLine(x, 0, x, height() - 1);
+  };
+  mark(e->startFrame, kStartColour);
+  mark(e->mixFrame, kMixColour);
+  mark(e->endFrame, kEndColour);
+  if (const std::optional<int32_t> at = playingFrame()) mark(*at, kPlayingColour);
+}
+
+void WaveStrip::mousePressEvent(QMouseEvent* event) {
+  // A click sets nothing: the marks are set in the entry and in the marker boxes.
+  event->accept();
+}
+
+void WaveStrip::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  stripDblClick(event->position().toPoint().x());
+}
+
+}  // namespace korbix

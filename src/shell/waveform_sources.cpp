@@ -1,0 +1,88 @@
+#include "shell/waveform_sources.h"
+
+#include "device/cd_drive.h"
+#include "discs/disc_identity.h"
+#include "discs/disc_image.h"
+#include "discs/disc_shelf.h"
+#include "drives/physical_disc.h"
+#include "drives/physical_drive.h"
+#include "drives/virtual_drive.h"
+#include "playback/set_player.h"
+#include "set/set_mix.h"
+#include "set/song_shape.h"
+#include "shell/drive_setup.h"
+#include "shell/main_form.h"
+
+namespace korbix {
+
+namespace {
+
+// Often enough that a deck started by hand takes the drive back within a read of a second.
+constexpr int kWatchMs = 100;
+// Every this many checks, entries whose disc could not be read are asked for again.
+constexpr int kChecksPerRetry = 20;
+
+bool holds(const DiscSource* disc, const std::string& diskId) {
+  return disc != nullptr && discIdentityText(discIdentityNumber(disc->toc())) == diskId;
+}
+
+DiscOrigin imageAt(std::string path) {
+  return DiscOrigin{[path = std::move(path)] { return openDiscImage(path); }, -1};
+}
+
+}  // namespace
+
+DiscResolver waveformSources(const DriveSetup& setup, const CDDrive& drives) {
+  return [&setup, &drives](const std::string& diskId) -> std::optional<DiscOrigin> {
+    for (int deck = 0; deck < 2; ++deck) {
+      const VirtualDrive* drive = setup.virtualDrive(deck);
+      if (drive != nullptr && holds(drive->disc(), diskId)) return imageAt(drive->disc()->describe());
+    }
+    if (setup.shelf() != nullptr) {
+      const std::string path = setup.shelf()->find(diskId);
+      if (!path.empty()) return imageAt(path);
+    }
+    for (int deck = 0; deck < 2; ++deck) {
+      const auto* drive = dynamic_cast<const PhysicalDrive*>(
+          drives.device(deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId));
+      if (drive == nullptr || !holds(drive->disc(), diskId)) continue;
+      // A reader of its own for the same disc, through the same worker: it reads silence once the
+      // disc has gone, and its identity is checked again on the worker.
+      const PhysicalDisc reader = *drive->disc();
+      return DiscOrigin{
+          [reader] { return std::unique_ptr<DiscSource>(std::make_unique<PhysicalDisc>(reader)); }, deck};
+    }
+    return std::nullopt;
+  };
+}
+
+WaveformDriveWatch::WaveformDriveWatch(TmainForm& form, WaveformLibrary& library)
+    : form_(form), library_(library) {
+  connect(&timer_, &QTimer::timeout, this, &WaveformDriveWatch::check);
+  timer_.start(kWatchMs);
+  check();
+}
+
+void WaveformDriveWatch::check() {
+  const bool setPlaying = form_.player && form_.player->playing();
+  CDDrive& drives = form_.services.drives;
+  for (int deck = 0; deck < 2; ++deck) {
+    // Every deck, whatever its drive: only a machine drive's disc is read through its drive, and
+    // asking an image's drive costs nothing.
+    CdDevice* device = drives.device(deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId);
+    bool deckPlaying = false;
+    if (device != nullptr) {
+      // The software drive answers at once, where a machine drive would be asked for a look.
+      SoftwareDrive* playback = device->softwareDrive();
+      deckPlaying = (playback != nullptr ? playback->mode() : device->mode()) == kModePlay;
+    }
+    library_.setDriveNeeded(deck, setPlaying || deckPlaying);
+  }
+  if (++ticks_ % kChecksPerRetry != 0 || !form_.mix) return;
+  for (int i = 0; i < form_.mix->count(); ++i) {
+    const tSongShape* e = form_.mix->entry(i);
+    if (!library_.find(e->diskId.str(), e->trackNo)) library_.want(e->diskId.str());
+  }
+}
+
+}  // namespace korbix

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "waveform/waveform_library.h"
+
+namespace korbix {
+
+class CDDrive;
+class DriveSetup;
+class TmainForm;
+
+/// Where the program reads a disc for its waveforms: an image in a virtual drive or on the shelf
+/// (opened a second time, so the analysis never reads from the drive that plays), or the disc in a
+/// machine drive (read through that drive, so only while the drive is free).
+DiscResolver waveformSources(const DriveSetup& setup, const CDDrive& drives);
+
+/// Says which drives are needed, a deck playing on one or the set player running (its
+/// transitions use both), so the analysis keeps off them; and asks again, now and then, for the
+/// discs of entries that could not be read when they were added (their disc came later).
+class WaveformDriveWatch : public QObject {
+  Q_OBJECT
+ public:
+  WaveformDriveWatch(TmainForm& form, WaveformLibrary& library);
+
+  /// Tells the library which drives are needed now.
+  void check();
+
+ private:
+  TmainForm& form_;
+  WaveformLibrary& library_;
+  QTimer timer_;
+  int ticks_ = 0;
+};
+
+}  // namespace korbix

@@ -1,0 +1,153 @@
+#include "waveform/waveform_library.h"
+
+#include "discs/disc_identity.h"
+#include "waveform/waveform_analysis.h"
+
+namespace korbix {
+
+WaveformLibrary::WaveformLibrary(std::string cacheFolder, DiscResolver resolver, QObject* parent)
+    : QObject(parent), cache_(std::move(cacheFolder)), resolver_(std::move(resolver)) {
+  qRegisterMetaType<std::shared_ptr<const TrackWaveform>>("std::shared_ptr<const korbix::TrackWaveform>");
+  connect(this, &WaveformLibrary::workerReport, this, &WaveformLibrary::onReport, Qt::QueuedConnection);
+  worker_ = std::thread([this] { run(); });
+}
+
+WaveformLibrary::~WaveformLibrary() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void WaveformLibrary::want(const std::string& diskId) {
+  if (diskId.empty() || !resolver_ || wanted_.count(diskId) != 0) return;
+  std::optional<DiscOrigin> origin = resolver_(diskId);
+  if (!origin || !origin->open) return;
+  wanted_.insert(diskId);
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(Job{diskId, std::move(*origin), nullptr, 0});
+  }
+  wake_.notify_all();
+}
+
+void WaveformLibrary::forget(const std::string& diskId) {
+  wanted_.erase(diskId);
+}
+
+std::shared_ptr<const TrackWaveform> WaveformLibrary::find(const std::string& diskId, int track) const {
+  const auto it = ready_.find({diskId, track});
+  return it == ready_.end() ? nullptr : it->second;
+}
+
+std::optional<int> WaveformLibrary::progress(const std::string& diskId, int track) const {
+  const auto it = progress_.find({diskId, track});
+  if (it == progress_.end()) return std::nullopt;
+  return it->second;
+}
+
+void WaveformLibrary::setDriveNeeded(int drive, bool needed) {
+  if (drive < 0 || drive >= int(driveNeeded_.size())) return;
+  {
+    std::lock_guard lock(mutex_);
+    driveNeeded_[drive] = needed;
+  }
+  wake_.notify_all();
+  idle_.notify_all();
+}
+
+void WaveformLibrary::waitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !working_ && runnable() == nullptr; });
+}
+
+bool WaveformLibrary::mayRead(int drive) const {
+  if (quit_) return false;
+  return drive < 0 || drive >= int(driveNeeded_.size()) || !driveNeeded_[drive];
+}
+
+WaveformLibrary::Job* WaveformLibrary::runnable() {
+  for (Job& job : jobs_) {
+    if (mayRead(job.origin.drive)) return &job;
+  }
+  return nullptr;
+}
+
+void WaveformLibrary::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Job* job = nullptr;
+    wake_.wait(lock, [&] { return quit_ || (job = runnable()) != nullptr; });
+    if (quit_) return;
+    working_ = true;
+    lock.unlock();
+    const bool over = work(*job);
+    lock.lock();
+    working_ = false;
+    if (over) {
+      jobs_.remove_if([job](const Job& j) { return &j == job; });
+    }
+    idle_.notify_all();
+  }
+}
+
+bool WaveformLibrary::work(Job& job) {
+  if (!job.source) job.source = job.origin.open();
+  if (!job.source) return true;
+  const DiscToc& toc = job.source->toc();
+  // Another disc in the drive, or an image rewritten since it was asked for: not what was wanted.
+  if (discIdentityText(discIdentityNumber(toc)) != job.diskId) return true;
+  const QString diskId = QString::fromStdString(job.diskId);
+  const int drive = job.origin.drive;
+  while (job.nextTrack < toc.tracks.size()) {
+    const TocTrack& track = toc.tracks[job.nextTrack];
+    if (!track.audio) {
+      ++job.nextTrack;
+      continue;
+    }
+    std::optional<TrackWaveform> waveform = cache_.load(toc, track);
+    if (!waveform) {
+      int shown = -1;
+      int32_t unread = 0;
+      waveform = analyseTrack(
+          *job.source, track, [this, drive] { return mayRead(drive); },
+          [&](int percent) {
+            if (percent == shown || percent >= 100) return;
+            shown = percent;
+            emit workerReport(diskId, track.number, percent, nullptr);
+          },
+          &unread);
+      if (!waveform) {
+        // The drive is needed: the disc may be changed before we are let back, so it is opened
+        // (and its identity checked) again then.
+        emit workerReport(diskId, track.number, -1, nullptr);
+        if (drive >= 0) job.source.reset();
+        return quit_;
+      }
+      // Sectors a drive could not give (a scratch, or the disc taken out) read as silence: shown
+      // for now, but not kept, so the next run tries the disc again.
+      if (unread == 0) cache_.store(toc, track, *waveform);
+    }
+    emit workerReport(diskId, track.number, 100, std::make_shared<const TrackWaveform>(std::move(*waveform)));
+    ++job.nextTrack;
+  }
+  return true;
+}
+
+void WaveformLibrary::onReport(const QString& diskId, int track, int percent,
+                               std::shared_ptr<const TrackWaveform> waveform) {
+  const TrackKey key{diskId.toStdString(), track};
+  if (waveform) {
+    ready_[key] = std::move(waveform);
+    progress_.erase(key);
+  } else if (percent < 0) {
+    progress_.erase(key);
+  } else {
+    progress_[key] = percent;
+  }
+  emit trackChanged(diskId, track);
+}
+
+}  // namespace korbix

@@ -1,0 +1,144 @@
+#include "waveform/waveform_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "scratch_folder_test.h"
+#include "support/synth_disc.h"
+#include "waveform/waveform_analysis.h"
+
+namespace korbix {
+namespace {
+
+class WaveformCacheTest : public test::ScratchFolderTest {
+ protected:
+  WaveformCacheTest() : ScratchFolderTest("korbix-wavecache-") {}
+
+  TrackWaveform sample() {
+    test::SynthDisc disc(6 * kFramesPerSecond,
+                         [](int64_t f) { return test::sineAt(f, 440, f < 3 * kCdSampleRate ? 0.2 : 0.7); });
+    return *analyseTrack(disc, disc.toc().tracks[0]);
+  }
+  static DiscToc tocOf(std::vector<int32_t> lengths) {
+    DiscToc toc;
+    int32_t at = 0;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      toc.tracks.push_back(TocTrack{int(i) + 1, at, lengths[i], true});
+      at += lengths[i];
+    }
+    toc.leadOutLba = at;
+    return toc;
+  }
+  std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void writeFile(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+};
+
+TEST_F(WaveformCacheTest, WhatIsStoredComesBackInTheNamedFolder) {
+  const WaveformCache cache(path("made/on/demand"));
+  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  const TrackWaveform w = sample();
+  ASSERT_TRUE(cache.store(toc, toc.tracks[0], w));
+  EXPECT_EQ(cache.load(toc, toc.tracks[0]), w);
+  EXPECT_EQ(std::filesystem::path(cache.fileOf(toc, toc.tracks[0])).parent_path(),
+            std::filesystem::path(path("made/on/demand")));
+  // A few bytes a second: the file stays small.
+  EXPECT_LT(std::filesystem::file_size(cache.fileOf(toc, toc.tracks[0])), 100u);
+}
+
+TEST_F(WaveformCacheTest, DefaultFolderFollowsTheUsersCacheHome) {
+  const std::string savedXdg = getenv("XDG_CACHE_HOME") ? getenv("XDG_CACHE_HOME") : "";
+  const bool hadXdg = getenv("XDG_CACHE_HOME") != nullptr;
+  setenv("XDG_CACHE_HOME", "/somewhere/cache", 1);
+  EXPECT_EQ(WaveformCache::defaultFolder(), "/somewhere/cache/korbix");
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(WaveformCache::defaultFolder(), std::string(getenv("HOME")) + "/.cache/korbix");
+  if (hadXdg) setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+}
+
+TEST_F(WaveformCacheTest, DiscsWithOneIdentityNumberButOtherTracksAreKeptApart) {
+  // The identity number sums track offsets and the length; these two share the length and count
+  // but not the layout.
+  const DiscToc a = tocOf({3 * kFramesPerSecond, 6 * kFramesPerSecond});
+  const DiscToc b = tocOf({6 * kFramesPerSecond, 3 * kFramesPerSecond});
+  const WaveformCache cache(path("c"));
+  ASSERT_TRUE(cache.store(a, a.tracks[1], sample()));
+  EXPECT_NE(cache.fileOf(a, a.tracks[1]), cache.fileOf(b, b.tracks[0]));
+  EXPECT_FALSE(cache.load(b, b.tracks[0]));
+  EXPECT_FALSE(cache.load(a, a.tracks[0]));
+}
+
+struct Damage {
+  const char* what;
+  std::function<std::string(std::string)> apply;
+};
+
+TEST_F(WaveformCacheTest, DamagedFileIsNeverTrusted) {
+  const Damage damages[] = {
+      {"cut short by one byte", [](std::string s) { return s.substr(0, s.size() - 1); }},
+      {"cut short to its header", [](std::string s) { return s.substr(0, 24); }},
+      {"empty", [](std::string) { return std::string(); }},
+      {"a column changed",
+       [](std::string s) {
+         s[26] ^= 0x40;
+         return s;
+       }},
+      {"the loudness changed",
+       [](std::string s) {
+         s[17] ^= 0x01;
+         return s;
+       }},
+      {"a byte too many", [](std::string s) { return s + "x"; }},
+      {"another version",
+       [](std::string s) {
+         s[4] = 2;
+         return s;
+       }},
+      {"not ours",
+       [](std::string s) {
+         s[0] = 'X';
+         return s;
+       }},
+  };
+  const WaveformCache cache(path("c"));
+  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  ASSERT_TRUE(cache.store(toc, toc.tracks[0], sample()));
+  const std::string file = cache.fileOf(toc, toc.tracks[0]);
+  const std::string good = readFile(file);
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    writeFile(file, d.apply(good));
+    EXPECT_FALSE(cache.load(toc, toc.tracks[0]));
+  }
+  writeFile(file, good);
+  EXPECT_TRUE(cache.load(toc, toc.tracks[0]));
+}
+
+TEST_F(WaveformCacheTest, FileOfAnotherTrackLengthIsNotTaken) {
+  const WaveformCache cache(path("c"));
+  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  ASSERT_TRUE(cache.store(toc, toc.tracks[0], sample()));
+  TocTrack longer = toc.tracks[0];
+  longer.lengthSectors += 1;
+  DiscToc other = toc;
+  other.tracks[0] = longer;
+  std::filesystem::copy_file(cache.fileOf(toc, toc.tracks[0]), cache.fileOf(other, longer));
+  EXPECT_FALSE(cache.load(other, longer));
+}
+
+TEST_F(WaveformCacheTest, NoFolderKeepsNothing) {
+  const WaveformCache cache("");
+  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  EXPECT_FALSE(cache.store(toc, toc.tracks[0], sample()));
+  EXPECT_FALSE(cache.load(toc, toc.tracks[0]));
+}
+
+}  // namespace
+}  // namespace korbix
