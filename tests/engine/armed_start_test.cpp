@@ -161,8 +161,8 @@ TEST_F(ArmedStartTest, TheEngineIsQuietOnlyWhileNoVoicePlaysOrWaitsToStart) {
 }
 
 TEST(EngineWakeUpTest, WhileAnOutputRendersEveryCommandWakesIt) {
+  RampDisc disc{{30}};  // outlives the engine, whose reader may still be reading it
   AudioEngine engine{DiscReader::Mode::threaded};
-  RampDisc disc{{30}};
   engine.setSource(kArmed, &disc);
   int wakeUps = 0;
   engine.setRendering(true);
