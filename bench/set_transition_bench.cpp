@@ -6,7 +6,8 @@
 //   the engine measured it when it started the armed drive (target 0);
 // - fade_error_levels_max: the most the playing deck's channel level differed, at a pass, from its
 //   entry's envelope at the drive's own sector (or the one before it, which the engine may still be
-//   in); checked after the stall too, when the engine alone has kept the fade going;
+//   in, or the one after it, which it may have reached since the position was read); checked after
+//   the stall too, when the engine alone has kept the fade going;
 // - cpu_share_percent: the process's CPU time over the wall time of the play (target <= 1.5 %);
 // and, after the play, idle_cpu_share_percent: 5 s of the window doing nothing with the sound output
 // open (target <= 0.5 %).
@@ -133,7 +134,9 @@ void runSet(benchmark::State& state, bool stall) {
       const uint32_t word = engine.volumeWord(deck);
       const int level = static_cast<int>((word >> 8) & 0xFF);
       int best = 255;
-      for (int32_t p : {inTrack, inTrack - 1}) {
+      // The render thread runs on between the reading of the position and of the word, so the word
+      // may already be the next sector's.
+      for (int32_t p : {inTrack, inTrack - 1, inTrack + 1}) {
         if (const auto expected = envelopeChannelLevel(entry, p))
           best = std::min(best, std::abs(*expected - level));
         else

@@ -71,10 +71,12 @@ void AudioEngine::post(Command command) {
   }
   if (control.overflowing && renderHasTakenUp(command.voice, control.overflowed.seq))
     control.overflowing = false;
-  if (!control.overflowing && commands_.push(command)) return;
-  control.overflowed = control.overflowing ? coalesce(control.overflowed, command) : command;
-  control.overflowing = true;
-  v.overflow.publish(control.overflowed);
+  if (control.overflowing || !commands_.push(command)) {
+    control.overflowed = control.overflowing ? coalesce(control.overflowed, command) : command;
+    control.overflowing = true;
+    v.overflow.publish(control.overflowed);
+  }
+  wakeRenderer();
 }
 
 // One command with the effect of `earlier` then `later`, both of one voice, on a render thread that
@@ -245,7 +247,11 @@ bool AudioEngine::seek(int voice, int64_t frame, int64_t endFrame) {
     return true;
   }
   return v.reader.waitFilled(generation, kSeekTimeout, [&] {
-    if (controlIsConsumer()) v.rt.inSegment = v.feed.enter(v.rt.generation);
+    if (controlIsConsumer()) {
+      v.rt.inSegment = v.feed.enter(v.rt.generation);
+    } else {
+      wakeRenderer();  // only a render steps over the stale audio that may hold the room
+    }
   });
 }
 
@@ -344,6 +350,14 @@ void AudioEngine::render(float* out, int frames) {
   tapBusy_.store(true);
   if (MasterTap* tap = tap_.load()) tap->capture(out, frames, passStart);
   tapBusy_.store(false);
+  renderedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+  quiet_ = true;
+  for (const auto& voice : voices_) quiet_ = quiet_ && !voice->rt.playing && !voice->rt.armed;
+}
+
+void AudioEngine::passQuietFrames(int64_t frames) {
+  if (frames <= 0) return;
+  for (int voice = 0; voice < kVoices; ++voice) countFramesPastEnd(voice, frames);
   renderedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -150,6 +151,18 @@ class AudioEngine {
   /// itself, since no render thread will.
   void setRendering(bool rendering);
 
+  /// Control thread, while no render runs. `wakeUp` is called on the control thread whenever the
+  /// render thread has something new to take up (a command, a seek waiting for its audio): an output
+  /// that stops calling render() while the engine is quiet() starts again on it.
+  void setWakeUp(std::function<void()> wakeUp) { wakeUp_ = std::move(wakeUp); }
+  /// Render thread, after render(): no voice plays or waits on an arm, so what follows is silence
+  /// until a command comes. An output may then leave the render alone until the wake-up, and tell
+  /// the engine afterwards how much time has gone by (passQuietFrames()).
+  bool quiet() const { return quiet_; }
+  /// Render thread, while quiet(): `frames` of silence have gone by without a render. Counted as
+  /// rendered, and as time a voice has stood at its end (how late an arm on it then comes).
+  void passQuietFrames(int64_t frames);
+
   /// How long a seek waits for a disc reader (a physical drive may need to spin up).
   static constexpr auto kSeekTimeout = std::chrono::seconds(10);
 
@@ -239,6 +252,9 @@ class AudioEngine {
   static constexpr int kBlockFrames = 512;
 
   void post(Command command);
+  void wakeRenderer() const {
+    if (wakeUp_) wakeUp_();
+  }
   static Command coalesce(const Command& earlier, const Command& later);
   bool renderHasTakenUp(int voice, uint32_t seq) const;
   bool controlIsConsumer() const { return synchronous() || !rendering_.load(std::memory_order_acquire); }
@@ -267,6 +283,8 @@ class AudioEngine {
   std::array<std::atomic<uint32_t>, 3> volumeWords_;
   GainRamp masterGain_;
   bool sounding_ = false;  // the last block had a voice in it
+  bool quiet_ = false;     // render thread: after the last render nothing plays or waits on an arm
+  std::function<void()> wakeUp_;
   std::atomic<bool> rendering_{false};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<uint64_t> renderedFrames_{0};

@@ -8,9 +8,13 @@
 namespace korbix {
 
 namespace {
-// How often an idle reader looks again whether the engine has played enough to make room. With
-// four seconds buffered, a twentieth of a second leaves the buffer nearly full at all times.
-constexpr auto kPollInterval = std::chrono::milliseconds(50);
+// How often a reader with a full buffer looks again whether the engine has played enough to want
+// more. With four seconds buffered and a third of a second per read, a quarter of a second leaves
+// the buffer nearly full at all times.
+constexpr auto kFullPollInterval = std::chrono::milliseconds(250);
+// How often a reader whose next chunk does not fit yet looks again: the room comes as the engine
+// steps over audio it no longer needs.
+constexpr auto kBlockedPollInterval = std::chrono::milliseconds(50);
 }  // namespace
 
 DiscReader::DiscReader(VoiceFeed& feed, Mode mode)
@@ -59,7 +63,7 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
     pending_.reset();
     return Step::applied;
   }
-  if (!source_ || !current_ || current_->nextFrame >= current_->endFrame) return Step::idle;
+  if (nothingToRead()) return Step::idle;
   if (feed_.aheadFrames() >= wantAhead) return Step::idle;
 
   // Whole sectors from the one that holds the next frame; the first `skip` frames of it were read.
@@ -88,6 +92,10 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
   return Step::read;
 }
 
+bool DiscReader::nothingToRead() const {
+  return !source_ || !current_ || current_->nextFrame >= current_->endFrame;
+}
+
 bool DiscReader::pumpOnce(int64_t wantAhead) {
   auto locked = lock("DiscReader::pumpOnce");
   const Step done = step(locked, wantAhead);
@@ -102,7 +110,15 @@ void DiscReader::run() {
       changed_.notify_all();
       continue;
     }
-    changed_.wait_for(locked, kPollInterval);
+    if (quit_) break;  // asked while a read had let go of the lock
+    if (done == Step::blocked) {
+      changed_.wait_for(locked, kBlockedPollInterval);
+    } else if (nothingToRead() && !pending_) {
+      // Only a reposition or another disc gives it work, and each of them wakes it, as the end does.
+      changed_.wait(locked);
+    } else {
+      changed_.wait_for(locked, kFullPollInterval);
+    }
   }
 }
 

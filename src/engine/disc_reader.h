@@ -81,6 +81,7 @@ class DiscReader {
   }
   bool filled(uint32_t generation) const;  // with mutex_ held
   Step step(std::unique_lock<std::mutex>& lock, int64_t wantAhead);
+  bool nothingToRead() const;  // with mutex_ held: no disc, no segment, or the segment read to its end
   void run();
 
   VoiceFeed& feed_;

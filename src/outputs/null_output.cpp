@@ -39,6 +39,8 @@ bool NullOutput::start() {
   rtCheckMayBlock("NullOutput::start");
   if (thread_.joinable()) return true;
   quit_ = false;
+  woken_ = false;
+  engine_.setWakeUp([this] { wakeUp(); });
   engine_.setRendering(true);
   thread_ = std::thread([this] { run(); });
   return true;
@@ -54,6 +56,15 @@ void NullOutput::stop() {
   wake_.notify_all();
   thread_.join();
   engine_.setRendering(false);
+  engine_.setWakeUp({});
+}
+
+void NullOutput::wakeUp() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  wake_.notify_all();
 }
 
 void NullOutput::run() {
@@ -65,10 +76,22 @@ void NullOutput::run() {
   int64_t blocks = 0;
   std::unique_lock lock(mutex_);
   while (!quit_) {
+    woken_ = false;  // whatever comes after this is taken up by the render below or wakes the wait
     lock.unlock();
     engine_.render(buffer.get(), blockFrames_);
     lock.lock();
     ++blocks;
+    if (engine_.quiet()) {
+      // Silence until the engine has something new: no block is worth a wakeup until then.
+      const Clock::time_point since = Clock::now();
+      wake_.wait(lock, [this] { return quit_ || woken_; });
+      const auto slept = Clock::now() - since;
+      engine_.passQuietFrames(std::chrono::duration_cast<std::chrono::microseconds>(slept).count() *
+                              kSampleRate / 1'000'000);
+      origin = Clock::now();
+      blocks = 0;
+      continue;
+    }
     // A card takes a block every blockFrames_ / 44100 s; compute each deadline from the origin so
     // that rounding never accumulates.
     const auto due =

@@ -14,7 +14,8 @@ class AudioEngine;
 
 /// The sound card of a machine without one: a thread that renders the engine block by block at the
 /// pace of the real clock and throws the audio away. The drives then play, and report positions,
-/// in real time, exactly as with a sound card.
+/// in real time, exactly as with a sound card. While the engine is quiet (nothing plays or waits to
+/// start) the thread sleeps until the engine has something new, so an idle program costs nothing.
 class NullOutput : public AudioOutput {
  public:
   /// 512 frames is 11.6 ms, the block size of a typical desktop sound setup.
@@ -38,12 +39,14 @@ class NullOutput : public AudioOutput {
 
  private:
   void run();
+  void wakeUp();
 
   AudioEngine& engine_;
   const int blockFrames_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool quit_ = false;
+  bool woken_ = false;  // the engine has had something new since the pacing thread last looked
   std::thread thread_;
   std::atomic<uint64_t> lateBlocks_{0};
   std::atomic<bool> realtime_{false};

@@ -75,12 +75,13 @@ int32_t framesBetween(int32_t a, int32_t b) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-/// Where the entry hands over to the next one: at its mix point, or where its drive stops by itself
-/// when that comes first. The drive is played to the frame before the end point and stands there
-/// once it has played everything before it, so an entry whose end is at or before its mix point (as
-/// every entry is before its marks are moved) hands over the moment its last frame has been heard.
-int32_t handoverFrame(const tSongShape& entry) {
-  return std::min(entry.mixFrame, framesBetween(entry.endFrame, 1));
+/// An entry with nothing to play: no track (track numbers count from 1; 0 would ask the drive to
+/// play on from wherever it stands), or an end point at or before the frame after its start point.
+/// Only a damaged or hand-edited set file holds such an entry; the player passes over it. One whose
+/// mix point lies before its start is too late instead, as any entry started past its mix point.
+bool playsNothing(const tSongShape& entry) {
+  if (entry.trackNo < 1) return true;
+  return framesBetween(entry.endFrame, 1) <= entry.startFrame && entry.mixFrame >= entry.startFrame;
 }
 
 /// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
@@ -97,7 +98,7 @@ using EntryRef = std::weak_ptr<tSongShape>;
 using Entry = std::shared_ptr<tSongShape>;
 
 enum class Outcome { Next, Stopped, Done, Late, LeftSet };
-enum class Start { Started, Stopped, Withdrawn };
+enum class Start { Started, Stopped, Withdrawn, Empty };
 
 /// One run of playSet, from its first entry to its end.
 ///
@@ -126,18 +127,25 @@ class PlayRun {
     Entry entry = ref.lock();
     return entry && entry->inSet() ? entry : nullptr;
   }
-  /// The entry that follows `ref` in the set now; expired when `ref` is the last or has left.
+  /// The entry that follows `ref` in the set now, passing over entries that play nothing; expired
+  /// when none follows or `ref` has left.
   EntryRef following(const EntryRef& ref) const {
     const Entry entry = live(ref);
     if (!entry) return {};
     const int index = set_.indexOf(entry.get());
-    return index >= 0 ? set_.handle(index + 1) : EntryRef{};
+    if (index < 0) return {};
+    for (int i = index + 1; i < set_.count(); ++i) {
+      if (!playsNothing(*set_.entry(i))) return set_.handle(i);
+    }
+    return {};
   }
   bool isFollowing(const EntryRef& ref, const EntryRef& next) const {
     const Entry a = live(next);
     return a && live(following(ref)) == a;
   }
   int32_t deckPosition(int deck) const { return framesInTrack(context_.decks[deck].lastPosition); }
+  int32_t endOf(const tSongShape& entry, int deck) const;
+  int32_t handoverFrame(const tSongShape& entry, int deck) const;
   void letEventsRun() { context_.pump.letEventsRun(); }
   void status(const QString& text) { context_.StatusBar->setPanelText(1, text); }
   void applyEnvelope(const tSongShape& entry, int channel, int32_t position) {
@@ -243,6 +251,15 @@ Outcome PlayRun::playEntries() {
         entry = following(previous_);
         if (!live(entry)) return Outcome::Done;
         continue;
+      case Start::Empty: {
+        // Nothing to play: what follows takes its place at once, on this deck while the other one
+        // plays; the run's first entry on the deck its place in the set gives, as for any first.
+        entry = following(current_);
+        const Entry next = live(entry);
+        if (!next) return Outcome::Done;
+        if (firstOfRun) d_ = set_.indexOf(next.get()) & 1;
+        continue;
+      }
       case Start::Started:
         break;
     }
@@ -264,6 +281,10 @@ Outcome PlayRun::playEntries() {
 Start PlayRun::startEntry() {
   tDeck& deck = context_.decks[d_];
   Entry entry = live(current_);
+  if (playsNothing(*entry)) {
+    fromFrame_ = 0;  // a start inside it means nothing for the entry that takes its place
+    return Start::Empty;
+  }
   if (deck.diskId != entry->diskId.str()) {
     const EntryRef wanted = current_;
     const std::string diskId = entry->diskId.str();
@@ -276,10 +297,15 @@ Start PlayRun::startEntry() {
   }
   const int32_t track = entry->trackNo;
   const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
+  const int32_t end = endOf(*entry, d_);
+  const int32_t last = framesBetween(end, 1);
+  if (end < entry->endFrame && last <= first) {  // it starts where its track has ended
+    fromFrame_ = 0;
+    return Start::Empty;
+  }
   // The drive plays on to the entry's end point by itself; the player never stops it.
   // After an armed start the drive already plays from `first`: the request finds it so and leaves it.
-  context_.drives.cdPlay(deck.deviceId, trackPosition(track, first),
-                         trackPosition(track, framesBetween(entry->endFrame, 1)));
+  context_.drives.cdPlay(deck.deviceId, trackPosition(track, first), trackPosition(track, last));
   const bool armed = armed_.has_value();
   armed_.reset();
   if (context_.entryStarted) context_.entryStarted(d_, *entry, armed);
@@ -307,7 +333,7 @@ Outcome PlayRun::mainLoop() {
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
     const int32_t position = deckPosition(d_);
-    remaining_ = framesBetween(handoverFrame(*entry), position);
+    remaining_ = framesBetween(handoverFrame(*entry, d_), position);
     // The first pass sets the level the entry begins at, even at the very start of its track and
     // even when that is silence; later passes follow the envelope as it sends.
     if (firstPass) {
@@ -387,7 +413,7 @@ Outcome PlayRun::transitionPasses() {
     // query of the mix point.
     deck.lastPosition = context_.drives.cdPosition(deck.deviceId);
     const int32_t position = framesInTrack(deck.lastPosition);
-    remaining_ = framesBetween(handoverFrame(*entry), position);
+    remaining_ = framesBetween(handoverFrame(*entry, d_), position);
     if (remaining_ <= 0) {
       // Started by its arm, the next entry is as late as the engine started it, however late this
       // loop came to see the point (a box open, a slow repaint). The engine fires the arm in its
@@ -422,12 +448,30 @@ Outcome PlayRun::transitionPasses() {
   return Outcome::Next;
 }
 
+/// Where the entry's drive stops: its end point, but never past the end of its track, so that an end
+/// that lies in the next track (a damaged or hand-edited set file) still ends the entry, there. The
+/// drive is played to the frame before it and stands there once it has played everything before it.
+int32_t PlayRun::endOf(const tSongShape& entry, int deck) const {
+  if (entry.trackNo < 1) return entry.endFrame;
+  const uint32_t length =
+      context_.drives.cdTrackLength(context_.decks[deck].deviceId, static_cast<uint32_t>(entry.trackNo));
+  if (length == 0) return entry.endFrame;  // the drive cannot say: the end point alone
+  return std::min(entry.endFrame, msfToFrames(length));
+}
+
+/// Where the entry hands over to the next one: at its mix point, or where its drive stops by itself
+/// when that comes first, so that an entry whose end is at or before its mix point (as every entry
+/// is before its marks are moved) hands over the moment its last frame has been heard.
+int32_t PlayRun::handoverFrame(const tSongShape& entry, int deck) const {
+  return std::min(entry.mixFrame, framesBetween(endOf(entry, deck), 1));
+}
+
 void PlayRun::armNext(const tSongShape& next, const EntryRef& nextRef) {
   const Entry entry = live(current_);
   if (!entry) return;
   const int other = 1 - d_;
-  const int32_t end = framesBetween(next.endFrame, 1);
-  const int32_t handover = handoverFrame(*entry);
+  const int32_t end = framesBetween(endOf(next, other), 1);
+  const int32_t handover = handoverFrame(*entry, d_);
   // The same from and to as the play at the mix point asks for, so that it finds the drive started.
   if (context_.drives.cdArmPlay(context_.decks[other].deviceId, trackPosition(next.trackNo, next.startFrame),
                                 trackPosition(next.trackNo, end), context_.decks[d_].deviceId,
@@ -440,7 +484,7 @@ bool PlayRun::armStillHolds(const tSongShape& entry) {
   const Entry next = live(following(current_));
   return next && next == live(armed_->next) && next->trackNo == armed_->track &&
          next->startFrame == armed_->from && next->endFrame == armed_->end &&
-         handoverFrame(entry) == armed_->handover;
+         handoverFrame(entry, d_) == armed_->handover;
 }
 
 void PlayRun::disarmNext() {

@@ -6,9 +6,9 @@
 namespace korbix {
 
 namespace {
-// What a loop that only shows things needs: the status texts and the marker move 50 times a second,
-// at a small share of one core.
-constexpr int kHeartbeatMs = 20;
+// What a loop that only shows things needs: the countdown to the mix point and the sliders the
+// engine moves change 25 times a second, smooth to the eye, at a small share of one core.
+constexpr int kHeartbeatMs = 40;
 // Short enough that a loop polling a drive acts within about a millisecond of a position.
 constexpr int kPromptHeartbeatMs = 1;
 }  // namespace

@@ -121,6 +121,66 @@ TEST_F(ArmedStartTest, AnArmMadeAfterTheWatchedVoiceHasEndedSaysHowLongAgoItEnde
   EXPECT_EQ(engine.armedStartLateness(kArmed), 20 * kPiece - 5000);
 }
 
+TEST_F(ArmedStartTest, SilenceThatWentByUnrenderedCountsAsLateAsRenderedSilence) {
+  // An output that leaves a quiet engine alone tells it afterwards how long it did.
+  constexpr int64_t kUnrendered = 3 * int64_t{kSampleRate};
+  engine.play(kWatched, 0, 5000, kTo);
+  renderFrames(20 * kPiece);
+  ASSERT_TRUE(engine.quiet());
+  engine.passQuietFrames(kUnrendered);
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 5000));
+  renderFrames(kPiece);
+  EXPECT_EQ(engine.armedStartLateness(kArmed), 20 * kPiece - 5000 + kUnrendered);
+}
+
+TEST_F(ArmedStartTest, TheEngineIsQuietOnlyWhileNoVoicePlaysOrWaitsToStart) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool quiet;
+  };
+  const std::vector<Case> cases = {
+      {"a voice plays", [] {}, false},
+      {"both stopped", [this] { engine.stop(kWatched); }, true},
+      {"one waits on its arm",
+       [this] {
+         engine.stop(kWatched);
+         engine.seek(kArmed, kFrom, kTo);
+         ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, kWatchedEnd));
+       },
+       false},
+      {"the arm taken back", [this] { engine.disarm(kArmed); }, true},
+      {"played to its end", [this] { engine.play(kWatched, 0, 1000, kTo); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    renderFrames(4 * kPiece);
+    EXPECT_EQ(engine.quiet(), c.quiet);
+  }
+}
+
+TEST(EngineWakeUpTest, WhileAnOutputRendersEveryCommandWakesIt) {
+  RampDisc disc{{30}};  // outlives the engine, whose reader may still be reading it
+  AudioEngine engine{DiscReader::Mode::threaded};
+  engine.setSource(kArmed, &disc);
+  int wakeUps = 0;
+  engine.setRendering(true);
+  engine.setWakeUp([&] { ++wakeUps; });
+  const std::vector<std::function<void()>> commands = {
+      [&] { engine.stop(kWatched); },
+      [&] { engine.play(kWatched, 0, kTo, kTo); },
+      [&] { engine.resume(kWatched, kTo); },
+      [&] { engine.play(kArmed, kFrom, kTo, kTo); },
+  };
+  for (size_t k = 0; k < commands.size(); ++k) {
+    commands[k]();
+    EXPECT_EQ(wakeUps, static_cast<int>(k + 1)) << k;
+  }
+  engine.setWakeUp({});
+  engine.setRendering(false);
+}
+
 TEST_F(ArmedStartTest, TakenBackOrOverriddenTheArmStartsNothing) {
   constexpr int64_t kAt = 5000;
   const std::vector<std::function<void()>> takeBacks = {

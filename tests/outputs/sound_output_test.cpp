@@ -130,6 +130,25 @@ TEST_F(SoundOutputTest, WithoutAUsableDeviceTheFallbackIsASilentClockAndSaysWhy)
   EXPECT_EQ(engine_.renderedFrames(), rendered);
 }
 
+TEST_F(SoundOutputTest, TheSilentClockLeftIdleStillPlaysWhatIsAskedOfItAndSeeksWhileIdle) {
+  NullOutput output(engine_);
+  ASSERT_TRUE(output.start());
+  // Nothing plays: after its first block it has nothing to render until a command comes.
+  ASSERT_TRUE(waitFor([&] { return engine_.renderedFrames() > 0; }));
+  // A seek waits for its audio, which a render must step to.
+  const int64_t elsewhere = 5 * int64_t{kSampleRate};
+  EXPECT_TRUE(engine_.seek(0, elsewhere, kEnd));
+  EXPECT_EQ(engine_.status(0).frame, elsewhere);
+  engine_.play(0, elsewhere, kEnd, kEnd);
+  EXPECT_TRUE(
+      waitFor([&] { return engine_.status(0).frame >= elsewhere + 4 * NullOutput::kDefaultBlockFrames; }));
+  engine_.stop(0);
+  EXPECT_TRUE(waitFor([&] { return !engine_.status(0).playing; }));
+  engine_.play(0, 0, kEnd, kEnd);
+  EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame >= 4 * NullOutput::kDefaultBlockFrames; }));
+  output.stop();
+}
+
 TEST_F(SoundOutputTest, ADeviceChosenByNumberMustExist) {
   std::string whyNot;
   PortAudioOptions options;

@@ -106,6 +106,123 @@ TEST_F(HandoverTest, AnEntryWhoseEndComesBeforeItsMixPointHandsOverAtItsEnd) {
   EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
 }
 
+// Marks only a damaged or hand-edited set file holds.
+struct DamagedMarks {
+  const char* what;
+  int32_t track;
+  int32_t start;
+  int32_t end;
+  int32_t mix;
+};
+
+TEST_F(HandoverTest, AnEntryThatPlaysNothingPlaysNothingAndTheSetGoesOnOrEndsDone) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  start();
+  const std::vector<DamagedMarks> cases = {
+      {"all at 0 on track 0", 0, 0, 0, 0},
+      {"all at 0", 1, 0, 0, 0},
+      {"all at a minute", 1, kMinute, kMinute, kMinute},
+      {"end on the frame after the start", 1, kMinute, kMinute + 1, kMinute + 10 * kSecond},
+  };
+  for (const DamagedMarks& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto damage = [&c](tSongShape* e) {
+      e->trackNo = c.track;
+      if (c.track == 0) e->setLengthFrames(0);
+      e->startFrame = c.start;
+      e->endFrame = c.end;
+      e->mixFrame = c.mix;
+    };
+    // Alone in the set.
+    mix().clearSet();
+    damage(addEntry(discA, 1, 0, kMinute, kMinute, flat(discA, 1)));
+    const size_t before[2] = {cd1->commands().size(), cd2->commands().size()};
+    const int64_t startMs = clock.nowMs();
+    doubleClickLine(0);
+    EXPECT_EQ(panel(1), kDone);
+    EXPECT_LE(clock.nowMs() - startMs, 2);
+    EXPECT_EQ(commandsFrom(0, before[0]).size(), 0u);
+    EXPECT_EQ(commandsFrom(1, before[1]).size(), 0u);
+    EXPECT_FALSE(cd1->playing());
+    EXPECT_FALSE(cd2->playing());
+    expectIdleAfterTheEnd();
+
+    // Between two entries: the third takes its place on its deck, at the first one's mix point.
+    mix().clearSet();
+    addEntry(discA, 1, 0, 100 * kSecond, 90 * kSecond, flat(discA, 1));
+    damage(addEntry(discA, 1, 0, kMinute, kMinute, flat(discA, 1)));
+    addEntry(discB, 1, 750, 40 * kSecond, 30 * kSecond, flat(discB, 1));
+    starts[0].clear();
+    starts[1].clear();
+    watchStarts();
+    panel1Texts.clear();
+    recordPanel1();
+    doubleClickLine(0);
+    EXPECT_EQ(panel(1), kDone);
+    ASSERT_EQ(starts[0].size(), 1u);
+    ASSERT_EQ(starts[1].size(), 1u);
+    EXPECT_EQ(starts[1][0].otherFrame, 90 * kSecond);
+    EXPECT_TRUE(starts[1][0].otherPlaying);
+    EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
+    expectIdleAfterTheEnd();
+    cd1->setOnPlay({});
+    cd2->setOnPlay({});
+    form->sb5->click();  // the drives stop before the next case
+  }
+}
+
+// An end point past the end of its track, from a damaged or hand-edited set file: the drive would
+// play on into the next track, where the entry's own position starts again from nothing.
+struct EndPastTheTrackCase {
+  const char* what;
+  int32_t end;
+  int32_t mix;
+  int32_t handover;  // the frame of disc A's track 1 at which the next entry starts
+};
+
+TEST_F(HandoverTest, AnEndPastItsTracksEndEndsTheEntryAtTheTracksEnd) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  start();
+  const int32_t trackEnd = discA.trackFrames[0];
+  const std::vector<EndPastTheTrackCase> cases = {
+      {"mix point at the end", trackEnd + 30 * kSecond, trackEnd + 30 * kSecond, trackEnd - 1},
+      {"mix point in the next track too", trackEnd + 30 * kSecond, trackEnd + 10 * kSecond, trackEnd - 1},
+      {"mix point inside the track", trackEnd + 30 * kSecond, 3 * kMinute, 3 * kMinute},
+  };
+  for (const EndPastTheTrackCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    mix().clearSet();
+    addEntry(discA, 1, 3 * kMinute, c.end, c.mix, flat(discA, 1));
+    addEntry(discB, 1, 750, 40 * kSecond, 30 * kSecond, flat(discB, 1));
+    starts[0].clear();
+    starts[1].clear();
+    watchStarts();
+    panel1Texts.clear();
+    recordPanel1();
+    doubleClickLine(0);
+    EXPECT_EQ(panel(1), kDone);
+    ASSERT_EQ(starts[1].size(), 1u);
+    EXPECT_EQ(starts[1][0].otherFrame, c.handover);
+    EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
+    expectIdleAfterTheEnd();
+    // Never past the end of its track.
+    advance(70'000);
+    EXPECT_FALSE(cd1->playing());
+    EXPECT_LE(cd1->discFrame(), trackEnd - 1);
+  }
+
+  // Alone in the set, it stops at the end of its track.
+  mix().clearSet();
+  addEntry(discA, 1, 3 * kMinute, trackEnd + 30 * kSecond, trackEnd + 30 * kSecond, flat(discA, 1));
+  doubleClickLine(0);
+  EXPECT_EQ(panel(1), kDone);
+  advance(70'000);
+  EXPECT_FALSE(cd1->playing());
+  EXPECT_EQ(cd1->discFrame(), trackEnd - 1);
+}
+
 // The level of the next entry's channel at the moment its drive starts, for entries that begin at
 // the very start of their track (as every dragged-in entry does).
 struct StartLevelCase {

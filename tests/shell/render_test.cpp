@@ -113,10 +113,39 @@ TEST_F(RenderTest, ASetOfUntouchedEntriesPlaysThroughAndEachStartsWhereThePrevio
   EXPECT_LE(frames, expectedFrames + 44100);
 }
 
+TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
+  struct Case {
+    const char* what;
+    SetFileRecord entry;
+    qint64 frames;  // what the rendering holds, within a second
+  };
+  SetFileRecord empty = entryOf(demo_.disks[0], 0);
+  empty.trackNo = 0;
+  empty.lengthFrames = empty.startFrame = empty.mixFrame = empty.endFrame = 0;
+  // The end in the next track: the entry plays to the end of its own.
+  SetFileRecord pastTheEnd = entryOf(demo_.disks[0], 0);
+  pastTheEnd.endFrame = pastTheEnd.mixFrame = pastTheEnd.lengthFrames + 20 * kFramesPerSecond;
+  const std::vector<Case> cases = {
+      {"nothing to play", empty, 0},
+      {"an end in the next track", pastTheEnd, static_cast<qint64>(pastTheEnd.lengthFrames - 1) * 588},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeSet({c.entry});
+    EXPECT_EQ(renderSet(line()), 0);
+    QFile wav(dir_.filePath("out.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    const qint64 frames = (wav.size() - 44) / 4;
+    EXPECT_GE(frames, c.frames);
+    EXPECT_LE(frames, c.frames + 44100);
+  }
+}
+
 TEST_F(RenderTest, ARenderingThatRunsAMinutePastTheSetsLengthStopsWithAValidFile) {
-  // The end point lies in the next track, so the player, which measures in the entry's own track,
-  // never sees the entry near its mix point and would wait for ever.
+  // A track the disc does not have: the drive refuses to play it, so the player never sees the
+  // entry near its mix point and would wait for ever.
   SetFileRecord runaway = entryOf(demo_.disks[0], 0);
+  runaway.trackNo = 99;
   const int32_t nextTrack = msfToFrames(demo_.disks[0].tracks[1].lengthMsf);
   runaway.endFrame = runaway.lengthFrames + nextTrack / 2;
   runaway.mixFrame = runaway.endFrame;
