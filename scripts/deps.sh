@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev
+  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libdiscid-dev
   dpkg-dev file appstream desktop-file-utils
 )
 

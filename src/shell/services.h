@@ -15,6 +15,7 @@ class Dialogs;
 class CDDrive;
 class AuxMixer;
 class DiscChanger;
+class NamesLookup;
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {
@@ -40,6 +41,8 @@ struct Services {
   AppOptions options{};
   /// Puts a wanted disc into a drive by itself (a shelf of images); nullptr when there is none.
   DiscChanger* discChanger = nullptr;
+  /// Asks the web service for a disc's names; nullptr: no look-up.
+  NamesLookup* namesLookup = nullptr;
 };
 
 }  // namespace korbix

@@ -17,6 +17,7 @@
 #include "library/code_page.h"
 #include "library/library_conversion.h"
 #include "library/stale_temporary_files.h"
+#include "lookup/names_lookup.h"
 #include "outputs/portaudio_session.h"
 #include "outputs/sound_output.h"
 #include "runtime/clock.h"
@@ -139,6 +140,15 @@ QStringList toNotices(const std::vector<std::string>& messages) {
   return list;
 }
 
+LookupSettings lookupSettings(const CommandLine& line) {
+  LookupSettings settings;
+  settings.baseUrl = line.musicBrainzUrl;
+  settings.contact = line.musicBrainzContact;
+  settings.timeoutMs = line.musicBrainzTimeoutSeconds * 1000;
+  settings.version = QStringLiteral(KORBIX_VERSION);
+  return settings;
+}
+
 /// The program with its window: the drives on the audio engine, the sound output, the window.
 int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   // Before anything that can wait, so that a signal at any moment ends the program the orderly way.
@@ -188,6 +198,9 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.options.hasCommandLineParameters = line.hasParameters;
     services.options.rescueDirectory = userDataDirectory() + QStringLiteral("/rescued");
     services.discChanger = setup.changer();
+    QtTicker lookupTimer;
+    NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
+    services.namesLookup = &namesLookup;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop);
