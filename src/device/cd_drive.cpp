@@ -153,6 +153,12 @@ std::string CDDrive::cdDiskTitle(uint32_t id) {
   return d ? d->discTitle() : std::string();
 }
 
+std::optional<DiscToc> CDDrive::cdTableOfContents(uint32_t id) {
+  CdDevice* d = device(id);
+  if (!d || !d->mediaPresent().value_or(false)) return std::nullopt;
+  return d->tableOfContents();
+}
+
 void CDDrive::cdListNamedTracks(uint32_t id, StringList& list) {
   const size_t first = list.size();
   cdListTracks(id, list);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ class CDDrive {
   void cdListNamedTracks(uint32_t id, StringList& list);
   /// The disc's own title (UTF-8 "performer - title"), empty where it has none.
   std::string cdDiskTitle(uint32_t id);
+  /// The table of contents of the disc in the drive (track starts and lead-out, as sectors); empty
+  /// for no device, no disc, or a drive that cannot tell.
+  std::optional<DiscToc> cdTableOfContents(uint32_t id);
   /// Plays from `from` to `to` (packed TMSF, 0 = not given); returns at once.
   void cdPlay(uint32_t id, uint32_t from, uint32_t to);
   /// Stops the drive, but only when it plays.

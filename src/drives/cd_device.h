@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "discs/disc_source.h"
+
 namespace korbix {
 
 class SoftwareDrive;
@@ -42,6 +44,9 @@ class CdDevice {
   /// files) as UTF-8: "performer - title" of the disc, and one per track; empty where it has none.
   virtual std::string discTitle() { return {}; }
   virtual std::vector<std::string> discTrackTitles() { return {}; }
+  /// The disc's table of contents as the drive holds it (track starts and the lead-out), read
+  /// without touching the disc; empty when there is no disc or the drive cannot tell.
+  virtual std::optional<DiscToc> tableOfContents() { return std::nullopt; }
   /// Length of a track (from 1) as packed MSF.
   virtual std::optional<uint32_t> trackLength(uint32_t track) = 0;
   /// The play position as packed TMSF.

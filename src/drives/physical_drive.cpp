@@ -92,6 +92,11 @@ std::vector<std::string> PhysicalDrive::discTrackTitles() {
   return held ? held->trackTitles() : std::vector<std::string>();
 }
 
+std::optional<DiscToc> PhysicalDrive::tableOfContents() {
+  const PhysicalDisc* held = disc();
+  return held ? std::optional<DiscToc>(held->toc()) : std::nullopt;
+}
+
 std::optional<int32_t> PhysicalDrive::numberOfTracks() {
   return playback_.numberOfTracks();
 }

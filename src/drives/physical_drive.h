@@ -53,6 +53,7 @@ class PhysicalDrive final : public CdDevice {
   std::optional<std::string> mediaIdentity() override;
   std::string discTitle() override;
   std::vector<std::string> discTrackTitles() override;
+  std::optional<DiscToc> tableOfContents() override;
   std::optional<int32_t> numberOfTracks() override;
   std::optional<uint32_t> currentTrack() override;
   std::optional<uint32_t> trackLength(uint32_t track) override;

@@ -49,6 +49,9 @@ class SoftwareDrive final : public CdDevice {
   std::vector<std::string> discTrackTitles() override {
     return disc_ ? disc_->trackTitles() : std::vector<std::string>();
   }
+  std::optional<DiscToc> tableOfContents() override {
+    return disc_ ? std::optional<DiscToc>(disc_->toc()) : std::nullopt;
+  }
   std::optional<int32_t> numberOfTracks() override;
   std::optional<uint32_t> currentTrack() override;
   /// Track 0 is the current track.

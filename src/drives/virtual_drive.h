@@ -42,6 +42,7 @@ class VirtualDrive final : public CdDevice {
   std::optional<std::string> mediaIdentity() override { return drive_.mediaIdentity(); }
   std::string discTitle() override { return drive_.discTitle(); }
   std::vector<std::string> discTrackTitles() override { return drive_.discTrackTitles(); }
+  std::optional<DiscToc> tableOfContents() override { return drive_.tableOfContents(); }
   std::optional<int32_t> numberOfTracks() override { return drive_.numberOfTracks(); }
   std::optional<uint32_t> currentTrack() override { return drive_.currentTrack(); }
   std::optional<uint32_t> trackLength(uint32_t track) override { return drive_.trackLength(track); }

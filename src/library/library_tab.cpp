@@ -15,6 +15,9 @@
 #include "library/library_file.h"
 #include "library/library_location.h"
 #include "library/rescue_copy.h"
+#include "lookup/disc_id.h"
+#include "lookup/lookup_box.h"
+#include "lookup/names_lookup.h"
 #include "runtime/dialogs.h"
 #include "widgets/controls.h"
 
@@ -31,6 +34,16 @@ const QString kWriteErrorCaption = QStringLiteral("Oops...");
 // Names given to library files that are moved out of the way rather than written over.
 const QString kAsideUnreadable = QStringLiteral("unreadable");
 const QString kAsideUnused = QStringLiteral("unused");
+
+const QString kLookupCaption = QStringLiteral("Look up names");
+const QString kNotInDriveText =
+    QStringLiteral("Put the disc of this disk into CD1 or CD2 to look up its names.");
+const QString kNoDiscIdText =
+    QStringLiteral("The table of contents of this disc gives no MusicBrainz disc ID.");
+// Names of a release the file's code page cannot keep: %1 the characters, %2 the code page.
+const QString kReleaseUnheldText = QStringLiteral(
+    "The names MusicBrainz gives hold characters that cannot be kept in %2: %1\nThe names were left as "
+    "they were; start Korbix with --codepage UTF-8 to keep them.");
 
 constexpr char16_t kEnter = 13;
 // A typed name with characters the file's code page cannot keep: %1 the characters, %2 the code page.
@@ -146,6 +159,12 @@ LibraryTab::LibraryTab(const LibraryTabContext& context)
   QObject::connect(context_.lbLTracks, &ListBox::doubleClicked, connections, [this] { lbLTracksDblClick(); });
   QObject::connect(context_.pmLPlay, &QMenu::aboutToShow, connections, [this] { pmLPlayPopup(); });
   QObject::connect(context_.miLPlay1, &QAction::triggered, connections, [this] { miLPlay1Click(); });
+  if (context_.LookUp1 != nullptr) {
+    QObject::connect(context_.LookUp1, &QAction::triggered, connections, [this] { LookUp1Click(); });
+    context_.LookUp1->setEnabled(false);
+  }
+  if (context_.pmCDs != nullptr)
+    QObject::connect(context_.pmCDs, &QMenu::aboutToShow, connections, [this] { pmCDsPopup(); });
   context_.eLDisk->installEventFilter(connections);
   context_.eLTrack->installEventFilter(connections);
   // The file keeps 127 characters of a name; the boxes take no more, so that what the user typed is
@@ -158,6 +177,8 @@ LibraryTab::LibraryTab(const LibraryTabContext& context)
 }
 
 LibraryTab::~LibraryTab() {
+  // A look-up still under way would answer to a tab that is gone.
+  if (context_.namesLookup != nullptr && lookupBox_ != nullptr) context_.namesLookup->cancel();
   context_.eLDisk->removeEventFilter(keyFilter_.get());
   context_.eLTrack->removeEventFilter(keyFilter_.get());
 }
@@ -496,6 +517,106 @@ void LibraryTab::miLPlay1Click() {
   if (deck < 0 || track < 0) return;
   // The start of the track as packed TMSF: the track number in byte 0, minutes, seconds, frames 0.
   context_.drives.cdPlay(context_.decks[deck & 1].deviceId, static_cast<uint32_t>(track + 1), 0);
+}
+
+}  // namespace korbix
+
+namespace korbix {
+
+// ---- names from the web service
+
+int LibraryTab::deckHolding(const std::string& diskId) {
+  for (int deck = 0; deck < 2; ++deck) {
+    if (context_.drives.cdDiskId(context_.decks[deck].deviceId) == diskId) return deck;
+  }
+  return -1;
+}
+
+void LibraryTab::pmCDsPopup() {
+  if (context_.LookUp1 == nullptr) return;
+  const int index = itemIndex(context_.lbLDisks);
+  context_.LookUp1->setEnabled(context_.namesLookup != nullptr && index >= 0 &&
+                               deckHolding(disks_[static_cast<size_t>(index)]->diskId) >= 0);
+}
+
+void LibraryTab::LookUp1Click() {
+  NamesLookup* lookup = context_.namesLookup;
+  const int index = itemIndex(context_.lbLDisks);
+  if (lookup == nullptr || index < 0) return;
+  const std::string diskId = disks_[static_cast<size_t>(index)]->diskId;
+  if (lookupBox_ == nullptr) lookupBox_ = std::make_unique<LookupBox>(context_.lbLDisks->window());
+  const int deck = deckHolding(diskId);
+  if (deck < 0) {
+    lookupBox_->showFailure(kNotInDriveText);
+    return;
+  }
+  // The disc ID comes from the drive's table of contents: nothing is read from the disc.
+  const std::optional<DiscToc> toc = context_.drives.cdTableOfContents(context_.decks[deck].deviceId);
+  const std::string discId = toc ? musicBrainzDiscId(*toc) : std::string();
+  if (discId.empty()) {
+    lookupBox_->showFailure(kNoDiscIdText);
+    return;
+  }
+  lookupBox_->showAsking([lookup] { lookup->cancel(); });
+  lookup->lookUp(QString::fromLatin1(discId),
+                 [this, diskId](const LookupOutcome& outcome) { lookedUp(diskId, outcome); });
+}
+
+void LibraryTab::lookedUp(const std::string& diskId, const LookupOutcome& outcome) {
+  if (!outcome.error.isEmpty()) {
+    lookupBox_->showFailure(outcome.error);
+    return;
+  }
+  if (outcome.releases.size() == 1) {
+    lookupBox_->closeQuietly();
+    nameFromRelease(diskId, outcome.releases.front());
+    return;
+  }
+  // The box holds no reference into the outcome: the pick takes its own copy of the releases.
+  lookupBox_->showChoice(outcome.releases, [this, diskId, releases = outcome.releases](size_t picked) {
+    nameFromRelease(diskId, releases[picked]);
+  });
+}
+
+void LibraryTab::nameFromRelease(const std::string& diskId, const Release& release) {
+  // The disk may have been deleted, or others added, while the service was asked.
+  const int index = findDiskInLib(diskId);
+  if (index < 0) return;
+  tCDL& disk = *disks_[static_cast<size_t>(index)];
+  const std::vector<QString> trackNames = release.trackNames();
+  const size_t named = std::min(trackNames.size(), disk.slTracks.size());
+
+  // All the names or none: a disk half named from the release and half not would be worse than
+  // either.
+  QString every = release.diskName();
+  for (size_t i = 0; i < named; ++i) every += trackNames[i];
+  const QStringList missing = codePage_.unheld(every);
+  if (!missing.isEmpty()) {
+    if (lookupBox_ != nullptr)
+      lookupBox_->showFailure(kReleaseUnheldText.arg(missing.join(QLatin1Char(' ')), codePage_.name()));
+    return;
+  }
+
+  const QString before = diskName(index);
+  if (!release.diskName().isEmpty()) {
+    const QString name = storedForm(release.diskName());
+    context_.lbLDisks->item(index)->setText(name);
+    if (itemIndex(context_.lbLDisks) == index) context_.eLDisk->setText(name);
+  }
+  for (size_t i = 0; i < named; ++i) {
+    // A track the release leaves without a title keeps the name it has.
+    if (!trackNames[i].isEmpty()) disk.slTracks[i].text = storedForm(trackNames[i]);
+  }
+  if (shownDisk_ == &disk) {
+    const int track = itemIndex(context_.lbLTracks);
+    context_.lbLTracks->setLines(disk.slTracks);
+    setItemIndex(context_.lbLTracks, track);
+    if (track >= 0) context_.eLTrack->setText(context_.lbLTracks->lineText(track));
+  }
+  for (int deck = 0; deck < 2; ++deck) {
+    refreshDeckName(deck, index, before);
+    refreshDeckTracks(deck, disk);
+  }
 }
 
 }  // namespace korbix

@@ -24,6 +24,10 @@ class CDDrive;
 class CodePage;
 class Dialogs;
 class ListBox;
+class LookupBox;
+class NamesLookup;
+struct LookupOutcome;
+struct Release;
 struct MouseArgs;
 struct tDeck;
 
@@ -45,10 +49,12 @@ struct LibraryTabContext {
   QLineEdit* eLTrack = nullptr;
   QLabel* lLDisk = nullptr;
   QLabel* lLTrack = nullptr;
-  // ---- the disk list's menu: add from CD1 (Tag 0), add from CD2 (Tag 1), delete
+  // ---- the disk list's menu: add from CD1 (Tag 0), add from CD2 (Tag 1), delete, look up names
+  QMenu* pmCDs = nullptr;
   QAction* Add1 = nullptr;
   QAction* getCD21 = nullptr;
   QAction* Delete1 = nullptr;
+  QAction* LookUp1 = nullptr;
   // ---- the track list's menu: play the track on the deck that holds its disk
   QMenu* pmLPlay = nullptr;
   QAction* miLPlay1 = nullptr;
@@ -61,6 +67,8 @@ struct LibraryTabContext {
   QString codePage;
   /// Where a library that cannot be saved at exit is kept instead; empty: nowhere.
   QString rescueDirectory;
+  /// Asks the web service for a disc's names; nullptr: "Look up names…" stays disabled.
+  NamesLookup* namesLookup = nullptr;
 };
 
 /// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's
@@ -108,6 +116,14 @@ class LibraryTab final : public DiskCatalog {
   void lbLTracksDblClick();
   void pmLPlayPopup();
   void miLPlay1Click();
+  /// Opening the disk list's menu: "Look up names…" is enabled for a selected disk whose disc is in
+  /// CD1 or CD2.
+  void pmCDsPopup();
+  /// "Look up names…": asks the web service for the names of the selected disk's disc, without
+  /// waiting; the names change only when a release is taken (at once when there is only one).
+  void LookUp1Click();
+  /// The box of the running or last look-up; nullptr before the first.
+  LookupBox* lookupBox() const { return lookupBox_.get(); }
   /// Shows a disk's tracks anew on deck `deck` when the deck holds that disk.
   void refreshDeckTracks(int deck, const tCDL& disk);
   /// Shows the name of library disk `index` on deck `deck` at once when the deck holds that disk;
@@ -123,6 +139,11 @@ class LibraryTab final : public DiskCatalog {
   /// True when the code page holds every character of a typed name; else says which it cannot.
   bool codePageHolds(const QString& typed);
   void reportUnreadable(const QString& fileName, const QString& failure);
+  /// The deck whose drive holds the disk of this identity, CD1 first; -1 for neither.
+  int deckHolding(const std::string& diskId);
+  void lookedUp(const std::string& diskId, const LookupOutcome& outcome);
+  /// Names the library disk of this identity (if it is still there) by the release.
+  void nameFromRelease(const std::string& diskId, const Release& release);
   void clear();
   /// Builds the identity index anew from the disks.
   void reindex();
@@ -140,6 +161,7 @@ class LibraryTab final : public DiskCatalog {
   // A library file that could not be read and could not be set aside at start: the save must never
   // write over it.
   QString unreadableFile_;
+  std::unique_ptr<LookupBox> lookupBox_;
   std::unique_ptr<KeyFilter> keyFilter_;  // also the context of every connection made here
 };
 

@@ -3,10 +3,25 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
+#include "lookup/names_lookup.h"
+
 namespace korbix {
 
 namespace {
 const QString kDefaultCodePage = QStringLiteral("windows-1251");
+constexpr int kMaxLookupTimeoutSeconds = 600;
+
+/// A look-up's time-out in whole seconds, 1 to 600; 0 for anything else.
+int timeoutSeconds(const QString& text) {
+  bool ok = false;
+  const int seconds = text.trimmed().toInt(&ok);
+  return ok && seconds >= 1 && seconds <= kMaxLookupTimeoutSeconds ? seconds : 0;
+}
+
+/// Only a web address is asked: no other scheme may turn the look-up into reading a file.
+bool isWebAddress(const QString& text) {
+  return text.startsWith(QLatin1String("https://")) || text.startsWith(QLatin1String("http://"));
+}
 // The window's pages, by their captions.
 const QStringList kTabs = {QStringLiteral("CDPlayer"), QStringLiteral("MixUp"), QStringLiteral("CDLib")};
 }  // namespace
@@ -28,6 +43,13 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
   line.hasParameters = !arguments.isEmpty();
   line.codePage =
       QProcessEnvironment::systemEnvironment().value(QStringLiteral("KORBIX_CODEPAGE"), kDefaultCodePage);
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  line.musicBrainzUrl = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_URL"),
+                                          QString::fromLatin1(kDefaultMusicBrainzUrl));
+  line.musicBrainzContact = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_CONTACT"));
+  if (environment.contains(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")))
+    line.musicBrainzTimeoutSeconds =
+        timeoutSeconds(environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")));
   for (int i = 0; i < arguments.size(); ++i) {
     const QString& arg = arguments[i];
     auto value = [&](QString& into) {
@@ -95,10 +117,28 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
         error = QStringLiteral("--buffer-frames takes a number from 16 to 16384");
         return std::nullopt;
       }
+    } else if (arg == QLatin1String("--musicbrainz-url")) {
+      if (!value(line.musicBrainzUrl)) return std::nullopt;
+    } else if (arg == QLatin1String("--musicbrainz-contact")) {
+      if (!value(line.musicBrainzContact)) return std::nullopt;
+    } else if (arg == QLatin1String("--musicbrainz-timeout")) {
+      QString text;
+      if (!value(text)) return std::nullopt;
+      line.musicBrainzTimeoutSeconds = timeoutSeconds(text);
     } else {
       error = QStringLiteral("unknown option %1").arg(arg);
       return std::nullopt;
     }
+  }
+  if (line.musicBrainzTimeoutSeconds == 0) {
+    error = QStringLiteral("--musicbrainz-timeout (or KORBIX_MUSICBRAINZ_TIMEOUT) takes seconds from 1 to %1")
+                .arg(kMaxLookupTimeoutSeconds);
+    return std::nullopt;
+  }
+  if (!isWebAddress(line.musicBrainzUrl)) {
+    error =
+        QStringLiteral("--musicbrainz-url (or KORBIX_MUSICBRAINZ_URL) takes an http:// or https:// address");
+    return std::nullopt;
   }
   return line;
 }
@@ -136,6 +176,12 @@ QString usageText() {
       "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
       "  --list-audio-devices  print the sound devices, then exit\n"
       "  --buffer-frames N   frames per audio buffer\n"
+      "  --musicbrainz-url URL  the service \"Look up names\" asks (default\n"
+      "                      https://musicbrainz.org; also KORBIX_MUSICBRAINZ_URL)\n"
+      "  --musicbrainz-contact TEXT  an e-mail address or web page for the service's\n"
+      "                      User-Agent (also KORBIX_MUSICBRAINZ_CONTACT)\n"
+      "  --musicbrainz-timeout S  seconds a look-up waits for its answer (default 15;\n"
+      "                      also KORBIX_MUSICBRAINZ_TIMEOUT)\n"
       "  --version           the version, then exit\n"
       "  --help              this text\n"
       "\n"

@@ -49,6 +49,14 @@ struct CommandLine {
   /// Frames per audio buffer; 0: the engine's default.
   int bufferFrames = 0;
   bool listAudioDevices = false;
+  /// The web service that names discs by their disc ID (--musicbrainz-url, or the
+  /// KORBIX_MUSICBRAINZ_URL environment variable; default the service's own address).
+  QString musicBrainzUrl;
+  /// How the service's people can reach the user, for the User-Agent (--musicbrainz-contact, or
+  /// KORBIX_MUSICBRAINZ_CONTACT); empty: none.
+  QString musicBrainzContact;
+  /// Seconds a look-up waits for its answer (--musicbrainz-timeout, or KORBIX_MUSICBRAINZ_TIMEOUT).
+  int musicBrainzTimeoutSeconds = 15;  // as kDefaultLookupTimeoutMs
   /// True when any argument was given at all.
   bool hasParameters = false;
 };

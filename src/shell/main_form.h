@@ -148,6 +148,7 @@ class TmainForm : public QWidget {
   QAction* Add1 = nullptr;
   QAction* getCD21 = nullptr;
   QAction* Delete1 = nullptr;
+  QAction* LookUp1 = nullptr;
   QMenu* pmLPlay = nullptr;
   QAction* miLPlay1 = nullptr;
   QMenu* pmSet = nullptr;

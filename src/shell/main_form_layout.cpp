@@ -306,6 +306,7 @@ void TmainForm::buildControls() {
   getCD21 = menuItem(pmCDs, QStringLiteral("Add from CD2"), QStringLiteral("getCD21"));
   setTag(getCD21, 1);
   Delete1 = menuItem(pmCDs, QStringLiteral("Delete"), QStringLiteral("Delete1"));
+  LookUp1 = menuItem(pmCDs, QStringLiteral("Look up names…"), QStringLiteral("LookUp1"));
   attachPopup(lbLDisks, pmCDs);
   pmLPlay = new QMenu(this);
   miLPlay1 = menuItem(pmLPlay, QStringLiteral("Play"), QStringLiteral("miLPlay1"));

@@ -18,6 +18,7 @@ class AuxMixer;
 class DiscChanger;
 class tSongShape;
 class WaveformLibrary;
+class NamesLookup;
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {
@@ -48,6 +49,8 @@ struct Services {
   std::function<void(int deck, const tSongShape& entry, bool armed)> entryStarted{};
   /// The waveforms of the set's tracks; nullptr: the set shows none.
   WaveformLibrary* waveforms = nullptr;
+  /// Asks the web service for a disc's names; nullptr: no look-up.
+  NamesLookup* namesLookup = nullptr;
 };
 
 }  // namespace korbix

@@ -18,6 +18,7 @@
 #include "library/code_page.h"
 #include "library/library_conversion.h"
 #include "library/stale_temporary_files.h"
+#include "lookup/names_lookup.h"
 #include "outputs/portaudio_session.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
@@ -152,6 +153,15 @@ QStringList toNotices(const std::vector<std::string>& messages) {
   return list;
 }
 
+LookupSettings lookupSettings(const CommandLine& line) {
+  LookupSettings settings;
+  settings.baseUrl = line.musicBrainzUrl;
+  settings.contact = line.musicBrainzContact;
+  settings.timeoutMs = line.musicBrainzTimeoutSeconds * 1000;
+  settings.version = QStringLiteral(KORBIX_VERSION);
+  return settings;
+}
+
 /// The program with its window: the drives on the audio engine, the sound output, the window.
 int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   // Before anything that can wait, so that a signal at any moment ends the program the orderly way.
@@ -212,6 +222,9 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
           std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
       services.waveforms = waveforms.get();
     }
+    QtTicker lookupTimer;
+    NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
+    services.namesLookup = &namesLookup;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop, engine, played);

@@ -27,16 +27,19 @@ LibraryTabContext libraryTabContext(TmainForm& form) {
                            .eLTrack = form.eLTrack,
                            .lLDisk = form.lLDisk,
                            .lLTrack = form.lLTrack,
+                           .pmCDs = form.pmCDs,
                            .Add1 = form.Add1,
                            .getCD21 = form.getCD21,
                            .Delete1 = form.Delete1,
+                           .LookUp1 = form.LookUp1,
                            .pmLPlay = form.pmLPlay,
                            .miLPlay1 = form.miLPlay1,
                            .decks = form.decks,
                            .drives = form.services.drives,
                            .dialogs = form.services.dialogs,
                            .codePage = form.services.options.codePage,
-                           .rescueDirectory = form.services.options.rescueDirectory};
+                           .rescueDirectory = form.services.options.rescueDirectory,
+                           .namesLookup = form.services.namesLookup};
 }
 
 DeckRefreshContext deckRefreshContext(TmainForm& form, const DiskCatalog& catalog) {

@@ -58,6 +58,25 @@ TEST_F(VirtualDriveTest, OpeningTheTrayTakesTheDiscOutAndClosingAnEmptyTrayAsksF
   EXPECT_EQ(asked, 1);
 }
 
+TEST_F(VirtualDriveTest, TellsTheTableOfContentsOfTheImageItHoldsAndNoneWhenEmpty) {
+  EXPECT_FALSE(drive_.tableOfContents().has_value());
+  std::string error;
+  ASSERT_TRUE(drive_.loadImage(demo_.cueSheets[1], error)) << error;
+  const std::unique_ptr<DiscSource> image = openDiscImage(demo_.cueSheets[1]);
+  ASSERT_NE(image, nullptr);
+  const std::optional<DiscToc> toc = drive_.tableOfContents();
+  ASSERT_TRUE(toc.has_value());
+  EXPECT_EQ(toc->leadOutLba, image->toc().leadOutLba);
+  ASSERT_EQ(toc->tracks.size(), image->toc().tracks.size());
+  ASSERT_GT(toc->tracks.size(), 1u);
+  for (size_t i = 0; i < toc->tracks.size(); ++i) {
+    EXPECT_EQ(toc->tracks[i].number, image->toc().tracks[i].number);
+    EXPECT_EQ(toc->tracks[i].startLba, image->toc().tracks[i].startLba);
+  }
+  drive_.setDoor(false);
+  EXPECT_FALSE(drive_.tableOfContents().has_value());
+}
+
 TEST_F(VirtualDriveTest, ACancelledAskLeavesTheTrayClosedAndEmpty) {
   drive_.setDoor(false);
   drive_.setAskForDisc([] { return std::unique_ptr<DiscSource>(); });

@@ -111,6 +111,55 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
   }
 }
 
+TEST(CommandLine, TheLookUpServiceContactAndTimeOutComeFromTheOptionsOrTheEnvironment) {
+  for (const char* name :
+       {"KORBIX_MUSICBRAINZ_URL", "KORBIX_MUSICBRAINZ_CONTACT", "KORBIX_MUSICBRAINZ_TIMEOUT"})
+    qunsetenv(name);
+  const auto defaults = parse({});
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->musicBrainzUrl, "https://musicbrainz.org");
+  EXPECT_EQ(defaults->musicBrainzContact, "");
+  EXPECT_EQ(defaults->musicBrainzTimeoutSeconds, 15);
+
+  qputenv("KORBIX_MUSICBRAINZ_URL", "http://127.0.0.1:8080");
+  qputenv("KORBIX_MUSICBRAINZ_CONTACT", "dj@example.org");
+  qputenv("KORBIX_MUSICBRAINZ_TIMEOUT", "40");
+  const auto fromEnvironment = parse({});
+  ASSERT_TRUE(fromEnvironment);
+  EXPECT_EQ(fromEnvironment->musicBrainzUrl, "http://127.0.0.1:8080");
+  EXPECT_EQ(fromEnvironment->musicBrainzContact, "dj@example.org");
+  EXPECT_EQ(fromEnvironment->musicBrainzTimeoutSeconds, 40);
+
+  const auto fromOptions = parse({"--musicbrainz-url", "http://127.0.0.1:9", "--musicbrainz-contact", "me",
+                                  "--musicbrainz-timeout", "5"});
+  ASSERT_TRUE(fromOptions);
+  EXPECT_EQ(fromOptions->musicBrainzUrl, "http://127.0.0.1:9");
+  EXPECT_EQ(fromOptions->musicBrainzContact, "me");
+  EXPECT_EQ(fromOptions->musicBrainzTimeoutSeconds, 5);
+  for (const char* name :
+       {"KORBIX_MUSICBRAINZ_URL", "KORBIX_MUSICBRAINZ_CONTACT", "KORBIX_MUSICBRAINZ_TIMEOUT"})
+    qunsetenv(name);
+
+  const struct {
+    QStringList args;
+    const char* error;
+  } refused[] = {
+      {{"--musicbrainz-timeout", "0"},
+       "--musicbrainz-timeout (or KORBIX_MUSICBRAINZ_TIMEOUT) takes seconds from 1 to 600"},
+      {{"--musicbrainz-timeout", "soon"},
+       "--musicbrainz-timeout (or KORBIX_MUSICBRAINZ_TIMEOUT) takes seconds from 1 to 600"},
+      {{"--musicbrainz-url", "file:///etc/passwd"},
+       "--musicbrainz-url (or KORBIX_MUSICBRAINZ_URL) takes an http:// or https:// address"},
+      {{"--musicbrainz-url"}, "--musicbrainz-url needs a value"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString error;
+    EXPECT_FALSE(parse(c.args, &error));
+    EXPECT_EQ(error, QString::fromLatin1(c.error));
+  }
+}
+
 TEST(CommandLine, DirAndUserDirNameTheFolderOfTheFiles) {
   const QByteArray previous = qgetenv("XDG_DATA_HOME");
   const struct {

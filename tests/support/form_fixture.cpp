@@ -26,6 +26,7 @@ bool FormFixture::startForm() {
   services->options.hasCommandLineParameters = hasCommandLineParameters;
   services->options.rescueDirectory = rescueDirectory;
   services->options.codePage = codePage;
+  services->namesLookup = namesLookup;
   form = std::make_unique<TmainForm>(*services);
   return true;
 }

@@ -102,6 +102,8 @@ class FormFixture : public ::testing::Test {
   /// Where a save that fails keeps its rescue copies, as the window is started: a folder of the
   /// test's own, created by the first copy.
   QString rescueDirectory;
+  /// The web service look-up the window is started with; none by default.
+  NamesLookup* namesLookup = nullptr;
 
  private:
   QTemporaryDir dir_;

@@ -48,6 +48,8 @@ class ScriptedCdDevice : public CdDevice {
     discTitle_ = std::move(disc);
     trackTitles_ = std::move(tracks);
   }
+  /// The table of contents the drive reports (empty: it cannot tell).
+  void setTableOfContents(std::optional<DiscToc> toc) { toc_ = std::move(toc); }
   /// A fixed position (packed TMSF); drops a position source.
   void setPosition(std::optional<uint32_t> tmsf);
   /// Asked on every position request, e.g. to follow a simulated clock; an empty function drops it.
@@ -82,6 +84,7 @@ class ScriptedCdDevice : public CdDevice {
   std::optional<uint32_t> trackLength(uint32_t track) override;
   std::string discTitle() override { return discTitle_; }
   std::vector<std::string> discTrackTitles() override { return trackTitles_; }
+  std::optional<DiscToc> tableOfContents() override { return toc_; }
   std::optional<uint32_t> position() override;
   bool play(uint32_t from, uint32_t to) override;
   bool stop() override;
@@ -96,6 +99,7 @@ class ScriptedCdDevice : public CdDevice {
   std::string name_;
   std::string discTitle_;
   std::vector<std::string> trackTitles_;
+  std::optional<DiscToc> toc_;
   std::shared_ptr<Log> log_ = std::make_shared<Log>();
   bool openResult_ = true;
   bool opened_ = false;

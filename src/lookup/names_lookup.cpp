@@ -1,0 +1,143 @@
+#include "lookup/names_lookup.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <algorithm>
+
+#include "runtime/clock.h"
+#include "runtime/ticker.h"
+
+namespace korbix {
+
+namespace {
+
+constexpr int kHttpOk = 200;
+constexpr int kHttpNotFound = 404;
+constexpr int kHttpUnavailable = 503;
+
+}  // namespace
+
+NamesLookup::NamesLookup(LookupSettings settings, const Clock& clock, Ticker& timer)
+    : settings_(std::move(settings)),
+      clock_(clock),
+      timer_(timer),
+      network_(std::make_unique<QNetworkAccessManager>()) {
+  timer_.setEnabled(false);
+  timer_.setOnTick([this] { onTick(); });
+}
+
+NamesLookup::~NamesLookup() {
+  cancel();
+  timer_.setOnTick({});
+}
+
+QString NamesLookup::userAgent() const {
+  const QString contact = settings_.contact.trimmed();
+  const QString program = QStringLiteral("Korbix/") + settings_.version;
+  return contact.isEmpty() ? program : QStringLiteral("%1 ( %2 )").arg(program, contact);
+}
+
+QUrl NamesLookup::requestUrl(const QString& discId) const {
+  QString base = settings_.baseUrl.trimmed();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  // A disc ID is made of letters, digits and ". _ -" only; it is escaped all the same, so that no
+  // text can change what is asked.
+  return QUrl(base + QStringLiteral("/ws/2/discid/") + QString::fromLatin1(QUrl::toPercentEncoding(discId)) +
+              QStringLiteral("?inc=recordings+artist-credits&fmt=json"));
+}
+
+void NamesLookup::lookUp(const QString& discId, Done done) {
+  cancel();
+  discId_ = discId;
+  done_ = std::move(done);
+  const int64_t wait = sentBefore_ ? lastSentMs_ + kRequestSpacingMs - clock_.nowMs() : 0;
+  if (wait <= 0) {
+    send();
+    return;
+  }
+  phase_ = Phase::Waiting;
+  timer_.setInterval(static_cast<int>(std::min<int64_t>(wait, kRequestSpacingMs)));
+  timer_.setEnabled(true);
+}
+
+void NamesLookup::send() {
+  QNetworkRequest request(requestUrl(discId_));
+  request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+  request.setRawHeader("Accept", "application/json");
+  phase_ = Phase::Asking;
+  sentBefore_ = true;
+  lastSentMs_ = clock_.nowMs();
+  reply_ = network_->get(request);
+  QNetworkReply* reply = reply_;
+  QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { onReply(reply); });
+  timer_.setInterval(std::max(1, settings_.timeoutMs));
+  timer_.setEnabled(true);
+}
+
+void NamesLookup::onTick() {
+  timer_.setEnabled(false);
+  if (phase_ == Phase::Waiting) {
+    send();
+  } else if (phase_ == Phase::Asking) {
+    dropReply();
+    finish({{},
+            QStringLiteral("MusicBrainz did not answer within %1 seconds. Try again later.")
+                .arg((settings_.timeoutMs + 999) / 1000)});
+  }
+}
+
+void NamesLookup::onReply(QNetworkReply* reply) {
+  if (reply != reply_) return;
+  timer_.setEnabled(false);
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const QNetworkReply::NetworkError error = reply->error();
+  const QString errorText = reply->errorString();
+  const QByteArray body = status.isValid() && status.toInt() == kHttpOk ? reply->readAll() : QByteArray();
+  dropReply();
+
+  LookupOutcome outcome;
+  if (!status.isValid()) {
+    // No answer at all: no network, no such host, a refused connection, a failed TLS handshake.
+    outcome.error = QStringLiteral("Cannot reach MusicBrainz at %1: %2").arg(settings_.baseUrl, errorText);
+  } else if (status.toInt() == kHttpNotFound) {
+    outcome.error = QStringLiteral("MusicBrainz does not know this disc (disc ID %1).").arg(discId_);
+  } else if (status.toInt() == kHttpUnavailable) {
+    outcome.error = QStringLiteral("MusicBrainz is busy and asks to wait (HTTP 503). Try again in a moment.");
+  } else if (status.toInt() != kHttpOk || error != QNetworkReply::NoError) {
+    outcome.error = QStringLiteral("MusicBrainz answered with an error (HTTP %1).").arg(status.toInt());
+  } else if (std::optional<std::vector<Release>> releases = releasesOfAnswer(body, discId_); !releases) {
+    outcome.error = QStringLiteral("The answer of MusicBrainz could not be read.");
+  } else if (releases->empty()) {
+    outcome.error = QStringLiteral("MusicBrainz knows no release with this disc (disc ID %1).").arg(discId_);
+  } else {
+    outcome.releases = std::move(*releases);
+  }
+  finish(std::move(outcome));
+}
+
+void NamesLookup::finish(LookupOutcome outcome) {
+  phase_ = Phase::Idle;
+  Done done = std::move(done_);
+  done_ = {};
+  // Last: `done` may start the next look-up.
+  if (done) done(outcome);
+}
+
+void NamesLookup::dropReply() {
+  if (reply_ == nullptr) return;
+  QNetworkReply* reply = reply_;
+  reply_ = nullptr;
+  QObject::disconnect(reply, nullptr, nullptr, nullptr);
+  if (reply->isRunning()) reply->abort();
+  reply->deleteLater();
+}
+
+void NamesLookup::cancel() {
+  timer_.setEnabled(false);
+  dropReply();
+  phase_ = Phase::Idle;
+  done_ = {};
+}
+
+}  // namespace korbix

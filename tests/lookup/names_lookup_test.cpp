@@ -1,0 +1,166 @@
+// The look-up against a web server of the test's own on 127.0.0.1: what it asks, what each kind of
+// answer gives, the time-out and the pace on the simulated clock, and a cancel.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <optional>
+
+#include "disc_id_answers.h"
+#include "lookup/names_lookup.h"
+#include "sim_platform.h"
+#include "stub_http_server.h"
+
+namespace korbix::test {
+namespace {
+
+const QString kDisc = QStringLiteral("49HHV7Eb8UKF3aQiNmu1GR8vKTY-");
+
+class NamesLookupTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.listening()); }
+
+  LookupSettings settings(const QString& url) const {
+    LookupSettings s;
+    s.baseUrl = url;
+    s.contact = QStringLiteral("dj@example.org");
+    s.version = QStringLiteral("9.8.7");
+    s.timeoutMs = 15000;
+    return s;
+  }
+
+  /// Starts a look-up whose outcome lands in `outcome`.
+  void lookUp(NamesLookup& lookup) {
+    outcome.reset();
+    lookup.lookUp(kDisc, [this](const LookupOutcome& o) { outcome = o; });
+  }
+
+  SimClock clock;
+  SimTicker timer{clock};
+  StubHttpServer server{clock};
+  std::optional<LookupOutcome> outcome;
+};
+
+TEST_F(NamesLookupTest, AsksForTheDiscWithItsRecordingsAndArtistsAndNamesItself) {
+  server.answer(
+      200,
+      discIdAnswer(
+          kDisc,
+          {{QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("2001"), {QStringLiteral("One")}}}));
+  NamesLookup lookup(settings(server.baseUrl() + QStringLiteral("/")), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(waitForEvents([&] { return outcome.has_value(); }));
+  ASSERT_EQ(server.requests().size(), 1u);
+  const StubHttpServer::Request& request = server.requests().front();
+  EXPECT_EQ(request.method, "GET");
+  EXPECT_EQ(request.target,
+            "/ws/2/discid/49HHV7Eb8UKF3aQiNmu1GR8vKTY-?inc=recordings+artist-credits&fmt=json");
+  EXPECT_EQ(request.headers.at("user-agent"), "Korbix/9.8.7 ( dj@example.org )");
+  EXPECT_TRUE(outcome->error.isEmpty()) << outcome->error.toStdString();
+  ASSERT_EQ(outcome->releases.size(), 1u);
+  EXPECT_EQ(outcome->releases.front().diskName(), QStringLiteral("A - T"));
+  EXPECT_FALSE(lookup.busy());
+}
+
+TEST_F(NamesLookupTest, WithoutAContactTheUserAgentNamesTheProgramAlone) {
+  LookupSettings s = settings(server.baseUrl());
+  s.contact.clear();
+  EXPECT_EQ(NamesLookup(s, clock, timer).userAgent(), QStringLiteral("Korbix/9.8.7"));
+}
+
+struct Failure {
+  const char* name;
+  int status;
+  QByteArray body;
+  const char* says;  // a piece of the message
+};
+
+void PrintTo(const Failure& failure, std::ostream* out) {
+  *out << failure.name;
+}
+
+class LookupFailures : public NamesLookupTest, public testing::WithParamInterface<Failure> {};
+
+TEST_P(LookupFailures, GiveAClearMessageAndNoReleases) {
+  const Failure& f = GetParam();
+  server.answer(f.status, f.body);
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(waitForEvents([&] { return outcome.has_value(); }));
+  EXPECT_TRUE(outcome->releases.empty());
+  EXPECT_TRUE(outcome->error.contains(QLatin1String(f.says))) << outcome->error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LookupFailures,
+    testing::Values(Failure{"UnknownDisc", 404, R"({"error": "Not Found"})", "does not know this disc"},
+                    Failure{"RateLimited", 503, R"({"error": "slow down"})", "HTTP 503"},
+                    Failure{"ServerError", 500, "oops", "HTTP 500"},
+                    Failure{"MalformedJson", 200, R"({"releases": [{"title": )", "could not be read"},
+                    Failure{"NotJsonAtAll", 200, "<html>maintenance</html>", "could not be read"},
+                    Failure{"NoReleaseHoldsTheDisc", 200, R"({"releases": []})", "knows no release"}));
+
+TEST_F(NamesLookupTest, NoServerIsAMessageThatNamesTheAddress) {
+  const QString url = closedLocalUrl();
+  NamesLookup lookup(settings(url), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(waitForEvents([&] { return outcome.has_value(); }));
+  EXPECT_TRUE(outcome->releases.empty());
+  EXPECT_TRUE(outcome->error.startsWith(QStringLiteral("Cannot reach MusicBrainz at ") + url))
+      << outcome->error.toStdString();
+}
+
+TEST_F(NamesLookupTest, AnAnswerThatNeverComesTimesOutOnTheClock) {
+  server.answerNever();
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(waitForEvents([&] { return !server.requests().empty(); }));
+  clock.advance(14999);
+  EXPECT_FALSE(outcome.has_value());
+  EXPECT_TRUE(lookup.busy());
+  clock.advance(1);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_TRUE(outcome->error.contains(QLatin1String("did not answer within 15 seconds")))
+      << outcome->error.toStdString();
+  EXPECT_FALSE(lookup.busy());
+}
+
+TEST_F(NamesLookupTest, RequestsGoOutAtMostOneASecond) {
+  server.answer(404, "{}");
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(waitForEvents([&] { return outcome.has_value(); }));
+  clock.advance(200);
+  lookUp(lookup);
+  // The clock moves on in small steps while the events run: the second request may only come in
+  // once a second has passed since the first went out.
+  ASSERT_TRUE(waitForEvents([&] {
+    if (clock.nowMs() < 2000) clock.advance(1);  // never near the time-out, however long the wait
+    return outcome.has_value();
+  }));
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, NamesLookup::kRequestSpacingMs);
+  EXPECT_GE(server.requests()[1].atMs, 1000);
+  // After a long pause the next one goes at once.
+  clock.advance(5000);
+  const int64_t asked = clock.nowMs();
+  lookUp(lookup);
+  ASSERT_TRUE(waitForEvents([&] { return outcome.has_value(); }));
+  ASSERT_EQ(server.requests().size(), 3u);
+  EXPECT_EQ(server.requests()[2].atMs, asked);
+}
+
+TEST_F(NamesLookupTest, ACancelledLookUpNeverAnswers) {
+  server.answerNever();
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(waitForEvents([&] { return !server.requests().empty(); }));
+  lookup.cancel();
+  EXPECT_FALSE(lookup.busy());
+  clock.advance(20000);  // past the time-out
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(outcome.has_value());
+}
+
+}  // namespace
+}  // namespace korbix::test
