@@ -76,6 +76,16 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
       if (!value(line.setFile)) return std::nullopt;
     } else if (arg == QLatin1String("--audio-device")) {
       if (!value(line.audioDevice)) return std::nullopt;
+    } else if (arg == QLatin1String("--cue-channels")) {
+      QString text;
+      if (!value(text)) return std::nullopt;
+      // The headphones take the pair after the master's; a device with more pairs than that is rare
+      // enough that another choice is not worth the words.
+      if (text != QLatin1String("3,4")) {
+        error = QStringLiteral("--cue-channels takes 3,4");
+        return std::nullopt;
+      }
+      line.cueChannels = true;
     } else if (arg == QLatin1String("--list-audio-devices")) {
       line.listAudioDevices = true;
     } else if (arg == QLatin1String("--buffer-frames")) {
@@ -117,6 +127,7 @@ QString usageText() {
       "  --render OUT.wav    play the set (backup.cds, or --set FILE) into a WAV file, then exit\n"
       "  --set FILE          the set for --render\n"
       "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
+      "  --cue-channels 3,4  the headphone cue on channels 3 and 4 of the sound device\n"
       "  --list-audio-devices  print the sound devices, then exit\n"
       "  --buffer-frames N   frames per audio buffer\n"
       "  --version           the version, then exit\n"

@@ -15,6 +15,7 @@ class Dialogs;
 class CDDrive;
 class AuxMixer;
 class DiscChanger;
+class AudioEngine;
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {
@@ -40,6 +41,8 @@ struct Services {
   AppOptions options{};
   /// Puts a wanted disc into a drive by itself (a shelf of images); nullptr when there is none.
   DiscChanger* discChanger = nullptr;
+  /// The engine whose cue bus reaches the headphones; nullptr when no output plays it.
+  AudioEngine* cueBus = nullptr;
 };
 
 }  // namespace korbix

@@ -139,9 +139,10 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   DriveSetup setup(line, engine, clock);
   if (line.listDrives) return listDrives(setup);
 
-  SoundOutputChoice sound = openSoundOutput(
-      engine,
-      {line.audioDevice.toStdString(), line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames});
+  PortAudioOptions soundOptions{line.audioDevice.toStdString(),
+                                line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames};
+  soundOptions.cueChannels = line.cueChannels;
+  SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
   RealPump pump;
   QtTicker timer1;
   SoftwareMixer mixer(engine);
@@ -169,6 +170,7 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     services.options.hasCommandLineParameters = line.hasParameters;
     services.options.rescueDirectory = userDataDirectory() + QStringLiteral("/rescued");
     services.discChanger = setup.changer();
+    if (sound.cue) services.cueBus = &engine;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop);

@@ -130,6 +130,38 @@ TEST_F(SoundOutputTest, WithoutAUsableDeviceTheFallbackIsASilentClockAndSaysWhy)
   EXPECT_EQ(engine_.renderedFrames(), rendered);
 }
 
+TEST_F(SoundOutputTest, CueChannelsOpenTheDeviceWithFourChannels) {
+  for (double rate : {0.0, 48000.0}) {
+    SCOPED_TRACE(rate);
+    PortAudioOptions options;
+    options.device = kNullDevice;
+    options.cueChannels = true;
+    options.deviceRate = rate;
+    SoundOutputChoice choice = openSoundOutput(engine_, options);
+    ASSERT_TRUE(choice.output);
+    EXPECT_TRUE(choice.cue);
+    EXPECT_EQ(choice.problem, "");
+    EXPECT_NE(choice.output->name().find("headphones on channels 3 and 4"), std::string::npos)
+        << choice.output->name();
+    engine_.setCueSend(0, true);
+    engine_.play(0, 0, kEnd, kEnd);
+    const uint64_t before = engine_.renderedFrames();
+    ASSERT_TRUE(choice.output->start());
+    EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames() >= before + 20 * 512; }));
+    choice.output->stop();
+    engine_.stop(0);
+  }
+}
+
+TEST(CueInterleave, PutsTheMasterOnChannelsOneAndTwoTheCueOnThreeAndFour) {
+  const float master[] = {1, 2, 3, 4, 5, 6};
+  const float cue[] = {-1, -2, -3, -4, -5, -6};
+  float out[12] = {};
+  PortAudioOutput::interleaveCue(master, cue, out, 3);
+  const float expected[] = {1, 2, -1, -2, 3, 4, -3, -4, 5, 6, -5, -6};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+}
+
 TEST_F(SoundOutputTest, ADeviceChosenByNumberMustExist) {
   std::string whyNot;
   PortAudioOptions options;

@@ -35,6 +35,11 @@ TEST(CommandLine, ReadsEveryOptionWithItsValue) {
   EXPECT_TRUE(line->hasParameters);
 }
 
+TEST(CommandLine, CueChannelsPutTheHeadphonesOnChannelsThreeAndFour) {
+  EXPECT_FALSE(parse({})->cueChannels);
+  EXPECT_TRUE(parse({"--cue-channels", "3,4"})->cueChannels);
+}
+
 TEST(CommandLine, NoArgumentsMeansNoParametersAndTheDefaultCodePage) {
   qunsetenv("KORBIX_CODEPAGE");
   const auto line = parse({});
@@ -60,6 +65,8 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--buffer-frames", "8"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--buffer-frames", "lots"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--screenshot-tab", "Sets"}, "--screenshot-tab takes one of CDPlayer, MixUp, CDLib"},
+      {{"--cue-channels", "1,2"}, "--cue-channels takes 3,4"},
+      {{"--cue-channels"}, "--cue-channels needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

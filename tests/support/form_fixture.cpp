@@ -25,6 +25,7 @@ bool FormFixture::startForm() {
   services->auxVolumes = initVolumes(mixer, hasCommandLineParameters);
   services->options.hasCommandLineParameters = hasCommandLineParameters;
   services->options.rescueDirectory = rescueDirectory;
+  services->cueBus = cueBus;
   form = std::make_unique<TmainForm>(*services);
   return true;
 }

@@ -97,6 +97,8 @@ class FormFixture : public ::testing::Test {
   std::unique_ptr<Services> services;
   std::unique_ptr<TmainForm> form;
   bool hasCommandLineParameters = false;
+  /// The engine whose cue bus the window controls, as when the program has headphones; none: none.
+  AudioEngine* cueBus = nullptr;
   /// Where a save that fails keeps its rescue copies, as the window is started: a folder of the
   /// test's own, created by the first copy.
   QString rescueDirectory;
