@@ -11,6 +11,7 @@
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
+#include "outputs/cue_ring.h"
 
 namespace korbix {
 
@@ -77,11 +78,7 @@ struct PortAudioOutput::Callbacks {
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
     if (!self->resampler_) {
-      if (self->cueChannels()) {
-        self->renderWithCue(out, static_cast<int>(frames));
-      } else {
-        self->engine_.render(out, static_cast<int>(frames));
-      }
+      self->renderPiece(out, static_cast<int>(frames));
       return paContinue;
     }
     // The resampler allocates only while its internal buffers grow to their working size, in the
@@ -95,11 +92,7 @@ struct PortAudioOutput::Callbacks {
   static size_t pull(void* user, soxr_in_t* data, size_t requested) {
     auto* self = static_cast<PortAudioOutput*>(user);
     const size_t n = std::clamp<size_t>(requested, 1, kPullFrames);
-    if (self->cueChannels()) {
-      self->renderWithCue(self->pullBuffer_.get(), static_cast<int>(n));
-    } else {
-      self->engine_.render(self->pullBuffer_.get(), static_cast<int>(n));
-    }
+    self->renderPiece(self->pullBuffer_.get(), static_cast<int>(n));
     *data = self->pullBuffer_.get();
     return n;
   }
@@ -112,6 +105,33 @@ void PortAudioOutput::interleaveCue(const float* master, const float* cue, float
     out[4 * i + 2] = cue[2 * i];
     out[4 * i + 3] = cue[2 * i + 1];
   }
+}
+
+void PortAudioOutput::renderPiece(float* out, int frames) {
+  if (cueChannels()) {
+    renderWithCue(out, frames);
+    return;
+  }
+  if (cueRing_ == nullptr) {
+    engine_.render(out, frames);
+    return;
+  }
+  for (int done = 0; done < frames;) {
+    const int n = std::min(frames - done, static_cast<int>(kPullFrames));
+    engine_.render(out + static_cast<ptrdiff_t>(done) * kChannels, cuePiece_.get(), n);
+    cueRing_->push(cuePiece_.get(), static_cast<size_t>(n));
+    done += n;
+  }
+}
+
+void PortAudioOutput::setCueRing(CueRing* ring) {
+  if (!cuePiece_) cuePiece_ = std::make_unique<float[]>(kPullFrames * kChannels);
+  cueRing_ = ring;
+}
+
+int PortAudioOutput::findOutputDevice(const std::string& wanted, std::string* whyNot) {
+  const PaDeviceIndex device = findDevice(wanted, whyNot);
+  return device == paNoDevice ? -1 : device;
 }
 
 void PortAudioOutput::renderWithCue(float* out, int frames) {

@@ -1,10 +1,34 @@
 #include "outputs/sound_output.h"
 
+#include "outputs/cue_device_output.h"
 #include "outputs/null_output.h"
 
 namespace korbix {
 
+namespace {
+
+const char* const kMasterAlone = ". The master plays on its own.";
+
+/// The master on its device, the headphones on theirs; either alone when the other cannot be had.
+SoundOutputChoice openWithCueDevice(AudioEngine& engine, const PortAudioOptions& options) {
+  std::string cueWhyNot;
+  std::unique_ptr<CueDeviceOutput> cue =
+      CueDeviceOutput::open(options.cueDevice, options.framesPerBuffer, &cueWhyNot);
+  std::string whyNot;
+  std::unique_ptr<PortAudioOutput> master = PortAudioOutput::open(engine, options, &whyNot);
+  if (!master) {
+    return {std::make_unique<NullOutput>(engine, options.framesPerBuffer),
+            "No sound: " + whyNot + ". The CD drives play on silently.", false};
+  }
+  if (!cue) return {std::move(master), "No headphone cue: " + cueWhyNot + kMasterAlone, false};
+  master->setCueRing(&cue->ring());
+  return {std::make_unique<MasterWithCueOutput>(std::move(master), std::move(cue)), {}, true};
+}
+
+}  // namespace
+
 SoundOutputChoice openSoundOutput(AudioEngine& engine, const PortAudioOptions& options) {
+  if (!options.cueDevice.empty()) return openWithCueDevice(engine, options);
   std::string whyNot;
   if (options.cueChannels) {
     if (auto card = PortAudioOutput::open(engine, options, &whyNot)) return {std::move(card), {}, true};
@@ -13,7 +37,7 @@ SoundOutputChoice openSoundOutput(AudioEngine& engine, const PortAudioOptions& o
     masterOnly.cueChannels = false;
     std::string masterWhyNot;
     if (auto card = PortAudioOutput::open(engine, masterOnly, &masterWhyNot))
-      return {std::move(card), "No headphone cue: " + whyNot + ". The master plays on its own.", false};
+      return {std::move(card), "No headphone cue: " + whyNot + kMasterAlone, false};
     whyNot = masterWhyNot;
   } else if (auto card = PortAudioOutput::open(engine, options, &whyNot)) {
     return {std::move(card), {}};

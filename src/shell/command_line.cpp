@@ -86,6 +86,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
         return std::nullopt;
       }
       line.cueChannels = true;
+    } else if (arg == QLatin1String("--cue-device")) {
+      if (!value(line.cueDevice)) return std::nullopt;
     } else if (arg == QLatin1String("--list-audio-devices")) {
       line.listAudioDevices = true;
     } else if (arg == QLatin1String("--buffer-frames")) {
@@ -101,6 +103,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
       error = QStringLiteral("unknown option %1").arg(arg);
       return std::nullopt;
     }
+  }
+  if (line.cueChannels && !line.cueDevice.isEmpty()) {
+    error = QStringLiteral("--cue-channels and --cue-device exclude each other");
+    return std::nullopt;
   }
   return line;
 }
@@ -128,6 +134,7 @@ QString usageText() {
       "  --set FILE          the set for --render\n"
       "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
       "  --cue-channels 3,4  the headphone cue on channels 3 and 4 of the sound device\n"
+      "  --cue-device DEV    the headphone cue on a sound device of its own\n"
       "  --list-audio-devices  print the sound devices, then exit\n"
       "  --buffer-frames N   frames per audio buffer\n"
       "  --version           the version, then exit\n"

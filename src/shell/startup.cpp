@@ -142,6 +142,7 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   PortAudioOptions soundOptions{line.audioDevice.toStdString(),
                                 line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames};
   soundOptions.cueChannels = line.cueChannels;
+  soundOptions.cueDevice = line.cueDevice.toStdString();
   SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
   RealPump pump;
   QtTicker timer1;

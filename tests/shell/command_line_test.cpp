@@ -35,9 +35,10 @@ TEST(CommandLine, ReadsEveryOptionWithItsValue) {
   EXPECT_TRUE(line->hasParameters);
 }
 
-TEST(CommandLine, CueChannelsPutTheHeadphonesOnChannelsThreeAndFour) {
+TEST(CommandLine, TheHeadphonesGoOnChannelsThreeAndFourOrOnADeviceOfTheirOwn) {
   EXPECT_FALSE(parse({})->cueChannels);
   EXPECT_TRUE(parse({"--cue-channels", "3,4"})->cueChannels);
+  EXPECT_EQ(parse({"--cue-device", "USB headset"})->cueDevice, "USB headset");
 }
 
 TEST(CommandLine, NoArgumentsMeansNoParametersAndTheDefaultCodePage) {
@@ -67,6 +68,9 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--screenshot-tab", "Sets"}, "--screenshot-tab takes one of CDPlayer, MixUp, CDLib"},
       {{"--cue-channels", "1,2"}, "--cue-channels takes 3,4"},
       {{"--cue-channels"}, "--cue-channels needs a value"},
+      {{"--cue-device"}, "--cue-device needs a value"},
+      {{"--cue-channels", "3,4", "--cue-device", "usb"},
+       "--cue-channels and --cue-device exclude each other"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
