@@ -139,8 +139,9 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   DriveSetup setup(line, engine, clock);
   if (line.listDrives) return listDrives(setup);
 
-  PortAudioOptions soundOptions{line.audioDevice.toStdString(),
-                                line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames};
+  PortAudioOptions soundOptions;
+  soundOptions.device = line.audioDevice.toStdString();
+  soundOptions.framesPerBuffer = line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames;
   soundOptions.cueChannels = line.cueChannels;
   soundOptions.cueDevice = line.cueDevice.toStdString();
   SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
