@@ -39,6 +39,7 @@ DeckControls::DeckControls(const DeckControlsContext& context) : context_(contex
     QObject::connect(play, &SpeedButton::clicked, play, [this, play] { sb1Click(play); });
     ListBox* tracks = h.tracks;
     QObject::connect(tracks, &ListBox::doubleClicked, tracks, [this, tracks] { sb1Click(tracks); });
+    QObject::connect(tracks, &ListBox::enterPressed, tracks, [this, tracks] { sb1Click(tracks); });
     SpeedButton* pause = h.pause;
     QObject::connect(pause, &SpeedButton::clicked, pause, [this, pause] { sb2Click(pause); });
     SpeedButton* stop = h.stop;

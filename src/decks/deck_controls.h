@@ -19,7 +19,7 @@ struct DeckHands {
   SpeedButton* pause = nullptr;  // "II"
   SpeedButton* stop = nullptr;   // "ST"
   SpeedButton* eject = nullptr;  // "EJ"
-  /// The track list: a double-click plays the selected track.
+  /// The track list: a double-click, or Enter, plays the selected track.
   ListBox* tracks = nullptr;
   /// The thumb on the position bar, dragged to seek.
   Label* thumb = nullptr;
@@ -59,7 +59,7 @@ class DeckControls {
   /// Binds the handlers to the controls.
   explicit DeckControls(const DeckControlsContext& context);
 
-  /// "PL" and the double-click on a track list: plays the selected track to the end of the disc.
+  /// "PL", and the double-click or Enter on a track list: plays the selected track to the end of the disc.
   void sb1Click(QObject* sender);
   /// "II": pauses, or resumes a paused drive.
   void sb2Click(QObject* sender);

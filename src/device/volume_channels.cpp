@@ -91,6 +91,11 @@ void VolumeChannels::setChannelLevel(int channel, int level) {
   if (c.trackBar != nullptr) c.trackBar->setValue(kMaxLevel - levelOf(c.volume));
 }
 
+int VolumeChannels::channelLevel(int channel) const {
+  if (channel < 0 || channel >= kChannelCount) return 0;
+  return levelOf(context_.channels[channel].volume);
+}
+
 void VolumeChannels::showChannelLevel(int channel) {
   if (channel < 0 || channel >= kChannelCount) return;
   tVolumeChannel& c = context_.channels[channel];

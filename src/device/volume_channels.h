@@ -47,6 +47,8 @@ class VolumeChannels {
   /// Sets the channel to `level` (0-255) if it differs, and puts its slider at 255 minus the level
   /// read back.
   void setChannelLevel(int channel, int level);
+  /// The channel's level (0-255) as its device last reported it; 0 for no such channel.
+  int channelLevel(int channel) const;
   void TrackBar2Change(QObject* sender);
   /// Reads the channel's volume back from its device (which may have changed it by itself, as the
   /// engine does when it follows an envelope) and puts the slider there.

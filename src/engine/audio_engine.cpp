@@ -35,7 +35,9 @@ AudioEngine::Voice::Voice(DiscReader::Mode mode) : feed(kFeedCapacityFrames), re
 AudioEngine::AudioEngine(DiscReader::Mode mode)
     : mode_(mode),
       samples_(std::make_unique<int16_t[]>(kBlockFrames * kChannels)),
-      gains_(std::make_unique<float[]>(kBlockFrames)) {
+      gains_(std::make_unique<float[]>(kBlockFrames)),
+      cueGains_(std::make_unique<float[]>(kBlockFrames)),
+      cueSum_(std::make_unique<float[]>(kBlockFrames * kChannels)) {
   rtCheckMayBlock("AudioEngine::AudioEngine");
   for (auto& voice : voices_) voice = std::make_unique<Voice>(mode);
   for (auto& word : volumeWords_) word.store(kFullVolume);
@@ -275,6 +277,20 @@ uint32_t AudioEngine::volumeWord(int channel) const {
   return volumeWords_[channel].load(std::memory_order_relaxed);
 }
 
+void AudioEngine::setCueSend(int voice, bool on) {
+  cueSends_[voice].store(on, std::memory_order_relaxed);
+}
+
+bool AudioEngine::cueSend(int voice) const {
+  return cueSends_[voice].load(std::memory_order_relaxed);
+}
+
+void AudioEngine::setCueMix(float blend, float level) {
+  // NaN fails both comparisons of clamp's contract: it counts as 0.
+  cueBlend_.store(blend >= 0.0f ? std::min(blend, 1.0f) : 0.0f, std::memory_order_relaxed);
+  cueLevel_.store(level >= 0.0f ? std::min(level, 1.0f) : 0.0f, std::memory_order_relaxed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Render side. Everything below runs on the render thread (or on the control thread while no
 // output renders) and follows the real-time rules stated at render().
@@ -333,6 +349,10 @@ void AudioEngine::publish(int voice) {
 }
 
 void AudioEngine::render(float* out, int frames) {
+  render(out, nullptr, frames);
+}
+
+void AudioEngine::render(float* out, float* cue, int frames) {
   // Real-time: with a sound card this is the device's callback. No lock, no allocation, no I/O, no
   // logging, no waiting: only atomics, the lock-free queues and the buffers made with the engine.
   // Marked in synchronous mode too, so that the whole test suite, which renders that way, checks
@@ -343,7 +363,8 @@ void AudioEngine::render(float* out, int frames) {
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlockFrames, frames - done);
     blockStart_ = passStart + done;
-    renderBlock(out + static_cast<ptrdiff_t>(done) * kChannels, n);
+    const ptrdiff_t at = static_cast<ptrdiff_t>(done) * kChannels;
+    renderBlock(out + at, cue != nullptr ? cue + at : nullptr, n);
     done += n;
   }
   // The one tap point: what the master plays, as it leaves the engine.
@@ -423,8 +444,10 @@ void AudioEngine::countFramesPastEnd(int voice, int64_t silentFrames) {
   }
 }
 
-void AudioEngine::renderBlock(float* out, int frames) {
+void AudioEngine::renderBlock(float* out, float* cue, int frames) {
   std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * kChannels);
+  float* const cueSum = cue != nullptr ? cueSum_.get() : nullptr;
+  if (cueSum != nullptr) std::memset(cueSum, 0, sizeof(float) * static_cast<size_t>(frames) * kChannels);
   bool sounded = false;
   // A voice armed on the other goes second, so that it can start on the very sample at which the
   // other passes the arm's point in this block.
@@ -439,8 +462,9 @@ void AudioEngine::renderBlock(float* out, int frames) {
     }
     const int n = frames - offset;
     float* mix = out + static_cast<ptrdiff_t>(offset) * kChannels;
+    float* cueMix = cueSum != nullptr ? cueSum + static_cast<ptrdiff_t>(offset) * kChannels : nullptr;
     if (synchronous()) feedVoiceNow(voice, n);
-    sounded = renderFollowing(voice, mix, n, blockStart_ + offset) || sounded;
+    sounded = renderFollowing(voice, mix, cueMix, n, blockStart_ + offset) || sounded;
   }
   // After both: an arm fired in this block measured the watched voice's end as of the block's start.
   for (int voice = 0; voice < kVoices; ++voice)
@@ -461,7 +485,24 @@ void AudioEngine::renderBlock(float* out, int frames) {
       out[2 * i + 1] *= gains_[i];
     }
   }
+  if (cue != nullptr) mixCue(out, cue, frames);
   for (int voice = 0; voice < kVoices; ++voice) publish(voice);
+}
+
+void AudioEngine::mixCue(const float* master, float* cue, int frames) {
+  // The master is read as it is heard, after its gain; the sends as they come off the discs. Both
+  // glide to a new setting, as every other gain does, so turning a knob never clicks.
+  cueBlendRamp_.aim(cueBlend_.load(std::memory_order_relaxed));
+  cueLevelRamp_.aim(cueLevel_.load(std::memory_order_relaxed));
+  float* const blend = gains_.get();
+  float* const level = cueGains_.get();
+  cueBlendRamp_.fill(blend, frames);
+  cueLevelRamp_.fill(level, frames);
+  const float* sends = cueSum_.get();
+  for (int i = 0; i < 2 * frames; ++i) {
+    const int f = i / 2;
+    cue[i] = level[f] * ((1.0f - blend[f]) * sends[i] + blend[f] * master[i]);
+  }
 }
 
 void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
@@ -474,9 +515,9 @@ void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
   if (level) volumeWords_[voice].store(volumeWordOfLevel(*level), std::memory_order_relaxed);
 }
 
-bool AudioEngine::renderFollowing(int voice, float* mix, int frames, int64_t at) {
+bool AudioEngine::renderFollowing(int voice, float* mix, float* cueMix, int frames, int64_t at) {
   const VoiceRt& rt = voices_[voice]->rt;
-  if (!rt.follow.on) return renderVoice(voice, mix, frames, at);
+  if (!rt.follow.on) return renderVoice(voice, mix, cueMix, frames, at);
   bool sounded = false;
   for (int done = 0; done < frames;) {
     const int64_t from = currentFrame(voice);
@@ -484,20 +525,26 @@ bool AudioEngine::renderFollowing(int voice, float* mix, int frames, int64_t at)
     // Up to the end of the sector, whose level is the one just set.
     const int64_t sectorEnd = (frameToSector(from) + 1) * kSamplesPerSector;
     const int n = static_cast<int>(std::min<int64_t>(frames - done, sectorEnd - from));
-    sounded = renderVoice(voice, mix + static_cast<ptrdiff_t>(done) * kChannels, n, at + done) || sounded;
+    const ptrdiff_t offset = static_cast<ptrdiff_t>(done) * kChannels;
+    sounded = renderVoice(voice, mix + offset, cueMix != nullptr ? cueMix + offset : nullptr, n, at + done) ||
+              sounded;
     done += n;
     if (currentFrame(voice) == from) break;  // stopped, waiting or short of audio: nothing more moves
   }
   return sounded;
 }
 
-bool AudioEngine::renderVoice(int voice, float* mix, int frames, int64_t at) {
+bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, int64_t at) {
   Voice& v = *voices_[voice];
   VoiceRt& rt = v.rt;
   rt.inSegment = v.feed.enter(rt.generation);  // also steps over stale audio of a stopped voice
   const float gain = gainFromVolumeWord(volumeWords_[voice].load(std::memory_order_relaxed));
+  const float cueGain = cueSends_[voice].load(std::memory_order_relaxed) ? 1.0f : 0.0f;
   // A voice that has not begun to sound can take a new gain at once.
-  if (!rt.playing || !rt.inSegment || !rt.started) rt.gain.snap(gain);
+  if (!rt.playing || !rt.inSegment || !rt.started) {
+    rt.gain.snap(gain);
+    rt.cueGain.snap(cueGain);
+  }
   if (!rt.playing || !rt.inSegment) return false;  // stopped, or waiting for a reposition's first audio
 
   const int64_t wanted = std::min<int64_t>(frames, rt.toFrame - v.feed.discFrame());
@@ -512,6 +559,16 @@ bool AudioEngine::renderVoice(int voice, float* mix, int frames, int64_t at) {
       const float g = gains_[i] * kSampleScale;
       mix[2 * i] += static_cast<float>(s[2 * i]) * g;
       mix[2 * i + 1] += static_cast<float>(s[2 * i + 1]) * g;
+    }
+    if (cueMix != nullptr) {
+      // A pass of its own, so that the master's arithmetic is the same with or without a cue bus.
+      rt.cueGain.aim(cueGain);
+      rt.cueGain.fill(cueGains_.get(), static_cast<int>(got));
+      for (int64_t i = 0; i < got; ++i) {
+        const float g = cueGains_[i] * kSampleScale;
+        cueMix[2 * i] += static_cast<float>(s[2 * i]) * g;
+        cueMix[2 * i + 1] += static_cast<float>(s[2 * i + 1]) * g;
+      }
     }
   }
   // Short of audio before "to": the reader has fallen behind. The voice stays where it is, so what

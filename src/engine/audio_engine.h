@@ -120,6 +120,17 @@ class AudioEngine {
   /// Thread-safe, non-blocking. The word last set, exactly.
   uint32_t volumeWord(int channel) const;
 
+  // --- the cue bus (headphones); any thread, lock-free ---
+
+  /// Thread-safe, non-blocking. Sends the voice to the cue bus, or takes it off. The send is taken
+  /// before the voice's channel volume, so a deck is heard in the headphones while its channel is
+  /// still closed. The master mix never changes by it.
+  void setCueSend(int voice, bool on);
+  bool cueSend(int voice) const;
+  /// Thread-safe, non-blocking. What the cue bus plays: `blend` 0 is the cue sends alone, 1 the
+  /// master alone, in between a mix of both; the whole at `level` (0 to 1). Out of range: clamped.
+  void setCueMix(float blend, float level);
+
   // --- counters; any thread, lock-free ---
 
   /// Thread-safe, non-blocking. Render passes in which a playing voice ran out of buffered audio.
@@ -145,6 +156,10 @@ class AudioEngine {
   /// Debug and sanitizer builds check these rules while running: a call that may block, made from
   /// here, aborts with its name (realtime_check.h).
   void render(float* out, int frames);
+  /// Render thread. As render(out, frames), and the cue bus of the same samples, from the same
+  /// clock, into `cue` (interleaved stereo float, `frames` frames): `out` is exactly what
+  /// render(out, frames) would give. `cue` may be null: no cue bus then.
+  void render(float* out, float* cue, int frames);
 
   /// Control thread, by the real-time outputs: true from just before the first callback can run
   /// until after the last one has returned. While false, the control thread takes up its commands
@@ -211,6 +226,7 @@ class AudioEngine {
     int64_t framesPastEnd = 0;
     Follow follow;
     GainRamp gain;
+    GainRamp cueGain{0.0f};  // the voice's cue send: 1 sent, 0 not
   };
 
   // Control-thread state of one voice.
@@ -261,11 +277,14 @@ class AudioEngine {
   void takeCommands();
   void apply(const Command& command);
   void publish(int voice);
-  void renderBlock(float* out, int frames);
-  // True when the voice sounded; `at` is the engine frame of mix[0].
-  bool renderVoice(int voice, float* mix, int frames, int64_t at);
+  void renderBlock(float* out, float* cue, int frames);
+  // True when the voice sounded; `at` is the engine frame of mix[0]. Adds the voice to `cueMix` too
+  // (before its channel gain) when that is not null: the cue sends of the block.
+  bool renderVoice(int voice, float* mix, float* cueMix, int frames, int64_t at);
   // renderVoice, sector by sector while the voice follows an envelope, its level set at each.
-  bool renderFollowing(int voice, float* mix, int frames, int64_t at);
+  bool renderFollowing(int voice, float* mix, float* cueMix, int frames, int64_t at);
+  // The cue bus of a block from its cue sends and its finished master mix.
+  void mixCue(const float* master, float* cue, int frames);
   void setFollowedLevel(int voice, int64_t frame);
   // Starts an armed voice if the voice it watches, rendered from `watchFrom` in this block, has reached
   // the arm's point: the offset in the block of its first frame, or -1.
@@ -292,9 +311,17 @@ class AudioEngine {
   std::atomic<bool> tapBusy_{false};  // a render pass holds the tap it loaded
   int64_t blockStart_ = 0;            // render thread: the engine frame of the block's first frame
 
+  std::array<std::atomic<bool>, kVoices> cueSends_{};
+  std::atomic<float> cueBlend_{0.0f};
+  std::atomic<float> cueLevel_{1.0f};
+  GainRamp cueBlendRamp_{0.0f};
+  GainRamp cueLevelRamp_{1.0f};
+
   // Render-thread scratch.
   std::unique_ptr<int16_t[]> samples_;
   std::unique_ptr<float[]> gains_;
+  std::unique_ptr<float[]> cueGains_;
+  std::unique_ptr<float[]> cueSum_;
 };
 
 }  // namespace korbix

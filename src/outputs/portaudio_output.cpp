@@ -11,6 +11,7 @@
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
+#include "outputs/cue_ring.h"
 
 namespace korbix {
 
@@ -77,24 +78,71 @@ struct PortAudioOutput::Callbacks {
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
     if (!self->resampler_) {
-      self->engine_.render(out, static_cast<int>(frames));
+      self->renderPiece(out, static_cast<int>(frames));
       return paContinue;
     }
     // The resampler allocates only while its internal buffers grow to their working size, in the
     // first callbacks; from then on this is allocation-free.
     const size_t made = soxr_output(self->resampler_, out, frames);
-    if (made < frames) std::memset(out + made * kChannels, 0, (frames - made) * kChannels * sizeof(float));
+    const size_t channels = static_cast<size_t>(self->channels_);
+    if (made < frames) std::memset(out + made * channels, 0, (frames - made) * channels * sizeof(float));
     return paContinue;
   }
 
   static size_t pull(void* user, soxr_in_t* data, size_t requested) {
     auto* self = static_cast<PortAudioOutput*>(user);
     const size_t n = std::clamp<size_t>(requested, 1, kPullFrames);
-    self->engine_.render(self->pullBuffer_.get(), static_cast<int>(n));
+    self->renderPiece(self->pullBuffer_.get(), static_cast<int>(n));
     *data = self->pullBuffer_.get();
     return n;
   }
 };
+
+void PortAudioOutput::interleaveCue(const float* master, const float* cue, float* out, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    out[4 * i] = master[2 * i];
+    out[4 * i + 1] = master[2 * i + 1];
+    out[4 * i + 2] = cue[2 * i];
+    out[4 * i + 3] = cue[2 * i + 1];
+  }
+}
+
+void PortAudioOutput::renderPiece(float* out, int frames) {
+  if (cueChannels()) {
+    renderWithCue(out, frames);
+    return;
+  }
+  if (cueRing_ == nullptr) {
+    engine_.render(out, frames);
+    return;
+  }
+  for (int done = 0; done < frames;) {
+    const int n = std::min(frames - done, static_cast<int>(kPullFrames));
+    engine_.render(out + static_cast<ptrdiff_t>(done) * kChannels, cuePiece_.get(), n);
+    cueRing_->push(cuePiece_.get(), static_cast<size_t>(n));
+    done += n;
+  }
+}
+
+void PortAudioOutput::setCueRing(CueRing* ring) {
+  if (!cuePiece_) cuePiece_ = std::make_unique<float[]>(kPullFrames * kChannels);
+  cueRing_ = ring;
+}
+
+int PortAudioOutput::findOutputDevice(const std::string& wanted, std::string* whyNot) {
+  const PaDeviceIndex device = findDevice(wanted, whyNot);
+  return device == paNoDevice ? -1 : device;
+}
+
+void PortAudioOutput::renderWithCue(float* out, int frames) {
+  for (int done = 0; done < frames;) {
+    const int n = std::min(frames - done, static_cast<int>(kPullFrames));
+    engine_.render(masterPiece_.get(), cuePiece_.get(), n);
+    interleaveCue(masterPiece_.get(), cuePiece_.get(), out + static_cast<ptrdiff_t>(done) * kCueChannelCount,
+                  n);
+    done += n;
+  }
+}
 
 PortAudioOutput::PortAudioOutput(AudioEngine& engine, std::unique_ptr<PortAudioSession> session)
     : engine_(engine), session_(std::move(session)) {}
@@ -110,6 +158,11 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, cons
   const PaDeviceIndex device = findDevice(options.device, &reason);
   std::unique_ptr<PortAudioOutput> output(new PortAudioOutput(engine, std::move(session)));
   const int framesPerBuffer = options.framesPerBuffer > 0 ? options.framesPerBuffer : 512;
+  if (options.cueChannels) {
+    output->channels_ = kCueChannelCount;
+    output->masterPiece_ = std::make_unique<float[]>(kPullFrames * kChannels);
+    output->cuePiece_ = std::make_unique<float[]>(kPullFrames * kChannels);
+  }
   if (device == paNoDevice || !output->openStream(device, options.deviceRate, framesPerBuffer, &reason)) {
     if (whyNot) *whyNot = reason;
     return nullptr;
@@ -121,7 +174,7 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
   const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
   PaStreamParameters params{};
   params.device = device;
-  params.channelCount = kChannels;
+  params.channelCount = channels_;
   params.sampleFormat = paFloat32;
   // At least two buffers of latency, so a callback that comes a little late still finds room.
   params.suggestedLatency = std::max(info->defaultLowOutputLatency, 2.0 * framesPerBuffer / kSampleRate);
@@ -132,18 +185,23 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
   }
   deviceRate_ = rate;
   const std::string label = std::string(Pa_GetHostApiInfo(info->hostApi)->name) + ": " + info->name;
+  if (info->maxOutputChannels < channels_) {
+    *whyNot = "the sound device " + label + " has no channels 3 and 4";
+    return false;
+  }
 
   if (rate != kSampleRate) {
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);  // no worker threads in a callback
-    resampler_ = soxr_create(kSampleRate, rate, kChannels, &error, &io, &quality, &runtime);
+    resampler_ =
+        soxr_create(kSampleRate, rate, static_cast<unsigned>(channels_), &error, &io, &quality, &runtime);
     if (!resampler_) {
       *whyNot = "the sound cannot be resampled for " + label + " (" + error + ")";
       return false;
     }
-    pullBuffer_ = std::make_unique<float[]>(kPullFrames * kChannels);
+    pullBuffer_ = std::make_unique<float[]>(kPullFrames * static_cast<size_t>(channels_));
     soxr_set_input_fn(resampler_, &Callbacks::pull, this, kPullFrames);
   }
 
@@ -157,6 +215,7 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
   }
   name_ = label;
   if (rate != kSampleRate) name_ += " at " + std::to_string(static_cast<int>(rate)) + " Hz";
+  if (cueChannels()) name_ += ", headphones on channels 3 and 4";
   return true;
 }
 

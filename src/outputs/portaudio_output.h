@@ -14,6 +14,7 @@ typedef void PaStream;
 namespace korbix {
 
 class AudioEngine;
+class CueRing;
 
 struct PortAudioOptions {
   /// Empty: the default output device. Otherwise a device index in decimal, a device's full name,
@@ -24,6 +25,11 @@ struct PortAudioOptions {
   /// 0: 44.1 kHz when the device takes it, else the device's own rate. Any other rate forces that
   /// rate (the mix is then resampled).
   double deviceRate = 0;
+  /// Opens the device with four channels: the master on 1 and 2, the engine's cue bus (the
+  /// headphones) on 3 and 4.
+  bool cueChannels = false;
+  /// The headphones on a device of their own, named as `device` is; empty: none.
+  std::string cueDevice;
 };
 
 /// The engine played through a sound card with PortAudio. The mix is 44.1 kHz; a device that does
@@ -45,6 +51,19 @@ class PortAudioOutput : public AudioOutput {
 
   double deviceRate() const { return deviceRate_; }
   bool resampling() const { return resampler_ != nullptr; }
+  /// True when the device plays the cue bus on its channels 3 and 4.
+  bool cueChannels() const { return channels_ == kCueChannelCount; }
+
+  /// Control thread, before start(). Puts the engine's cue bus into `ring` on every callback, for
+  /// the headphones on a device of their own; null: no cue bus.
+  void setCueRing(CueRing* ring);
+
+  /// Control thread. The index of the output device `wanted` names (as PortAudioOptions::device
+  /// does), or -1 with the reason. PortAudio must be initialised.
+  static int findOutputDevice(const std::string& wanted, std::string* whyNot);
+
+  /// Four-channel frames from the master's and the cue bus's stereo frames.
+  static void interleaveCue(const float* master, const float* cue, float* out, int frames);
   /// Thread-safe, non-blocking. Callbacks run so far.
   uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
   /// Thread-safe, non-blocking. Callbacks for which the device reported that it had run dry.
@@ -55,13 +74,25 @@ class PortAudioOutput : public AudioOutput {
   friend struct Callbacks;
 
   PortAudioOutput(AudioEngine& engine, std::unique_ptr<PortAudioSession> session);
+  static constexpr int kCueChannelCount = 4;
+
   bool openStream(int device, double rate, int framesPerBuffer, std::string* whyNot);
+  /// Render thread. Master and cue bus of `frames` frames into four-channel `out`.
+  void renderWithCue(float* out, int frames);
+  /// Render thread. The master of `frames` frames into `out`, as the device or the resampler takes
+  /// it, and the cue bus wherever it goes.
+  void renderPiece(float* out, int frames);
 
   AudioEngine& engine_;
   std::unique_ptr<PortAudioSession> session_;
   PaStream* stream_ = nullptr;
   soxr* resampler_ = nullptr;
   std::unique_ptr<float[]> pullBuffer_;
+  int channels_ = 2;
+  // The master's and the cue bus's pieces, before they are interleaved.
+  std::unique_ptr<float[]> masterPiece_;
+  std::unique_ptr<float[]> cuePiece_;
+  CueRing* cueRing_ = nullptr;
   double deviceRate_ = 0;
   std::string name_;
   bool running_ = false;

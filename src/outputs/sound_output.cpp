@@ -1,12 +1,47 @@
 #include "outputs/sound_output.h"
 
+#include "outputs/cue_device_output.h"
 #include "outputs/null_output.h"
 
 namespace korbix {
 
-SoundOutputChoice openSoundOutput(AudioEngine& engine, const PortAudioOptions& options) {
+namespace {
+
+const char* const kMasterAlone = ". The master plays on its own.";
+
+/// The master on its device, the headphones on theirs; either alone when the other cannot be had.
+SoundOutputChoice openWithCueDevice(AudioEngine& engine, const PortAudioOptions& options) {
+  std::string cueWhyNot;
+  std::unique_ptr<CueDeviceOutput> cue =
+      CueDeviceOutput::open(options.cueDevice, options.framesPerBuffer, &cueWhyNot);
   std::string whyNot;
-  if (auto card = PortAudioOutput::open(engine, options, &whyNot)) return {std::move(card), {}};
+  std::unique_ptr<PortAudioOutput> master = PortAudioOutput::open(engine, options, &whyNot);
+  if (!master) {
+    return {std::make_unique<NullOutput>(engine, options.framesPerBuffer),
+            "No sound: " + whyNot + ". The CD drives play on silently.", false};
+  }
+  if (!cue) return {std::move(master), "No headphone cue: " + cueWhyNot + kMasterAlone, false};
+  master->setCueRing(&cue->ring());
+  return {std::make_unique<MasterWithCueOutput>(std::move(master), std::move(cue)), {}, true};
+}
+
+}  // namespace
+
+SoundOutputChoice openSoundOutput(AudioEngine& engine, const PortAudioOptions& options) {
+  if (!options.cueDevice.empty()) return openWithCueDevice(engine, options);
+  std::string whyNot;
+  if (options.cueChannels) {
+    if (auto card = PortAudioOutput::open(engine, options, &whyNot)) return {std::move(card), {}, true};
+    // The headphones are a help to the DJ; the master is the show, and it goes on without them.
+    PortAudioOptions masterOnly = options;
+    masterOnly.cueChannels = false;
+    std::string masterWhyNot;
+    if (auto card = PortAudioOutput::open(engine, masterOnly, &masterWhyNot))
+      return {std::move(card), "No headphone cue: " + whyNot + kMasterAlone, false};
+    whyNot = masterWhyNot;
+  } else if (auto card = PortAudioOutput::open(engine, options, &whyNot)) {
+    return {std::move(card), {}};
+  }
   return {std::make_unique<NullOutput>(engine, options.framesPerBuffer),
           "No sound: " + whyNot + ". The CD drives play on silently."};
 }

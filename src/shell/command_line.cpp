@@ -106,6 +106,18 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
       if (!value(line.setFile)) return std::nullopt;
     } else if (arg == QLatin1String("--audio-device")) {
       if (!value(line.audioDevice)) return std::nullopt;
+    } else if (arg == QLatin1String("--cue-channels")) {
+      QString text;
+      if (!value(text)) return std::nullopt;
+      // The headphones take the pair after the master's; a device with more pairs than that is rare
+      // enough that another choice is not worth the words.
+      if (text != QLatin1String("3,4")) {
+        error = QStringLiteral("--cue-channels takes 3,4");
+        return std::nullopt;
+      }
+      line.cueChannels = true;
+    } else if (arg == QLatin1String("--cue-device")) {
+      if (!value(line.cueDevice)) return std::nullopt;
     } else if (arg == QLatin1String("--list-audio-devices")) {
       line.listAudioDevices = true;
     } else if (arg == QLatin1String("--buffer-frames")) {
@@ -138,6 +150,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
   if (!isWebAddress(line.musicBrainzUrl)) {
     error =
         QStringLiteral("--musicbrainz-url (or KORBIX_MUSICBRAINZ_URL) takes an http:// or https:// address");
+    return std::nullopt;
+  }
+  if (line.cueChannels && !line.cueDevice.isEmpty()) {
+    error = QStringLiteral("--cue-channels and --cue-device exclude each other");
     return std::nullopt;
   }
   return line;
@@ -174,6 +190,8 @@ QString usageText() {
       "  --record FILE       record what the master plays into FILE (.flac, .wav or .ogg) from\n"
       "                      the start, with its track list and cue sheet\n"
       "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
+      "  --cue-channels 3,4  the headphone cue on channels 3 and 4 of the sound device\n"
+      "  --cue-device DEV    the headphone cue on a sound device of its own\n"
       "  --list-audio-devices  print the sound devices, then exit\n"
       "  --buffer-frames N   frames per audio buffer\n"
       "  --musicbrainz-url URL  the service \"Look up names\" asks (default\n"

@@ -46,6 +46,10 @@ struct CommandLine {
   QString setFile;
   /// The sound device (a name or a number as `--list-audio-devices` prints them); empty: default.
   QString audioDevice;
+  /// The headphone cue on channels 3 and 4 of the sound device (`--cue-channels 3,4`).
+  bool cueChannels = false;
+  /// The headphone cue on a sound device of its own (`--cue-device DEV`); empty: none.
+  QString cueDevice;
   /// Frames per audio buffer; 0: the engine's default.
   int bufferFrames = 0;
   bool listAudioDevices = false;

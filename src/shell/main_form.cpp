@@ -12,6 +12,8 @@
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "shell/about_box.h"
+#include "shell/cue_controls.h"
+#include "shell/keyboard_shortcuts.h"
 #include "shell/wiring.h"
 
 namespace korbix {
@@ -33,6 +35,8 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   volumes = std::make_unique<VolumeChannels>(volumeChannelsContext(*this));
   setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
   player = std::make_unique<SetPlayer>(setPlayerContext(*this));
+  keyboard = std::make_unique<KeyboardShortcuts>(*this);
+  if (services.cueBus != nullptr) cue = std::make_unique<CueControls>(*this, *services.cueBus);
 
   // Timer1 exists from the window's creation on, enabled, ticking once a second. Its ticks are
   // handled whenever events are, so also while a box of the creation steps is open.

@@ -26,6 +26,8 @@ class LibraryTab;
 class tSetMix;
 class SetEditor;
 class SetPlayer;
+class KeyboardShortcuts;
+class CueControls;
 
 /// The main window: the widgets with their given names, the state the subsystems share, and the
 /// subsystems themselves, each of which binds its own handlers to the widgets. Owned by main(), never
@@ -66,6 +68,10 @@ class TmainForm : public QWidget {
   std::unique_ptr<LibraryTab> libraryTab;
   std::unique_ptr<SetEditor> setEditor;
   std::unique_ptr<SetPlayer> player;
+  /// The window's keys; made last, as they act through all of the above.
+  std::unique_ptr<KeyboardShortcuts> keyboard;
+  /// The headphone cue's controls; null when no output plays the cue bus.
+  std::unique_ptr<CueControls> cue;
 
   // ---- top-level controls
   Panel* Panel4 = nullptr;

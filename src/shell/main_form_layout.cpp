@@ -334,19 +334,21 @@ void TmainForm::buildControls() {
   name(TrackBar2, "TrackBar2"); name(Label10, "Label10"); name(Label11, "Label11"); name(Label9, "Label9");
   name(Label14, "Label14"); name(eSetName, "eSetName"); name(lSetLen, "lSetLen"); name(lbSet, "lbSet");
   name(sbSetLoad, "sbSetLoad"); name(sbSetSave, "sbSetSave"); name(sbSetClear, "sbSetClear");
-  name(Label16, "Label16"); name(StatusBar, "StatusBar"); name(pmCDs, "pmCDs"); name(pmLPlay, "pmLPlay");
+  name(Label16, "Label16");
+  name(StatusBar, "StatusBar");
+  name(pmCDs, "pmCDs");
+  name(pmLPlay, "pmLPlay");
   name(pmSet, "pmSet");
 
-  // ---- tab order, by each parent's order of its children
-  setTabOrder(eSetName, lbSet);
-  setTabOrder(lbSet, pcGlobal);
-  setTabOrder(lbLTracks, lbLDisks);
-  setTabOrder(lbLDisks, eLTrack);
-  setTabOrder(eLTrack, eLDisk);
-  setTabOrder(me1, me2);
-  setTabOrder(me2, me3);
-  setTabOrder(me3, sbSet);
-  setTabOrder(sbSet, pips);
+  // ---- tab order: the pages' controls from left to right, each deck's buttons as they stand, then
+  // the sliders and the set on the right. The controls the design gave a place in the order keep
+  // it among themselves; the buttons and sliders, which once took no focus, come in between.
+  QWidget* const chain[] = {pcGlobal, lbCD1,        sb1,          sb3,          sb2,          sb4,
+                            ListBox2, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, me1,
+                            me2,      me3,          sbSet,        sb5,          pips,         lbLTracks,
+                            lbLDisks, eLTrack,      eLDisk,       TrackBar0,    TrackBar1,    TrackBar2,
+                            eSetName, lbSet,        sbSetLoad,    sbSetSave,    sbSetClear};
+  for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 }  // namespace korbix

@@ -19,6 +19,7 @@ class DiscChanger;
 class tSongShape;
 class WaveformLibrary;
 class NamesLookup;
+class AudioEngine;
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {
@@ -51,6 +52,8 @@ struct Services {
   WaveformLibrary* waveforms = nullptr;
   /// Asks the web service for a disc's names; nullptr: no look-up.
   NamesLookup* namesLookup = nullptr;
+  /// The engine whose cue bus reaches the headphones; nullptr when no output plays it.
+  AudioEngine* cueBus = nullptr;
 };
 
 }  // namespace korbix

@@ -181,9 +181,12 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   DriveSetup setup(line, engine, clock);
   if (line.listDrives) return listDrives(setup);
 
-  SoundOutputChoice sound = openSoundOutput(
-      engine,
-      {line.audioDevice.toStdString(), line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames});
+  PortAudioOptions soundOptions;
+  soundOptions.device = line.audioDevice.toStdString();
+  soundOptions.framesPerBuffer = line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames;
+  soundOptions.cueChannels = line.cueChannels;
+  soundOptions.cueDevice = line.cueDevice.toStdString();
+  SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
   RealPump pump;
   QtTicker timer1;
   SoftwareMixer mixer(engine);
@@ -225,6 +228,7 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QtTicker lookupTimer;
     NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
     services.namesLookup = &namesLookup;
+    if (sound.cue) services.cueBus = &engine;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop, engine, played);

@@ -43,6 +43,21 @@ MouseArgs argsOf(const QMouseEvent& event, bool isDouble = false) {
 constexpr int kLineEditInnerMargin = 2;
 // The cursor after the last character takes one pixel more.
 constexpr int kCursorWidth = 1;
+// Wide enough to be seen on a 20-pixel button.
+constexpr int kFocusFrameWidth = 2;
+
+/// Space on a focused button is a press of it, as the mouse's left button is: the handlers that act
+/// on the press (the door, the timing probe) act on the key too. A held key repeats nothing.
+template <typename Emit>
+void emitKeyPress(const QWidget& button, const QKeyEvent& event, Emit emitPress) {
+  if (event.key() != Qt::Key_Space || event.isAutoRepeat()) return;
+  MouseArgs args;
+  args.button = MouseButton::Left;
+  args.shift = keyPressShift(event);
+  args.x = button.width() / 2;
+  args.y = button.height() / 2;
+  emitPress(args);
+}
 
 }  // namespace
 
@@ -165,9 +180,39 @@ void Panel::dropEvent(QDropEvent* event) {
 
 // ---- SpeedButton
 
+void drawFocusFrame(QWidget& control) {
+  if (!control.hasFocus()) return;
+  QPainter painter(&control);
+  QPen pen(control.palette().color(QPalette::Highlight));
+  pen.setWidth(kFocusFrameWidth);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(control.rect().adjusted(0, 0, -1, -1));
+}
+
+ShiftState keyPressShift(const QKeyEvent& event) {
+  ShiftState shift;
+  shift.flags = ShiftState::Left;
+  const Qt::KeyboardModifiers m = event.modifiers();
+  if (m & Qt::ShiftModifier) shift.flags |= ShiftState::Shift;
+  if (m & Qt::AltModifier) shift.flags |= ShiftState::Alt;
+  if (m & Qt::ControlModifier) shift.flags |= ShiftState::Ctrl;
+  return shift;
+}
+
 SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
   setAutoRaise(true);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void SpeedButton::keyPressEvent(QKeyEvent* event) {
+  emitKeyPress(*this, *event, [this](const MouseArgs& args) { emit mouseDown(args); });
+  QToolButton::keyPressEvent(event);
+}
+
+void SpeedButton::paintEvent(QPaintEvent* event) {
+  QToolButton::paintEvent(event);
+  drawFocusFrame(*this);
 }
 
 void SpeedButton::mousePressEvent(QMouseEvent* event) {
@@ -189,6 +234,16 @@ PressButton::PressButton(QWidget* parent) : QToolButton(parent) {
 void PressButton::mousePressEvent(QMouseEvent* event) {
   emit mouseDown(argsOf(*event));
   QToolButton::mousePressEvent(event);
+}
+
+void PressButton::keyPressEvent(QKeyEvent* event) {
+  emitKeyPress(*this, *event, [this](const MouseArgs& args) { emit mouseDown(args); });
+  QToolButton::keyPressEvent(event);
+}
+
+void PressButton::paintEvent(QPaintEvent* event) {
+  QToolButton::paintEvent(event);
+  drawFocusFrame(*this);
 }
 
 // ---- ListBox
@@ -282,6 +337,12 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // The list's own handling would only pass it on to the window.
+    event->accept();
+    if (!event->isAutoRepeat()) emit enterPressed();
+    return;
+  }
   const int before = currentRow();
   QListWidget::keyPressEvent(event);
   // Picking a line with the arrow keys is a pick like a click on it.
@@ -369,7 +430,12 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   // Minimum at the top, like the mixer sliders the position 0 = loudest convention comes from.
   setInvertedAppearance(true);
   setInvertedControls(true);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void TrackBar::paintEvent(QPaintEvent* event) {
+  QSlider::paintEvent(event);
+  drawFocusFrame(*this);
 }
 
 // ---- Bevel

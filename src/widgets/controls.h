@@ -100,8 +100,17 @@ class Panel : public QFrame {
   QString caption_;
 };
 
-/// A flat button that never takes the focus. Reports its press with the shift state (the door
-/// button acts on the press) as well as the ordinary click.
+/// Draws the frame that shows a control has the keyboard focus, over what the control drew: the
+/// flat buttons and the sliders have none of their own in every style.
+void drawFocusFrame(QWidget& control);
+
+/// The modifiers of a key press as a mouse handler reads them, with the left button held: Space on
+/// a focused button is the left click, Shift+Space the Shift+click.
+ShiftState keyPressShift(const QKeyEvent& event);
+
+/// A flat button. A click never takes the focus from where it is (a marker box keeps it); Tab
+/// reaches it, and Space on it presses it as the left button does. Reports its press with the
+/// shift state (the door button acts on the press) as well as the ordinary click.
 class SpeedButton : public QToolButton {
   Q_OBJECT
  public:
@@ -113,9 +122,12 @@ class SpeedButton : public QToolButton {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
-/// A push button that reports its press with the button and the shift state.
+/// A push button that reports its press with the button and the shift state; Space on it when it
+/// has the focus presses it as the left button does.
 class PressButton : public QToolButton {
   Q_OBJECT
  public:
@@ -126,6 +138,8 @@ class PressButton : public QToolButton {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 /// A list of lines, each with an attached value (item data, Qt::UserRole). Reports presses of any
@@ -173,6 +187,8 @@ class ListBox : public QListWidget {
  signals:
   void mouseDown(const korbix::MouseArgs& args);
   void doubleClicked();
+  /// Enter or Return on the list: the keyboard's double-click.
+  void enterPressed();
   /// A line was picked: a left click, or a move of the selection with the keyboard.
   void clickedLine();
   /// A drop of a drag that started in `source` (another ListBox) onto this list.
@@ -233,11 +249,15 @@ class ScrollBox : public QScrollArea {
   QWidget* content_ = nullptr;
 };
 
-/// A vertical slider, minimum at the top.
+/// A vertical slider, minimum at the top. Tab reaches it (a click leaves the focus where it is),
+/// and then the arrows and Page Up/Down move it.
 class TrackBar : public QSlider {
   Q_OBJECT
  public:
   explicit TrackBar(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 /// A horizontal line drawn along the control's top edge.

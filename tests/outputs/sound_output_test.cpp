@@ -11,9 +11,12 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "outputs/cue_device_output.h"
+#include "outputs/cue_ring.h"
 #include "outputs/null_output.h"
 #include "outputs/portaudio_output.h"
 #include "outputs/sound_output.h"
@@ -147,6 +150,110 @@ TEST_F(SoundOutputTest, TheSilentClockLeftIdleStillPlaysWhatIsAskedOfItAndSeeksW
   engine_.play(0, 0, kEnd, kEnd);
   EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame >= 4 * NullOutput::kDefaultBlockFrames; }));
   output.stop();
+}
+
+TEST_F(SoundOutputTest, CueChannelsOpenTheDeviceWithFourChannels) {
+  for (double rate : {0.0, 48000.0}) {
+    SCOPED_TRACE(rate);
+    PortAudioOptions options;
+    options.device = kNullDevice;
+    options.cueChannels = true;
+    options.deviceRate = rate;
+    SoundOutputChoice choice = openSoundOutput(engine_, options);
+    ASSERT_TRUE(choice.output);
+    EXPECT_TRUE(choice.cue);
+    EXPECT_EQ(choice.problem, "");
+    EXPECT_NE(choice.output->name().find("headphones on channels 3 and 4"), std::string::npos)
+        << choice.output->name();
+    engine_.setCueSend(0, true);
+    engine_.play(0, 0, kEnd, kEnd);
+    const uint64_t before = engine_.renderedFrames();
+    ASSERT_TRUE(choice.output->start());
+    EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames() >= before + 20 * 512; }));
+    choice.output->stop();
+    engine_.stop(0);
+  }
+}
+
+TEST_F(SoundOutputTest, AMissingHeadphoneDeviceLeavesTheMasterPlayingAndSaysWhy) {
+  PortAudioOptions options;
+  options.device = kNullDevice;
+  options.cueDevice = "no such headset";
+  SoundOutputChoice choice = openSoundOutput(engine_, options);
+  ASSERT_TRUE(choice.output);
+  EXPECT_FALSE(choice.cue);
+  EXPECT_EQ(choice.problem,
+            "No headphone cue: there is no sound output device called \"no such headset\". "
+            "The master plays on its own.");
+  EXPECT_NE(choice.output->name().find(kNullDevice), std::string::npos) << choice.output->name();
+  engine_.play(0, 0, kEnd, kEnd);
+  const uint64_t before = engine_.renderedFrames();
+  ASSERT_TRUE(choice.output->start());
+  EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames() >= before + 20 * 512; }));
+  choice.output->stop();
+}
+
+TEST_F(SoundOutputTest, AHeadphoneDeviceOfTheirOwnTakesTheCueStreamFromTheMaster) {
+  PortAudioOptions options;
+  options.device = kNullDevice;
+  options.framesPerBuffer = 256;
+  options.cueDevice = kNullDevice;
+  SoundOutputChoice choice = openSoundOutput(engine_, options);
+  ASSERT_TRUE(choice.output);
+  EXPECT_TRUE(choice.cue);
+  EXPECT_EQ(choice.problem, "");
+  EXPECT_NE(choice.output->name().find("headphones: "), std::string::npos) << choice.output->name();
+  engine_.setCueSend(0, true);
+  engine_.play(0, 0, kEnd, kEnd);
+  const uint64_t before = engine_.renderedFrames();
+  ASSERT_TRUE(choice.output->start());
+  EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames() >= before + 40 * 256; }));
+  choice.output->stop();
+  EXPECT_FALSE(choice.output->running());
+}
+
+TEST_F(SoundOutputTest, TheHeadphoneDeviceWaitsForItsTargetThenPlaysTheStreamOff) {
+  std::string whyNot;
+  auto cue = CueDeviceOutput::open(kNullDevice, 256, &whyNot);
+  ASSERT_TRUE(cue) << whyNot;
+  std::vector<float> frames(2 * CueDeviceOutput::kTargetFill / 2, 0.25f);
+  cue->ring().push(frames.data(), frames.size() / 2);  // half the target
+  ASSERT_TRUE(cue->start());
+  EXPECT_TRUE(waitFor([&] { return cue->callbacks() >= 20; }));
+  // Short of its target it takes nothing yet: the stream must not run dry as it starts.
+  EXPECT_EQ(cue->ring().fill(), CueDeviceOutput::kTargetFill / 2);
+  cue->ring().push(frames.data(), frames.size() / 2);
+  // Once there it plays the stream off (this device is paced by no clock, so it runs dry soon).
+  EXPECT_TRUE(waitFor([&] { return cue->ring().fill() < CueDeviceOutput::kTargetFill / 2; }));
+  EXPECT_TRUE(waitFor([&] { return cue->starvedFrames() > 0; }));
+  cue->stop();
+  EXPECT_FALSE(cue->running());
+}
+
+TEST(CueRing, PassesFramesInOrderAndDropsWhatDoesNotFit) {
+  CueRing ring(4);
+  const float in[] = {1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6};
+  EXPECT_EQ(ring.push(in, 3), 3u);
+  float out[12] = {};
+  EXPECT_EQ(ring.pop(out, 2), 2u);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[3], -2);
+  EXPECT_EQ(ring.push(in + 6, 3), 3u);  // wraps round the end
+  EXPECT_EQ(ring.fill(), 4u);
+  EXPECT_EQ(ring.push(in, 2), 0u);
+  EXPECT_EQ(ring.dropped(), 2u);
+  EXPECT_EQ(ring.pop(out, 6), 4u);
+  const float expected[] = {3, -3, 4, -4, 5, -5, 6, -6};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+}
+
+TEST(CueInterleave, PutsTheMasterOnChannelsOneAndTwoTheCueOnThreeAndFour) {
+  const float master[] = {1, 2, 3, 4, 5, 6};
+  const float cue[] = {-1, -2, -3, -4, -5, -6};
+  float out[12] = {};
+  PortAudioOutput::interleaveCue(master, cue, out, 3);
+  const float expected[] = {1, 2, -1, -2, 3, 4, -3, -4, 5, 6, -5, -6};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], expected[i]) << i;
 }
 
 TEST_F(SoundOutputTest, ADeviceChosenByNumberMustExist) {

@@ -76,6 +76,12 @@ TEST(CommandLine, ReadsHowARenderingReportsAndWhatToRecord) {
   EXPECT_EQ(error, "--record needs a value");
 }
 
+TEST(CommandLine, TheHeadphonesGoOnChannelsThreeAndFourOrOnADeviceOfTheirOwn) {
+  EXPECT_FALSE(parse({})->cueChannels);
+  EXPECT_TRUE(parse({"--cue-channels", "3,4"})->cueChannels);
+  EXPECT_EQ(parse({"--cue-device", "USB headset"})->cueDevice, "USB headset");
+}
+
 TEST(CommandLine, NoArgumentsMeansNoParametersAndTheDefaultCodePage) {
   qunsetenv("KORBIX_CODEPAGE");
   const auto line = parse({});
@@ -102,6 +108,11 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--buffer-frames", "8"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--buffer-frames", "lots"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--screenshot-tab", "Sets"}, "--screenshot-tab takes one of CDPlayer, MixUp, CDLib"},
+      {{"--cue-channels", "1,2"}, "--cue-channels takes 3,4"},
+      {{"--cue-channels"}, "--cue-channels needs a value"},
+      {{"--cue-device"}, "--cue-device needs a value"},
+      {{"--cue-channels", "3,4", "--cue-device", "usb"},
+       "--cue-channels and --cue-device exclude each other"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -27,6 +27,7 @@ bool FormFixture::startForm() {
   services->options.rescueDirectory = rescueDirectory;
   services->options.codePage = codePage;
   services->namesLookup = namesLookup;
+  services->cueBus = cueBus;
   form = std::make_unique<TmainForm>(*services);
   return true;
 }

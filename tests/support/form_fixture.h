@@ -99,6 +99,8 @@ class FormFixture : public ::testing::Test {
   bool hasCommandLineParameters = false;
   /// The code page of names in the library and set files, as --codepage gives it.
   QString codePage = QStringLiteral("windows-1251");
+  /// The engine whose cue bus the window controls, as when the program has headphones; none: none.
+  AudioEngine* cueBus = nullptr;
   /// Where a save that fails keeps its rescue copies, as the window is started: a folder of the
   /// test's own, created by the first copy.
   QString rescueDirectory;

@@ -1,0 +1,183 @@
+// The cue bus: each deck sent before its channel volume, blended with the master and set to its
+// level, rendered in the same pass as the master, which stays the same sample for sample.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/audio_engine.h"
+#include "engine/audio_format.h"
+#include "engine/volume_taper.h"
+#include "test_discs.h"
+
+namespace korbix {
+namespace {
+
+using test::ConstantDisc;
+using test::RampDisc;
+
+constexpr int64_t kMinute = 60 * int64_t{kSampleRate};
+// Not a multiple of the engine's block, as a sound card's callbacks seldom are.
+constexpr int kCallbackFrames = 441;
+
+/// Two decks playing at their own channel volumes under a master volume, CD2 following an envelope.
+struct Decks {
+  RampDisc a{{120}};
+  ConstantDisc b{8192, -4096, 120};
+  AudioEngine engine{DiscReader::Mode::synchronous};
+
+  Decks() {
+    engine.setSource(0, &a);
+    engine.setSource(1, &b);
+    engine.setVolumeWord(0, 0xA000A000u);
+    engine.setVolumeWord(1, 0xC000C000u);
+    engine.setVolumeWord(AudioEngine::kMasterChannel, 0xE000E000u);
+    Envelope fade;
+    fade.points[0] = {0, 25};
+    fade.points[1] = {300, 5};
+    fade.count = 2;
+    engine.followEnvelope(1, fade, 0);
+    engine.play(0, 0, kMinute, kMinute);
+    engine.play(1, 0, kMinute, kMinute);
+  }
+};
+
+struct CuePattern {
+  const char* name;
+  // What the cue controls are set to before callback `n`.
+  void (*before)(AudioEngine& engine, int n);
+};
+
+void PrintTo(const CuePattern& p, std::ostream* os) {
+  *os << p.name;
+}
+
+const CuePattern kPatterns[] = {
+    {"NothingSent", [](AudioEngine&, int) {}},
+    {"Cd1Sent",
+     [](AudioEngine& e, int n) {
+       if (n == 0) e.setCueSend(0, true);
+     }},
+    {"BothSentBlendedWithTheMaster",
+     [](AudioEngine& e, int n) {
+       if (n != 0) return;
+       e.setCueSend(0, true);
+       e.setCueSend(1, true);
+       e.setCueMix(0.5f, 0.7f);
+     }},
+    {"TogglingEveryCallback",
+     [](AudioEngine& e, int n) {
+       e.setCueSend(n % 2, n % 3 != 0);
+       e.setCueMix(static_cast<float>(n % 5) / 4.0f, static_cast<float>(n % 7) / 6.0f);
+     }},
+};
+
+class MasterWithCueTest : public ::testing::TestWithParam<CuePattern> {};
+
+TEST_P(MasterWithCueTest, IsTheSameSampleForSampleAsWithoutTheCueBus) {
+  Decks plain;
+  Decks cued;
+  std::vector<float> expected(2 * kCallbackFrames);
+  std::vector<float> master(2 * kCallbackFrames);
+  std::vector<float> cue(2 * kCallbackFrames);
+  bool cueSounded = false;
+  for (int n = 0; n < 400; ++n) {
+    GetParam().before(cued.engine, n);
+    plain.engine.render(expected.data(), kCallbackFrames);
+    cued.engine.render(master.data(), cue.data(), kCallbackFrames);
+    ASSERT_EQ(std::memcmp(expected.data(), master.data(), expected.size() * sizeof(float)), 0)
+        << "callback " << n;
+    for (float s : cue) cueSounded = cueSounded || s != 0.0f;
+  }
+  // The pattern did reach the cue bus (or, sending nothing, left it silent).
+  EXPECT_EQ(cueSounded, std::string(GetParam().name) != "NothingSent");
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, MasterWithCueTest, ::testing::ValuesIn(kPatterns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CueMixCase {
+  const char* name;
+  uint32_t cd1Word;  // CD1's channel volume
+  bool sendCd1;
+  bool sendCd2;
+  float blend;  // as asked for
+  float level;
+  float heardBlend;  // as the engine takes it
+  float heardLevel;
+};
+
+void PrintTo(const CueMixCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const CueMixCase kMixCases[] = {
+    {"Cd1ClosedOnItsChannelIsHeardInFull", 0, true, false, 0.0f, 1.0f, 0.0f, 1.0f},
+    {"AtHalfTheLevel", 0, true, false, 0.0f, 0.5f, 0.0f, 0.5f},
+    {"Cd1AtItsChannelVolumeIsStillHeardInFull", 0x4000'4000u, true, false, 0.0f, 1.0f, 0.0f, 1.0f},
+    {"BothDecks", 0x8000'8000u, true, true, 0.0f, 1.0f, 0.0f, 1.0f},
+    {"TheMasterAlone", 0x8000'8000u, true, true, 1.0f, 1.0f, 1.0f, 1.0f},
+    {"HalfCd2HalfMaster", 0x8000'8000u, false, true, 0.5f, 0.8f, 0.5f, 0.8f},
+    {"NothingSent", 0x8000'8000u, false, false, 0.0f, 1.0f, 0.0f, 1.0f},
+    {"OutOfRangeIsClamped", 0x8000'8000u, true, false, 3.0f, -1.0f, 1.0f, 0.0f},
+};
+
+class CueMixTest : public ::testing::TestWithParam<CueMixCase> {};
+
+TEST_P(CueMixTest, SendsEachDeckBeforeItsChannelVolumeBlendedWithTheMasterAtTheLevel) {
+  const CueMixCase& c = GetParam();
+  ConstantDisc a(16384, -16384);  // +-0.5
+  ConstantDisc b(8192, 4096);     // 0.25, 0.125
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &a);
+  engine.setSource(1, &b);
+  engine.setVolumeWord(0, c.cd1Word);
+  engine.setVolumeWord(1, 0xC000C000u);
+  engine.setVolumeWord(AudioEngine::kMasterChannel, 0xE000E000u);
+  engine.setCueSend(0, c.sendCd1);
+  engine.setCueSend(1, c.sendCd2);
+  engine.setCueMix(c.blend, c.level);
+  engine.play(0, 0, kMinute, kMinute);
+  engine.play(1, 0, kMinute, kMinute);
+  std::vector<float> master(2 * 4096);
+  std::vector<float> cue(2 * 4096);
+  engine.render(master.data(), cue.data(), 4096);
+  const float sends[2] = {(c.sendCd1 ? 0.5f : 0.0f) + (c.sendCd2 ? 0.25f : 0.0f),
+                          (c.sendCd1 ? -0.5f : 0.0f) + (c.sendCd2 ? 0.125f : 0.0f)};
+  // After the ramps of the first block have settled.
+  for (size_t i = 2 * 1024; i < cue.size(); ++i) {
+    const float expected = c.heardLevel * ((1.0f - c.heardBlend) * sends[i % 2] + c.heardBlend * master[i]);
+    ASSERT_NEAR(cue[i], expected, 1e-6f) << "sample " << i;
+  }
+  EXPECT_EQ(engine.cueSend(0), c.sendCd1);
+  EXPECT_EQ(engine.cueSend(1), c.sendCd2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, CueMixTest, ::testing::ValuesIn(kMixCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CueBus, FollowsTheDeckSampleForSampleWhileItsChannelIsClosed) {
+  // The cue bus and the master come from one render: a deck cued with its channel shut is heard at
+  // the very disc frame the master would play, callback after callback.
+  RampDisc disc({600});
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &disc);
+  engine.setVolumeWord(0, 0);
+  engine.setCueSend(0, true);
+  engine.play(0, 0, 10 * kMinute, 10 * kMinute);
+  std::vector<float> master(2 * kCallbackFrames);
+  std::vector<float> cue(2 * kCallbackFrames);
+  int64_t frame = 0;
+  for (int n = 0; n < 3000; ++n) {
+    engine.render(master.data(), cue.data(), kCallbackFrames);
+    for (int i = 0; i < kCallbackFrames; ++i, ++frame) {
+      ASSERT_EQ(master[2 * i], 0.0f);
+      ASSERT_EQ(test::decodeFrame(cue[2 * i], cue[2 * i + 1]), frame) << "callback " << n;
+    }
+  }
+  EXPECT_EQ(engine.status(0).frame, frame);
+}
+
+}  // namespace
+}  // namespace korbix
