@@ -234,11 +234,14 @@ TEST_P(EarlyArmTakenBackTest, TheDjPlayingTheIdleDeckByHandLeavesNoStaleStartAnd
   EXPECT_EQ(wrongCodedSamples(right, mixPoint, kTrackB, kStartB, gainB), 0);
 }
 
-// An edit of the set after the early arm, before the seek step; then a box across the mix point.
+// An edit of the set after the early arm, 10 s before the mix point; then a box across the mix point.
 struct EditCase {
   const char* name;
-  std::function<void(tSetMix&)> edit;
-  int32_t nextStart;  // where the next entry starts, on the mix point's sample; -1: it does not
+  std::function<void(TmainForm&)> edit;
+  // Where the next entry starts, on the mix point's sample, when the box opens a second before it
+  // (after the seek step); -1: it does not start there when the box opens right after the edit, so
+  // that only the early arm could start it.
+  int32_t nextStart;
 };
 
 void PrintTo(const EditCase& c, std::ostream* out) {
@@ -249,10 +252,16 @@ class EarlyArmEditTest : public EarlyArmFixture, public ::testing::WithParamInte
 
 TEST_P(EarlyArmEditTest, AnEditAfterTheEarlyArmTakesItBack) {
   const int64_t mixMs = startWithTheSet(kMixInsideAMillisecond);
-  clock.at(mixMs - 10'000, [this] { GetParam().edit(*form->mix); });
-  boxAt(mixMs - 1000, 2000, [this] { openABox(); });
+  const bool boxRightAfter = GetParam().nextStart < 0;
+  boxAt(mixMs - 10'000, boxRightAfter ? 12'000 : 9'000, [this, boxRightAfter] {
+    GetParam().edit(*form);
+    if (boxRightAfter) openABox();
+  });
+  if (!boxRightAfter) clock.at(mixMs - 1000, [this] { openABox(); });
 
   form->mix->playSet(0, 0);
+  // A stopped player leaves the drives to themselves: listen on past the mix point.
+  if (clock.nowMs() < mixMs + 3000) clock.advance(mixMs + 3000 - clock.nowMs());
 
   const RenderedSide right(heard(), kRight);
   const int64_t start = aStart();
@@ -274,13 +283,16 @@ INSTANTIATE_TEST_SUITE_P(Edits, EarlyArmEditTest,
                          ::testing::Values(
                              // Armed again at the seek step, at the new start.
                              EditCase{"NextStartMoved",
-                                      [](tSetMix& mix) {
-                                        mix.entry(1)->startFrame += kSecond;  // as the marker boxes do it
-                                        mix.posValidate();
+                                      [](TmainForm& form) {
+                                        form.mix->entry(1)->startFrame +=
+                                            kSecond;  // as the marker boxes do it
+                                        form.mix->posValidate();
                                       },
                                       kStartB + kSecond},
-                             EditCase{"NextEntryRemoved", [](tSetMix& mix) { mix.Remove(1); }, -1},
-                             EditCase{"SetCleared", [](tSetMix& mix) { mix.clearSet(); }, -1}),
+                             EditCase{"NextEntryRemoved", [](TmainForm& form) { form.mix->Remove(1); }, -1},
+                             EditCase{"SetCleared", [](TmainForm& form) { form.mix->clearSet(); }, -1},
+                             // Not an edit, but the same for the early arm: nothing starts by itself.
+                             EditCase{"StopButton", [](TmainForm& form) { form.sb5->click(); }, -1}),
                          [](const ::testing::TestParamInfo<EditCase>& info) {
                            return std::string(info.param.name);
                          });
