@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdio>
 
+#include "drives/software_drive.h"
 #include "runtime/dialogs.h"
 
 namespace korbix {
@@ -238,6 +239,26 @@ std::optional<int32_t> CDDrive::cdArmedStartLateness(uint32_t id) {
   CdDevice* d = device(id);
   if (!d) return std::nullopt;
   return d->armedStartLateness();
+}
+
+bool CDDrive::cdCanArm(uint32_t id, uint32_t partnerId) {
+  CdDevice* d = device(id);
+  CdDevice* partner = device(partnerId);
+  if (!d || !partner || d == partner) return false;
+  const SoftwareDrive* drive = d->softwareDrive();
+  const SoftwareDrive* other = partner->softwareDrive();
+  return drive && other && drive->canArmWith(*other);
+}
+
+bool CDDrive::cdArmHolds(uint32_t id) {
+  CdDevice* d = device(id);
+  const SoftwareDrive* drive = d ? d->softwareDrive() : nullptr;
+  return drive && drive->armHolds();
+}
+
+int32_t CDDrive::cdTrackCount(uint32_t id) {
+  CdDevice* d = device(id);
+  return d ? d->numberOfTracks().value_or(0) : 0;
 }
 
 void CDDrive::cdSeek(uint32_t id, uint32_t to) {

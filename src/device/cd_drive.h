@@ -82,6 +82,14 @@ class CDDrive {
   void cdDisarm(uint32_t id);
   /// When the last arm of drive `id` has started it: the CD frames past its point at which it did.
   std::optional<int32_t> cdArmedStartLateness(uint32_t id);
+  /// Whether drive `id` could be armed on drive `partnerId` once sought: asked before a seek that
+  /// is only worth making for an arm.
+  bool cdCanArm(uint32_t id, uint32_t partnerId);
+  /// True while the last arm of drive `id` stands or has started it, with no other command to the
+  /// drive since (a user's play, stop, seek or tray takes it back).
+  bool cdArmHolds(uint32_t id);
+  /// The number of tracks on the disc in drive `id`; 0 when it cannot be read.
+  int32_t cdTrackCount(uint32_t id);
 
   uint32_t cd1DeviceId = 0;
   uint32_t cd2DeviceId = 0;

@@ -160,10 +160,18 @@ std::optional<std::pair<int64_t, int64_t>> SoftwareDrive::playFrames(uint32_t fr
   return std::make_pair(sectorToFrame(*fromSector), sectorToFrame(*toSector));
 }
 
+bool SoftwareDrive::canArmWith(const SoftwareDrive& partner) const {
+  if (&partner == this || &partner.engine_ != &engine_) return false;
+  return hasMedia() && !disc_->toc().tracks.empty() && partner.hasMedia();
+}
+
+bool SoftwareDrive::armHolds() const {
+  return engine_.armHolds(voice_);
+}
+
 bool SoftwareDrive::armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) {
   SoftwareDrive* other = partner.softwareDrive();
-  if (other == nullptr || other == this || &other->engine_ != &engine_) return false;
-  if (!hasMedia() || disc_->toc().tracks.empty() || !other->hasMedia()) return false;
+  if (other == nullptr || !canArmWith(*other)) return false;
   const auto frames = playFrames(from, to);
   const auto atSector = other->sectorOf(at);
   if (!frames || !atSector) return false;

@@ -66,6 +66,10 @@ class SoftwareDrive final : public CdDevice {
   bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override;
   void disarm() override;
   std::optional<int32_t> armedStartLateness() override;
+  /// Whether an arm on `partner` can work: both hold a disc and play on the same engine.
+  bool canArmWith(const SoftwareDrive& partner) const;
+  /// True while the last arm stands or has started the drive, and nothing has been asked of it since.
+  bool armHolds() const;
   SoftwareDrive* softwareDrive() override { return this; }
   bool followEnvelope(uint32_t track, const Envelope* envelope) override;
 

@@ -213,6 +213,10 @@ std::optional<int64_t> AudioEngine::armedStartLateness(int voice) const {
   return late;
 }
 
+bool AudioEngine::armHolds(int voice) const {
+  return voices_[voice]->control.armedFrom.has_value();
+}
+
 void AudioEngine::followEnvelope(int voice, const Envelope& envelope, int64_t trackStartFrame) {
   Follow follow;
   follow.on = true;

@@ -89,6 +89,9 @@ class AudioEngine {
   /// Control thread, non-blocking. When the voice's last arm has started it: how many frames past
   /// the arm's point the watched voice stood then (0: on the sample). None while it has not.
   std::optional<int64_t> armedStartLateness(int voice) const;
+  /// Control thread, non-blocking. True while the voice's last arm stands or has started it, with no
+  /// other command to the voice since: the voice is still where the arm put it, or plays from there.
+  bool armHolds(int voice) const;
 
   /// Control thread, non-blocking, lock-free. From the next render on, while the voice plays, its
   /// channel's volume word follows `envelope` at the voice's own position, sector by sector: the

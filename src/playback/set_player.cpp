@@ -165,6 +165,9 @@ class PlayRun {
   }
   void follow(int deck, const tSongShape& entry);
   void stopFollowing(int deck);
+  void armEarly();
+  void placeNext(const EntryRef& nextRef);
+  bool trackMissing(const tSongShape& entry, int deck) const;
   void armNext(const tSongShape& next, const EntryRef& nextRef);
   bool armStillHolds(const tSongShape& entry);
   void disarmNext();
@@ -208,6 +211,9 @@ class PlayRun {
     int32_t handover = 0;
   };
   std::optional<Armed> armed_;
+  // The early arm of the next entry has been made (or found impossible) for the entry that plays: it
+  // is made once; an arm taken back after it is made again by the seek step.
+  bool earlyArmTried_ = false;
   // While the transition waits for an armed start to be reported: until when (-1: not waiting).
   int64_t lateWaitUntil_ = -1;
   // The decks whose drive follows an entry's envelope by itself.
@@ -295,6 +301,10 @@ Start PlayRun::startEntry() {
     entry = live(current_);
     if (!entry) return Start::Withdrawn;
   }
+  if (trackMissing(*entry, d_)) {  // the drive would refuse the play, and the set wait for ever
+    fromFrame_ = 0;
+    return Start::Empty;
+  }
   const int32_t track = entry->trackNo;
   const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
   const int32_t end = endOf(*entry, d_);
@@ -311,6 +321,7 @@ Start PlayRun::startEntry() {
   if (context_.entryStarted) context_.entryStarted(d_, *entry, armed);
   follow(d_, *entry);
   fromFrame_ = 0;
+  earlyArmTried_ = false;
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
   context_.lbSet->setCurrentRow(index);
@@ -356,6 +367,7 @@ Outcome PlayRun::mainLoop() {
       }
     }
     if (context_.stopRequested) break;
+    armEarly();
 
     placeMarker(*entry, position, true);
     showPlayedTime();
@@ -364,7 +376,9 @@ Outcome PlayRun::mainLoop() {
   } while (remaining_ >= kSeekLeadFrames && !context_.stopRequested);
 
   if (context_.stopRequested) return Outcome::Stopped;
-  if (remaining_ < -kLateFrames) return Outcome::Late;
+  // Armed early, the next entry may have started on time while this loop was held past the mix point
+  // (a box open across it): the transition judges the start by the engine's word.
+  if (remaining_ < -kLateFrames && !armed_) return Outcome::Late;
   return Outcome::Next;
 }
 
@@ -377,12 +391,62 @@ Outcome PlayRun::seekStep() {
   // The last entry plays on to its end point by itself.
   if (!next) return remaining_ >= kRemainingBeforePoll ? Outcome::Done : Outcome::Late;
   const int other = 1 - d_;
+  const uint32_t otherId = context_.decks[other].deviceId;
+  // A command to that drive since the early arm (the DJ using it by hand) has taken the arm back.
+  if (armed_ && !context_.drives.cdArmHolds(otherId)) disarmNext();
+  if (armed_) {
+    // Still standing at the entry's start since the early arm, or already started by it: a seek now
+    // would restart the entry. Not yet started, its channel gets the preset as at any seek step.
+    if (!context_.drives.cdArmedStartLateness(otherId)) applyEnvelopeStart(*next, other, next->startFrame);
+  } else if (remaining_ < -kLateFrames) {
+    return Outcome::Late;  // past the mix point with nothing armed: too late to start it on time
+  } else if (!trackMissing(*next, other)) {  // a seek there would only fail with a message box
+    next.reset();
+    placeNext(nextRef);
+    if (!live(current_)) return Outcome::LeftSet;
+  }
+  context_.Timer1.setEnabled(false);
+  return Outcome::Next;
+}
+
+/// As soon as the next entry's disc is in the other drive and that drive is idle, the drive is sought
+/// to the entry's start and armed there, long before the seek step: a box opened before the seek
+/// step (the About box, a question of the set editor) and held across the mix point then no longer
+/// holds the next entry back, nor ends the set too late. Only worth it for drives that can be armed.
+void PlayRun::armEarly() {
+  const int other = 1 - d_;
+  const tDeck& otherDeck = context_.decks[other];
+  if (armed_) {
+    // Taken back by a command to that drive (the DJ playing it by hand): the drive no longer stands
+    // for the next entry, and its channel must not follow that entry's envelope. The seek step seeks
+    // and arms it again.
+    if (!context_.drives.cdArmHolds(otherDeck.deviceId)) disarmNext();
+    return;
+  }
+  if (earlyArmTried_) return;
+  const EntryRef nextRef = following(current_);
+  const Entry next = live(nextRef);
+  if (!next || otherDeck.diskId != next->diskId.str() || otherDeck.playing) return;
+  // The deck record is up to half a second old: the drive itself must not be playing (by hand) now.
+  if (context_.drives.cdMode(otherDeck.deviceId) == kModePlay) return;
+  earlyArmTried_ = true;
+  if (!context_.drives.cdCanArm(otherDeck.deviceId, context_.decks[d_].deviceId)) return;
+  if (trackMissing(*next, other)) return;
+  placeNext(nextRef);
+}
+
+/// Places the other drive at the next entry's start, presets its channel and arms the drive to start
+/// at the handover.
+void PlayRun::placeNext(const EntryRef& nextRef) {
+  Entry next = live(nextRef);
+  if (!next) return;
+  const int other = 1 - d_;
   const uint32_t to = trackPosition(next->trackNo, next->startFrame);
   next.reset();
   // Waits until the drive is there. A failure shows its message (whose box lets events run); the
   // play request at the mix point then seeks by itself.
   context_.drives.cdSeek(context_.decks[other].deviceId, to);
-  if (!live(current_)) return Outcome::LeftSet;
+  if (!live(current_)) return;
   // The other channel starts at the level at which the next entry begins, so that its first sample
   // is heard at the envelope's level (silent for a fade-in from nothing), not at the channel's old one.
   if ((next = live(nextRef))) {
@@ -391,8 +455,15 @@ Outcome PlayRun::seekStep() {
     follow(other, *next);
     armNext(*next, nextRef);
   }
-  context_.Timer1.setEnabled(false);
-  return Outcome::Next;
+}
+
+/// The entry's disc is in the deck's drive, but the disc has no such track (a damaged or hand-edited
+/// set file): the drive refuses to play it or seek there.
+bool PlayRun::trackMissing(const tSongShape& entry, int deck) const {
+  const tDeck& record = context_.decks[deck];
+  if (record.diskId != entry.diskId.str()) return false;
+  const int32_t tracks = context_.drives.cdTrackCount(record.deviceId);
+  return tracks > 0 && entry.trackNo > tracks;
 }
 
 Outcome PlayRun::transitionLoop() {
@@ -522,7 +593,8 @@ void PlayRun::showRemaining() {
 void PlayRun::fadeOutPrevious() {
   // As long as the other deck holds the previous entry's disc, playing or not.
   const Entry previous = live(previous_);
-  if (!previous) return;
+  // Once the other drive stands armed for the next entry, its channel is that entry's.
+  if (!previous || armed_) return;
   const int other = 1 - d_;
   if (context_.decks[other].diskId != previous->diskId.str()) return;
   followOrApply(*previous, other, deckPosition(other));

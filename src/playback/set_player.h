@@ -66,8 +66,9 @@ struct SetPlayerContext {
 };
 
 /// Plays the set on the two drives in turn: each entry on the deck the previous one did not use,
-/// its channel written from its envelope, the other drive sought to the next entry shortly before
-/// the mix point and started the moment the playing drive reaches it: by the engine, on that very
+/// its channel written from its envelope, the other drive sought to the next entry (as soon as it
+/// holds that entry's disc and is idle, else shortly before the mix point) and started the moment
+/// the playing drive reaches the mix point: by the engine, on that very
 /// sample, when the drives can be armed; else by the player's loop. One long call on the
 /// user-interface thread that lets events run on every pass. User-interface thread only.
 class SetPlayer {

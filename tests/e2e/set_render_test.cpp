@@ -14,6 +14,7 @@
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
 #include "engine/audio_format.h"
+#include "envelope_checks.h"
 #include "rendered_audio.h"
 #include "set/set_editor.h"
 #include "set/set_file.h"
@@ -34,11 +35,8 @@ constexpr int kRight = 1;
 // the mix is disc A at its gain and nothing else.
 constexpr int16_t kDiscAValue = 16000;
 constexpr int kDiscASeconds = 9;
-// Disc B: silence on the left; on the right a code that says which sample of which track it is:
-// track * kTrackCode + (sample index within the track) mod kSampleCodeSpan. The span is far longer
-// than any timing error looked for, and the largest code stays below full scale.
-constexpr int kTrackCode = 10000;
-constexpr int kSampleCodeSpan = 8192;
+// Disc B: silence on the left; on the right a code that says which sample of which track it is
+// (sampleCode).
 constexpr int kDiscBSeconds[] = {3, 12};
 
 // The set: entry 0 is disc A's track, mixed at the test's mix point (kMixOnAMillisecond or
@@ -56,10 +54,6 @@ constexpr int32_t kLevelB = 20;
 // The master fader, moved by the user before the set starts: every gain is scaled by it.
 constexpr int kMasterLevel = 230;
 
-struct Dot {
-  int32_t x;  // centre, in seconds of the track (pixels)
-  int32_t level;
-};
 const std::vector<Dot> kEnvelopeA = {{0, 24}, {1, 24}, {2, 24}, {3, 24}, {4, 24},
                                      {5, 24}, {6, 24}, {7, 16}, {8, 8},  {9, 0}};
 const std::vector<Dot> kEnvelopeB = [] {
@@ -68,8 +62,6 @@ const std::vector<Dot> kEnvelopeB = [] {
   return dots;
 }();
 
-// The engine glides to a new gain over this many frames (1.5 ms) so that a step does not click.
-constexpr int64_t kGlideFrames = 64;
 // A steady stretch is at least this long; the player writes a new level at most twice a second.
 constexpr int64_t kMinSteadyFrames = 1000;
 // A 32-bit float mix of a 16-bit sample times two gains is exact to a few parts in 10^7; this
@@ -78,26 +70,6 @@ constexpr double kGainTolerance = 1e-5;
 // The simulated pump moves the clock a millisecond per pass, and the engine renders that millisecond
 // before the player looks again: one pass is at most this many frames.
 constexpr int64_t kFramesPerPass = (kSampleRate + 999) / 1000;
-
-/// The gain of a channel level: the volume word level * 256 through the cubic fader taper.
-double levelGain(int level) {
-  const double v = level * 256 / 65535.0;
-  return v * v * v;
-}
-
-/// The channel level an envelope gives at position p (frames into the track): linear between the
-/// points, in 80-bit arithmetic, truncated; nullopt where nothing is written (0 or out of range).
-std::optional<int> envelopeLevel(const std::vector<Dot>& dots, int32_t p) {
-  if (p == 0) return std::nullopt;
-  size_t a = 0;
-  while (a + 2 < dots.size() && p > dots[a + 1].x * kSecond && p > dots[a].x * kSecond + kSecond) ++a;
-  const long double x0 = dots[a].x * kSecond;
-  const long double x1 = dots[a + 1].x * kSecond;
-  const long double dL = dots[a + 1].level - dots[a].level;
-  const auto v = static_cast<int>((dL / (x1 - x0 + 74) * (p - x0) + dots[a].level) * 10.2L);
-  if (v <= 0 || v > 255) return std::nullopt;
-  return v;
-}
 
 SetFileRecord entryRecord(int position, const std::string& diskId, int32_t track, int32_t length,
                           int32_t start, int32_t end, int32_t mix, const std::vector<Dot>& dots) {
@@ -135,9 +107,7 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
     const std::string folder = path("disc-b");
     std::filesystem::create_directories(folder);
     for (int track = 1; track <= 2; ++track) {
-      const auto code = [track](int64_t i) {
-        return static_cast<int16_t>(track * kTrackCode + i % kSampleCodeSpan);
-      };
+      const auto code = [track](int64_t i) { return sampleCode(track, i); };
       writeSoundFile(folder + "/0" + std::to_string(track) + ".wav",
                      interleave(
                          kDiscBSeconds[track - 1], [](int64_t) { return int16_t{0}; }, code));
@@ -202,50 +172,13 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
   /// How many frames of disc A from `from` to the end of its sound are not at the gain its envelope
   /// gives at their sector (between the old and the new gain in the glide after a change).
   static int64_t framesOffTheFade(const RenderedSide& left, int64_t aStart, int64_t from, double master) {
-    const auto gainOf = [&](int64_t frame) { return left.at(frame) * 32768.0 / kDiscAValue; };
-    const auto expected = [&](int64_t frame) -> std::optional<double> {
-      const auto level =
-          envelopeLevel(kEnvelopeA, static_cast<int32_t>((frame - aStart) / kSamplesPerSector));
-      if (!level) return std::nullopt;
-      return levelGain(*level) * master;
-    };
-    // The gain in force as `from` begins: the level of the last sector before it that sent one.
-    std::optional<double> held;
-    for (int64_t f = from; !held && f >= aStart; f -= kSamplesPerSector) held = expected(f);
-    int64_t wrong = 0;
-    double previous = held.value_or(0.0);
-    double current = previous;
-    const int64_t end = left.endOfSound();
-    for (int64_t f = from; f < end; ++f) {
-      const int64_t intoSector = (f - aStart) % kSamplesPerSector;
-      if (intoSector == 0) {
-        previous = current;
-        if (const auto next = expected(f)) current = *next;
-      }
-      const double gain = gainOf(f);
-      const double tolerance = kGainTolerance * std::max(current, previous) + 1e-6;
-      const bool ok = intoSector < kGlideFrames ? gain >= std::min(previous, current) - tolerance &&
-                                                      gain <= std::max(previous, current) + tolerance
-                                                : std::abs(gain - current) <= tolerance;
-      if (!ok && ++wrong <= 5)
-        ADD_FAILURE() << "frame " << f << " (position " << (f - aStart) / kSamplesPerSector << ") at gain "
-                      << gain << ", the envelope gives " << current;
-    }
-    return wrong;
+    return test::framesOffTheFade(left, kDiscAValue, kEnvelopeA, aStart, from, master);
   }
 
   /// Every frame of the second track from `bStart` on is its next sample, at `gain`: the number of
   /// frames that are not.
   static int64_t wrongSamplesOfB(const RenderedSide& right, int64_t bStart, double gain) {
-    int64_t wrong = 0;
-    for (int64_t i = bStart; i < right.frames(); ++i) {
-      const auto code = std::lround(right.at(i) * 32768.0 / gain);
-      const int64_t sample = int64_t{kStartB} * kSamplesPerSector + (i - bStart);
-      if (code != kTrackB * kTrackCode + sample % kSampleCodeSpan && ++wrong <= 5)
-        ADD_FAILURE() << "frame " << i << " carries code " << code << ", not sample " << sample
-                      << " of track 2";
-    }
-    return wrong;
+    return wrongCodedSamples(right, bStart, kTrackB, kStartB, gain);
   }
 };
 

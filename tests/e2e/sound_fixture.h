@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "device/cd_drive.h"
-#include "engine/audio_engine.h"
-#include "outputs/offline_output.h"
 #include "drives/virtual_drive.h"
+#include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
+#include "outputs/offline_output.h"
 #include "scripted_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/services.h"

@@ -172,6 +172,33 @@ TEST_F(HandoverTest, AnEntryThatPlaysNothingPlaysNothingAndTheSetGoesOnOrEndsDon
   }
 }
 
+TEST_F(HandoverTest, AnEntryOnATrackItsDiscDoesNotHaveIsPassedOverAndTheNextPlaysInItsPlace) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  start();
+  addEntry(discA, 1, 0, 100 * kSecond, 90 * kSecond, flat(discA, 1));
+  // A damaged or hand-edited set file: disc B has two tracks.
+  tSongShape* missing = addEntry(discB, 1, 750, 40 * kSecond, 30 * kSecond, flat(discB, 1));
+  missing->trackNo = 9;
+  addEntry(discB, 2, 750, 40 * kSecond, 30 * kSecond, flat(discB, 2));
+  watchStarts();
+  recordPanel1();
+  const size_t before = cd2->commands().size();
+
+  doubleClickLine(0);
+
+  EXPECT_EQ(panel(1), kDone);
+  // The third entry starts on the missing one's deck, at the first one's mix point, from its start.
+  ASSERT_EQ(starts[1].size(), 1u);
+  EXPECT_EQ(starts[1][0].otherFrame, 90 * kSecond);
+  EXPECT_TRUE(starts[1][0].otherPlaying);
+  EXPECT_EQ(commandsFrom(1, before), (std::vector<std::string>{play(at(2, 750), at(2, 40 * kSecond - 1))}));
+  EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
+  // Nothing asked the drive for the missing track, so no seek failed with its message.
+  EXPECT_TRUE(dialogs.shown().empty());
+  expectIdleAfterTheEnd();
+}
+
 // An end point past the end of its track, from a damaged or hand-edited set file: the drive would
 // play on into the next track, where the entry's own position starts again from nothing.
 struct EndPastTheTrackCase {

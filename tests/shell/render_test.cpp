@@ -142,13 +142,13 @@ TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
 }
 
 TEST_F(RenderTest, ARenderingThatRunsAMinutePastTheSetsLengthStopsWithAValidFile) {
-  // A track the disc does not have: the drive refuses to play it, so the player never sees the
-  // entry near its mix point and would wait for ever.
+  // Marks only a damaged set file holds: the end on the start, the mix point before both. The drive
+  // refuses a play that ends before it begins, so it stays at the start of the disc and the player
+  // never sees the entry near its mix point.
   SetFileRecord runaway = entryOf(demo_.disks[0], 0);
-  runaway.trackNo = 99;
-  const int32_t nextTrack = msfToFrames(demo_.disks[0].tracks[1].lengthMsf);
-  runaway.endFrame = runaway.lengthFrames + nextTrack / 2;
-  runaway.mixFrame = runaway.endFrame;
+  runaway.startFrame = 30 * kFramesPerSecond;
+  runaway.endFrame = runaway.startFrame;
+  runaway.mixFrame = 15 * kFramesPerSecond;
   writeSet({runaway});
 
   EXPECT_EQ(renderSet(line()), 1);
@@ -169,6 +169,25 @@ TEST_F(RenderTest, ARenderingThatRunsAMinutePastTheSetsLengthStopsWithAValidFile
   // The set's length and a minute, within a second.
   const qint64 seconds = (wav.size() - 44) / 4 / 44100;
   EXPECT_NEAR(seconds, (runaway.endFrame - runaway.startFrame) / 75 + 60, 1);
+}
+
+TEST_F(RenderTest, AnEntryOnATrackTheDiscDoesNotHaveIsPassedOverAndTheSetEndsDone) {
+  // A damaged or hand-edited set file: the middle entry names a track the disc does not have.
+  const SetFileRecord first = entryOf(demo_.disks[0], 0);
+  SetFileRecord missing = entryOf(demo_.disks[1], 0);
+  missing.trackNo = 99;
+  const SetFileRecord last = entryOf(demo_.disks[1], 1);
+  writeSet({first, missing, last});
+
+  EXPECT_EQ(renderSet(line()), 0);
+
+  QFile wav(dir_.filePath("out.wav"));
+  ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+  const qint64 frames = (wav.size() - 44) / 4;
+  // The last entry takes the missing one's place at the first one's mix point and plays to its end.
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + last.endFrame - 1) * 588;
+  EXPECT_GE(frames, expectedFrames);
+  EXPECT_LE(frames, expectedFrames + 2 * 44100);
 }
 
 /// The samples of a sound file, 16-bit interleaved, and its format; empty when it cannot be read.
