@@ -98,7 +98,7 @@ using EntryRef = std::weak_ptr<tSongShape>;
 using Entry = std::shared_ptr<tSongShape>;
 
 enum class Outcome { Next, Stopped, Done, Late, LeftSet };
-enum class Start { Started, Stopped, Withdrawn, Empty };
+enum class Start { Started, Stopped, Withdrawn, Empty, Late };
 
 /// One run of playSet, from its first entry to its end.
 ///
@@ -266,6 +266,8 @@ Outcome PlayRun::playEntries() {
         if (firstOfRun) d_ = set_.indexOf(next.get()) & 1;
         continue;
       }
+      case Start::Late:
+        return Outcome::Late;
       case Start::Started:
         break;
     }
@@ -316,6 +318,18 @@ Start PlayRun::startEntry() {
   // The drive plays on to the entry's end point by itself; the player never stops it.
   // After an armed start the drive already plays from `first`: the request finds it so and leaves it.
   context_.drives.cdPlay(deck.deviceId, trackPosition(track, first), trackPosition(track, last));
+  if (last <= first) {
+    // A span that ends before it begins (a damaged set file, or a start inside it past its end): the
+    // drive refuses to move, so the loops would wait for ever for a position that never comes. Past
+    // its mix point it is too late, as any entry started there; otherwise what follows takes its place.
+    fromFrame_ = 0;
+    if (armed_) {
+      context_.drives.cdDisarm(deck.deviceId);
+      armed_.reset();
+      stopFollowing(d_);
+    }
+    return entry->mixFrame < first ? Start::Late : Start::Empty;
+  }
   const bool armed = armed_.has_value();
   armed_.reset();
   if (context_.entryStarted) context_.entryStarted(d_, *entry, armed);

@@ -39,9 +39,6 @@ const QString kDone = QStringLiteral("PlaySet done.");
 // (the changer needs one refresh to see the drive empty), then the rendering gives up.
 constexpr int64_t kDiscWaitMs = 5000;
 const QString kInsertDisk = QStringLiteral("Insert disk ");
-// A rendering that runs this far past the set's own length has gone wrong: whatever the set holds,
-// it must not fill the disk.
-constexpr int64_t kOverrunMs = 60 * 1000;
 
 /// Prints each new text of the status panels, as a user would read them.
 class StatusEcho {
@@ -118,7 +115,7 @@ int64_t mixLengthMs(const tSetMix& set) {
 
 }  // namespace
 
-int renderSet(const CommandLine& line) {
+int renderSet(const CommandLine& line, int64_t overrunMs) {
   const std::string outPath = line.renderFile.toStdString();
   std::string typeError;
   // Refused before anything plays: a whole set rendered into a file of no known type is lost time.
@@ -170,7 +167,7 @@ int renderSet(const CommandLine& line) {
     // state gets an RF64 file.
     lengthMs = setLengthMs(*form.mix);
     const std::optional<SoundFileKind> kind =
-        soundFileKindFor(outPath, msToFrames(lengthMs + kOverrunMs), typeError);
+        soundFileKindFor(outPath, msToFrames(lengthMs + std::max<int64_t>(overrunMs, 0)), typeError);
     out.emplace(engine, outPath, clock.nowMs(), kind->format);
     cueType = kind->cueType;
     originFrame = static_cast<int64_t>(engine.renderedFrames());
@@ -193,16 +190,15 @@ int renderSet(const CommandLine& line) {
     ProgressLine progress(mixLengthMs(*form.mix));
     int64_t askingSince = -1;
     const int64_t startMs = clock.nowMs();
-    const int64_t overrunAtMs = startMs + lengthMs + kOverrunMs;
+    const int64_t overrunAtMs = startMs + lengthMs + overrunMs;
     const int echoing = clock.addStepListener([&](int64_t now) {
       if (verbose) echo.check(now);
       if (showProgress) progress.update(now - startMs);
       if (now >= overrunAtMs && !overran) {
         overran = true;
         if (showProgress) progress.finish();
-        std::fprintf(stderr,
-                     "korbix: the rendering ran more than a minute past the set's length (%s): stopped\n",
-                     qPrintable(setTimeText(lengthMs / 1000)));
+        std::fprintf(stderr, "korbix: the rendering ran %lld s past the set's length (%s): stopped\n",
+                     static_cast<long long>(overrunMs / 1000), qPrintable(setTimeText(lengthMs / 1000)));
         form.stopRequested = true;  // ends the player's loops; the tail below ends at once
       }
       const QString text = form.StatusBar->panelText(1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace korbix {
 
 struct CommandLine;
@@ -8,6 +10,10 @@ struct CommandLine;
 /// the real player on the simulated clock, discs served from the shelf, into a WAV file; no window
 /// is shown and no question asked. Prints each new text of the two status panels. Returns 0 when
 /// the player ended with "PlaySet done.", 1 otherwise.
-int renderSet(const CommandLine& line);
+///
+/// A rendering that runs `overrunMs` past the set's own length (the sum of its entries' spans) has
+/// gone wrong, whatever the set holds: it stops there with a message, so that it never fills the disk.
+inline constexpr int64_t kRenderOverrunMs = 60 * 1000;
+int renderSet(const CommandLine& line, int64_t overrunMs = kRenderOverrunMs);
 
 }  // namespace korbix

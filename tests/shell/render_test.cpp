@@ -141,17 +141,28 @@ TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
   }
 }
 
-TEST_F(RenderTest, ARenderingThatRunsAMinutePastTheSetsLengthStopsWithAValidFile) {
+TEST_F(RenderTest, AnEmptySpanStartedPastItsMixPointEndsTooLateAtOnce) {
   // Marks only a damaged set file holds: the end on the start, the mix point before both. The drive
-  // refuses a play that ends before it begins, so it stays at the start of the disc and the player
-  // never sees the entry near its mix point.
-  SetFileRecord runaway = entryOf(demo_.disks[0], 0);
-  runaway.startFrame = 30 * kFramesPerSecond;
-  runaway.endFrame = runaway.startFrame;
-  runaway.mixFrame = 15 * kFramesPerSecond;
-  writeSet({runaway});
-
+  // refuses a play that ends before it begins and stays where it is; the player must not wait for it.
+  SetFileRecord late = entryOf(demo_.disks[0], 0);
+  late.startFrame = 30 * kFramesPerSecond;
+  late.endFrame = late.startFrame;
+  late.mixFrame = 15 * kFramesPerSecond;
+  writeSet({late});
   EXPECT_EQ(renderSet(line()), 1);
+  QFile wav(dir_.filePath("out.wav"));
+  ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+  EXPECT_LT((wav.size() - 44) / 4, 44100);
+}
+
+TEST_F(RenderTest, ARenderingThatRunsPastItsLimitStopsWithAValidFile) {
+  // No set known to run away is left to render, so the limit is brought inside an ordinary one: it
+  // stops 20 s before the entry's end as it would stop a minute after a set that never ends.
+  const SetFileRecord runaway = entryOf(demo_.disks[0], 0);
+  writeSet({runaway});
+  const int64_t overrunMs = -20 * 1000;
+
+  EXPECT_EQ(renderSet(line(), overrunMs), 1);
 
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
@@ -166,9 +177,9 @@ TEST_F(RenderTest, ARenderingThatRunsAMinutePastTheSetsLengthStopsWithAValidFile
   // The header tells the length of what was written.
   EXPECT_EQ(le32(4), wav.size() - 8);
   EXPECT_EQ(le32(40), wav.size() - 44);
-  // The set's length and a minute, within a second.
+  // The set's length and the limit, within a second.
   const qint64 seconds = (wav.size() - 44) / 4 / 44100;
-  EXPECT_NEAR(seconds, (runaway.endFrame - runaway.startFrame) / 75 + 60, 1);
+  EXPECT_NEAR(seconds, (runaway.endFrame - runaway.startFrame) / 75 + overrunMs / 1000, 1);
 }
 
 TEST_F(RenderTest, AnEntryOnATrackTheDiscDoesNotHaveIsPassedOverAndTheSetEndsDone) {
