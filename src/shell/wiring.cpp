@@ -1,12 +1,15 @@
 #include "shell/wiring.h"
 
 #include "library/library_tab.h"
+#include "set/transition_preview.h"
 #include "shell/main_form.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix {
 
 namespace {
+
+const QString kPreListenText = QStringLiteral("Pre-listening on the headphones");
 
 /// The library tab's name for a disk, when the tab has it.
 DiskNameLookup libraryDiskNames(TmainForm& form) {
@@ -130,6 +133,14 @@ SetEditorContext setEditorContext(TmainForm& form) {
       .me1 = form.me1,
       .me2 = form.me2,
       .me3 = form.me3,
+      .preListen =
+          [&form](int32_t index, int32_t fromFrame) {
+            TransitionPreview* preview = form.services.preview;
+            if (preview == nullptr || !form.mix) return false;
+            const QString problem = preview->start(*form.mix, index, fromFrame);
+            form.StatusBar->setPanelText(1, problem.isEmpty() ? kPreListenText : problem);
+            return true;
+          },
   };
 }
 
