@@ -242,6 +242,8 @@ TEST_F(TransitionPreviewTest, ADiscThatCannotBeHadSaysWhyAndPlaysNothingAnywhere
   pressEnterOnMixBox(0);
   EXPECT_TRUE(form->stopRequested);
   EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("no such disc here"));
+  advance(3000);
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("no such disc here")) << "long enough to be read";
   EXPECT_TRUE(played.empty()) << "no fallback onto the drives and the master";
   EXPECT_FALSE(transition->playing());
   render(200);
