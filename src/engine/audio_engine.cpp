@@ -135,6 +135,7 @@ void AudioEngine::setMasterTap(MasterTap* tap) {
 }
 
 void AudioEngine::setRendering(bool rendering) {
+  if (cuePreview_ != nullptr) cuePreview_->setRendering(rendering);
   rendering_.store(rendering, std::memory_order_release);
   if (!rendering) takeCommands();  // what the last callback left behind
 }
@@ -378,12 +379,15 @@ void AudioEngine::render(float* out, float* cue, int frames) {
   renderedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
   quiet_ = true;
   for (const auto& voice : voices_) quiet_ = quiet_ && !voice->rt.playing && !voice->rt.armed;
+  // Without a cue bus the preview was not rendered and cannot be heard anyway.
+  if (cue != nullptr && cuePreview_ != nullptr) quiet_ = quiet_ && cuePreview_->quiet();
 }
 
 void AudioEngine::passQuietFrames(int64_t frames) {
   if (frames <= 0) return;
   for (int voice = 0; voice < kVoices; ++voice) countFramesPastEnd(voice, frames);
   renderedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+  if (cuePreview_ != nullptr) cuePreview_->passQuietFrames(frames);
 }
 
 void AudioEngine::feedVoiceNow(int voice, int64_t frames) {
@@ -470,6 +474,7 @@ void AudioEngine::renderBlock(float* out, float* cue, int frames) {
     if (synchronous()) feedVoiceNow(voice, n);
     sounded = renderFollowing(voice, mix, cueMix, n, blockStart_ + offset) || sounded;
   }
+  if (cueSum != nullptr && cuePreview_ != nullptr) addCuePreview(cueSum, frames);
   // After both: an arm fired in this block measured the watched voice's end as of the block's start.
   for (int voice = 0; voice < kVoices; ++voice)
     countFramesPastEnd(voice, frames - (currentFrame(voice) - from[voice]));
@@ -491,6 +496,25 @@ void AudioEngine::renderBlock(float* out, float* cue, int frames) {
   }
   if (cue != nullptr) mixCue(out, cue, frames);
   for (int voice = 0; voice < kVoices; ++voice) publish(voice);
+}
+
+void AudioEngine::setCuePreview(AudioEngine* preview) {
+  rtCheckMayBlock("AudioEngine::setCuePreview");
+  if (preview != nullptr && !cuePreviewMix_)
+    cuePreviewMix_ = std::make_unique<float[]>(kBlockFrames * kChannels);
+  cuePreview_ = preview;
+  if (preview != nullptr) {
+    preview->setWakeUp([this] { wakeRenderer(); });
+    preview->setRendering(rendering_.load(std::memory_order_acquire));
+  }
+}
+
+void AudioEngine::addCuePreview(float* cueSum, int frames) {
+  // The preview's own master mix, at its own channel and master gains; this engine's master is
+  // already made and never sees it.
+  float* const mix = cuePreviewMix_.get();
+  cuePreview_->render(mix, frames);
+  for (int i = 0; i < 2 * frames; ++i) cueSum[i] += mix[i];
 }
 
 void AudioEngine::mixCue(const float* master, float* cue, int frames) {

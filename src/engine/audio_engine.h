@@ -133,6 +133,12 @@ class AudioEngine {
   /// Thread-safe, non-blocking. What the cue bus plays: `blend` 0 is the cue sends alone, 1 the
   /// master alone, in between a mix of both; the whole at `level` (0 to 1). Out of range: clamped.
   void setCueMix(float blend, float level);
+  /// Control thread, while no render runs (before the output starts). A second engine heard on
+  /// the cue bus only: rendered in every pass that makes a cue bus, right after this engine's own
+  /// voices, from the same samples' clock, and added to the cue sends (so the blend and level apply
+  /// to it as to a cued deck); the master never hears it. It renders while this one renders and its
+  /// commands wake this one's output. `preview` must outlive every render; null: none.
+  void setCuePreview(AudioEngine* preview);
 
   // --- counters; any thread, lock-free ---
 
@@ -286,6 +292,8 @@ class AudioEngine {
   bool renderVoice(int voice, float* mix, float* cueMix, int frames, int64_t at);
   // renderVoice, sector by sector while the voice follows an envelope, its level set at each.
   bool renderFollowing(int voice, float* mix, float* cueMix, int frames, int64_t at);
+  // The preview engine's block, added to the cue sends.
+  void addCuePreview(float* cueSum, int frames);
   // The cue bus of a block from its cue sends and its finished master mix.
   void mixCue(const float* master, float* cue, int frames);
   void setFollowedLevel(int voice, int64_t frame);
@@ -319,6 +327,8 @@ class AudioEngine {
   std::atomic<float> cueLevel_{1.0f};
   GainRamp cueBlendRamp_{0.0f};
   GainRamp cueLevelRamp_{1.0f};
+  AudioEngine* cuePreview_ = nullptr;
+  std::unique_ptr<float[]> cuePreviewMix_;
 
   // Render-thread scratch.
   std::unique_ptr<int16_t[]> samples_;

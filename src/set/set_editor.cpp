@@ -202,7 +202,10 @@ void SetEditor::me3KeyPress(QLineEdit* box, int key) {
   }
   mix.posValidate();
   const int i = mix.selectedIndex();
-  if (i >= 0) mix.playSet(i, saturated(int64_t{mix.entry(i)->mixFrame} - kPreviewFrames));
+  if (i < 0) return;
+  const int32_t from = saturated(int64_t{mix.entry(i)->mixFrame} - kPreviewFrames);
+  if (context_.preListen && context_.preListen(i, from)) return;
+  mix.playSet(i, from);
 }
 
 }  // namespace korbix

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -56,6 +58,10 @@ struct SetEditorContext {
   QLineEdit* me1 = nullptr;
   QLineEdit* me2 = nullptr;
   QLineEdit* me3 = nullptr;
+  /// Plays entry `index` from `fromFrame` and the transition to the next one on the headphones
+  /// alone; true when it took the marker boxes' Enter (a headphone output exists, whether or not
+  /// the transition could be had). Empty: no headphones, and Enter plays the set.
+  std::function<bool(int32_t index, int32_t fromFrame)> preListen{};
 };
 
 /// The handlers of the set list, its popup menu, the timeline's background, the set buttons, the set
@@ -87,7 +93,8 @@ class SetEditor : public QObject {
   QString setFileName() const;
 
   /// A key typed into a marker box: every one stops a running set; Enter writes the box's time into
-  /// the field it is bound to, lays out, and plays from five seconds before the selected mix point.
+  /// the field it is bound to, lays out, and plays from five seconds before the selected mix point:
+  /// on the headphones alone when there are any (preListen), else the set on the drives.
   void me3KeyPress(QLineEdit* box, int key);
 
  protected:

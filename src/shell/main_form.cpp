@@ -11,6 +11,7 @@
 #include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
+#include "set/transition_preview.h"
 #include "shell/about_box.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"
@@ -37,6 +38,9 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   player = std::make_unique<SetPlayer>(setPlayerContext(*this));
   keyboard = std::make_unique<KeyboardShortcuts>(*this);
   if (services.cueBus != nullptr) cue = std::make_unique<CueControls>(*this, *services.cueBus);
+  // The stop button ends a pre-listen too, as it ends a set.
+  if (services.preview != nullptr)
+    connect(sb5, &SpeedButton::clicked, this, [this] { this->services.preview->stop(); });
 
   // Timer1 exists from the window's creation on, enabled, ticking once a second. Its ticks are
   // handled whenever events are, so also while a box of the creation steps is open.

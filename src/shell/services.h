@@ -20,6 +20,7 @@ class tSongShape;
 class WaveformLibrary;
 class NamesLookup;
 class AudioEngine;
+class TransitionPreview;
 
 /// Settings that come from the command line or the environment.
 struct AppOptions {
@@ -54,6 +55,8 @@ struct Services {
   NamesLookup* namesLookup = nullptr;
   /// The engine whose cue bus reaches the headphones; nullptr when no output plays it.
   AudioEngine* cueBus = nullptr;
+  /// The marker boxes' transition heard on the headphones alone; nullptr without headphones.
+  TransitionPreview* preview = nullptr;
 };
 
 }  // namespace korbix

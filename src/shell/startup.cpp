@@ -22,6 +22,7 @@
 #include "outputs/portaudio_session.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
+#include "playback/set_player.h"
 #include "recording/played_log.h"
 #include "runtime/clock.h"
 #include "runtime/console_dialogs.h"
@@ -30,6 +31,7 @@
 #include "runtime/qt_ticker.h"
 #include "set/set_conversion.h"
 #include "set/song_shape.h"
+#include "set/transition_preview.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
@@ -99,8 +101,20 @@ int listDrives(DriveSetup& setup) {
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
-              const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played) {
+              const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played,
+              AudioEngine* previewEngine) {
+  // The pre-listen goes after the window: the window's last handlers may still ask it to stop.
+  std::unique_ptr<TransitionPreview> preview;
+  const TmainForm* window = nullptr;
+  if (previewEngine != nullptr) {
+    preview = std::make_unique<TransitionPreview>(
+        *previewEngine, preListenSources(setup, services.drives, [&window] {
+          return window && window->player && window->player->playing();
+        }));
+    services.preview = preview.get();
+  }
   TmainForm form(services);
+  window = &form;
   QtTicker recordTicker;
   RecordControl record(form, engine, played, recordTicker);
   VirtualDiscLoading discLoading(form, setup);
@@ -131,6 +145,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
     for (const QString& notice : notices) services.dialogs.warn(notice, QStringLiteral("Korbix"));
   });
   app.exec();
+  if (preview) preview->stop();  // closing ends the pre-listen at once
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
   record.stopRecording();
@@ -178,6 +193,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   }
   RealClock clock;
   AudioEngine engine(DiscReader::Mode::threaded);
+  // The marker boxes' transition on the headphones: an engine of its own, heard on the cue bus only.
+  AudioEngine previewEngine(DiscReader::Mode::threaded);
   DriveSetup setup(line, engine, clock);
   if (line.listDrives) return listDrives(setup);
 
@@ -187,6 +204,7 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   soundOptions.cueChannels = line.cueChannels;
   soundOptions.cueDevice = line.cueDevice.toStdString();
   SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
+  if (sound.cue) engine.setCuePreview(&previewEngine);
   RealPump pump;
   QtTicker timer1;
   SoftwareMixer mixer(engine);
@@ -231,7 +249,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     if (sound.cue) services.cueBus = &engine;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
-    exitCode = runWindow(app, services, setup, line, notices, stop, engine, played);
+    exitCode = runWindow(app, services, setup, line, notices, stop, engine, played,
+                         sound.cue ? &previewEngine : nullptr);
     sound.output->stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }

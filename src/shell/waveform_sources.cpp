@@ -30,6 +30,15 @@ DiscOrigin imageAt(std::string path) {
   return DiscOrigin{[path = std::move(path)] { return openDiscImage(path); }, -1};
 }
 
+// The drive of the deck plays now; the software drive answers at once, where a machine drive would
+// be asked for a look.
+bool deckPlaying(CDDrive& drives, int deck) {
+  CdDevice* device = drives.device(deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId);
+  if (device == nullptr) return false;
+  SoftwareDrive* playback = device->softwareDrive();
+  return (playback != nullptr ? playback->mode() : device->mode()) == kModePlay;
+}
+
 }  // namespace
 
 DiscResolver waveformSources(const DriveSetup& setup, const CDDrive& drives) {
@@ -69,20 +78,40 @@ void WaveformDriveWatch::check() {
   for (int deck = 0; deck < 2; ++deck) {
     // Every deck, whatever its drive: only a machine drive's disc is read through its drive, and
     // asking an image's drive costs nothing.
-    CdDevice* device = drives.device(deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId);
-    bool deckPlaying = false;
-    if (device != nullptr) {
-      // The software drive answers at once, where a machine drive would be asked for a look.
-      SoftwareDrive* playback = device->softwareDrive();
-      deckPlaying = (playback != nullptr ? playback->mode() : device->mode()) == kModePlay;
-    }
-    library_.setDriveNeeded(deck, setPlaying || deckPlaying);
+    library_.setDriveNeeded(deck, setPlaying || deckPlaying(drives, deck));
   }
   if (++ticks_ % kChecksPerRetry != 0 || !form_.mix) return;
   for (int i = 0; i < form_.mix->count(); ++i) {
     const tSongShape* e = form_.mix->entry(i);
     if (!library_.find(e->diskId.str(), e->trackNo)) library_.want(e->diskId.str());
   }
+}
+
+}  // namespace korbix
+
+namespace korbix {
+
+PreviewDiscOpener preListenSources(const DriveSetup& setup, CDDrive& drives,
+                                   std::function<bool()> setPlaying) {
+  DiscResolver resolve = waveformSources(setup, drives);
+  return [&drives, resolve, setPlaying = std::move(setPlaying)](
+             const std::string& diskId, QString& whyNot) -> std::unique_ptr<DiscSource> {
+    const std::optional<DiscOrigin> origin = resolve(diskId);
+    if (!origin) {
+      whyNot = QStringLiteral("An entry's disc is in no drive and on no shelf: nothing to pre-listen");
+      return nullptr;
+    }
+    // A machine drive reads one place at a time: its disc is heard on the headphones only while
+    // the drive plays nothing on the master.
+    if (origin->drive >= 0 && (setPlaying() || deckPlaying(drives, origin->drive))) {
+      whyNot = QStringLiteral("CD%1 is playing: its disc can be pre-listened only while the drive is idle")
+                   .arg(origin->drive + 1);
+      return nullptr;
+    }
+    std::unique_ptr<DiscSource> disc = origin->open();
+    if (!disc) whyNot = QStringLiteral("An entry's disc cannot be read for the pre-listen");
+    return disc;
+  };
 }
 
 }  // namespace korbix

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
+#include "set/transition_preview.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix {
@@ -15,6 +17,12 @@ class TmainForm;
 /// (opened a second time, so the analysis never reads from the drive that plays), or the disc in a
 /// machine drive (read through that drive, so only while the drive is free).
 DiscResolver waveformSources(const DriveSetup& setup, const CDDrive& drives);
+
+/// Where the headphones' pre-listen reads a disc: as the waveforms do, an image opened a second
+/// time; a machine drive's disc only while that drive is idle and no set plays (it cannot read two
+/// places at once).
+PreviewDiscOpener preListenSources(const DriveSetup& setup, CDDrive& drives,
+                                   std::function<bool()> setPlaying);
 
 /// Says which drives are needed, a deck playing on one or the set player running (its
 /// transitions use both), so the analysis keeps off them; and asks again, now and then, for the

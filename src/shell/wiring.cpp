@@ -1,12 +1,20 @@
 #include "shell/wiring.h"
 
 #include "library/library_tab.h"
+#include "playback/set_player.h"
+#include "runtime/ticker.h"
+#include "set/transition_preview.h"
 #include "shell/main_form.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix {
 
 namespace {
+
+const QString kPreListenText = QStringLiteral("Pre-listening on the headphones");
+// The deck refresh blanks the status panels on four ticks of every eight, counted in Timer1's Tag:
+// from this Tag on the next four ticks leave a text standing, so it can be read.
+constexpr int32_t kTagTextStandsFourTicks = 3;
 
 /// The library tab's name for a disk, when the tab has it.
 DiskNameLookup libraryDiskNames(TmainForm& form) {
@@ -130,6 +138,16 @@ SetEditorContext setEditorContext(TmainForm& form) {
       .me1 = form.me1,
       .me2 = form.me2,
       .me3 = form.me3,
+      .preListen =
+          [&form](int32_t index, int32_t fromFrame) {
+            TransitionPreview* preview = form.services.preview;
+            if (preview == nullptr || !form.mix) return false;
+            const QString problem = preview->start(*form.mix, index, fromFrame);
+            form.StatusBar->setPanelText(1, problem.isEmpty() ? kPreListenText : problem);
+            // A running set counts the Tag itself (and the typed key has just asked it to stop).
+            if (!form.player || !form.player->playing()) form.Timer1.setTag(kTagTextStandsFourTicks);
+            return true;
+          },
   };
 }
 

@@ -179,5 +179,84 @@ TEST(CueBus, FollowsTheDeckSampleForSampleWhileItsChannelIsClosed) {
   EXPECT_EQ(engine.status(0).frame, frame);
 }
 
+/// An engine of its own playing one disc, as the headphones' pre-listen does.
+struct PreviewDeck {
+  ConstantDisc disc{6000, -3000, 120};
+  AudioEngine engine{DiscReader::Mode::synchronous};
+
+  PreviewDeck() {
+    engine.setSource(0, &disc);
+    engine.setVolumeWord(0, 0x9000'9000u);
+    engine.play(0, 0, kMinute, kMinute);
+  }
+};
+
+struct PreviewCase {
+  const char* name;
+  bool sendCd1;
+  float blend;
+  float level;
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const PreviewCase kPreviewCases[] = {
+    {"AloneInFull", false, 0.0f, 1.0f},          {"WithACuedDeck", true, 0.0f, 1.0f},
+    {"AtALowerLevel", true, 0.0f, 0.4f},         {"HalfBlendedWithTheMaster", true, 0.5f, 0.9f},
+    {"TheMasterAloneHidesIt", true, 1.0f, 1.0f},
+};
+
+class CuePreviewTest : public ::testing::TestWithParam<PreviewCase> {};
+
+TEST_P(CuePreviewTest, IsAddedToTheCueSendsAndNeverToTheMaster) {
+  const PreviewCase& c = GetParam();
+  Decks plain;
+  Decks withPreview;
+  PreviewDeck preview;
+  PreviewDeck alone;  // the same preview, rendered by itself
+  withPreview.engine.setCuePreview(&preview.engine);
+  for (Decks* decks : {&plain, &withPreview}) {
+    decks->engine.setCueSend(0, c.sendCd1);
+    decks->engine.setCueMix(c.blend, c.level);
+  }
+  std::vector<float> expected(2 * kCallbackFrames), expectedCue(2 * kCallbackFrames);
+  std::vector<float> master(2 * kCallbackFrames), cue(2 * kCallbackFrames);
+  std::vector<float> previewMix(2 * kCallbackFrames);
+  for (int n = 0; n < 200; ++n) {
+    plain.engine.render(expected.data(), expectedCue.data(), kCallbackFrames);
+    withPreview.engine.render(master.data(), cue.data(), kCallbackFrames);
+    alone.engine.render(previewMix.data(), kCallbackFrames);
+    ASSERT_EQ(std::memcmp(expected.data(), master.data(), expected.size() * sizeof(float)), 0)
+        << "callback " << n;
+    // The ramps of the blend and the level have settled after the first callback.
+    if (n == 0) continue;
+    for (size_t i = 0; i < cue.size(); ++i) {
+      const float heard = c.level * (1.0f - c.blend) * previewMix[i];
+      ASSERT_NEAR(cue[i] - expectedCue[i], heard, 1e-5) << "callback " << n << ", value " << i;
+    }
+  }
+  EXPECT_EQ(preview.engine.renderedFrames(), alone.engine.renderedFrames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, CuePreviewTest, ::testing::ValuesIn(kPreviewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CuePreview, KeepsTheEngineAwakeWhileItPlaysAndIsNotRenderedWithoutACueBus) {
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  PreviewDeck preview;
+  engine.setCuePreview(&preview.engine);
+  std::vector<float> out(2 * kCallbackFrames), cue(2 * kCallbackFrames);
+  engine.render(out.data(), cue.data(), kCallbackFrames);
+  EXPECT_FALSE(engine.quiet()) << "nothing of its own plays, but the headphones do";
+  engine.render(out.data(), kCallbackFrames);
+  EXPECT_EQ(preview.engine.renderedFrames(), static_cast<uint64_t>(kCallbackFrames));
+  preview.engine.stop(0);
+  engine.render(out.data(), cue.data(), kCallbackFrames);
+  EXPECT_TRUE(engine.quiet());
+  for (float v : out) ASSERT_EQ(v, 0.0f);
+}
+
 }  // namespace
 }  // namespace korbix

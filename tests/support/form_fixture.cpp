@@ -28,6 +28,7 @@ bool FormFixture::startForm() {
   services->options.codePage = codePage;
   services->namesLookup = namesLookup;
   services->cueBus = cueBus;
+  services->preview = preview;
   form = std::make_unique<TmainForm>(*services);
   return true;
 }

@@ -101,6 +101,8 @@ class FormFixture : public ::testing::Test {
   QString codePage = QStringLiteral("windows-1251");
   /// The engine whose cue bus the window controls, as when the program has headphones; none: none.
   AudioEngine* cueBus = nullptr;
+  /// The marker boxes' transition on the headphones, as when the program has headphones; none: none.
+  TransitionPreview* preview = nullptr;
   /// Where a save that fails keeps its rescue copies, as the window is started: a folder of the
   /// test's own, created by the first copy.
   QString rescueDirectory;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cdtime/cd_time.h"
+
+namespace korbix {
+
+class AudioEngine;
+class DiscSource;
+class tSetMix;
+
+/// Where the pre-listen reads a disc: a source of its own, apart from the drives that play. Null,
+/// with the reason in `whyNot`, when the disc cannot be read that way now.
+using PreviewDiscOpener =
+    std::function<std::unique_ptr<DiscSource>(const std::string& diskId, QString& whyNot)>;
+
+/// A transition heard on the headphones alone: the selected entry and the one after it, each on a
+/// voice of an engine of its own whose mix reaches only the cue bus (AudioEngine::setCuePreview),
+/// so the master plays on untouched. The next entry starts on the very sample at which the
+/// selected one reaches its mix point (the engine's arm), each at its envelope's levels (the
+/// engine follows them); both stop by themselves once the next one has played kTailFrames.
+/// User-interface thread only.
+class TransitionPreview {
+ public:
+  /// How long the next entry is heard after the mix point.
+  static constexpr int32_t kTailFrames = 10 * kFramesPerSecond;
+
+  /// `engine` is the preview engine (nothing else plays on it); both outlive this.
+  TransitionPreview(AudioEngine& engine, PreviewDiscOpener open);
+  ~TransitionPreview();
+  TransitionPreview(const TransitionPreview&) = delete;
+  TransitionPreview& operator=(const TransitionPreview&) = delete;
+
+  /// Stops what plays, then plays entry `index` of `set` from `fromFrame` (frames from the start
+  /// of its track; 0 or less: from its start mark) and the entry after it from its
+  /// start mark on the sample of the mix point. Empty when it plays; otherwise why not, and
+  /// nothing plays.
+  QString start(const tSetMix& set, int index, int32_t fromFrame);
+  /// Stops both voices; a start not yet heard is taken back.
+  void stop();
+  /// True while either entry is heard or the next one waits for the mix point.
+  bool playing() const;
+
+ private:
+  struct Part;
+  QString startParts(const Part& first, const Part* next);
+
+  AudioEngine& engine_;
+  const PreviewDiscOpener open_;
+  // The discs the voices read: kept until the voices have let go of them.
+  std::array<std::unique_ptr<DiscSource>, 2> discs_;
+  bool armed_ = false;
+};
+
+}  // namespace korbix
