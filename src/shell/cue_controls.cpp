@@ -14,9 +14,12 @@ namespace {
 // Between a deck's "TrackNoLen" and its "PL".
 constexpr int kToggleX = 72;
 constexpr int kToggleWidth = 34;
-// The strip between the volumes and the set name, on the right.
-constexpr int kStripY = 127;
-constexpr int kStripHeight = 14;
+// Beside the "SetName" caption, on the right: the strip under the volumes belongs to "REC".
+constexpr int kStripY = 143;
+constexpr int kStripHeight = 13;
+constexpr int kCaptionWidth = 24;
+constexpr int kGap = 4;
+constexpr int kColumnRight = 600;
 
 SpeedButton* cueToggle(QWidget* panel, int deck, const char* name) {
   auto* b = new SpeedButton(panel);
@@ -51,14 +54,19 @@ CueControls::CueControls(TmainForm& form, AudioEngine& engine) : engine_(engine)
     QObject::connect(toggle, &SpeedButton::toggled, toggle,
                      [this, toggle](bool on) { engine_.setCueSend(tagOf(toggle), on); });
   }
+  // After the caption as wide as this font makes it, up to the right edge of the set's column.
+  const int left = form.Label14->geometry().right() + 6;
   caption = new QLabel(QStringLiteral("Cue"), &form);
-  caption->setGeometry(408, kStripY, 24, kStripHeight);
+  caption->setGeometry(left, kStripY, kCaptionWidth, kStripHeight);
   caption->setObjectName(QStringLiteral("lCue"));
   caption->show();
+  const int sliderWidth = (kColumnRight - left - kCaptionWidth - 2 * kGap) / 2;
+  const int blendX = left + kCaptionWidth + kGap;
   blend =
-      stripSlider(&form, 434, 76, 0,
+      stripSlider(&form, blendX, sliderWidth, 0,
                   QStringLiteral("Headphones: the cued decks (left) or the master (right)"), "tbCueBlend");
-  level = stripSlider(&form, 516, 84, kSteps, QStringLiteral("Headphones: level"), "tbCueLevel");
+  level = stripSlider(&form, blendX + sliderWidth + kGap, sliderWidth, kSteps,
+                      QStringLiteral("Headphones: level"), "tbCueLevel");
   for (QSlider* s : {blend, level}) QObject::connect(s, &QSlider::valueChanged, s, [this] { sendMix(); });
   sendMix();
 
