@@ -59,21 +59,6 @@ const QString kDone = QStringLiteral("PlaySet done.");
 const QString kLate = QStringLiteral("TOO LATE! PlaySet breaked.");
 const QString kOnTime = QStringLiteral("playStart accuracy=0");
 
-SetFileRecord entryRecord(int position, const std::string& diskId, int32_t track, int32_t length,
-                          int32_t start, int32_t end, int32_t mix, const std::vector<Dot>& dots) {
-  SetFileRecord r;
-  r.position = position;
-  r.diskId.assign(diskId);
-  r.trackNo = track;
-  r.trackName = QByteArray("track ") + QByteArray::number(track);
-  r.lengthFrames = length;
-  r.startFrame = start;
-  r.endFrame = end;
-  r.mixFrame = mix;
-  for (size_t i = 0; i < r.dots.size(); ++i) r.dots[i] = {dots[i].x, dots[i].level};
-  return r;
-}
-
 std::vector<int16_t> interleave(int seconds, const std::function<int16_t(int64_t)>& left,
                                 const std::function<int16_t(int64_t)>& right) {
   std::vector<int16_t> samples;

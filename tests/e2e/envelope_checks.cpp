@@ -10,6 +10,21 @@
 
 namespace korbix::test {
 
+SetFileRecord entryRecord(int position, const std::string& diskId, int32_t track, int32_t length,
+                          int32_t start, int32_t end, int32_t mix, const std::vector<Dot>& dots) {
+  SetFileRecord r;
+  r.position = position;
+  r.diskId.assign(diskId);
+  r.trackNo = track;
+  r.trackName = QByteArray("track ") + QByteArray::number(track);
+  r.lengthFrames = length;
+  r.startFrame = start;
+  r.endFrame = end;
+  r.mixFrame = mix;
+  for (size_t i = 0; i < r.dots.size(); ++i) r.dots[i] = {dots[i].x, dots[i].level};
+  return r;
+}
+
 namespace {
 // The engine glides to a new gain over this many frames (1.5 ms) so that a step does not click.
 constexpr int64_t kGlideFrames = 64;

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rendered_audio.h"
+#include "set/set_file.h"
 
 namespace korbix::test {
 
@@ -13,6 +15,10 @@ struct Dot {
   int32_t x;
   int32_t level;
 };
+
+/// One entry of a test set file: the track named "track N", its marks and its envelope points.
+SetFileRecord entryRecord(int position, const std::string& diskId, int32_t track, int32_t length,
+                          int32_t start, int32_t end, int32_t mix, const std::vector<Dot>& dots);
 
 /// The gain of a channel level: the volume word level * 256 through the cubic fader taper.
 double levelGain(int level);

@@ -71,21 +71,6 @@ constexpr double kGainTolerance = 1e-5;
 // before the player looks again: one pass is at most this many frames.
 constexpr int64_t kFramesPerPass = (kSampleRate + 999) / 1000;
 
-SetFileRecord entryRecord(int position, const std::string& diskId, int32_t track, int32_t length,
-                          int32_t start, int32_t end, int32_t mix, const std::vector<Dot>& dots) {
-  SetFileRecord r;
-  r.position = position;
-  r.diskId.assign(diskId);
-  r.trackNo = track;
-  r.trackName = QByteArray("track ") + QByteArray::number(track);
-  r.lengthFrames = length;
-  r.startFrame = start;
-  r.endFrame = end;
-  r.mixFrame = mix;
-  for (size_t i = 0; i < r.dots.size(); ++i) r.dots[i] = {dots[i].x, dots[i].level};
-  return r;
-}
-
 class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<int32_t> {
  protected:
   static int32_t mixA() { return GetParam(); }
