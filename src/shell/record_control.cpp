@@ -71,9 +71,10 @@ bool RecordControl::startRecording(const QString& path) {
 void RecordControl::stopRecording() {
   if (!recording_.recording()) return;
   log_.poll();
-  const double seconds = recording_.seconds();
   const uint64_t dropouts = recording_.dropouts();
   const bool ok = recording_.stop();
+  // Taken once stopped: what the file holds, which falls short of the time played when the disk failed.
+  const double seconds = recording_.seconds();
   std::fprintf(stderr, "korbix: recorded %s: %.1f s, %llu dropouts\n", recording_.path().c_str(), seconds,
                static_cast<unsigned long long>(dropouts));
   if (!ok) std::fprintf(stderr, "korbix: %s\n", recording_.error().c_str());
