@@ -12,8 +12,23 @@
 
 namespace korbix {
 
-LiveRecording::LiveRecording(AudioEngine& engine, const PlayedLog* log)
-    : engine_(engine), log_(log), recorder_(engine) {}
+namespace {
+
+std::unique_ptr<RecordingSink> soundFile(const std::string& path, const SoundFileFormat& format,
+                                         std::string& error) {
+  auto sink = std::make_unique<SoundFileSink>(path, format);
+  if (sink->ok()) return sink;
+  error = sink->error();
+  return nullptr;
+}
+
+}  // namespace
+
+LiveRecording::LiveRecording(AudioEngine& engine, const PlayedLog* log, SinkMaker makeSink)
+    : engine_(engine),
+      log_(log),
+      makeSink_(makeSink ? std::move(makeSink) : SinkMaker(soundFile)),
+      recorder_(engine) {}
 
 LiveRecording::~LiveRecording() {
   stop();
@@ -30,11 +45,8 @@ bool LiveRecording::start(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  auto sink = std::make_unique<SoundFileSink>(path, kind->format);
-  if (!sink->ok()) {
-    error_ = sink->error();
-    return false;
-  }
+  std::unique_ptr<RecordingSink> sink = makeSink_(path, kind->format, error_);
+  if (!sink) return false;
   path_ = path;
   cueType_ = kind->cueType;
   return recorder_.start(std::move(sink));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,11 @@ class PlayedLog;
 /// started while it recorded. Control thread only.
 class LiveRecording {
  public:
-  /// `log` (may be null: no track list) must outlive this.
-  LiveRecording(AudioEngine& engine, const PlayedLog* log);
+  /// Opens the file a recording writes into; null, with `error` saying why, when it cannot.
+  using SinkMaker = std::function<std::unique_ptr<RecordingSink>(
+      const std::string& path, const SoundFileFormat& format, std::string& error)>;
+  /// `log` (may be null: no track list) must outlive this. Without `makeSink`, a sound file.
+  LiveRecording(AudioEngine& engine, const PlayedLog* log, SinkMaker makeSink = {});
   /// Stops a recording that runs.
   ~LiveRecording();
   LiveRecording(const LiveRecording&) = delete;
@@ -39,11 +43,16 @@ class LiveRecording {
   int64_t fileBytes() const;
   /// Render passes left out of the file because the disk was too slow.
   uint64_t dropouts() const { return recorder_.dropouts(); }
+  /// The disk's fault that stopped the writing of a recording that still runs (see
+  /// Recorder::writingFailed()); empty while all is well.
+  std::string writeFailure() const { return recorder_.writeFailure(); }
+  void waitUntilWritingFails() const { recorder_.waitUntilWritingFails(); }
   const std::string& error() const { return error_; }
 
  private:
   const AudioEngine& engine_;
   const PlayedLog* log_;
+  const SinkMaker makeSink_;
   Recorder recorder_;
   std::string path_;
   std::string cueType_;

@@ -14,6 +14,7 @@ namespace {
 // The writer thread takes this much at a time, and looks again this often when the tap is empty.
 constexpr int64_t kScratchFrames = 4096;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr const char* kCannotWrite = "Cannot write the recording";
 
 }  // namespace
 
@@ -31,6 +32,8 @@ bool Recorder::start(std::unique_ptr<RecordingSink> sink) {
   tap_ = std::make_unique<MasterTap>(bufferFrames_);
   sink_ = std::move(sink);
   quit_ = finish_ = failed_ = false;
+  writeFailed_.store(false, std::memory_order_relaxed);
+  failure_.clear();
   sinceHeader_ = 0;
   framesWritten_.store(0, std::memory_order_relaxed);
   error_.clear();
@@ -49,7 +52,7 @@ bool Recorder::stop() {
   wake_.notify_one();
   thread_.join();
   if (!sink_->close() || failed_)
-    error_ = sink_->error().empty() ? "Cannot write the recording" : sink_->error();
+    error_ = !failure_.empty() ? failure_ : sink_->error().empty() ? kCannotWrite : sink_->error();
   lastDropouts_ = tap_->dropouts();
   lastDroppedFrames_ = tap_->droppedFrames();
   lastOrigin_ = tap_->firstEngineFrame();
@@ -90,12 +93,24 @@ void Recorder::drain() {
   }
 }
 
+void Recorder::fail() {
+  failed_ = true;
+  failure_ = sink_->error().empty() ? kCannotWrite : sink_->error();
+  // What reached the file before the fault stays readable even if the program dies before stop().
+  sink_->updateHeader();
+  writeFailed_.store(true, std::memory_order_release);
+  writeFailed_.notify_all();
+}
+
 void Recorder::writeSilence(int64_t frames) {
   // The time of the passes left out, as silence: what follows keeps its place.
   std::memset(scratch_.get(), 0, sizeof(float) * static_cast<size_t>(kScratchFrames) * kChannels);
   while (frames > 0 && !failed_) {
     const int64_t piece = std::min(frames, kScratchFrames);
-    failed_ = !sink_->write(scratch_.get(), piece);
+    if (!sink_->write(scratch_.get(), piece)) {
+      fail();
+      break;
+    }
     framesWritten_.fetch_add(piece, std::memory_order_relaxed);
     sinceHeader_ += piece;
     frames -= piece;
@@ -110,12 +125,15 @@ bool Recorder::drainOnce() {
     if (gap == 0) return false;
     writeSilence(gap);
   } else {
-    failed_ = !sink_->write(scratch_.get(), n);
+    if (!sink_->write(scratch_.get(), n)) {
+      fail();
+      return false;
+    }
     framesWritten_.fetch_add(n, std::memory_order_relaxed);
     sinceHeader_ += n;
   }
   if (!failed_ && sinceHeader_ >= kHeaderEveryFrames) {
-    failed_ = !sink_->updateHeader();
+    if (!sink_->updateHeader()) fail();
     sinceHeader_ %= kHeaderEveryFrames;  // a second of audio apart, however the pieces fall
   }
   return !failed_;

@@ -54,12 +54,22 @@ class Recorder {
   uint64_t droppedFrames() const;
   /// The first fault of the sink; empty while all is well. Control thread, after stop().
   const std::string& error() const { return error_; }
+  /// True from the moment a write has failed (the disk full, gone or broken): nothing more is
+  /// written, the file stays readable up to there, and stop() still finishes it. Any thread, so
+  /// that a display can say so at once rather than when the DJ stops.
+  bool writingFailed() const { return writeFailed_.load(std::memory_order_acquire); }
+  /// The sink's text for that failure; empty while writing goes well. Any thread.
+  std::string writeFailure() const { return writingFailed() ? failure_ : std::string(); }
+  /// Blocks until writingFailed(): for a caller that has made the disk fail and must see it handled.
+  void waitUntilWritingFails() const { writeFailed_.wait(false, std::memory_order_acquire); }
 
  private:
   void drain();
   // Writes what the tap holds now; false when there was nothing.
   bool drainOnce();
   void writeSilence(int64_t frames);
+  // Writer thread: gives up writing and tells every thread why.
+  void fail();
 
   AudioEngine& engine_;
   const int64_t bufferFrames_;
@@ -72,6 +82,9 @@ class Recorder {
   bool quit_ = false;    // under mutex_
   bool finish_ = false;  // under mutex_: drain everything before quitting
   bool failed_ = false;  // writer thread until joined
+  // Set once by the writer thread after failure_, which it never touches again until start().
+  std::atomic<bool> writeFailed_{false};
+  std::string failure_;
   int64_t sinceHeader_ = 0;
   std::atomic<int64_t> framesWritten_{0};
   uint64_t lastDropouts_ = 0;

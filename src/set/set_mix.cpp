@@ -126,6 +126,10 @@ void tSetMix::showPlaying(const tSongShape* entry, int32_t frame) {
   if (strip_) strip_->showPlaying(entry, frame);
 }
 
+void tSetMix::showPreListen(const tSongShape* entry, int32_t frame) {
+  if (strip_) strip_->showPreListen(entry, frame);
+}
+
 tSetMix::~tSetMix() {
   QObject::disconnect(waveformWatch_);
   delete strip_.data();

@@ -122,6 +122,8 @@ class tSetMix {
   int selectedIndex() const;
   /// The set player says which entry plays and where in its track (frames); nullptr: none plays.
   void showPlaying(const tSongShape* entry, int32_t frame);
+  /// The entry the headphones' pre-listen plays and where in its track; nullptr: none.
+  void showPreListen(const tSongShape* entry, int32_t frame);
   /// The strip that shows the selected entry's track, nullptr when there is none.
   WaveStrip* strip() const;
 

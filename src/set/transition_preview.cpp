@@ -6,6 +6,7 @@
 #include "discs/disc_source.h"
 #include "engine/audio_engine.h"
 #include "engine/envelope.h"
+#include "runtime/ticker.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -41,10 +42,22 @@ struct TransitionPreview::Part {
   uint32_t startWord = AudioEngine::kFullVolume;
 };
 
-TransitionPreview::TransitionPreview(AudioEngine& engine, PreviewDiscOpener open)
-    : engine_(engine), open_(std::move(open)) {}
+TransitionPreview::TransitionPreview(AudioEngine& engine, PreviewDiscOpener open, Ticker* follow,
+                                     HeardPosition onHeard)
+    : engine_(engine), open_(std::move(open)), follow_(follow), onHeard_(std::move(onHeard)) {
+  if (follow_ != nullptr) {
+    follow_->setInterval(kFollowMs);
+    follow_->setOnTick([this] { tellHeard(); });
+  }
+}
 
 TransitionPreview::~TransitionPreview() {
+  // Whoever was told the position may be gone already.
+  onHeard_ = nullptr;
+  if (follow_ != nullptr) {
+    follow_->setEnabled(false);
+    follow_->setOnTick({});
+  }
   stop();
   // The voices let go of the discs before they are closed.
   for (int voice : {kFirstVoice, kNextVoice}) engine_.setSource(voice, nullptr);
@@ -55,6 +68,37 @@ void TransitionPreview::stop() {
   armed_ = false;
   engine_.stop(kFirstVoice);
   engine_.stop(kNextVoice);
+  endFollowing();
+}
+
+std::optional<int32_t> TransitionPreview::heardFrame() const {
+  if (heard_ == nullptr) return std::nullopt;
+  const AudioEngine::VoiceStatus status = engine_.status(kFirstVoice);
+  if (!status.playing) return std::nullopt;
+  return static_cast<int32_t>((status.frame - heardTrackStart_) / kSamplesPerSector);
+}
+
+void TransitionPreview::beginFollowing(const tSongShape* entry, int64_t trackStart) {
+  heard_ = entry;
+  heardTrackStart_ = trackStart;
+  if (follow_ != nullptr) follow_->setEnabled(true);
+  tellHeard();
+}
+
+void TransitionPreview::tellHeard() {
+  const std::optional<int32_t> frame = heardFrame();
+  if (!frame) {
+    endFollowing();
+    return;
+  }
+  if (onHeard_) onHeard_(heard_, *frame);
+}
+
+void TransitionPreview::endFollowing() {
+  if (heard_ == nullptr) return;
+  heard_ = nullptr;
+  if (follow_ != nullptr) follow_->setEnabled(false);
+  if (onHeard_) onHeard_(nullptr, 0);
 }
 
 bool TransitionPreview::playing() const {
@@ -126,7 +170,9 @@ QString TransitionPreview::start(const tSetMix& set, int index, int32_t fromFram
   engine_.setSource(kFirstVoice, firstDisc.get());
   engine_.setSource(kNextVoice, second ? nextDisc.get() : nullptr);
   discs_ = {std::move(firstDisc), std::move(nextDisc)};
-  return startParts(first, second ? &*second : nullptr);
+  QString problem = startParts(first, second ? &*second : nullptr);
+  if (problem.isEmpty()) beginFollowing(entry, first.trackStart);
+  return problem;
 }
 
 QString TransitionPreview::startParts(const Part& first, const Part* next) {

@@ -16,6 +16,8 @@ const QColor WaveStrip::kStartColour = QColor(0, 0, 255);
 const QColor WaveStrip::kMixColour = QColor(0, 128, 0);
 const QColor WaveStrip::kEndColour = QColor(255, 0, 0);
 const QColor WaveStrip::kPlayingColour = QColor(0, 0, 0);
+// Apart from the set's own position: the headphones may pre-listen while the set plays on.
+const QColor WaveStrip::kPreListenColour = QColor(230, 120, 0);
 
 namespace {
 // Stronger than in the entries: here nothing but the marks lies over it.
@@ -57,6 +59,21 @@ void WaveStrip::showPlaying(const tSongShape* entry, int32_t frame) {
   const bool touchesShown = shown && (entry == shown.get() || playing_ == shown.get());
   playing_ = entry;
   playingFrame_ = frame;
+  if (touchesShown) update();
+}
+
+std::optional<int32_t> WaveStrip::preListenFrame() const {
+  const std::shared_ptr<tSongShape> e = entry();
+  if (!e || preListen_ != e.get()) return std::nullopt;
+  return preListenFrame_;
+}
+
+void WaveStrip::showPreListen(const tSongShape* entry, int32_t frame) {
+  if (entry == preListen_ && frame == preListenFrame_) return;
+  const std::shared_ptr<tSongShape> shown = this->entry();
+  const bool touchesShown = shown && (entry == shown.get() || preListen_ == shown.get());
+  preListen_ = entry;
+  preListenFrame_ = frame;
   if (touchesShown) update();
 }
 
@@ -105,6 +122,7 @@ void WaveStrip::paintEvent(QPaintEvent* event) {
   mark(e->mixFrame, kMixColour);
   mark(e->endFrame, kEndColour);
   if (const std::optional<int32_t> at = playingFrame()) mark(*at, kPlayingColour);
+  if (const std::optional<int32_t> at = preListenFrame()) mark(*at, kPreListenColour);
 }
 
 void WaveStrip::mousePressEvent(QMouseEvent* event) {

@@ -25,6 +25,11 @@ class WaveStrip : public QWidget {
   void showEntry(std::weak_ptr<tSongShape> entry);
   /// The entry that plays and where in its track (frames); nullptr: none plays.
   void showPlaying(const tSongShape* entry, int32_t frame);
+  /// The entry the headphones' pre-listen plays and where in its track (frames); nullptr: none.
+  void showPreListen(const tSongShape* entry, int32_t frame);
+  /// Where in the shown entry's track the pre-listen is (frames); none while it plays another
+  /// entry or nothing.
+  std::optional<int32_t> preListenFrame() const;
   /// The entry shown, nullptr for none.
   std::shared_ptr<tSongShape> entry() const;
   /// Where in the shown entry's track the set plays (frames); none while it plays another entry or
@@ -42,6 +47,7 @@ class WaveStrip : public QWidget {
   static const QColor kMixColour;
   static const QColor kEndColour;
   static const QColor kPlayingColour;
+  static const QColor kPreListenColour;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +60,8 @@ class WaveStrip : public QWidget {
   std::weak_ptr<tSongShape> entry_;
   const tSongShape* playing_ = nullptr;
   int32_t playingFrame_ = 0;
+  const tSongShape* preListen_ = nullptr;
+  int32_t preListenFrame_ = 0;
 };
 
 }  // namespace korbix

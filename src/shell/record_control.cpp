@@ -24,8 +24,9 @@ QString musicFolder() {
   return QDir::homePath() + QStringLiteral("/Music");
 }
 
-RecordControl::RecordControl(QWidget& window, AudioEngine& engine, PlayedLog& log, Ticker& ticker)
-    : QObject(&window), log_(log), ticker_(ticker), recording_(engine, &log) {
+RecordControl::RecordControl(QWidget& window, AudioEngine& engine, PlayedLog& log, Ticker& ticker,
+                             LiveRecording::SinkMaker makeSink)
+    : QObject(&window), log_(log), ticker_(ticker), recording_(engine, &log, std::move(makeSink)) {
   // Between the volumes and the set's name, under the sliders.
   button_ = new QToolButton(&window);
   button_->setObjectName(QStringLiteral("sbRec"));
@@ -70,14 +71,16 @@ bool RecordControl::startRecording(const QString& path) {
 void RecordControl::stopRecording() {
   if (!recording_.recording()) return;
   log_.poll();
-  const double seconds = recording_.seconds();
   const uint64_t dropouts = recording_.dropouts();
   const bool ok = recording_.stop();
+  // Taken once stopped: what the file holds, which falls short of the time played when the disk failed.
+  const double seconds = recording_.seconds();
   std::fprintf(stderr, "korbix: recorded %s: %.1f s, %llu dropouts\n", recording_.path().c_str(), seconds,
                static_cast<unsigned long long>(dropouts));
   if (!ok) std::fprintf(stderr, "korbix: %s\n", recording_.error().c_str());
   button_->setChecked(false);
   display_->clear();
+  display_->setStyleSheet(QString());
 }
 
 void RecordControl::toggle() {
@@ -105,7 +108,27 @@ void RecordControl::refresh() {
     button_->setChecked(false);
     return;
   }
+  const std::string failure = recording_.writeFailure();
+  if (!failure.empty()) {
+    showFailure(failure);
+    return;
+  }
   display_->setText(displayText(recording_.seconds(), recording_.fileBytes(), recording_.dropouts()));
+}
+
+QString RecordControl::failureText(const std::string& error) {
+  const QString text = QString::fromStdString(error);
+  if (text.contains(QStringLiteral("No space left"), Qt::CaseInsensitive) ||
+      text.contains(QStringLiteral("disk full"), Qt::CaseInsensitive))
+    return QStringLiteral("disk full — not recording");
+  return QStringLiteral("write failed — not recording");
+}
+
+void RecordControl::showFailure(const std::string& error) {
+  // The toggle stays pressed: the DJ's press finishes what reached the disk, as for any recording.
+  display_->setText(failureText(error));
+  display_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+  display_->setToolTip(QString::fromStdString(recording_.path() + ": " + error));
 }
 
 }  // namespace korbix

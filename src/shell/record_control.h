@@ -24,7 +24,9 @@ class RecordControl : public QObject {
   Q_OBJECT
  public:
   /// Places the toggle on `window`; `ticker` paces the display and the track list's bookkeeping.
-  RecordControl(QWidget& window, AudioEngine& engine, PlayedLog& log, Ticker& ticker);
+  /// Without `makeSink`, recordings are sound files.
+  RecordControl(QWidget& window, AudioEngine& engine, PlayedLog& log, Ticker& ticker,
+                LiveRecording::SinkMaker makeSink = {});
   ~RecordControl() override;
 
   /// Starts recording into `path`; false (a message on standard error) when it cannot.
@@ -37,11 +39,16 @@ class RecordControl : public QObject {
   bool recording() const { return recording_.recording(); }
   QToolButton* button() const { return button_; }
   QLabel* display() const { return display_; }
+  const LiveRecording& liveRecording() const { return recording_; }
   /// The display's text for a recording of `seconds`, `bytes` and `dropouts`.
   static QString displayText(double seconds, int64_t bytes, uint64_t dropouts);
+  /// The display's text once the disk has failed a recording that still runs, for the disk's
+  /// `error`: short enough for the display, the whole of it goes in the tooltip.
+  static QString failureText(const std::string& error);
 
  private:
   void refresh();
+  void showFailure(const std::string& error);
 
   PlayedLog& log_;
   Ticker& ticker_;

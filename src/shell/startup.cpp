@@ -30,6 +30,7 @@
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
 #include "set/set_conversion.h"
+#include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/transition_preview.h"
 #include "shell/app_font.h"
@@ -104,13 +105,17 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
               const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played,
               AudioEngine* previewEngine) {
   // The pre-listen goes after the window: the window's last handlers may still ask it to stop.
+  QtTicker preListenTicker;
   std::unique_ptr<TransitionPreview> preview;
   const TmainForm* window = nullptr;
   if (previewEngine != nullptr) {
     preview = std::make_unique<TransitionPreview>(
-        *previewEngine, preListenSources(setup, services.drives, [&window] {
-          return window && window->player && window->player->playing();
-        }));
+        *previewEngine,
+        preListenSources(setup, services.drives,
+                         [&window] { return window && window->player && window->player->playing(); }),
+        &preListenTicker, [&window](const tSongShape* entry, int32_t frame) {
+          if (window && window->mix) window->mix->showPreListen(entry, frame);
+        });
     services.preview = preview.get();
   }
   TmainForm form(services);

@@ -87,6 +87,32 @@ class GatedSink : public RecordingSink {
   bool open_ = true;
 };
 
+/// A disk with room for `room` frames: the write that would go past it fails, as a full disk does.
+class FullDiskSink : public RecordingSink {
+ public:
+  FullDiskSink(std::unique_ptr<RecordingSink> inner, int64_t room) : inner_(std::move(inner)), room_(room) {}
+  bool write(const float* samples, int64_t frames) override {
+    if (written + frames > room_) {
+      full_ = true;
+      return false;
+    }
+    written += frames;
+    return inner_->write(samples, frames);
+  }
+  bool updateHeader() override { return inner_->updateHeader(); }
+  bool close() override { return inner_->close(); }
+  std::string error() const override {
+    return full_ ? "System error : No space left on device." : inner_->error();
+  }
+  /// Frames that reached the file; read after the writer has given up.
+  int64_t written = 0;
+
+ private:
+  std::unique_ptr<RecordingSink> inner_;
+  const int64_t room_;
+  bool full_ = false;
+};
+
 class RecorderTest : public ::testing::Test {
  protected:
   RecorderTest() {
@@ -209,6 +235,40 @@ TEST_F(RecorderTest, AFileCutOffAfterAHeaderUpdateReadsUpToIt) {
       EXPECT_GE(cut.size() / 2 + 2 * 4608, upTo);
     }
     for (size_t i = 0; i < cut.size() / 2; ++i) ASSERT_EQ(discFrameAt(cut, i), heardAt(from + i)) << i;
+  }
+}
+
+TEST_F(RecorderTest, ADiskThatFillsIsToldAtOnceAndTheFileKeepsWhatReachedIt) {
+  for (const char* name : {"full.wav", "full.flac"}) {
+    SCOPED_TRACE(name);
+    heard_.clear();
+    Recorder recorder(engine_);
+    std::string error;
+    auto file =
+        std::make_unique<SoundFileSink>(path(name), soundFileKindFor(name, kUnknownLength, error)->format);
+    ASSERT_TRUE(file->ok()) << file->error();
+    auto sink = std::make_unique<FullDiskSink>(std::move(file), 3 * kSampleRate / 2);
+    FullDiskSink& disk = *sink;
+    ASSERT_TRUE(recorder.start(std::move(sink)));
+    clock_.advance(1000);  // less than the disk holds: no fault can have been seen yet
+    EXPECT_FALSE(recorder.writingFailed());
+    EXPECT_EQ(recorder.writeFailure(), "");
+
+    clock_.advance(1000);
+    recorder.waitUntilWritingFails();
+    EXPECT_TRUE(recorder.recording()) << "the recording runs until it is stopped";
+    EXPECT_EQ(recorder.writeFailure(), "System error : No space left on device.");
+    const int64_t reached = disk.written;  // the sink goes with stop()
+    EXPECT_EQ(recorder.framesWritten(), reached);
+    clock_.advance(1000);  // the music plays on
+    EXPECT_EQ(heard_.size() / 2, static_cast<size_t>(3 * kSampleRate));
+
+    EXPECT_FALSE(recorder.stop());
+    EXPECT_EQ(recorder.error(), "System error : No space left on device.");
+    const std::vector<int16_t> kept = readFrames(path(name));
+    ASSERT_EQ(static_cast<int64_t>(kept.size() / 2), reached);
+    EXPECT_GT(reached, kSampleRate);
+    for (size_t i = 0; i < kept.size() / 2; ++i) ASSERT_EQ(discFrameAt(kept, i), heardAt(i)) << "frame " << i;
   }
 }
 

@@ -14,7 +14,9 @@
 #include "engine/audio_engine.h"
 #include "engine/gain_ramp.h"
 #include "engine/volume_taper.h"
+#include "runtime/sim_clock.h"
 #include "set/transition_preview.h"
+#include "set/wave_strip.h"
 #include "set_fixture.h"
 #include "support/synth_disc.h"
 #include "test_discs.h"
@@ -47,14 +49,16 @@ class TransitionPreviewTest : public SetFixture {
  protected:
   void SetUp() override {
     transition = std::make_unique<TransitionPreview>(
-        previewEngine, [this](const std::string& diskId, QString& whyNot) -> std::unique_ptr<DiscSource> {
+        previewEngine,
+        [this](const std::string& diskId, QString& whyNot) -> std::unique_ptr<DiscSource> {
           ++opened;
           if (diskId == kDiscA)
             return std::make_unique<SynthDisc>(kTrackSectors, [](int64_t) { return kFirstSample; });
           if (diskId == kDiscB) return std::make_unique<SynthDisc>(kTrackSectors, nextDiscSample);
           whyNot = QStringLiteral("no such disc here");
           return nullptr;
-        });
+        },
+        &follow, [this](const tSongShape* e, int32_t frame) { mix().showPreListen(e, frame); });
     preview = transition.get();
     master.setCuePreview(&previewEngine);
     SetFixture::SetUp();
@@ -126,6 +130,8 @@ class TransitionPreviewTest : public SetFixture {
   AudioEngine plainMaster{DiscReader::Mode::synchronous};
   AudioEngine previewEngine{DiscReader::Mode::synchronous};
   ConstantDisc handDisc{12000, -9000, 120};
+  SimClock clock;
+  SimTicker follow{clock};
   std::unique_ptr<TransitionPreview> transition;
   std::vector<float> cue;
   int opened = 0;
@@ -234,6 +240,46 @@ TEST_F(TransitionPreviewTest, TheLastEntryPlaysAloneUpToTenSecondsPastItsMixPoin
   EXPECT_NE(cue[2 * (s0 + heard - 1)], 0.0f);
   EXPECT_EQ(cue[2 * (s0 + heard)], 0.0f);
   EXPECT_FALSE(transition->playing());
+}
+
+TEST_F(TransitionPreviewTest, TheStripShowsWhereTheSelectedEntryIsHeardUntilThePreListenEnds) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } ends[] = {
+      {"PlayedItsPart",
+       [this] {
+         render((14 * kSampleRate) / kCallbackFrames);  // past the mix point's 10 s
+         clock.advance(TransitionPreview::kFollowMs);
+       }},
+      {"StopButton", [this] { form->sb5->click(); }},
+      {"StopAsTheWindowCloses", [this] { transition->stop(); }},
+  };
+  for (const auto& c : ends) {
+    SCOPED_TRACE(c.name);
+    mix().clearSet();
+    entry(kDiscA, 0, kMix0, kEnd0, 25);
+    entry(kDiscB, kStart1, kEnd1, kEnd1, 25);
+    pressEnterOnMixBox(0);
+    WaveStrip& strip = *mix().strip();
+    const int32_t from = kMix0 - 5 * kFramesPerSecond;
+    EXPECT_EQ(strip.preListenFrame(), from) << "shown from Enter on";
+
+    render((2 * kSampleRate) / kCallbackFrames);
+    EXPECT_EQ(strip.preListenFrame(), from) << "it moves with the display's look, not with the audio";
+    clock.advance(TransitionPreview::kFollowMs);
+    EXPECT_EQ(strip.preListenFrame(), from + 2 * kFramesPerSecond);
+    EXPECT_EQ(transition->heardFrame(), from + 2 * kFramesPerSecond);
+    const int x = strip.xOf(from + 2 * kFramesPerSecond);
+    EXPECT_EQ(strip.grab().toImage().pixelColor(x, strip.height() / 2), WaveStrip::kPreListenColour);
+
+    c.end();
+    EXPECT_EQ(strip.preListenFrame(), std::nullopt);
+    EXPECT_EQ(transition->heardFrame(), std::nullopt);
+    EXPECT_NE(strip.grab().toImage().pixelColor(x, strip.height() / 2), WaveStrip::kPreListenColour);
+    EXPECT_FALSE(follow.enabled()) << "nothing to follow once it has ended";
+    transition->stop();
+  }
 }
 
 TEST_F(TransitionPreviewTest, ADiscThatCannotBeHadSaysWhyAndPlaysNothingAnywhere) {

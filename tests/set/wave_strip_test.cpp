@@ -111,6 +111,31 @@ TEST_F(WaveStripTest, ShowsThePlayingPositionOfItsOwnEntryOnly) {
   EXPECT_NE(picture().pixelColor(x, middle()), WaveStrip::kPlayingColour);
 }
 
+TEST_F(WaveStripTest, ShowsThePreListenBesideTheSetsPositionEachInItsColour) {
+  addEntry(kMarks);
+  addEntry(kMarks);
+  mix().selectEntry(0);
+  const int32_t playing = 60 * 75;
+  const int32_t heard = 145 * 75;
+  const int xPlaying = strip().xOf(playing);
+  const int xHeard = strip().xOf(heard);
+  ASSERT_NE(xPlaying, xHeard);
+  mix().showPlaying(mix().entry(0), playing);
+  mix().showPreListen(mix().entry(1), heard);
+  EXPECT_EQ(strip().preListenFrame(), std::nullopt) << "another entry is heard";
+  EXPECT_NE(picture().pixelColor(xHeard, middle()), WaveStrip::kPreListenColour);
+  mix().showPreListen(mix().entry(0), heard);
+  EXPECT_EQ(strip().preListenFrame(), heard);
+  QImage shown = picture();
+  EXPECT_EQ(shown.pixelColor(xHeard, middle()), WaveStrip::kPreListenColour);
+  EXPECT_EQ(shown.pixelColor(xPlaying, middle()), WaveStrip::kPlayingColour) << "the set's own stays";
+  mix().showPreListen(nullptr, 0);
+  EXPECT_EQ(strip().preListenFrame(), std::nullopt);
+  shown = picture();
+  EXPECT_NE(shown.pixelColor(xHeard, middle()), WaveStrip::kPreListenColour);
+  EXPECT_EQ(shown.pixelColor(xPlaying, middle()), WaveStrip::kPlayingColour);
+}
+
 TEST_F(WaveStripTest, DoubleClickThatRemovesItsEntryMeanwhileIsSafe) {
   addEntry(kMarks);
   mix().selectEntry(0);

@@ -4,6 +4,7 @@
 #include "shell/record_control.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <QDir>
 #include <QLabel>
@@ -80,6 +81,91 @@ TEST_F(RecordControlTest, AFileThatCannotBeMadeLeavesTheToggleOff) {
     EXPECT_FALSE(control.button()->isChecked());
     EXPECT_EQ(control.display()->text(), "cannot record");
   }
+}
+
+/// A sound file on a disk with room for `room` frames: the write that would go past it fails.
+class FullDisk : public RecordingSink {
+ public:
+  FullDisk(const std::string& path, const SoundFileFormat& format, int64_t room)
+      : file_(path, format), room_(room) {}
+  bool write(const float* samples, int64_t frames) override {
+    if (written + frames > room_) {
+      full_ = true;
+      return false;
+    }
+    written += frames;
+    return file_.write(samples, frames);
+  }
+  bool updateHeader() override { return file_.updateHeader(); }
+  bool close() override { return file_.close(); }
+  std::string error() const override {
+    return full_ ? "System error : No space left on device." : file_.error();
+  }
+  int64_t written = 0;
+
+ private:
+  SoundFileSink file_;
+  const int64_t room_;
+  bool full_ = false;
+};
+
+TEST_F(RecordControlTest, ADiskThatFillsShowsOnTheNextTickAndThePressFinishesTheFile) {
+  FullDisk* disk = nullptr;
+  RecordControl control(window_, engine_, log_, ticker_,
+                        [&](const std::string& path, const SoundFileFormat& format, std::string&) {
+                          auto sink = std::make_unique<FullDisk>(path, format, 3 * kSampleRate / 2);
+                          disk = sink.get();
+                          return sink;
+                        });
+  engine_.play(0, 0, kDiscEnd, kDiscEnd);
+  const QString path = dir_.filePath("full.wav");
+  ASSERT_TRUE(control.startRecording(path));
+  clock_.advance(1000);
+  EXPECT_TRUE(control.display()->text().startsWith("00:01  ")) << qPrintable(control.display()->text());
+
+  clock_.advance(1000);
+  control.liveRecording().waitUntilWritingFails();
+  clock_.advance(500);  // the display's next look
+  EXPECT_EQ(control.display()->text(), "disk full — not recording");
+  EXPECT_TRUE(control.display()->styleSheet().contains("#c00000")) << "in red";
+  EXPECT_TRUE(control.display()->toolTip().contains("No space left on device"));
+  EXPECT_TRUE(control.recording());
+  EXPECT_TRUE(control.button()->isChecked()) << "pressed until the DJ presses it";
+  clock_.advance(1000);
+  EXPECT_EQ(control.display()->text(), "disk full — not recording") << "not counting on as if all were well";
+
+  const int64_t reached = disk->written;  // the sink goes when the recording ends
+  control.button()->click();
+  EXPECT_FALSE(control.recording());
+  EXPECT_FALSE(control.button()->isChecked());
+  EXPECT_TRUE(control.display()->text().isEmpty());
+  EXPECT_FALSE(control.display()->styleSheet().contains("#c00000"));
+  // The file: everything that reached the disk, readable, in the order it was played.
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  std::vector<int16_t> kept(2 * static_cast<size_t>(info.frames));
+  EXPECT_EQ(sf_readf_short(file, kept.data(), info.frames), info.frames);
+  sf_close(file);
+  EXPECT_EQ(info.frames, reached);
+  ASSERT_GE(decodeFrame(kept[0], kept[1]), 0) << "music, not silence";
+  for (int64_t i = 1; i < info.frames; ++i)
+    ASSERT_EQ(decodeFrame(kept[2 * i], kept[2 * i + 1]), decodeFrame(kept[0], kept[1]) + i) << "frame " << i;
+  EXPECT_GT(reached, int64_t{kSampleRate});
+}
+
+TEST(RecordControlText, ADiskFaultIsToldShortly) {
+  const struct {
+    const char* error;
+    const char* text;
+  } cases[] = {
+      {"System error : No space left on device.", "disk full — not recording"},
+      {"Disk full", "disk full — not recording"},
+      {"System error : Input/output error.", "write failed — not recording"},
+      {"", "write failed — not recording"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RecordControl::failureText(c.error), QString::fromUtf8(c.text)) << c.error;
 }
 
 TEST(RecordControlText, ShowsTimeSizeAndDropoutsOnlyWhenThereAreAny) {
