@@ -24,6 +24,9 @@ constexpr size_t kPullFrames = 1024;
 // player between two commands, does not pay for a restart every time.
 constexpr double kPauseAfterQuietSeconds = 2.0;
 
+// Callbacks of silence that a stream plays first when it starts again after a pause.
+constexpr int64_t kStartSilenceBuffers = 1;
+
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
@@ -81,6 +84,15 @@ struct PortAudioOutput::Callbacks {
     auto* out = static_cast<float*>(output);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
+    if (self->startSilence_ > 0) {
+      // Just started again: the sound server may skip the first frames it is given, so let that
+      // be silence, counted as time that passed.
+      std::memset(out, 0, frames * static_cast<size_t>(self->channels_) * sizeof(float));
+      self->startSilence_ -= static_cast<int64_t>(frames);
+      self->engine_.passQuietFrames(
+          static_cast<int64_t>(static_cast<double>(frames) * kSampleRate / self->deviceRate_));
+      return paContinue;
+    }
     // A command that came before this render is taken up by it: the quiet starts over.
     if (self->woken_.exchange(false, std::memory_order_acq_rel)) self->quietFrames_ = 0;
     if (!self->resampler_) {
@@ -174,6 +186,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, cons
     if (whyNot) *whyNot = reason;
     return nullptr;
   }
+  output->framesPerBuffer_ = framesPerBuffer;
   output->pauseAfterFrames_ = options.pauseAfterQuietFrames != 0
                                   ? options.pauseAfterQuietFrames
                                   : static_cast<int64_t>(kPauseAfterQuietSeconds * output->deviceRate_);
@@ -327,6 +340,7 @@ void PortAudioOutput::resumeStream() {
                           1'000'000);
   quietFrames_ = 0;
   pauseAsked_ = false;
+  startSilence_ = kStartSilenceBuffers * framesPerBuffer_;
   if (Pa_StartStream(stream_) != paNoError) return;  // still paused: the next command tries again
   paused_.store(false, std::memory_order_release);
 }

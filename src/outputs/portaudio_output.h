@@ -134,8 +134,10 @@ class PortAudioOutput : public AudioOutput {
   std::atomic<bool> paused_{false};
   std::atomic<uint64_t> pauses_{0};
   std::chrono::steady_clock::time_point pausedSince_;  // control thread
-  int64_t quietFrames_ = 0;  // callback, or the control thread while no callback runs
-  bool pauseAsked_ = false;  // likewise
+  int64_t quietFrames_ = 0;   // callback, or the control thread while no callback runs
+  bool pauseAsked_ = false;   // likewise
+  int64_t startSilence_ = 0;  // likewise: device frames of silence to play before the engine's
+  int64_t framesPerBuffer_ = 512;
 
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> deviceUnderflows_{0};
