@@ -20,6 +20,13 @@ namespace {
 // The resampler pulls the mix in pieces of at most this many frames.
 constexpr size_t kPullFrames = 1024;
 
+// Quiet this long before the stream pauses: long enough that a user between two clicks, or the set
+// player between two commands, does not pay for a restart every time.
+constexpr double kPauseAfterQuietSeconds = 2.0;
+
+// Callbacks of silence that a stream plays first when it starts again after a pause.
+constexpr int64_t kStartSilenceBuffers = 1;
+
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
@@ -77,15 +84,27 @@ struct PortAudioOutput::Callbacks {
     auto* out = static_cast<float*>(output);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
-    if (!self->resampler_) {
-      self->renderPiece(out, static_cast<int>(frames));
+    if (self->startSilence_ > 0) {
+      // Just started again: the sound server may skip the first frames it is given, so let that
+      // be silence, counted as time that passed.
+      std::memset(out, 0, frames * static_cast<size_t>(self->channels_) * sizeof(float));
+      self->startSilence_ -= static_cast<int64_t>(frames);
+      self->engine_.passQuietFrames(
+          static_cast<int64_t>(static_cast<double>(frames) * kSampleRate / self->deviceRate_));
       return paContinue;
     }
-    // The resampler allocates only while its internal buffers grow to their working size, in the
-    // first callbacks; from then on this is allocation-free.
-    const size_t made = soxr_output(self->resampler_, out, frames);
-    const size_t channels = static_cast<size_t>(self->channels_);
-    if (made < frames) std::memset(out + made * channels, 0, (frames - made) * channels * sizeof(float));
+    // A command that came before this render is taken up by it: the quiet starts over.
+    if (self->woken_.exchange(false, std::memory_order_acq_rel)) self->quietFrames_ = 0;
+    if (!self->resampler_) {
+      self->renderPiece(out, static_cast<int>(frames));
+    } else {
+      // The resampler allocates only while its internal buffers grow to their working size, in the
+      // first callbacks; from then on this is allocation-free.
+      const size_t made = soxr_output(self->resampler_, out, frames);
+      const size_t channels = static_cast<size_t>(self->channels_);
+      if (made < frames) std::memset(out + made * channels, 0, (frames - made) * channels * sizeof(float));
+    }
+    self->noteQuiet(frames);
     return paContinue;
   }
 
@@ -167,6 +186,10 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, cons
     if (whyNot) *whyNot = reason;
     return nullptr;
   }
+  output->framesPerBuffer_ = framesPerBuffer;
+  output->pauseAfterFrames_ = options.pauseAfterQuietFrames != 0
+                                  ? options.pauseAfterQuietFrames
+                                  : static_cast<int64_t>(kPauseAfterQuietSeconds * output->deviceRate_);
   return output;
 }
 
@@ -229,21 +252,97 @@ bool PortAudioOutput::start() {
   rtCheckMayBlock("PortAudioOutput::start");
   if (running_) return true;
   if (!stream_) return false;
+  quietFrames_ = 0;
+  pauseAsked_ = false;
+  woken_.store(false);
+  pauseWanted_.store(false);
+  engine_.setWakeUp([this] { wakeUp(); });
   engine_.setRendering(true);
   if (Pa_StartStream(stream_) != paNoError) {
     engine_.setRendering(false);
+    engine_.setWakeUp({});
     return false;
   }
   running_ = true;
+  quit_ = false;
+  if (pauseAfterFrames_ > 0) control_ = std::thread([this] { runControl(); });
   return true;
 }
 
 void PortAudioOutput::stop() {
   rtCheckMayBlock("PortAudioOutput::stop");  // waits for the last callback to return
   if (!running_) return;
-  Pa_StopStream(stream_);  // returns once the last callback has finished
+  if (control_.joinable()) {
+    {
+      std::lock_guard lock(controlMutex_);
+      quit_ = true;
+    }
+    controlSignal_.release();
+    control_.join();
+  }
+  if (!paused_.load()) Pa_StopStream(stream_);  // returns once the last callback has finished
+  paused_.store(false, std::memory_order_release);
   engine_.setRendering(false);
+  engine_.setWakeUp({});
   running_ = false;
+}
+
+void PortAudioOutput::wakeUp() {
+  // On the thread that posts the command: a flag and a signal, never the stream's start itself.
+  // Both sides store, then look at the other's flag (sequentially consistent): either this sees the
+  // pause and signals, or the pause sees the flag and starts the stream again itself.
+  woken_.store(true);
+  if (paused_.load()) controlSignal_.release();
+}
+
+void PortAudioOutput::noteQuiet(unsigned long deviceFrames) {
+  if (!engine_.quiet()) {
+    quietFrames_ = 0;
+    pauseAsked_ = false;
+    return;
+  }
+  quietFrames_ += static_cast<int64_t>(deviceFrames);
+  if (pauseAsked_ || pauseAfterFrames_ <= 0 || quietFrames_ < pauseAfterFrames_) return;
+  pauseAsked_ = true;
+  pauseWanted_.store(true, std::memory_order_release);
+  controlSignal_.release();  // lock-free: an atomic and a futex wake
+}
+
+void PortAudioOutput::runControl() {
+  for (;;) {
+    controlSignal_.acquire();
+    std::lock_guard lock(controlMutex_);
+    if (quit_) return;
+    if (paused_.load(std::memory_order_relaxed)) {
+      if (woken_.load(std::memory_order_acquire)) resumeStream();
+    } else if (pauseWanted_.exchange(false, std::memory_order_acq_rel)) {
+      pauseStream();
+    }
+  }
+}
+
+void PortAudioOutput::pauseStream() {
+  // The device still holds a latency's worth of rendered silence; Pa_StopStream plays it out, so
+  // the time counted as passed starts when the device has really gone quiet.
+  Pa_StopStream(stream_);
+  pausedSince_ = std::chrono::steady_clock::now();
+  paused_.store(true);
+  pauses_.fetch_add(1, std::memory_order_relaxed);
+  // A command that came after the last callback found no render to take it up, or one that came
+  // while the pause was on its way and made the engine sound again: play on at once.
+  if (woken_.load() || !engine_.quiet() || quietFrames_ < pauseAfterFrames_) resumeStream();
+}
+
+void PortAudioOutput::resumeStream() {
+  const auto slept = std::chrono::steady_clock::now() - pausedSince_;
+  // No callback runs now, so this thread stands in for the render thread.
+  engine_.passQuietFrames(std::chrono::duration_cast<std::chrono::microseconds>(slept).count() * kSampleRate /
+                          1'000'000);
+  quietFrames_ = 0;
+  pauseAsked_ = false;
+  startSilence_ = kStartSilenceBuffers * framesPerBuffer_;
+  if (Pa_StartStream(stream_) != paNoError) return;  // still paused: the next command tries again
+  paused_.store(false, std::memory_order_release);
 }
 
 }  // namespace korbix

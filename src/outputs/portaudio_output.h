@@ -1,9 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <semaphore>
 #include <string>
+#include <thread>
 
 #include "outputs/audio_output.h"
 #include "outputs/portaudio_session.h"
@@ -30,10 +34,20 @@ struct PortAudioOptions {
   bool cueChannels = false;
   /// The headphones on a device of their own, named as `device` is; empty: none.
   std::string cueDevice;
+  /// The stream pauses once the engine has been quiet for this many device frames in a row (0: the
+  /// default, 2 s; negative: never), and starts again on the engine's next command.
+  int64_t pauseAfterQuietFrames = 0;
 };
 
 /// The engine played through a sound card with PortAudio. The mix is 44.1 kHz; a device that does
 /// not take that rate gets it resampled with libsoxr inside the callback.
+///
+/// A stream that runs while nothing plays still wakes the sound server and the callback hundreds of
+/// times a second, so once the engine has been quiet for a while the output pauses the stream, and
+/// starts it again on the engine's next command. Both happen on a small control thread of the
+/// output: never in the callback, and never on the thread that posts the command. While paused the
+/// engine is told how much time has gone by, as if it had rendered silence all along. A headphone
+/// device of its own (CueDeviceOutput) is not paused: it plays silence while the master is paused.
 class PortAudioOutput : public AudioOutput {
  public:
   /// Control thread. Opens the device (not started yet); nullptr, with the reason in `whyNot`, when
@@ -48,6 +62,10 @@ class PortAudioOutput : public AudioOutput {
   /// Control thread. Blocks until the last callback has returned.
   void stop() override;
   bool running() const override { return running_; }
+  /// Thread-safe, non-blocking. True while the stream is paused because the engine is quiet.
+  bool paused() const { return paused_.load(std::memory_order_acquire); }
+  /// Thread-safe, non-blocking. Times the stream has paused since it was opened.
+  uint64_t pauses() const { return pauses_.load(std::memory_order_relaxed); }
 
   double deviceRate() const { return deviceRate_; }
   bool resampling() const { return resampler_ != nullptr; }
@@ -77,6 +95,14 @@ class PortAudioOutput : public AudioOutput {
   static constexpr int kCueChannelCount = 4;
 
   bool openStream(int device, double rate, int framesPerBuffer, std::string* whyNot);
+  void wakeUp();
+  /// Render thread, after each callback's render: counts the quiet and asks for the pause.
+  void noteQuiet(unsigned long deviceFrames);
+  /// The pause control thread: stops the stream when the callback asks, starts it on a wake-up.
+  void runControl();
+  void pauseStream();
+  void resumeStream();
+
   /// Render thread. Master and cue bus of `frames` frames into four-channel `out`.
   void renderWithCue(float* out, int frames);
   /// Render thread. The master of `frames` frames into `out`, as the device or the resampler takes
@@ -96,6 +122,23 @@ class PortAudioOutput : public AudioOutput {
   double deviceRate_ = 0;
   std::string name_;
   bool running_ = false;
+  int64_t pauseAfterFrames_ = 0;  // device frames; <= 0: never pause
+
+  // The pause. The callback and wakeUp() only set a flag and signal the control thread.
+  std::thread control_;
+  std::counting_semaphore<> controlSignal_{0};
+  std::mutex controlMutex_;         // the stream's start and stop, between the control thread and stop()
+  bool quit_ = false;               // under controlMutex_
+  std::atomic<bool> woken_{false};  // a command came that no callback has taken up yet
+  std::atomic<bool> pauseWanted_{false};  // the callback has counted enough quiet
+  std::atomic<bool> paused_{false};
+  std::atomic<uint64_t> pauses_{0};
+  std::chrono::steady_clock::time_point pausedSince_;  // control thread
+  int64_t quietFrames_ = 0;   // callback, or the control thread while no callback runs
+  bool pauseAsked_ = false;   // likewise
+  int64_t startSilence_ = 0;  // likewise: device frames of silence to play before the engine's
+  int64_t framesPerBuffer_ = 512;
+
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> deviceUnderflows_{0};
 };

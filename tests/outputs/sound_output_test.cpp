@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -112,6 +113,73 @@ TEST_F(SoundOutputTest, PortAudioResamplesForADeviceAtAnotherRate) {
   const double deviceFrames = static_cast<double>(output->callbacks()) * 512;
   EXPECT_GT(engine_.renderedFrames(), 0u);
   EXPECT_LT(static_cast<double>(engine_.renderedFrames()), deviceFrames);
+}
+
+// The null device is not paced, so a short quiet (in device frames) passes within milliseconds.
+constexpr int64_t kShortQuiet = 4096;
+
+std::unique_ptr<PortAudioOutput> openPausing(AudioEngine& engine, double rate, int64_t quiet) {
+  std::string whyNot;
+  PortAudioOptions options;
+  options.device = kNullDevice;
+  options.framesPerBuffer = 256;
+  options.deviceRate = rate;
+  options.pauseAfterQuietFrames = quiet;
+  auto output = PortAudioOutput::open(engine, options, &whyNot);
+  EXPECT_TRUE(output) << whyNot;
+  return output;
+}
+
+TEST_F(SoundOutputTest, AQuietStreamPausesAndTheNextCommandPlaysAgain) {
+  for (double rate : {0.0, 48000.0}) {
+    SCOPED_TRACE(rate);
+    auto output = openPausing(engine_, rate, kShortQuiet);
+    ASSERT_TRUE(output);
+    ASSERT_TRUE(output->start());
+    ASSERT_TRUE(waitFor([&] { return output->paused(); }));
+    EXPECT_EQ(output->pauses(), 1u);
+    EXPECT_TRUE(output->running());
+
+    // A seek waits for a render to step to its audio: the wake-up must start the stream for it.
+    const int64_t elsewhere = 5 * int64_t{kSampleRate};
+    EXPECT_TRUE(engine_.seek(0, elsewhere, kEnd));
+    EXPECT_EQ(engine_.status(0).frame, elsewhere);
+
+    engine_.play(0, elsewhere, kEnd, kEnd);
+    EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame >= elsewhere + 8 * 256; }));
+    // Quiet again once the voice stops, and paused again.
+    engine_.stop(0);
+    EXPECT_TRUE(waitFor([&] { return output->paused() && output->pauses() >= 2; }));
+    output->stop();
+    EXPECT_FALSE(output->running());
+    EXPECT_FALSE(output->paused());
+    engine_.seek(0, 0, kEnd);
+  }
+}
+
+TEST_F(SoundOutputTest, AStreamPausesOnlyAfterItsQuietAndNeverWhilePlaying) {
+  struct Case {
+    const char* what;
+    int64_t quiet;
+    bool play;
+  };
+  const Case cases[] = {
+      {"playing", kShortQuiet, true},
+      {"never pausing", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto output = openPausing(engine_, 0, c.quiet);
+    ASSERT_TRUE(output);
+    if (c.play) engine_.play(0, 0, kEnd, kEnd);
+    ASSERT_TRUE(output->start());
+    // Many times the quiet it would pause after, in callbacks of 256 frames.
+    EXPECT_TRUE(waitFor([&] { return output->callbacks() >= 8 * kShortQuiet / 256; }));
+    EXPECT_EQ(output->pauses(), 0u);
+    EXPECT_FALSE(output->paused());
+    output->stop();
+    engine_.stop(0);
+  }
 }
 
 TEST_F(SoundOutputTest, WithoutAUsableDeviceTheFallbackIsASilentClockAndSaysWhy) {
