@@ -1,6 +1,6 @@
 #include "library/library_conversion.h"
 
-#include "library/atomic_write.h"
+#include "runtime/atomic_write.h"
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_location.h"

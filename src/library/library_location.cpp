@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "library/atomic_write.h"
+#include "runtime/atomic_write.h"
 
 namespace korbix {
 

@@ -9,9 +9,9 @@
 
 #include "decks/deck.h"
 #include "device/time_values.h"
-#include "library/atomic_write.h"
+#include "runtime/atomic_write.h"
 #include "library/code_page.h"
-#include "library/rescue_copy.h"
+#include "runtime/rescue_copy.h"
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
 #include "set/loudness_marks.h"

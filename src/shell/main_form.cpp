@@ -11,7 +11,7 @@
 #include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
-#include "set/transition_preview.h"
+#include "playback/transition_preview.h"
 #include "shell/about_box.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"

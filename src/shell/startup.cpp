@@ -32,7 +32,7 @@
 #include "set/set_conversion.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
-#include "set/transition_preview.h"
+#include "playback/transition_preview.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"

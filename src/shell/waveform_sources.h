@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "set/transition_preview.h"
+#include "playback/transition_preview.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix {

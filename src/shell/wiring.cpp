@@ -3,7 +3,7 @@
 #include "library/library_tab.h"
 #include "playback/set_player.h"
 #include "runtime/ticker.h"
-#include "set/transition_preview.h"
+#include "playback/transition_preview.h"
 #include "shell/main_form.h"
 #include "waveform/waveform_library.h"
 

@@ -1,4 +1,4 @@
-#include "library/atomic_write.h"
+#include "runtime/atomic_write.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

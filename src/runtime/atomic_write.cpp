@@ -1,4 +1,4 @@
-#include "library/atomic_write.h"
+#include "runtime/atomic_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "library/rescue_copy.h"
+#include "runtime/rescue_copy.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -15,9 +15,9 @@
 #include "engine/gain_ramp.h"
 #include "engine/volume_taper.h"
 #include "runtime/sim_clock.h"
-#include "set/transition_preview.h"
+#include "playback/transition_preview.h"
 #include "set/wave_strip.h"
-#include "set_fixture.h"
+#include "../set/set_fixture.h"
 #include "support/synth_disc.h"
 #include "test_discs.h"
 

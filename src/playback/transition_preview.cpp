@@ -1,4 +1,4 @@
-#include "set/transition_preview.h"
+#include "playback/transition_preview.h"
 
 #include <algorithm>
 #include <optional>
