@@ -130,7 +130,7 @@ void play() {
       } else if (askingSince < 0) {
         askingSince = now;
       } else if (now - askingSince > kDiscWaitMs) {
-        form.stopRequested = true;  // nobody changes discs here
+        form.loops.requestStop();  // nobody changes discs here
       }
       if (now - startMs > bound) {
         std::fprintf(stderr,

@@ -8,7 +8,7 @@
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "runtime/dialogs.h"
-#include "runtime/loop_guard.h"
+#include "runtime/loop_state.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
 
@@ -150,9 +150,10 @@ void DeckControls::Label12Click(QObject* sender) {
 // ---- the timing probe
 
 void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
-  if (context_.probing) {
+  LoopState& loops = context_.loops;
+  if (loops.probing()) {
     // A second press ends the running probe; its loop notices on its next pass.
-    context_.probing = false;
+    loops.setProbing(false);
     return;
   }
   const int k = args.shift.is(ShiftState::Right) ? 1 : 0;
@@ -160,16 +161,16 @@ void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
   // A stop request left over from the set player (its stop button, a key in a marker box) would end
   // the probe before its first reading. It is lowered here, but only when no other long loop runs:
   // such a loop has not yet seen the request and must still end on it.
-  if (context_.loopDepth == 0) context_.stopRequested = false;
+  if (!loops.loopRunning()) loops.clearStopRequest();
 
-  LoopGuard loop(context_.loopDepth);
+  const CountedScope loop = loops.enterLoop();
   Ticker& timer = context_.timer1;
   StatusPanels& status = context_.status;
   timer.setEnabled(false);
-  context_.probing = true;
+  loops.setProbing(true);
   int32_t prev = 0;
   status.setPanelText(0, QStringLiteral("CD%1").arg(k));
-  while (context_.probing && !context_.stopRequested) {
+  while (loops.probing() && !loops.stopRequested()) {
     // The frames field of the position: how far the drive moved since the last poll, modulo a second.
     const int32_t f = msfFrames(tmsfMsf(context_.drives.cdPosition(id)));
     if (f < prev) prev -= kFramesPerSecond;
@@ -181,7 +182,7 @@ void DeckControls::pipsMouseDown(QObject*, const MouseArgs& args) {
   timer.setEnabled(true);
   status.setPanelText(0, QString());
   status.setPanelText(1, QString());
-  context_.probing = false;
+  loops.setProbing(false);
 }
 
 }  // namespace korbix

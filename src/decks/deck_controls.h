@@ -9,6 +9,7 @@ namespace korbix {
 
 class CDDrive;
 class Dialogs;
+class LoopState;
 class Pump;
 class Ticker;
 struct tDeck;
@@ -43,12 +44,10 @@ struct DeckControlsContext {
   Ticker& timer1;
   /// The probe's readings go into panels 0 and 1.
   StatusPanels& status;
-  /// True while the timing probe runs; a second press of its button lowers it.
-  bool& probing;
-  /// Raised to end every long loop (closing the window, the set player's stop).
-  bool& stopRequested;
-  /// How many long loops run now, the probe's included.
-  int& loopDepth;
+  /// Whether the timing probe runs (a second press of its button lowers it), the request that ends
+  /// every long loop (closing the window, the set player's stop), and how many run, the probe's
+  /// included.
+  LoopState& loops;
 };
 
 /// The user's hands on the two decks: the transport buttons, the double-click on a track list, the

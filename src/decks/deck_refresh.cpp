@@ -6,8 +6,10 @@
 #include "cdtime/cd_time.h"
 #include "decks/deck.h"
 #include "decks/disk_catalog.h"
+#include "decks/status_pacing.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
+#include "runtime/loop_state.h"
 #include "runtime/ticker.h"
 #include "widgets/controls.h"
 
@@ -28,21 +30,17 @@ constexpr int kThumbOffset = 3;
 constexpr int32_t kIdleAfterNoDisk = 100;
 // A list follows the playing track once the user has left it alone for more than this many ticks.
 constexpr int32_t kIdleTicksBeforeFollow = 5;
-// The status panels are cleared on the ticks whose new Tag has this bit clear (four of every eight),
-// and only while the timer runs at its one-second interval (the set player paces them otherwise).
-constexpr int32_t kClearPanelsBit = 4;
-constexpr int kNormalIntervalMs = 1000;
 
 // Clears the refresh flag however the refresh ends, so that later refreshes always run.
 class RefreshScope {
  public:
-  explicit RefreshScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RefreshScope() { flag_ = false; }
+  explicit RefreshScope(LoopState& loops) : loops_(loops) { loops_.setRefreshing(true); }
+  ~RefreshScope() { loops_.setRefreshing(false); }
   RefreshScope(const RefreshScope&) = delete;
   RefreshScope& operator=(const RefreshScope&) = delete;
 
  private:
-  bool& flag_;
+  LoopState& loops_;
 };
 
 int deckOf(const QObject* sender) {
@@ -85,8 +83,8 @@ void DeckRefresh::wireDecks() {
 }
 
 void DeckRefresh::refreshDeck(int deck) {
-  if (context_.refreshing) return;
-  RefreshScope scope(context_.refreshing);
+  if (context_.loops.refreshing()) return;
+  RefreshScope scope(context_.loops);
   tDeck& d = context_.decks[deck & 1];
   CDDrive& drives = context_.drives;
   if (!drives.cdMediaPresent(d.deviceId)) {
@@ -188,11 +186,7 @@ void DeckRefresh::Timer1Timer() {
   refreshDeck(1);
   ++context_.idleTicks[0];
   ++context_.idleTicks[1];
-  Ticker& timer = context_.timer1;
-  // The Tag is a signed counter that the set player also sets; it wraps rather than overflows.
-  const int32_t tag = static_cast<int32_t>(static_cast<uint32_t>(timer.tag()) + 1u);
-  timer.setTag(tag);
-  if (timer.interval() == kNormalIntervalMs && (tag & kClearPanelsBit) == 0) {
+  if (status_pacing::countTickBlanksPanels(context_.timer1)) {
     context_.status.setPanelText(0, QString());
     context_.status.setPanelText(1, QString());
   }

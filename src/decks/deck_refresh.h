@@ -11,6 +11,7 @@ namespace korbix {
 
 class Bevel;
 class CDDrive;
+class LoopState;
 class DiskCatalog;
 class Label;
 class ListBox;
@@ -38,8 +39,8 @@ struct DeckRefreshContext {
   std::array<DeckDisplay, 2> displays{};
   /// The deck records that the refresh keeps up to date.
   std::array<tDeck, 2>& decks;
-  /// Raised while a refresh runs, so that one reached from a nested tick does nothing.
-  bool& refreshing;
+  /// Whether a refresh runs, so that one reached from a nested tick does nothing.
+  LoopState& loops;
   /// Ticks since the user last clicked a deck's track list.
   std::array<int32_t, 2>& idleTicks;
   CDDrive& drives;

@@ -2,9 +2,10 @@
 
 #include "decks/deck.h"
 #include "decks/deck_refresh.h"
+#include "decks/status_pacing.h"
 #include "device/cd_drive.h"
 #include "drives/disc_changer.h"
-#include "runtime/loop_guard.h"
+#include "runtime/loop_state.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
 #include "widgets/controls.h"
@@ -23,7 +24,7 @@ QString insertDiskText(const QString& diskName) {
 
 void waitForDisk(const DiskPromptContext& context, int deck, const std::string& diskId,
                  const QString& diskName, const std::function<bool()>& stillWanted) {
-  LoopGuard loop(context.loopDepth);
+  const CountedScope loop = context.loops.enterLoop();
   // Copies: a handler that runs inside the wait may destroy the entry these came from.
   const std::string wanted = diskId;
   const QString text = insertDiskText(diskName);
@@ -48,10 +49,10 @@ void waitForDisk(const DiskPromptContext& context, int deck, const std::string& 
     }
     context.StatusBar->setPanelText(1, text);
     context.pump.letEventsRun();
-  } while (!context.stopRequested);
+  } while (!context.loops.stopRequested());
 
   context.StatusBar->setPanelText(1, QStringLiteral("Thanx."));
-  context.Timer1.setTag(0);
+  status_pacing::restartCount(context.Timer1);
 }
 
 }  // namespace korbix

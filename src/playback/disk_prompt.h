@@ -10,6 +10,7 @@ namespace korbix {
 class CDDrive;
 class DeckRefresh;
 class DiscChanger;
+class LoopState;
 class Pump;
 class StatusPanels;
 class Ticker;
@@ -26,10 +27,8 @@ struct DiskPromptContext {
   Ticker& Timer1;
   /// Lets events run on every pass of the wait.
   Pump& pump;
-  /// Raised to end the wait without the disc.
-  bool& stopRequested;
-  /// How many long loops are running now; the wait is one.
-  int& loopDepth;
+  /// The stop request that ends the wait without the disc; the wait counts as a long loop.
+  LoopState& loops;
   /// The window's disc changer, null when there is none.
   DiscChanger* const& discChanger;
   /// Panel 1 shows what the wait asks for.
@@ -37,9 +36,9 @@ struct DiskPromptContext {
 };
 
 /// Asks for a disc in a deck's drive and waits, letting events run, until a disc with the identity
-/// `diskId` is in it or the stop flag is raised; the caller tests `stopRequested` afterwards. Opens
+/// `diskId` is in it or a stop is requested; the caller tests the request afterwards. Opens
 /// the door when the deck knows no disc and pushes any other disc out again. Ends with "Thanx." in
-/// status panel 1 and Timer1's Tag at 0.
+/// status panel 1 and the status texts' count started again.
 ///
 /// `stillWanted`, when given, is asked on every pass: once it answers false (the set entry that
 /// needs the disc has left the set), the wait ends the same way, without the disc.

@@ -7,17 +7,19 @@
 #include "cdtime/cd_time.h"
 #include "decks/deck.h"
 #include "decks/deck_refresh.h"
+#include "decks/status_pacing.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "device/volume_channels.h"
 #include "playback/disk_prompt.h"
 #include "runtime/clock.h"
-#include "runtime/loop_guard.h"
+#include "runtime/loop_state.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
+#include "waveform/waveform_library.h"
 #include "widgets/controls.h"
 
 namespace korbix {
@@ -47,12 +49,6 @@ constexpr int kScrollFromX = 170;
 // Half the 11-pixel marker glyph, so that its point stands on the position.
 constexpr int kMarkerHalfWidth = 5;
 
-// Timer1's Tag counts ticks; these values pace the texts of status panel 1 (one tick is 500 ms
-// while a set plays).
-constexpr int32_t kTagPlayedTimeDue = 20;    // the played time shows once the Tag is above this
-constexpr int32_t kTagAfterPlayedTime = 10;  // next played time 11 ticks later
-constexpr int32_t kTagAfterAccuracy = -60;   // the accuracy text stays 81 ticks
-constexpr int32_t kTagAfterEnd = -2;         // the end text is blanked on the second tick
 constexpr int32_t kSecondsPerDay = 24 * 3600;
 
 const QString kSeekingText = QStringLiteral("Seeking CD...");
@@ -184,8 +180,7 @@ class PlayRun {
         .deckRefresh = context_.deckRefresh,
         .Timer1 = context_.Timer1,
         .pump = context_.pump,
-        .stopRequested = context_.stopRequested,
-        .loopDepth = context_.loopDepth,
+        .loops = context_.loops,
         .discChanger = context_.discChanger,
         .StatusBar = context_.StatusBar,
     };
@@ -221,12 +216,12 @@ class PlayRun {
 };
 
 void PlayRun::run() {
-  LoopGuard loop(context_.loopDepth);
+  const CountedScope loop = context_.loops.enterLoop();
   Ticker& timer = context_.Timer1;
   remaining_ = kRemainingBeforePoll;
   set_.playStartSecs = context_.clock.secondsOfDay();
   timer.setEnabled(false);
-  context_.stopRequested = false;
+  context_.loops.clearStopRequest();
   savedInterval_ = timer.interval();
   timer.setInterval(kPlayingIntervalMs);
   // An edit takes an armed start back at once: the loop may not get its next pass before the mix
@@ -299,7 +294,7 @@ Start PlayRun::startEntry() {
     const QString diskName = entry->diskName;
     entry.reset();  // not kept alive through the wait
     waitForDisk(diskPrompt(), d_, diskId, diskName, [wanted] { return live(wanted) != nullptr; });
-    if (context_.stopRequested) return Start::Stopped;
+    if (context_.loops.stopRequested()) return Start::Stopped;
     entry = live(current_);
     if (!entry) return Start::Withdrawn;
   }
@@ -342,7 +337,7 @@ Start PlayRun::startEntry() {
   entry->selectEntry(index);
   if (remaining_ <= 0) {
     // How many frames past the mix point the previous deck was when this entry started.
-    context_.Timer1.setTag(kTagAfterAccuracy);
+    status_pacing::afterAccuracy(context_.Timer1);
     status(kAccuracyText + QString::number(remaining_));
   }
   context_.deckRefresh.refreshDeck(d_);
@@ -380,16 +375,16 @@ Outcome PlayRun::mainLoop() {
         if (!entry->inSet()) return Outcome::LeftSet;
       }
     }
-    if (context_.stopRequested) break;
+    if (context_.loops.stopRequested()) break;
     armEarly();
 
     placeMarker(*entry, position, true);
     showPlayedTime();
     showRemaining();
     fadeOutPrevious();
-  } while (remaining_ >= kSeekLeadFrames && !context_.stopRequested);
+  } while (remaining_ >= kSeekLeadFrames && !context_.loops.stopRequested());
 
-  if (context_.stopRequested) return Outcome::Stopped;
+  if (context_.loops.stopRequested()) return Outcome::Stopped;
   // Armed early, the next entry may have started on time while this loop was held past the mix point
   // (a box open across it): the transition judges the start by the engine's word.
   if (remaining_ < -kLateFrames && !armed_) return Outcome::Late;
@@ -526,9 +521,9 @@ Outcome PlayRun::transitionPasses() {
     } else {
       context_.pump.letEventsRunPromptly();
     }
-  } while (!context_.stopRequested);
+  } while (!context_.loops.stopRequested());
 
-  if (context_.stopRequested) return Outcome::Stopped;
+  if (context_.loops.stopRequested()) return Outcome::Stopped;
   if (remaining_ < -kLateFrames) return Outcome::Late;
   return Outcome::Next;
 }
@@ -592,12 +587,11 @@ void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll
 }
 
 void PlayRun::showPlayedTime() {
-  Ticker& timer = context_.Timer1;
-  if (timer.tag() <= kTagPlayedTimeDue) return;
+  if (!status_pacing::playedTimeDue(context_.Timer1)) return;
   int32_t elapsed = context_.clock.secondsOfDay() - set_.playStartSecs;
   if (elapsed < 0) elapsed += kSecondsPerDay;  // the set went on past midnight
   status(playedSetTimeText(elapsed));
-  timer.setTag(kTagAfterPlayedTime);
+  status_pacing::afterPlayedTime(context_.Timer1);
 }
 
 void PlayRun::showRemaining() {
@@ -634,9 +628,9 @@ void PlayRun::end(Outcome outcome) {
   stopFollowing(1);
   Ticker& timer = context_.Timer1;
   timer.setInterval(savedInterval_);
-  timer.setTag(kTagAfterEnd);
+  status_pacing::afterSetEnd(timer);
   timer.setEnabled(true);
-  if (context_.stopRequested) {
+  if (context_.loops.stopRequested()) {
     status(kStoppedText);
   } else {
     switch (outcome) {
@@ -668,6 +662,9 @@ SetPlayer::SetPlayer(SetPlayerContext context) : context_(std::move(context)) {
 
 void SetPlayer::playSet(int32_t fromIndex, int32_t fromFrame) {
   if (!context_.set || context_.set->playStartSecs != 0 || running_) return;
+  if (context_.waveforms != nullptr) {
+    for (int drive = 0; drive < 2; ++drive) context_.waveforms->setDriveNeeded(drive, true);
+  }
   running_ = true;
   PlayRun(context_, fromIndex, fromFrame).run();
   running_ = false;
@@ -679,7 +676,7 @@ void SetPlayer::sb5Click() {
   // cdStop also takes back an armed start of a drive that does not play yet.
   drives.cdStop(context_.decks[0].deviceId);
   drives.cdStop(context_.decks[1].deviceId);
-  context_.stopRequested = true;
+  context_.loops.requestStop();
 }
 
 }  // namespace korbix

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "set/set_playback.h"
+
 namespace korbix {
 
 class CDDrive;
@@ -12,6 +14,7 @@ class Clock;
 class DeckRefresh;
 class DiscChanger;
 class Label;
+class LoopState;
 class ListBox;
 class Pump;
 class ScrollBox;
@@ -19,6 +22,7 @@ class SpeedButton;
 class StatusPanels;
 class Ticker;
 class VolumeChannels;
+class WaveformLibrary;
 class tSetMix;
 class tSongShape;
 struct tDeck;
@@ -38,16 +42,18 @@ struct SetPlayerContext {
   VolumeChannels& volumes;
   /// Paces the deck refresh and counts the ticks of the status texts in its Tag.
   Ticker& Timer1;
-  /// Raised by the stop button (and anything else that ends a running set).
-  bool& stopRequested;
-  /// How many long loops are running now; the player is one.
-  int& loopDepth;
+  /// The stop request that ends a running set (the stop button raises it); the player counts as a
+  /// long loop.
+  LoopState& loops;
   /// Lets events run on every pass of the player's loops.
   Pump& pump;
   /// The time of day the played time of the set counts from.
   Clock& clock;
   /// The window's disc changer, null when there is none: asked for the discs the set needs.
   DiscChanger* const& discChanger;
+  /// The analysis of the tracks' waveforms, null when there is none: it lets go of both drives the
+  /// moment a set starts, since its transitions need them from the first moment.
+  WaveformLibrary* waveforms = nullptr;
 
   /// Panel 0 shows the time to the mix point, panel 1 what the player does.
   StatusPanels* StatusBar = nullptr;
@@ -71,7 +77,7 @@ struct SetPlayerContext {
 /// the playing drive reaches the mix point: by the engine, on that very
 /// sample, when the drives can be armed; else by the player's loop. One long call on the
 /// user-interface thread that lets events run on every pass. User-interface thread only.
-class SetPlayer {
+class SetPlayer final : public SetPlayback {
  public:
   /// Binds the stop button.
   explicit SetPlayer(SetPlayerContext context);
@@ -79,7 +85,7 @@ class SetPlayer {
   /// Plays entries `fromIndex` to the last; the first starts at `fromFrame` of its track (0: at its
   /// start mark). Returns at once when a set is already playing (a call from a handler that runs
   /// inside the player's loop). The outcome shows in status panel 1.
-  void playSet(int32_t fromIndex, int32_t fromFrame);
+  void playSet(int32_t fromIndex, int32_t fromFrame) override;
 
   /// The stop button: stops both drives and raises the stop flag, which ends a running set.
   void sb5Click();

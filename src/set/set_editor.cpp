@@ -12,7 +12,9 @@
 #include "decks/deck.h"
 #include "device/time_values.h"
 #include "runtime/dialogs.h"
+#include "runtime/loop_state.h"
 #include "set/set_mix.h"
+#include "set/set_playback.h"
 #include "set/song_shape.h"
 #include "widgets/controls.h"
 
@@ -184,7 +186,7 @@ bool SetEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SetEditor::me3KeyPress(QLineEdit* box, int key) {
-  context_.stopRequested = true;
+  context_.loops.requestStop();
   if (key != kEnter || !context_.set) return;
   tSetMix& mix = *context_.set;
   const int marker = box == context_.me1   ? tSetMix::kMarkStart
@@ -204,8 +206,11 @@ void SetEditor::me3KeyPress(QLineEdit* box, int key) {
   const int i = mix.selectedIndex();
   if (i < 0) return;
   const int32_t from = saturated(int64_t{mix.entry(i)->mixFrame} - kPreviewFrames);
-  if (context_.preListen && context_.preListen(i, from)) return;
-  mix.playSet(i, from);
+  if (context_.preListen != nullptr) {
+    context_.preListen->preListen(i, from);
+  } else {
+    mix.playSet(i, from);
+  }
 }
 
 }  // namespace korbix

@@ -17,6 +17,8 @@ class QWidget;
 namespace korbix {
 
 class Dialogs;
+class LoopState;
+class TransitionPreListen;
 class ListBox;
 class ScrollBox;
 class SpeedButton;
@@ -34,8 +36,8 @@ struct SetEditorContext {
   const std::array<tDeck, 2>& decks;
   /// The questions of the set buttons, and a time the marker boxes cannot read.
   Dialogs& dialogs;
-  /// Raised by every key typed into a marker box: it ends a running set.
-  bool& stopRequested;
+  /// Every key typed into a marker box requests a stop: it ends a running set.
+  LoopState& loops;
 
   /// The pages, and the MixUp page that a press on the set list brings forward.
   QTabWidget* pcGlobal = nullptr;
@@ -58,10 +60,9 @@ struct SetEditorContext {
   QLineEdit* me1 = nullptr;
   QLineEdit* me2 = nullptr;
   QLineEdit* me3 = nullptr;
-  /// Plays entry `index` from `fromFrame` and the transition to the next one on the headphones
-  /// alone; true when it took the marker boxes' Enter (a headphone output exists, whether or not
-  /// the transition could be had). Empty: no headphones, and Enter plays the set.
-  std::function<bool(int32_t index, int32_t fromFrame)> preListen{};
+  /// Where the marker boxes' Enter plays the transition on the headphones alone; null without
+  /// headphones, and Enter plays the set.
+  TransitionPreListen* preListen = nullptr;
 };
 
 /// The handlers of the set list, its popup menu, the timeline's background, the set buttons, the set
@@ -94,7 +95,7 @@ class SetEditor : public QObject {
 
   /// A key typed into a marker box: every one stops a running set; Enter writes the box's time into
   /// the field it is bound to, lays out, and plays from five seconds before the selected mix point:
-  /// on the headphones alone when there are any (preListen), else the set on the drives.
+  /// on the headphones alone when there are any, else the set on the drives.
   void me3KeyPress(QLineEdit* box, int key);
 
  protected:

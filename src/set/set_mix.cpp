@@ -8,14 +8,16 @@
 #include <algorithm>
 
 #include "decks/deck.h"
+#include "decks/disk_catalog.h"
 #include "device/time_values.h"
-#include "runtime/atomic_write.h"
 #include "library/code_page.h"
-#include "runtime/rescue_copy.h"
+#include "runtime/atomic_write.h"
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
+#include "runtime/rescue_copy.h"
 #include "set/loudness_marks.h"
 #include "set/set_file.h"
+#include "set/set_playback.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "set/wave_strip.h"
@@ -156,8 +158,9 @@ int tSetMix::indexOf(const tSongShape* entry) const {
 }
 
 QString tSetMix::diskNameFor(const std::string& diskId) const {
-  if (!context_.diskNameOf) return kUnknownDisk;
-  return context_.diskNameOf(diskId).value_or(kUnknownDisk).left(kMaxShortText);
+  if (context_.diskNames == nullptr) return kUnknownDisk;
+  const std::optional<CatalogDisk> disk = context_.diskNames->findDisk(diskId);
+  return (disk ? disk->name : kUnknownDisk).left(kMaxShortText);
 }
 
 tSongShape* tSetMix::addTrack(int deck, int k) {
@@ -333,7 +336,7 @@ int32_t* tSetMix::boundField(int marker) const {
 }
 
 void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) {
-  if (context_.playSet) context_.playSet(fromIndex, fromFrame);
+  if (context_.playback != nullptr) context_.playback->playSet(fromIndex, fromFrame);
 }
 
 // ---- set files

@@ -18,18 +18,15 @@ namespace korbix {
 
 class CodePage;
 class Dialogs;
+class DiskCatalog;
 class ListBox;
 class ScrollBox;
+class SetPlayback;
 class tSongShape;
 struct tDeck;
 class WaveformLibrary;
 class WaveStrip;
 
-/// The library's name for the disk with identity `diskId`; none when the library does not know it.
-using DiskNameLookup = std::function<std::optional<QString>(const std::string& diskId)>;
-/// Starts the set playing from entry `fromIndex`, the first entry from `fromFrame` of its track (0:
-/// from its start mark).
-using SetPlayStart = std::function<void(int32_t fromIndex, int32_t fromFrame)>;
 
 /// What the set works with, each named as the window names it. Everything here outlives the set.
 struct SetMixContext {
@@ -39,10 +36,10 @@ struct SetMixContext {
   const CodePage& codePage;
   /// The boxes of a failed load or save.
   Dialogs& dialogs;
-  /// Where the disk name of each entry added comes from (the library tab in the program).
-  DiskNameLookup diskNameOf;
-  /// Who plays the set (the set player in the program).
-  SetPlayStart playSet;
+  /// Where the disk name of each entry added comes from (the library in the program); null: none.
+  const DiskCatalog* diskNames = nullptr;
+  /// Who plays the set (the set player in the program); null: nobody.
+  SetPlayback* playback = nullptr;
   /// Where a set that cannot be saved is kept instead; empty: nowhere.
   QString rescueDirectory;
   /// Where the entries' waveforms come from; nullptr: the entries show none.

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "device/time_values.h"
+#include "runtime/counted_scope.h"
 #include "set/set_mix.h"
 #include "set/volumes_dots.h"
 #include "set/waveform_drawing.h"
@@ -26,18 +27,6 @@ constexpr int kTimesY = 27;
 constexpr int kSecondRuleY = 41;
 // Height of one line of text in the entry's font, enough for the 11-pixel window font.
 constexpr int kTextLineHeight = 14;
-
-/// Counts a running handler of the entry, and lets a released entry go once the last one returns.
-class BusyGuard {
- public:
-  explicit BusyGuard(int& busy) : busy_(busy) { ++busy_; }
-  ~BusyGuard() { --busy_; }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-
- private:
-  int& busy_;
-};
 
 }  // namespace
 
@@ -229,7 +218,7 @@ void tSongShape::mouseDoubleClickEvent(QMouseEvent* event) {
   {
     // The set player runs its loop inside this call; meanwhile the user may remove this very entry.
     // The guard keeps its memory until the handler is done.
-    BusyGuard guard(busy_);
+    const CountedScope guard(busy_);
     const QPoint p = event->position().toPoint();
     entryMouseDown(p.x(), p.y());
     entryDblClick();

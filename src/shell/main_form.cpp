@@ -6,12 +6,13 @@
 #include "decks/deck_refresh.h"
 #include "device/cd_drive.h"
 #include "library/library_tab.h"
+#include "playback/headphone_pre_listen.h"
 #include "playback/set_player.h"
+#include "playback/transition_preview.h"
 #include "runtime/dialogs.h"
 #include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
-#include "playback/transition_preview.h"
 #include "shell/about_box.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"
@@ -34,8 +35,10 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   deckRefresh = std::make_unique<DeckRefresh>(deckRefreshContext(*this, *libraryTab));
   deckControls = std::make_unique<DeckControls>(deckControlsContext(*this));
   volumes = std::make_unique<VolumeChannels>(volumeChannelsContext(*this));
-  setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
   player = std::make_unique<SetPlayer>(setPlayerContext(*this));
+  if (services.preview != nullptr)
+    preListen = std::make_unique<HeadphonePreListen>(*services.preview, mix, *player, *StatusBar, Timer1);
+  setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
   keyboard = std::make_unique<KeyboardShortcuts>(*this);
   if (services.cueBus != nullptr) cue = std::make_unique<CueControls>(*this, *services.cueBus);
   // The stop button ends a pre-listen too, as it ends a set.
@@ -71,13 +74,13 @@ void TmainForm::FormCreate() {
   volumes->bindVolumeChannel(2, services.auxVolumes[2], TrackBar2);
   mix = std::make_unique<tSetMix>(setMixContext(*this));
   mix->loadSet(kBackupSet);
-  stopRequested = false;
-  refreshing = false;
+  loops.clearStopRequest();
+  loops.setRefreshing(false);
   Label15->resize(sbSet->width() - 1, Label15->height());
 }
 
 void TmainForm::FormClose() {
-  stopRequested = true;
+  loops.requestStop();
 }
 
 void TmainForm::closeEvent(QCloseEvent* event) {

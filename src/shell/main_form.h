@@ -12,9 +12,9 @@
 
 #include "decks/deck.h"
 #include "device/volume_channels.h"
-#include "widgets/controls.h"
-#include "runtime/loop_guard.h"
+#include "runtime/loop_state.h"
 #include "shell/services.h"
+#include "widgets/controls.h"
 
 namespace korbix {
 
@@ -26,6 +26,7 @@ class LibraryTab;
 class tSetMix;
 class SetEditor;
 class SetPlayer;
+class HeadphonePreListen;
 class KeyboardShortcuts;
 class CueControls;
 
@@ -49,11 +50,9 @@ class TmainForm : public QWidget {
 
   // ---- the window's own state
   std::array<int32_t, 2> idleTicks{0, 0};
-  bool refreshing = false;
-  bool probing = false;
-  bool stopRequested = false;
-  /// How many long loops (set player, disk prompt, timing probe) are running now.
-  int loopDepth = 0;
+  /// The stop request that ends the long loops (set player, disk prompt, timing probe), how many
+  /// run now, and the deck refresh's and the probe's flags.
+  LoopState loops;
 
   // ---- state shared by the subsystems
   std::array<tDeck, 2> decks{};
@@ -68,6 +67,8 @@ class TmainForm : public QWidget {
   std::unique_ptr<LibraryTab> libraryTab;
   std::unique_ptr<SetEditor> setEditor;
   std::unique_ptr<SetPlayer> player;
+  /// The marker boxes' transition on the headphones; null without headphones.
+  std::unique_ptr<HeadphonePreListen> preListen;
   /// The window's keys; made last, as they act through all of the above.
   std::unique_ptr<KeyboardShortcuts> keyboard;
   /// The headphone cue's controls; null when no output plays the cue bus.

@@ -37,7 +37,7 @@ void ReadErrorDisplay::check() {
     const QString text =
         QStringLiteral("CD%1: %2 unreadable sectors played as silence").arg(deck + 1).arg(errors);
     strips[deck]->setToolTip(text);
-    if (form_.loopDepth == 0) form_.StatusBar->setPanelText(1, text);
+    if (!form_.loops.loopRunning()) form_.StatusBar->setPanelText(1, text);
   }
 }
 

@@ -199,18 +199,18 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
         if (showProgress) progress.finish();
         std::fprintf(stderr, "korbix: the rendering ran %lld s past the set's length (%s): stopped\n",
                      static_cast<long long>(overrunMs / 1000), qPrintable(setTimeText(lengthMs / 1000)));
-        form.stopRequested = true;  // ends the player's loops; the tail below ends at once
+        form.loops.requestStop();  // ends the player's loops; the tail below ends at once
       }
       const QString text = form.StatusBar->panelText(1);
       if (!text.startsWith(kInsertDisk)) {
         askingSince = -1;
       } else if (askingSince < 0) {
         askingSince = now;
-      } else if (now - askingSince > kDiscWaitMs && !form.stopRequested) {
+      } else if (now - askingSince > kDiscWaitMs && !form.loops.stopRequested()) {
         if (showProgress) progress.finish();
         std::fprintf(stderr, "korbix: the set needs a disc that is not on the shelf: %s\n",
                      qPrintable(text.mid(kInsertDisk.size())));
-        form.stopRequested = true;
+        form.loops.requestStop();
       }
     });
     form.mix->playSet(0, 0);

@@ -1,32 +1,11 @@
 #include "shell/wiring.h"
 
 #include "library/library_tab.h"
+#include "playback/headphone_pre_listen.h"
 #include "playback/set_player.h"
-#include "runtime/ticker.h"
-#include "playback/transition_preview.h"
 #include "shell/main_form.h"
-#include "waveform/waveform_library.h"
 
 namespace korbix {
-
-namespace {
-
-const QString kPreListenText = QStringLiteral("Pre-listening on the headphones");
-// The deck refresh blanks the status panels on four ticks of every eight, counted in Timer1's Tag:
-// from this Tag on the next four ticks leave a text standing, so it can be read.
-constexpr int32_t kTagTextStandsFourTicks = 3;
-
-/// The library tab's name for a disk, when the tab has it.
-DiskNameLookup libraryDiskNames(TmainForm& form) {
-  return [&form](const std::string& diskId) -> std::optional<QString> {
-    if (!form.libraryTab) return std::nullopt;
-    const int k = form.libraryTab->findDiskInLib(diskId);
-    if (k == -1) return std::nullopt;
-    return form.libraryTab->diskName(k);
-  };
-}
-
-}  // namespace
 
 LibraryTabContext libraryTabContext(TmainForm& form) {
   return LibraryTabContext{.lbLDisks = form.lbLDisks,
@@ -56,7 +35,7 @@ DeckRefreshContext deckRefreshContext(TmainForm& form, const DiskCatalog& catalo
                                          DeckDisplay{form.Label4, form.Label5, form.Label8, form.Label6,
                                                      form.Label13, form.Edit2, form.ListBox2, form.Bevel2}},
                             .decks = form.decks,
-                            .refreshing = form.refreshing,
+                            .loops = form.loops,
                             .idleTicks = form.idleTicks,
                             .drives = form.services.drives,
                             .timer1 = form.Timer1,
@@ -76,9 +55,7 @@ DeckControlsContext deckControlsContext(TmainForm& form) {
       .pump = form.services.pump,
       .timer1 = form.Timer1,
       .status = *form.StatusBar,
-      .probing = form.probing,
-      .stopRequested = form.stopRequested,
-      .loopDepth = form.loopDepth};
+      .loops = form.loops};
 }
 
 VolumeChannelsContext volumeChannelsContext(TmainForm& form) {
@@ -92,16 +69,8 @@ SetMixContext setMixContext(TmainForm& form) {
       .decks = form.decks,
       .codePage = form.libraryTab->codePage(),
       .dialogs = form.services.dialogs,
-      .diskNameOf = libraryDiskNames(form),
-      .playSet =
-          [&form](int32_t fromIndex, int32_t fromFrame) {
-            // The set's transitions need both drives from its first moment: the analysis lets go of
-            // them now, not at the next look of the drive watch.
-            if (form.services.waveforms != nullptr) {
-              for (int drive = 0; drive < 2; ++drive) form.services.waveforms->setDriveNeeded(drive, true);
-            }
-            form.player->playSet(fromIndex, fromFrame);
-          },
+      .diskNames = form.libraryTab.get(),
+      .playback = form.player.get(),
       .rescueDirectory = form.services.options.rescueDirectory,
       .waveforms = form.services.waveforms,
       .lbSet = form.lbSet,
@@ -121,7 +90,7 @@ SetEditorContext setEditorContext(TmainForm& form) {
       .set = form.mix,
       .decks = form.decks,
       .dialogs = form.services.dialogs,
-      .stopRequested = form.stopRequested,
+      .loops = form.loops,
       .pcGlobal = form.pcGlobal,
       .MixUp = form.MixUp,
       .lbSet = form.lbSet,
@@ -138,16 +107,7 @@ SetEditorContext setEditorContext(TmainForm& form) {
       .me1 = form.me1,
       .me2 = form.me2,
       .me3 = form.me3,
-      .preListen =
-          [&form](int32_t index, int32_t fromFrame) {
-            TransitionPreview* preview = form.services.preview;
-            if (preview == nullptr || !form.mix) return false;
-            const QString problem = preview->start(*form.mix, index, fromFrame);
-            form.StatusBar->setPanelText(1, problem.isEmpty() ? kPreListenText : problem);
-            // A running set counts the Tag itself (and the typed key has just asked it to stop).
-            if (!form.player || !form.player->playing()) form.Timer1.setTag(kTagTextStandsFourTicks);
-            return true;
-          },
+      .preListen = form.preListen.get(),
   };
 }
 
@@ -159,11 +119,11 @@ SetPlayerContext setPlayerContext(TmainForm& form) {
       .deckRefresh = *form.deckRefresh,
       .volumes = *form.volumes,
       .Timer1 = form.Timer1,
-      .stopRequested = form.stopRequested,
-      .loopDepth = form.loopDepth,
+      .loops = form.loops,
       .pump = form.services.pump,
       .clock = form.services.clock,
       .discChanger = form.services.discChanger,
+      .waveforms = form.services.waveforms,
       .StatusBar = form.StatusBar,
       .lSetPos = form.lSetPos,
       .lbSet = form.lbSet,
@@ -180,8 +140,7 @@ DiskPromptContext diskPromptContext(TmainForm& form) {
       .deckRefresh = *form.deckRefresh,
       .Timer1 = form.Timer1,
       .pump = form.services.pump,
-      .stopRequested = form.stopRequested,
-      .loopDepth = form.loopDepth,
+      .loops = form.loops,
       .discChanger = form.services.discChanger,
       .StatusBar = form.StatusBar,
   };

@@ -227,17 +227,17 @@ class ProbeTest : public DeckControlsTest {
     pump.setOnPass([this] {
       panel0.push_back(form->StatusBar->panelText(0));
       panel1.push_back(form->StatusBar->panelText(1));
-      if (next_ >= frames_.size() && form->probing) secondPress();
+      if (next_ >= frames_.size() && form->loops.probing()) secondPress();
     });
   }
   void secondPress() { controls().pipsMouseDown(form->pips, press(MouseButton::Left, ShiftState::Left)); }
 
   void expectProbeEnded() {
-    EXPECT_FALSE(form->probing);
+    EXPECT_FALSE(form->loops.probing());
     EXPECT_TRUE(form->Timer1.enabled());
     EXPECT_EQ(form->StatusBar->panelText(0), "");
     EXPECT_EQ(form->StatusBar->panelText(1), "");
-    EXPECT_EQ(form->loopDepth, 0);
+    EXPECT_FALSE(form->loops.loopRunning());
   }
 
   std::vector<int> frames_;
@@ -296,7 +296,7 @@ TEST_F(ProbeTest, AStopRequestEndsTheProbeAndTheNextPressStartsANewOne) {
   int passes = 0;
   cd1->setPosition(tmsf(1, 0, 0, 3));
   pump.setOnPass([&] {
-    if (++passes == 2500) form->stopRequested = true;
+    if (++passes == 2500) form->loops.requestStop();
   });
   controls().pipsMouseDown(form->pips, left(0));
   EXPECT_EQ(passes, 2500);
@@ -304,27 +304,27 @@ TEST_F(ProbeTest, AStopRequestEndsTheProbeAndTheNextPressStartsANewOne) {
   EXPECT_EQ(timer1.ticks(), 0);  // no deck was refreshed during the probe's 2.5 s
 
   // The stop request is still up; a new probe lowers it, runs, and ends on a second press.
-  ASSERT_TRUE(form->stopRequested);
+  ASSERT_TRUE(form->loops.stopRequested());
   passes = 0;
   pump.setOnPass([&] {
     if (++passes == 4) secondPress();
   });
   controls().pipsMouseDown(form->pips, left(0));
   EXPECT_EQ(passes, 4);
-  EXPECT_FALSE(form->stopRequested);
+  EXPECT_FALSE(form->loops.stopRequested());
   expectProbeEnded();
 }
 
 TEST_F(ProbeTest, InsideAnotherLongLoopAPendingStopRequestStillEndsIt) {
   start();
-  LoopGuard outer(form->loopDepth);  // a set player whose stop button was just pressed
-  form->stopRequested = true;
+  const CountedScope outer = form->loops.enterLoop();  // a set player whose stop button was just pressed
+  form->loops.requestStop();
   int passes = 0;
   pump.setOnPass([&] { ++passes; });
   controls().pipsMouseDown(form->pips, left(0));
   EXPECT_EQ(passes, 0);
-  EXPECT_TRUE(form->stopRequested);  // left for the outer loop to see
-  EXPECT_FALSE(form->probing);
+  EXPECT_TRUE(form->loops.stopRequested());  // left for the outer loop to see
+  EXPECT_FALSE(form->loops.probing());
 }
 
 TEST_F(ProbeTest, TheTimerRunsAfterTheProbeEvenIfTheDiskTitleHadStoppedIt) {

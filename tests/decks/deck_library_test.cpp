@@ -79,7 +79,7 @@ TEST_F(DeckLibraryTest, ATrackThatTheLibraryDoesNotNameGoesByItsNumberAndTheRefr
     cd2->setPosition(tmsf(3, 0, static_cast<uint32_t>(second), 0));
     tick();
   }
-  EXPECT_FALSE(form->refreshing);
+  EXPECT_FALSE(form->loops.refreshing());
   EXPECT_EQ(d.ePosition->text(), "00:20'00");
   EXPECT_EQ(d.lastPosition, tmsf(3, 0, 20, 0));
   EXPECT_EQ(d.lTrackName->text(), "Track 3");

@@ -243,15 +243,15 @@ TEST_F(DeckRefreshTest, ClickingTheNoDiskLineShowsTrackOneOfNoLength) {
 TEST_F(DeckRefreshTest, ARefreshAskedForWhileAnotherRunsDoesNothing) {
   start();
   cd1->clearLog();
-  form->refreshing = true;  // a refresh further up the stack
+  form->loops.setRefreshing(true);  // a refresh further up the stack
   refresh().refreshDeck(0);
   EXPECT_TRUE(cd1->log().empty());
-  EXPECT_TRUE(form->refreshing);
+  EXPECT_TRUE(form->loops.refreshing());
 
-  form->refreshing = false;
+  form->loops.setRefreshing(false);
   refresh().refreshDeck(0);
   EXPECT_EQ(count(cd1, "mediaPresent"), 1);
-  EXPECT_FALSE(form->refreshing);
+  EXPECT_FALSE(form->loops.refreshing());
 }
 
 TEST_F(DeckRefreshTest, TheStatusPanelsAreClearedOnFourTicksOfEightAtTheOneSecondInterval) {

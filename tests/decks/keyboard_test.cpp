@@ -106,7 +106,7 @@ TEST_P(KeyTableTest, TheKeyActsOnlyWhereNoTextBoxHasTheFocus) {
   EXPECT_EQ(levels(), expected);
   for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(sliderLevel(channel), expected[channel]);
   EXPECT_EQ(form->pcGlobal->currentIndex(), c.page);
-  EXPECT_EQ(form->stopRequested, c.stopRequested);
+  EXPECT_EQ(form->loops.stopRequested(), c.stopRequested);
 }
 
 TEST_P(KeyTableTest, APlainKeyInATextBoxTypesThereAndNothingElse) {
@@ -119,7 +119,7 @@ TEST_P(KeyTableTest, APlainKeyInATextBoxTypesThereAndNothingElse) {
   EXPECT_THAT(cd1->commands(), IsEmpty());
   EXPECT_THAT(cd2->commands(), IsEmpty());
   EXPECT_EQ(levels(), (std::array<int, 3>{kStartLevel, kStartLevel, kStartLevel}));
-  EXPECT_FALSE(form->stopRequested);
+  EXPECT_FALSE(form->loops.stopRequested());
   if (withCtrl) {
     // Ctrl types nothing: the key is the window's even here.
     EXPECT_EQ(form->pcGlobal->currentIndex(), c.page);
@@ -141,15 +141,15 @@ TEST_F(KeyboardTest, KeysInAMarkerBoxKeepTheirMeaningThere) {
   // A function key types nothing, so it neither plays nor stops anything from here.
   press(form->me1, Qt::Key_F1);
   EXPECT_THAT(cd1->commands(), IsEmpty());
-  EXPECT_FALSE(form->stopRequested);
+  EXPECT_FALSE(form->loops.stopRequested());
   // A typed key stops a running set, as every key typed into a marker box does; the volume it would
   // turn elsewhere stays.
   press(form->me1, Qt::Key_Q);
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_EQ(level(0), kStartLevel);
-  form->stopRequested = false;
+  form->loops.clearStopRequest();
   press(form->me1, Qt::Key_5);
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_THAT(form->me1->displayText().toStdString(), HasSubstr("5"));
 }
 

@@ -107,7 +107,7 @@ class EarlyArmFixture : public SoundFixture {
       const QString text = form->StatusBar->panelText(1);
       if (panel1.empty() || panel1.back() != text) panel1.push_back(text);
     });
-    clock.after(120'000, [this] { form->stopRequested = true; });  // a player that never ends fails
+    clock.after(120'000, [this] { form->loops.requestStop(); });  // a player that never ends fails
     return clock.nowMs() + int64_t{mixA} * 1000 / kFramesPerSecond;
   }
 

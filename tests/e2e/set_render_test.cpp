@@ -151,7 +151,7 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
     ASSERT_EQ(form->decks[1].diskId, idB);
     form->TrackBar2->setValue(255 - kMasterLevel);  // the master slider: minimum at the top
     recordPanel1();
-    clock.after(60'000, [this] { form->stopRequested = true; });  // a player that never ends fails
+    clock.after(60'000, [this] { form->loops.requestStop(); });  // a player that never ends fails
   }
 
   /// How many frames of disc A from `from` to the end of its sound are not at the gain its envelope
@@ -331,7 +331,7 @@ TEST_P(TakenBackTest, ByTheStopButton) {
 TEST_P(TakenBackTest, ByAStopRequest) {
   // Nothing tells the player of a raised flag but its next pass; no box can be open then, since only
   // a key in a marker box or the closing of the window raises it.
-  expectNoStartAtTheMixPoint([this] { form->stopRequested = true; }, false);
+  expectNoStartAtTheMixPoint([this] { form->loops.requestStop(); }, false);
   EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("Breaked..."));
 }
 

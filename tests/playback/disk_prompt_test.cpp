@@ -33,7 +33,7 @@ TEST_F(DiskPromptTest, RightDiscAlreadyReadEndsAtOnceWithoutDoorCommand) {
   EXPECT_EQ(pump.passes(), passesBefore);
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
   EXPECT_EQ(form->Timer1.tag(), 0);
-  EXPECT_EQ(form->loopDepth, 0);
+  EXPECT_FALSE(form->loops.loopRunning());
 }
 
 // With Timer1 off the prompt refreshes the deck itself; with it on, the ticks do.
@@ -43,16 +43,16 @@ TEST_P(DiskPromptTimerTest, EmptyDeckOpensTheDoorAsksByNameAndAcceptsTheRightDis
   start();
   form->Timer1.setEnabled(GetParam());
   recordPanel1();
-  int loopDepthSeen = 0;
+  bool loopSeen = false;
   clock.after(3000, [&] {
-    loopDepthSeen = form->loopDepth;
+    loopSeen = form->loops.loopRunning();
     cd1->insertDisc(discA);
   });
   wait(0, discA);
   EXPECT_EQ(cd1->commands().front(), "open");
   EXPECT_EQ(cd1->commands().at(1), "door open");
-  EXPECT_EQ(loopDepthSeen, 1);
-  EXPECT_FALSE(form->stopRequested);
+  EXPECT_TRUE(loopSeen);
+  EXPECT_FALSE(form->loops.stopRequested());
   EXPECT_EQ(form->decks[0].diskId, discA.diskId());
   ASSERT_FALSE(panel1Texts.empty());
   EXPECT_EQ(panel1Texts.back().text, QStringLiteral("Insert disk \"Wanted\""));
@@ -91,7 +91,7 @@ TEST_F(DiskPromptTest, StopDuringThePromptEndsItWithThanxAndTheFlagRaised) {
   start();
   clock.after(1500, [&] { form->sb5->click(); });
   wait(1, discA);
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_EQ(clock.nowMs(), 1500);  // the pass in which the click ran was the last
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
   EXPECT_EQ(form->Timer1.tag(), 0);
@@ -99,7 +99,7 @@ TEST_F(DiskPromptTest, StopDuringThePromptEndsItWithThanxAndTheFlagRaised) {
 
 TEST_F(DiskPromptTest, StopAlreadyRaisedRunsOnePass) {
   start();
-  form->stopRequested = true;
+  form->loops.requestStop();
   recordPanel1();
   const int64_t passesBefore = pump.passes();
   wait(0, discA);
@@ -114,7 +114,7 @@ TEST_F(DiskPromptTest, TheWaitEndsWhenTheDiscIsNoLongerWanted) {
   bool wanted = true;
   clock.after(700, [&] { wanted = false; });
   wait(0, discA, [&] { return wanted; });
-  EXPECT_FALSE(form->stopRequested);
+  EXPECT_FALSE(form->loops.stopRequested());
   EXPECT_LE(clock.nowMs(), 702);
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
 }
@@ -126,7 +126,7 @@ TEST_F(DiskPromptTest, UnreadableIdentityIsComparedLikeAnyOther) {
   ASSERT_EQ(form->decks[0].diskId, "NO-DISK");
   waitForDisk(diskPromptContext(*form), 0, "NO-DISK", QStringLiteral("Unknown"));
   EXPECT_EQ(cd1->doorOpens(), 0);
-  form->stopRequested = true;
+  form->loops.requestStop();
   wait(0, discA);
   EXPECT_GE(cd1->doorOpens(), 1);  // not the wanted one: out with it
 }

@@ -168,7 +168,7 @@ TEST_F(TwoEntrySetTest, StopButtonInTheMainLoopStopsBothDrivesAndEndsWithBreaked
   doubleClickLine(0);
   EXPECT_EQ(commandsFrom(0, 1), (std::vector<std::string>{play(at(1, 0), at(1, 4 * kMinute - 1)), "stop"}));
   EXPECT_EQ(commandsFrom(1, 2), (std::vector<std::string>{"stop"}));
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_EQ(panel(1), kStopped);
   EXPECT_EQ(clock.nowMs(), 30000);
   expectIdleAfterTheEnd();
@@ -229,7 +229,7 @@ TEST_F(TwoEntrySetTest, ClosingTheWindowEndsThePlayerWritesTheFilesAndTheDrivePl
   clock.at(20000, [&] { form->close(); });
   doubleClickLine(0);
   EXPECT_EQ(panel(1), kStopped);
-  EXPECT_EQ(form->loopDepth, 0);
+  EXPECT_FALSE(form->loops.loopRunning());
   closeForm();
   EXPECT_TRUE(fileExists(QStringLiteral("backup.cds")));
   EXPECT_TRUE(fileExists(QStringLiteral("Korbix.CDL")));

@@ -21,9 +21,9 @@ constexpr int64_t kHangLimitMs = 40 * 60 * 1000;
 PlayerFixture::PlayerFixture() {
   cd1 = addDrive(std::make_unique<ClockedCdDrive>(clock, "cd1"));
   cd2 = addDrive(std::make_unique<ClockedCdDrive>(clock, "cd2"));
-  library[discA.diskId()] = QStringLiteral("Disc A");
-  library[discB.diskId()] = QStringLiteral("Disc B");
-  library[discC.diskId()] = QStringLiteral("Disc C");
+  library.names[discA.diskId()] = QStringLiteral("Disc A");
+  library.names[discB.diskId()] = QStringLiteral("Disc B");
+  library.names[discC.diskId()] = QStringLiteral("Disc C");
 }
 
 void PlayerFixture::start() {
@@ -33,17 +33,13 @@ void PlayerFixture::start() {
   QCoreApplication::processEvents();
   // A set of its own in the window's place, whose disk names come from the test's library.
   SetMixContext context = setMixContext(*form);
-  context.diskNameOf = [this](const std::string& id) -> std::optional<QString> {
-    const auto it = library.find(id);
-    if (it == library.end()) return std::nullopt;
-    return it->second;
-  };
+  context.diskNames = &library;
   form->mix = std::make_unique<tSetMix>(std::move(context));
   dialogs.clear();  // the start-up's message about a missing backup.cds
   // A loop that never ends would hang the test binary: stop it, and fail.
   clock.after(kHangLimitMs, [this] {
     ADD_FAILURE() << "still running after " << kHangLimitMs << " ms of simulated time";
-    if (form) form->stopRequested = true;
+    if (form) form->loops.requestStop();
   });
 }
 
@@ -137,7 +133,7 @@ void PlayerFixture::expectIdleAfterTheEnd() {
   EXPECT_EQ(form->Timer1.interval(), 1000);
   EXPECT_TRUE(form->Timer1.enabled());
   EXPECT_EQ(form->Timer1.tag(), -2);
-  EXPECT_EQ(form->loopDepth, 0);
+  EXPECT_FALSE(form->loops.loopRunning());
   EXPECT_FALSE(form->player->playing());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/cd_time_helpers.h"
+#include "support/named_disks.h"
 #include "support/clocked_cd_drive.h"
 #include "support/form_fixture.h"
 #include "support/qt_printers.h"
@@ -131,7 +132,7 @@ class PlayerFixture : public FormFixture {
   TestDisc discB{"22222", {6 * kMinute, 4 * kMinute}};
   TestDisc discC{"33333", {5 * kMinute, 5 * kMinute, 5 * kMinute}};
   /// The names the library gives them.
-  std::map<std::string, QString> library;
+  NamedDisks library;
 
   ClockedCdDrive* cd1 = nullptr;
   ClockedCdDrive* cd2 = nullptr;

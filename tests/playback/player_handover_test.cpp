@@ -274,7 +274,7 @@ TEST_P(StartLevelTest, TheNextEntrysChannelStandsAtItsEnvelopesStartLevelWhenIts
   form->volumes->setChannelLevel(1, 255);
   std::vector<int> levelAtStart;
   cd2->setOnPlay([&](int64_t) { levelAtStart.push_back(levelOf(form->volumeChannels[1].volume)); });
-  form->stopRequested = false;
+  form->loops.clearStopRequest();
   clock.at(clock.nowMs() + 62'000, [this] { form->sb5->click(); });
 
   doubleClickLine(0);

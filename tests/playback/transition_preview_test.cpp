@@ -95,7 +95,7 @@ class TransitionPreviewTest : public SetFixture {
   void pressEnterOnMixBox(int index) {
     form->lbSet->setCurrentRow(index);
     mix().selectEntry(index);
-    form->stopRequested = false;
+    form->loops.clearStopRequest();
     QTest::keyClick(form->me2, Qt::Key_Return);
   }
 
@@ -160,7 +160,7 @@ TEST_F(TransitionPreviewTest, EnterPlaysTheTransitionOnTheHeadphonesAloneAtTheEn
     const tSongShape* e0 = entry(kDiscA, 0, kMix0, kEnd0, c.first);
     const tSongShape* e1 = entry(kDiscB, kStart1, kEnd1, kEnd1, c.next);
     pressEnterOnMixBox(0);
-    EXPECT_TRUE(form->stopRequested) << "a typed key still asks a running set to stop";
+    EXPECT_TRUE(form->loops.stopRequested()) << "a typed key still asks a running set to stop";
     EXPECT_TRUE(played.empty()) << "the set did not start on the drives";
     EXPECT_EQ(form->StatusBar->panelText(1), kPreListening);
     EXPECT_TRUE(transition->playing());
@@ -286,7 +286,7 @@ TEST_F(TransitionPreviewTest, ADiscThatCannotBeHadSaysWhyAndPlaysNothingAnywhere
   entry(kDiscA, 0, kMix0, kEnd0, 25);
   entry("0003-CCCC", kStart1, kEnd1, kEnd1, 25);
   pressEnterOnMixBox(0);
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("no such disc here"));
   advance(3000);
   EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("no such disc here")) << "long enough to be read";

@@ -33,7 +33,7 @@ class EntryWaveformTest : public SetFixture {
     });
     SetMixContext context = setMixContext(*form);
     context.waveforms = waveforms.get();
-    context.playSet = [this](int32_t index, int32_t frame) { played.emplace_back(index, frame); };
+    context.playback = &recorder;
     form->mix = std::make_unique<tSetMix>(std::move(context));
   }
   void TearDown() override {

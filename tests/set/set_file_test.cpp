@@ -62,7 +62,7 @@ TEST_F(SetFileTest, AnEmptySetIsTheSignatureAndACountOfZero) {
 }
 
 TEST_F(SetFileTest, AnEntryWithAnEightCharacterNameTakes369Bytes) {
-  library["0012-ABCD"] = QStringLiteral("Disk");
+  library.names["0012-ABCD"] = QStringLiteral("Disk");
   addEntry({150, 3000, 1500, 4500}, QStringLiteral("Intro 01"));
   mix().saveSet(QStringLiteral("one.cds"));
   const QByteArray bytes = readFile("one.cds");
@@ -74,7 +74,7 @@ TEST_F(SetFileTest, AnEntryWithAnEightCharacterNameTakes369Bytes) {
 }
 
 TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
-  library["0012-ABCD"] = QStringLiteral("Old name");
+  library.names["0012-ABCD"] = QStringLiteral("Old name");
   const QByteArray first = record(
       7, diskIdField("0012-ABCD", '\x5A'), 3, "Caf\xE9", {15010, 75, 14000, 13000},
       {{0, 25}, {10, 24}, {20, 0}, {30, 13}, {40, 40}, {50, -3}, {60, 25}, {70, 25}, {80, 25}, {200, 25}});
@@ -106,12 +106,12 @@ TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
       kSignature + int32le(2) + int32le(0) + first.mid(4) + int32le(1) + second.mid(4);
   EXPECT_EQ(readFile("out.cds"), expected) << "byte for byte, but for the positions written anew";
 
-  library["0012-ABCD"] = QStringLiteral("New name");
-  library["0099-GONE"] = QStringLiteral("Found again");
+  library.names["0012-ABCD"] = QStringLiteral("New name");
+  library.names["0099-GONE"] = QStringLiteral("Found again");
   mix().loadSet(QStringLiteral("out.cds"));
   EXPECT_EQ(mix().entry(0)->diskName, "New name");
   EXPECT_EQ(mix().entry(1)->diskName, "Found again");
-  library.clear();
+  library.names.clear();
   mix().loadSet(QStringLiteral("out.cds"));
   EXPECT_EQ(mix().entry(0)->diskName, "<unknown>");
 }

@@ -11,10 +11,12 @@
 
 #include "set/set_editor.h"
 #include "set/set_mix.h"
+#include "set/set_playback.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "shell/wiring.h"
 #include "support/cd_time_helpers.h"
+#include "support/named_disks.h"
 #include "support/form_fixture.h"
 #include "support/qt_printers.h"
 #include "support/scripted_cd_device.h"
@@ -45,15 +47,8 @@ class SetFixture : public FormFixture {
     form->decks[0].lbTracks = form->lbCD1;
     form->decks[1].lbTracks = form->ListBox2;
     SetMixContext context = setMixContext(*form);
-    context.playSet = [this](int32_t index, int32_t frame) {
-      played.emplace_back(index, frame);
-      if (whilePlaying) whilePlaying();
-    };
-    context.diskNameOf = [this](const std::string& id) -> std::optional<QString> {
-      const auto it = library.find(id);
-      if (it == library.end()) return std::nullopt;
-      return it->second;
-    };
+    context.playback = &recorder;
+    context.diskNames = &library;
     form->mix = std::make_unique<tSetMix>(std::move(context));
     dialogs.clear();  // the start-up's "Cannot open file backup.cds"
   }
@@ -85,10 +80,24 @@ class SetFixture : public FormFixture {
     return mix().Add(0, std::move(e));
   }
 
-  std::map<std::string, QString> library;
+  NamedDisks library;
   std::vector<std::pair<int32_t, int32_t>> played;
   /// What the user does while a recorded call into the set player plays (none when empty).
   std::function<void()> whilePlaying;
+
+  /// Records each start of the set instead of playing it: the set's player in a set of the test's.
+  class RecordingPlayback final : public SetPlayback {
+   public:
+    explicit RecordingPlayback(SetFixture& fixture) : fixture_(fixture) {}
+    void playSet(int32_t fromIndex, int32_t fromFrame) override {
+      fixture_.played.emplace_back(fromIndex, fromFrame);
+      if (fixture_.whilePlaying) fixture_.whilePlaying();
+    }
+
+   private:
+    SetFixture& fixture_;
+  };
+  RecordingPlayback recorder{*this};
 };
 
 }  // namespace korbix::test

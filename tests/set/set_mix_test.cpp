@@ -44,7 +44,7 @@ TEST_F(SetMixTest, EachEntrysShareOfTheSetLengthIsTruncatedByItself) {
 }
 
 TEST_F(SetMixTest, AnEntryFromADeckTakesTheSelectedTrack) {
-  library["0012-ABCD"] = QStringLiteral("Summer mix");
+  library.names["0012-ABCD"] = QStringLiteral("Summer mix");
   deckTracks(1, "0012-ABCD", {msf(4, 0), msf(3, 0, 10)}, 1);
   tSongShape* e = mix().Add(1);
   ASSERT_NE(e, nullptr);

@@ -203,11 +203,11 @@ TEST_F(SongShapeTest, EveryKeyInAMarkerBoxStopsASetAndEnterPlaysBeforeTheMixPoin
   addEntry({0, 3000, 1500});
   tSongShape* third = addEntry({0, 3000, 600});
   third->entryMouseDown(5, 30);
-  form->stopRequested = false;
+  form->loops.clearStopRequest();
   QTest::keyClick(form->me1, Qt::Key_Right);  // types nothing
-  EXPECT_FALSE(form->stopRequested);
+  EXPECT_FALSE(form->loops.stopRequested());
   QTest::keyClick(form->me1, Qt::Key_5);
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_TRUE(played.empty());
 
   form->me2->setText(QStringLiteral("00:12'05"));

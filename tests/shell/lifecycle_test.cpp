@@ -62,17 +62,17 @@ TEST_F(LifecycleTest, ClosingDuringALongLoopEndsTheLoopAndKeepsTheWindow) {
   clock.after(50, [this] { form->close(); });
   int passes = 0;
   {
-    LoopGuard loop(form->loopDepth);
-    while (!form->stopRequested && passes < 10000) {
+    const CountedScope loop = form->loops.enterLoop();
+    while (!form->loops.stopRequested() && passes < 10000) {
       pump.letEventsRun();
       ++passes;
     }
   }
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_LT(passes, 100);
   // The window is still whole after its loop has unwound: its controls answer.
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Korbix"));
-  EXPECT_EQ(form->loopDepth, 0);
+  EXPECT_FALSE(form->loops.loopRunning());
 
   // Then the shutdown writes the library, once.
   form->FormDestroy();
@@ -171,7 +171,7 @@ TEST_F(LifecycleTest, AWindowDestroyedFromOutsideClosesTheOrderlyWayAndTheFilesA
   other.window = static_cast<xcb_window_t>(form->winId()) + 1;
   watch.nativeEventFilter("xcb_generic_event_t", &other, nullptr);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(form->stopRequested);
+  EXPECT_FALSE(form->loops.stopRequested());
   EXPECT_TRUE(form->isVisible());
 
   xcb_destroy_notify_event_t gone{};
@@ -180,7 +180,7 @@ TEST_F(LifecycleTest, AWindowDestroyedFromOutsideClosesTheOrderlyWayAndTheFilesA
   EXPECT_FALSE(watch.nativeEventFilter("xcb_generic_event_t", &gone, nullptr));
   QCoreApplication::processEvents();
   EXPECT_TRUE(watch.gone());
-  EXPECT_TRUE(form->stopRequested);
+  EXPECT_TRUE(form->loops.stopRequested());
   EXPECT_FALSE(form->isVisible());
 
   form->FormDestroy();

@@ -28,7 +28,7 @@ TEST_F(ReadErrorDisplayTest, ANewCountShowsOnTheDeckAndInTheStatusBarWhileNoSetP
   errors[1] = 25;
   form->StatusBar->setPanelText(1, QStringLiteral("Transiting come..."));
   {
-    LoopGuard loop(form->loopDepth);
+    const CountedScope loop = form->loops.enterLoop();
     display.check();
   }
   EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("Transiting come..."));

@@ -1,0 +1,22 @@
+#include "playback/headphone_pre_listen.h"
+
+#include "decks/status_pacing.h"
+#include "playback/set_player.h"
+#include "playback/transition_preview.h"
+#include "widgets/controls.h"
+
+namespace korbix {
+
+namespace {
+const QString kPreListenText = QStringLiteral("Pre-listening on the headphones");
+}  // namespace
+
+void HeadphonePreListen::preListen(int32_t index, int32_t fromFrame) {
+  if (!set_) return;
+  const QString problem = preview_.start(*set_, index, fromFrame);
+  status_.setPanelText(1, problem.isEmpty() ? kPreListenText : problem);
+  // A running set counts the Tag itself (and the typed key has just asked it to stop).
+  if (!player_.playing()) status_pacing::holdForFourTicks(timer1_);
+}
+
+}  // namespace korbix
