@@ -131,7 +131,7 @@ void BM_SetPlayerCpuShareOnTheRealPump(benchmark::State& state) {
 
       const double cpu0 = processCpuSeconds();
       const auto wall0 = std::chrono::steady_clock::now();
-      form.mix->playSet(0, kFrom0);
+      form.mix->playSet(0, CdFrames(kFrom0));
       const double cpu = processCpuSeconds() - cpu0;
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 

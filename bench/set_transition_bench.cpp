@@ -182,7 +182,7 @@ void runSet(benchmark::State& state, bool stall) {
     }
     const double cpu0 = processCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    form.mix->playSet(0, 0);
+    form.mix->playSet(0, CdFrames());
     const double cpu = processCpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const bool done = form.StatusBar->panelText(1) == QStringLiteral("PlaySet done.");

@@ -32,6 +32,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/pump.h"
 #include "runtime/sim_clock.h"
+#include "set/entry_span.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "shell/command_line.h"
@@ -73,15 +74,10 @@ std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
-/// The set's own bound on its play, in milliseconds.
+/// The set's own bound on its play, in milliseconds: every entry played whole, and a little time for
+/// each to start.
 int64_t boundOf(const korbix::tSetMix& mix) {
-  int64_t ms = kTailMs;
-  for (int i = 0; i < mix.count(); ++i) {
-    const korbix::tSongShape& e = *mix.entry(i);
-    const int64_t span = std::max<int64_t>(0, int64_t{e.endFrame} - e.startFrame);
-    ms += span * 1000 / kFramesPerSecond + kPerEntryMs;
-  }
-  return ms;
+  return kTailMs + korbix::msOfCdFrames(korbix::setLength(mix).wholeFrames) + mix.count() * kPerEntryMs;
 }
 
 void play() {
@@ -146,7 +142,7 @@ void play() {
         std::abort();
       }
     });
-    mix.playSet(0, 0);
+    mix.playSet(0, CdFrames());
     clock.advanceUntil(
         [&] {
           return drives.cdMode(drives.cd1DeviceId) != korbix::kModePlay &&

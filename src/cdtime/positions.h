@@ -75,3 +75,19 @@ constexpr int64_t msOfSamples(SampleFrames frames) {
 }
 
 }  // namespace korbix
+
+namespace korbix {
+
+/// a - b in CD frames, cut to their range rather than wrapped: marks from a damaged set file can be
+/// anywhere in it, and a mix point far before a position must still read as past, not as far ahead.
+constexpr CdFrames framesBetween(CdFrames a, CdFrames b) {
+  const int64_t d = int64_t{a.count()} - b.count();
+  return CdFrames(static_cast<int32_t>(d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : d));
+}
+
+/// Milliseconds in a count of CD frames, rounded down; wide, for sums of many lengths.
+constexpr int64_t msOfCdFrames(int64_t frames) {
+  return frames * 1000 / kFramesPerSecond;
+}
+
+}  // namespace korbix

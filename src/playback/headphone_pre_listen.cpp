@@ -11,7 +11,7 @@ namespace {
 const QString kPreListenText = QStringLiteral("Pre-listening on the headphones");
 }  // namespace
 
-void HeadphonePreListen::preListen(int32_t index, int32_t fromFrame) {
+void HeadphonePreListen::preListen(int32_t index, CdFrames fromFrame) {
   if (!set_) return;
   const QString problem = preview_.start(*set_, index, fromFrame);
   status_.setPanelText(1, problem.isEmpty() ? kPreListenText : problem);

@@ -22,7 +22,7 @@ class HeadphonePreListen final : public TransitionPreListen {
                      StatusPanels& status, Ticker& timer1)
       : preview_(preview), set_(set), player_(player), status_(status), timer1_(timer1) {}
 
-  void preListen(int32_t index, int32_t fromFrame) override;
+  void preListen(int32_t index, CdFrames fromFrame) override;
 
  private:
   TransitionPreview& preview_;

@@ -16,6 +16,7 @@
 #include "runtime/loop_state.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
+#include "set/entry_span.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -31,19 +32,24 @@ namespace {
 constexpr int kPlayingIntervalMs = 500;
 // The other drive is sought to the next entry five seconds before the mix point: time for the seek,
 // and the main loop sees positions only every half second.
-constexpr int32_t kSeekLeadFrames = 5 * kFramesPerSecond;
+constexpr CdFrames kSeekLeadFrames{5 * kFramesPerSecond};
 // More than this many frames past the mix point, starting the next entry would be heard as a gap.
-constexpr int32_t kLateFrames = 10;
+constexpr CdFrames kLateFrames{10};
+constexpr CdFrames kOnTime{0};
+/// More than kLateFrames past the handover.
+bool isLate(CdFrames remaining) {
+  return remaining.count() < -kLateFrames.count();
+}
 // How long the transition waits for the engine to report an armed start it has not reported yet:
 // a few render callbacks, even on a large buffer. An arm taken back meanwhile (the user's command
 // to that drive) never reports; the loop then starts the entry itself.
 constexpr int64_t kArmFireWaitMs = 200;
 // `remaining` before the first poll: not yet past any mix point (no accuracy text for the first
 // entry), and the least that still counts as "done" when the last entry reaches its seek step.
-constexpr int32_t kRemainingBeforePoll = 10;
+constexpr CdFrames kRemainingBeforePoll{10};
 // The next entry's disc is asked for early only once the playing deck is more than a minute into its
 // track: a change of discs right at an entry's start would be heard.
-constexpr int32_t kEarlyFetchAfterFrames = kFramesPerMinute;
+constexpr CdFrames kEarlyFetchAfterFrames{kFramesPerMinute};
 // Past this x the marker stays put and the timeline slides under it.
 constexpr int kScrollFromX = 170;
 // Half the 11-pixel marker glyph, so that its point stands on the position.
@@ -60,30 +66,14 @@ const QString kLateText = QStringLiteral("TOO LATE! PlaySet breaked.");
 const QString kLeftSetText = QStringLiteral("Playing entry left the set. PlaySet breaked.");
 
 /// Packed TMSF of a position in a track: the track in bits 0-7, the time above it.
-uint32_t trackPosition(int32_t track, int32_t frames) {
-  return packTmsf(static_cast<uint32_t>(track), framesToMSF(frames));
-}
-
-/// a - b without overflow: marks from a damaged set file can be anywhere in the 32-bit range, and a
-/// mix point far before the position must still read as past, not wrap round to far ahead.
-int32_t framesBetween(int32_t a, int32_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} - b, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-/// An entry with nothing to play: no track (track numbers count from 1; 0 would ask the drive to
-/// play on from wherever it stands), or an end point at or before the frame after its start point.
-/// Only a damaged or hand-edited set file holds such an entry; the player passes over it. One whose
-/// mix point lies before its start is too late instead, as any entry started past its mix point.
-bool playsNothing(const tSongShape& entry) {
-  if (entry.trackNo < 1) return true;
-  return framesBetween(entry.endFrame, 1) <= entry.startFrame && entry.mixFrame >= entry.startFrame;
+uint32_t trackPosition(int32_t track, CdFrames frames) {
+  return packTmsf(static_cast<uint32_t>(track), framesToMSF(frames.count()));
 }
 
 /// Frames from the start of the track of a packed TMSF. The no-position value reads as 255:255'255,
 /// far past any mix point.
-int32_t framesInTrack(uint32_t tmsf) {
-  return msfToFrames(tmsfMsf(tmsf));
+CdFrames framesInTrack(uint32_t tmsf) {
+  return CdFrames(msfToFrames(tmsfMsf(tmsf)));
 }
 
 /// An entry the player keeps across passes. It never keeps the entry alive; `live` also checks that
@@ -104,7 +94,7 @@ enum class Start { Started, Stopped, Withdrawn, Empty, Late };
 /// the set now, and the one whose tail fades out on the other deck.
 class PlayRun {
  public:
-  PlayRun(const SetPlayerContext& context, int32_t fromIndex, int32_t fromFrame)
+  PlayRun(const SetPlayerContext& context, int32_t fromIndex, CdFrames fromFrame)
       : context_(context), set_(*context.set), fromIndex_(fromIndex), fromFrame_(fromFrame) {}
 
   void run();
@@ -139,20 +129,19 @@ class PlayRun {
     const Entry a = live(next);
     return a && live(following(ref)) == a;
   }
-  int32_t deckPosition(int deck) const { return framesInTrack(context_.decks[deck].lastPosition); }
-  int32_t endOf(const tSongShape& entry, int deck) const;
-  int32_t handoverFrame(const tSongShape& entry, int deck) const;
+  CdFrames deckPosition(int deck) const { return framesInTrack(context_.decks[deck].lastPosition); }
+  EntrySpan spanOn(const tSongShape& entry, int deck) const;
   void letEventsRun() { context_.pump.letEventsRun(); }
   void status(const QString& text) { context_.StatusBar->setPanelText(1, text); }
-  void applyEnvelope(const tSongShape& entry, int channel, int32_t position) {
-    korbix::applyEnvelope(context_.volumes, entry, channel, position);
+  void applyEnvelope(const tSongShape& entry, int channel, CdFrames position) {
+    korbix::applyEnvelope(context_.volumes, entry, channel, position.count());
   }
-  void applyEnvelopeStart(const tSongShape& entry, int channel, int32_t position) {
-    korbix::applyEnvelopeStart(context_.volumes, entry, channel, position);
+  void applyEnvelopeStart(const tSongShape& entry, int channel, CdFrames position) {
+    korbix::applyEnvelopeStart(context_.volumes, entry, channel, position.count());
   }
   /// The envelope's level on the deck's channel: written by the engine as the drive plays when the
   /// drive follows the entry's envelope (then only the slider is brought to it here), else here.
-  void followOrApply(const tSongShape& entry, int deck, int32_t position) {
+  void followOrApply(const tSongShape& entry, int deck, CdFrames position) {
     if (followed_[deck]) {
       context_.volumes.showChannelLevel(deck);
     } else {
@@ -167,7 +156,7 @@ class PlayRun {
   void armNext(const tSongShape& next, const EntryRef& nextRef);
   bool armStillHolds(const tSongShape& entry);
   void disarmNext();
-  void placeMarker(const tSongShape& entry, int32_t position, bool scroll);
+  void placeMarker(const tSongShape& entry, CdFrames position, bool scroll);
   void showPlayedTime();
   void showRemaining();
   void fadeOutPrevious();
@@ -189,8 +178,9 @@ class PlayRun {
   const SetPlayerContext& context_;
   tSetMix& set_;
   const int32_t fromIndex_;
-  int32_t fromFrame_;
-  int32_t remaining_ = kRemainingBeforePoll;
+  CdFrames fromFrame_;
+  // How far the playing entry is from its handover; below 0, past it.
+  CdFrames remaining_ = kRemainingBeforePoll;
   int savedInterval_ = 0;
   int d_ = 0;          // the deck of the entry being started or played
   EntryRef current_;   // the entry being started or played
@@ -201,9 +191,9 @@ class PlayRun {
   struct Armed {
     EntryRef next;
     int32_t track = 0;
-    int32_t from = 0;
-    int32_t end = 0;
-    int32_t handover = 0;
+    CdFrames from;
+    CdFrames endMark;
+    CdFrames handover;
   };
   std::optional<Armed> armed_;
   // The early arm of the next entry has been made (or found impossible) for the entry that plays: it
@@ -285,7 +275,7 @@ Start PlayRun::startEntry() {
   tDeck& deck = context_.decks[d_];
   Entry entry = live(current_);
   if (playsNothing(*entry)) {
-    fromFrame_ = 0;  // a start inside it means nothing for the entry that takes its place
+    fromFrame_ = CdFrames();  // a start inside it means nothing for the entry that takes its place
     return Start::Empty;
   }
   if (deck.diskId != entry->diskId.str()) {
@@ -299,46 +289,45 @@ Start PlayRun::startEntry() {
     if (!entry) return Start::Withdrawn;
   }
   if (trackMissing(*entry, d_)) {  // the drive would refuse the play, and the set wait for ever
-    fromFrame_ = 0;
+    fromFrame_ = CdFrames();
     return Start::Empty;
   }
   const int32_t track = entry->trackNo;
-  const int32_t first = fromFrame_ != 0 ? fromFrame_ : entry->startFrame;
-  const int32_t end = endOf(*entry, d_);
-  const int32_t last = framesBetween(end, 1);
-  if (end < entry->endFrame && last <= first) {  // it starts where its track has ended
-    fromFrame_ = 0;
+  const EntrySpan span = spanOn(*entry, d_);
+  const CdFrames first = fromFrame_ != CdFrames() ? fromFrame_ : span.start;
+  if (span.cutByTrack && span.emptyFrom(first)) {  // it starts where its track has ended
+    fromFrame_ = CdFrames();
     return Start::Empty;
   }
-  // The drive plays on to the entry's end point by itself; the player never stops it.
+  // The drive plays on to the entry's stop by itself; the player never stops it.
   // After an armed start the drive already plays from `first`: the request finds it so and leaves it.
-  context_.drives.cdPlay(deck.deviceId, trackPosition(track, first), trackPosition(track, last));
-  if (last <= first) {
+  context_.drives.cdPlay(deck.deviceId, trackPosition(track, first), trackPosition(track, span.stop));
+  if (span.emptyFrom(first)) {
     // A span that ends before it begins (a damaged set file, or a start inside it past its end): the
     // drive refuses to move, so the loops would wait for ever for a position that never comes. Past
     // its mix point it is too late, as any entry started there; otherwise what follows takes its place.
-    fromFrame_ = 0;
+    fromFrame_ = CdFrames();
     if (armed_) {
       context_.drives.cdDisarm(deck.deviceId);
       armed_.reset();
       stopFollowing(d_);
     }
-    return entry->mixFrame < first ? Start::Late : Start::Empty;
+    return CdFrames(entry->mixFrame) < first ? Start::Late : Start::Empty;
   }
   const bool armed = armed_.has_value();
   armed_.reset();
   if (context_.entryStarted) context_.entryStarted(d_, *entry, armed);
   follow(d_, *entry);
-  fromFrame_ = 0;
+  fromFrame_ = CdFrames();
   earlyArmTried_ = false;
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
   context_.lbSet->setCurrentRow(index);
   entry->selectEntry(index);
-  if (remaining_ <= 0) {
+  if (remaining_ <= kOnTime) {
     // How many frames past the mix point the previous deck was when this entry started.
     status_pacing::afterAccuracy(context_.Timer1);
-    status(kAccuracyText + QString::number(remaining_));
+    status(kAccuracyText + QString::number(remaining_.count()));
   }
   context_.deckRefresh.refreshDeck(d_);
   context_.Timer1.setEnabled(true);
@@ -352,8 +341,8 @@ Outcome PlayRun::mainLoop() {
     letEventsRun();
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
-    const int32_t position = deckPosition(d_);
-    remaining_ = framesBetween(handoverFrame(*entry, d_), position);
+    const CdFrames position = deckPosition(d_);
+    remaining_ = framesBetween(spanOn(*entry, d_).handover, position);
     // The first pass sets the level the entry begins at, even at the very start of its track and
     // even when that is silence; later passes follow the envelope as it sends.
     if (firstPass) {
@@ -387,7 +376,7 @@ Outcome PlayRun::mainLoop() {
   if (context_.loops.stopRequested()) return Outcome::Stopped;
   // Armed early, the next entry may have started on time while this loop was held past the mix point
   // (a box open across it): the transition judges the start by the engine's word.
-  if (remaining_ < -kLateFrames && !armed_) return Outcome::Late;
+  if (isLate(remaining_) && !armed_) return Outcome::Late;
   return Outcome::Next;
 }
 
@@ -406,8 +395,8 @@ Outcome PlayRun::seekStep() {
   if (armed_) {
     // Still standing at the entry's start since the early arm, or already started by it: a seek now
     // would restart the entry. Not yet started, its channel gets the preset as at any seek step.
-    if (!context_.drives.cdArmedStartLateness(otherId)) applyEnvelopeStart(*next, other, next->startFrame);
-  } else if (remaining_ < -kLateFrames) {
+    if (!context_.drives.cdArmedStartLateness(otherId)) applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
+  } else if (isLate(remaining_)) {
     return Outcome::Late;  // past the mix point with nothing armed: too late to start it on time
   } else if (!trackMissing(*next, other)) {  // a seek there would only fail with a message box
     next.reset();
@@ -450,7 +439,7 @@ void PlayRun::placeNext(const EntryRef& nextRef) {
   Entry next = live(nextRef);
   if (!next) return;
   const int other = 1 - d_;
-  const uint32_t to = trackPosition(next->trackNo, next->startFrame);
+  const uint32_t to = trackPosition(next->trackNo, CdFrames(next->startFrame));
   next.reset();
   // Waits until the drive is there. A failure shows its message (whose box lets events run); the
   // play request at the mix point then seeks by itself.
@@ -459,7 +448,7 @@ void PlayRun::placeNext(const EntryRef& nextRef) {
   // The other channel starts at the level at which the next entry begins, so that its first sample
   // is heard at the envelope's level (silent for a fade-in from nothing), not at the channel's old one.
   if ((next = live(nextRef))) {
-    applyEnvelopeStart(*next, other, next->startFrame);
+    applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
     // Before the arm: an armed start must find the envelope in place for its first sample.
     follow(other, *next);
     armNext(*next, nextRef);
@@ -492,9 +481,9 @@ Outcome PlayRun::transitionPasses() {
     // The drive itself, not the record of the last tick: the next entry starts within one status
     // query of the mix point.
     deck.lastPosition = context_.drives.cdPosition(deck.deviceId);
-    const int32_t position = framesInTrack(deck.lastPosition);
-    remaining_ = framesBetween(handoverFrame(*entry, d_), position);
-    if (remaining_ <= 0) {
+    const CdFrames position = framesInTrack(deck.lastPosition);
+    remaining_ = framesBetween(spanOn(*entry, d_).handover, position);
+    if (remaining_ <= kOnTime) {
       // Started by its arm, the next entry is as late as the engine started it, however late this
       // loop came to see the point (a box open, a slow repaint). The engine fires the arm in its
       // next render, so a point seen here first is waited for a moment: an entry that stopped at
@@ -506,7 +495,7 @@ Outcome PlayRun::transitionPasses() {
           letEventsRun();
           continue;
         }
-        if (late) remaining_ = -*late;
+        if (late) remaining_ = CdFrames(-*late);
       }
       lateWaitUntil_ = -1;
       break;
@@ -524,47 +513,43 @@ Outcome PlayRun::transitionPasses() {
   } while (!context_.loops.stopRequested());
 
   if (context_.loops.stopRequested()) return Outcome::Stopped;
-  if (remaining_ < -kLateFrames) return Outcome::Late;
+  if (isLate(remaining_)) return Outcome::Late;
   return Outcome::Next;
 }
 
-/// Where the entry's drive stops: its end point, but never past the end of its track, so that an end
-/// that lies in the next track (a damaged or hand-edited set file) still ends the entry, there. The
-/// drive is played to the frame before it and stands there once it has played everything before it.
-int32_t PlayRun::endOf(const tSongShape& entry, int deck) const {
-  if (entry.trackNo < 1) return entry.endFrame;
-  const uint32_t length =
-      context_.drives.cdTrackLength(context_.decks[deck].deviceId, static_cast<uint32_t>(entry.trackNo));
-  if (length == 0) return entry.endFrame;  // the drive cannot say: the end point alone
-  return std::min(entry.endFrame, msfToFrames(length));
-}
-
-/// Where the entry hands over to the next one: at its mix point, or where its drive stops by itself
-/// when that comes first, so that an entry whose end is at or before its mix point (as every entry
-/// is before its marks are moved) hands over the moment its last frame has been heard.
-int32_t PlayRun::handoverFrame(const tSongShape& entry, int deck) const {
-  return std::min(entry.mixFrame, framesBetween(endOf(entry, deck), 1));
+/// The entry's span on the track in the deck's drive, as long as the drive says the track is, so
+/// that an end that lies in the next track (a damaged or hand-edited set file) still ends the entry,
+/// there.
+EntrySpan PlayRun::spanOn(const tSongShape& entry, int deck) const {
+  std::optional<CdFrames> trackLength;
+  // Track 0 would ask for the current track's length; an entry on it plays nothing anyway.
+  if (entry.trackNo >= 1) {
+    const uint32_t length =
+        context_.drives.cdTrackLength(context_.decks[deck].deviceId, static_cast<uint32_t>(entry.trackNo));
+    if (length != 0) trackLength = CdFrames(msfToFrames(length));  // 0: the drive cannot say
+  }
+  return entrySpan(entry, trackLength);
 }
 
 void PlayRun::armNext(const tSongShape& next, const EntryRef& nextRef) {
   const Entry entry = live(current_);
   if (!entry) return;
   const int other = 1 - d_;
-  const int32_t end = framesBetween(endOf(next, other), 1);
-  const int32_t handover = handoverFrame(*entry, d_);
+  const EntrySpan nextSpan = spanOn(next, other);
+  const CdFrames handover = spanOn(*entry, d_).handover;
   // The same from and to as the play at the mix point asks for, so that it finds the drive started.
-  if (context_.drives.cdArmPlay(context_.decks[other].deviceId, trackPosition(next.trackNo, next.startFrame),
-                                trackPosition(next.trackNo, end), context_.decks[d_].deviceId,
+  if (context_.drives.cdArmPlay(context_.decks[other].deviceId, trackPosition(next.trackNo, nextSpan.start),
+                                trackPosition(next.trackNo, nextSpan.stop), context_.decks[d_].deviceId,
                                 trackPosition(entry->trackNo, handover))) {
-    armed_ = Armed{nextRef, next.trackNo, next.startFrame, next.endFrame, handover};
+    armed_ = Armed{nextRef, next.trackNo, nextSpan.start, CdFrames(next.endFrame), handover};
   }
 }
 
 bool PlayRun::armStillHolds(const tSongShape& entry) {
   const Entry next = live(following(current_));
   return next && next == live(armed_->next) && next->trackNo == armed_->track &&
-         next->startFrame == armed_->from && next->endFrame == armed_->end &&
-         handoverFrame(entry, d_) == armed_->handover;
+         CdFrames(next->startFrame) == armed_->from && CdFrames(next->endFrame) == armed_->endMark &&
+         spanOn(entry, d_).handover == armed_->handover;
 }
 
 void PlayRun::disarmNext() {
@@ -574,13 +559,13 @@ void PlayRun::disarmNext() {
   stopFollowing(1 - d_);  // the envelope was the next entry's
 }
 
-void PlayRun::placeMarker(const tSongShape& entry, int32_t position, bool scroll) {
+void PlayRun::placeMarker(const tSongShape& entry, CdFrames position, bool scroll) {
   ScrollBox* timeline = context_.sbSet;
   Label* marker = context_.lSetPos;
   const int old = timeline->viewLeft(marker);
-  const int left = position / kFramesPerSecond + timeline->viewLeft(&entry) - kMarkerHalfWidth;
+  const int left = position.count() / kFramesPerSecond + timeline->viewLeft(&entry) - kMarkerHalfWidth;
   timeline->setViewLeft(marker, left);
-  set_.showPlaying(&entry, position);
+  set_.showPlaying(&entry, position.count());
   // Scrolling moves every child back, the marker too: past x 170 it stays and the entries slide.
   if (scroll && left != old && old > kScrollFromX)
     timeline->setScrollPos(timeline->scrollPos() + (left - old));
@@ -595,7 +580,7 @@ void PlayRun::showPlayedTime() {
 }
 
 void PlayRun::showRemaining() {
-  context_.StatusBar->setPanelText(0, msfToText(framesToMSF(remaining_)));
+  context_.StatusBar->setPanelText(0, msfToText(framesToMSF(remaining_.count())));
 }
 
 void PlayRun::fadeOutPrevious() {
@@ -660,7 +645,7 @@ SetPlayer::SetPlayer(SetPlayerContext context) : context_(std::move(context)) {
   QObject::connect(context_.sb5, &SpeedButton::clicked, context_.sb5, [this] { sb5Click(); });
 }
 
-void SetPlayer::playSet(int32_t fromIndex, int32_t fromFrame) {
+void SetPlayer::playSet(int32_t fromIndex, CdFrames fromFrame) {
   if (!context_.set || context_.set->playStartSecs != 0 || running_) return;
   if (context_.waveforms != nullptr) {
     for (int drive = 0; drive < 2; ++drive) context_.waveforms->setDriveNeeded(drive, true);

@@ -85,7 +85,7 @@ class SetPlayer final : public SetPlayback {
   /// Plays entries `fromIndex` to the last; the first starts at `fromFrame` of its track (0: at its
   /// start mark). Returns at once when a set is already playing (a call from a handler that runs
   /// inside the player's loop). The outcome shows in status panel 1.
-  void playSet(int32_t fromIndex, int32_t fromFrame) override;
+  void playSet(int32_t fromIndex, CdFrames fromFrame) override;
 
   /// The stop button: stops both drives and raises the stop flag, which ends a running set.
   void sb5Click();

@@ -7,6 +7,7 @@
 #include "engine/audio_engine.h"
 #include "engine/envelope.h"
 #include "runtime/ticker.h"
+#include "set/entry_span.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr int kFirstVoice = 0;
 constexpr int kNextVoice = 1;
-
-int64_t samplesOf(int64_t sector) {
-  return sector * kSamplesPerSector;
-}
 
 const TocTrack* trackOf(const DiscSource& disc, int number) {
   for (const TocTrack& track : disc.toc().tracks) {
@@ -41,6 +38,22 @@ struct TransitionPreview::Part {
   std::optional<Envelope> envelope;
   uint32_t startWord = AudioEngine::kFullVolume;
 };
+
+/// The entry on its track of `disc` (which has it), from `from` up to `to`, handing over at
+/// `handover`, each in CD frames from the track's start; its envelope from its first sample on.
+TransitionPreview::Part TransitionPreview::partOf(const tSongShape& entry, const DiscSource& disc, CdFrames from,
+                                                  CdFrames to, CdFrames handover) {
+  const TocTrack& track = *trackOf(disc, entry.trackNo);
+  Part part;
+  part.trackStart = samplesOfSector(track.startLba).count();
+  part.discEnd = samplesOfSector(disc.toc().leadOutLba).count();
+  part.from = part.trackStart + samplesOf(from).count();
+  part.to = part.trackStart + samplesOf(to).count();
+  part.handover = part.trackStart + samplesOf(handover).count();
+  part.envelope = followedEnvelope(entry);
+  if (const auto level = envelopeStartLevel(entry, from.count())) part.startWord = volumeWordOfLevel(*level);
+  return part;
+}
 
 TransitionPreview::TransitionPreview(AudioEngine& engine, PreviewDiscOpener open, Ticker* follow,
                                      HeardPosition onHeard)
@@ -108,17 +121,22 @@ bool TransitionPreview::playing() const {
 
 namespace {
 
-/// Where the entry stops in its track: its end mark or its track's end, whichever comes first;
-/// none when that leaves nothing.
-std::optional<int64_t> clampedEnd(const tSongShape& entry, const TocTrack& track) {
-  const int32_t end = std::min(entry.endFrame, track.lengthSectors);
-  if (end <= 0) return std::nullopt;
-  return end;
+/// Where a part heard from `from` ends: kTailFrames later, or at `stop` when that comes first.
+CdFrames tailEnd(CdFrames from, CdFrames stop) {
+  return CdFrames(static_cast<int32_t>(
+      std::min<int64_t>(stop.count(), int64_t{from.count()} + TransitionPreview::kTailFrames)));
+}
+
+/// The entry's span on its track of the disc; none when the disc has no such audio track.
+std::optional<EntrySpan> spanOnDisc(const tSongShape& entry, const DiscSource& disc) {
+  const TocTrack* track = trackOf(disc, entry.trackNo);
+  if (track == nullptr) return std::nullopt;
+  return entrySpan(entry, CdFrames(track->lengthSectors));
 }
 
 }  // namespace
 
-QString TransitionPreview::start(const tSetMix& set, int index, int32_t fromFrame) {
+QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFrame) {
   stop();
   const tSongShape* entry = set.entry(index);
   if (entry == nullptr) return QStringLiteral("No entry is selected to pre-listen");
@@ -133,37 +151,22 @@ QString TransitionPreview::start(const tSetMix& set, int index, int32_t fromFram
     if (!nextDisc) return whyNot;
   }
 
-  // The selected entry, from where it was asked for to its end, cut kTailFrames after its mix point.
-  const TocTrack* track = trackOf(*firstDisc, entry->trackNo);
-  const std::optional<int64_t> end = track ? clampedEnd(*entry, *track) : std::nullopt;
-  const int32_t from = fromFrame > 0 ? fromFrame : std::max(entry->startFrame, int32_t{0});
-  if (!end || from >= *end) return QStringLiteral("The selected entry plays nothing from there");
-  Part first;
-  first.trackStart = samplesOf(track->startLba);
-  first.discEnd = samplesOf(firstDisc->toc().leadOutLba);
-  const int64_t handover = std::min<int64_t>(std::max(entry->mixFrame, from), *end);
-  first.from = first.trackStart + samplesOf(from);
-  first.handover = first.trackStart + samplesOf(handover);
-  first.to = first.trackStart + samplesOf(std::min(*end, handover + kTailFrames));
-  first.envelope = followedEnvelope(*entry);
-  if (const auto level = envelopeStartLevel(*entry, from)) first.startWord = volumeWordOfLevel(*level);
+  // The selected entry, from where it was asked for to its stop, cut kTailFrames after its handover.
+  // The span is the set player's, so what is heard here is what the set will play.
+  const std::optional<EntrySpan> span = spanOnDisc(*entry, *firstDisc);
+  const CdFrames from = fromFrame > CdFrames() ? fromFrame : std::max(CdFrames(entry->startFrame), CdFrames());
+  if (!span || span->emptyFrom(from)) return QStringLiteral("The selected entry plays nothing from there");
+  // Asked for past its handover, the next entry starts at once.
+  const CdFrames handover = std::max(span->handover, from);
+  const Part first = partOf(*entry, *firstDisc, from, tailEnd(handover, span->stop), handover);
 
   // The next entry from its start mark, for kTailFrames.
   std::optional<Part> second;
   if (next != nullptr) {
-    const TocTrack* nextTrack = trackOf(*nextDisc, next->trackNo);
-    const std::optional<int64_t> nextEnd = nextTrack ? clampedEnd(*next, *nextTrack) : std::nullopt;
-    const int32_t nextFrom = std::max(next->startFrame, int32_t{0});
-    if (nextEnd && nextFrom < *nextEnd) {
-      Part part;
-      part.trackStart = samplesOf(nextTrack->startLba);
-      part.discEnd = samplesOf(nextDisc->toc().leadOutLba);
-      part.from = part.trackStart + samplesOf(nextFrom);
-      part.to = part.trackStart + samplesOf(std::min<int64_t>(*nextEnd, int64_t{nextFrom} + kTailFrames));
-      part.envelope = followedEnvelope(*next);
-      if (const auto level = envelopeStartLevel(*next, nextFrom)) part.startWord = volumeWordOfLevel(*level);
-      second = part;
-    }
+    const std::optional<EntrySpan> nextSpan = spanOnDisc(*next, *nextDisc);
+    const CdFrames nextFrom = std::max(CdFrames(next->startFrame), CdFrames());
+    if (nextSpan && !nextSpan->emptyFrom(nextFrom))
+      second = partOf(*next, *nextDisc, nextFrom, tailEnd(nextFrom, nextSpan->stop), nextFrom);
   }
 
   // The voices take the new discs before the old ones are closed.

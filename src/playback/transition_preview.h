@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cdtime/cd_time.h"
+#include "cdtime/positions.h"
 
 namespace korbix {
 
@@ -50,10 +51,11 @@ class TransitionPreview {
   TransitionPreview& operator=(const TransitionPreview&) = delete;
 
   /// Stops what plays, then plays entry `index` of `set` from `fromFrame` (frames from the start
-  /// of its track; 0 or less: from its start mark) and the entry after it from its
-  /// start mark on the sample of the mix point. Empty when it plays; otherwise why not, and
+  /// of its track; 0 or less: from its start mark) and the entry after it from its start mark on the
+  /// sample where the set player would start it: the selected entry's handover (its mix point, or its
+  /// stop when that comes first). Empty when it plays; otherwise why not, and
   /// nothing plays.
-  QString start(const tSetMix& set, int index, int32_t fromFrame);
+  QString start(const tSetMix& set, int index, CdFrames fromFrame);
   /// Stops both voices; a start not yet heard is taken back.
   void stop();
   /// True while either entry is heard or the next one waits for the mix point.
@@ -64,6 +66,8 @@ class TransitionPreview {
 
  private:
   struct Part;
+  static Part partOf(const tSongShape& entry, const DiscSource& disc, CdFrames from, CdFrames to,
+                     CdFrames handover);
   QString startParts(const Part& first, const Part* next);
   void beginFollowing(const tSongShape* entry, int64_t trackStart);
   void tellHeard();

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <algorithm>
-#include <limits>
 
 #include "decks/deck.h"
 #include "device/time_values.h"
@@ -24,14 +23,9 @@ namespace {
 
 // Enter in a marker box plays from this many frames (five seconds) before the selected mix point,
 // so the transition to the next entry is heard at once.
-constexpr int64_t kPreviewFrames = 5 * kFramesPerSecond;
+constexpr CdFrames kPreviewFrames{5 * kFramesPerSecond};
 constexpr int kMaxFileName = 255;
 constexpr int kEnter = 13;
-
-int32_t saturated(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -73,7 +67,7 @@ void SetEditor::lbSetDragDrop(ListBox* source) {
 void SetEditor::lbSetDblClick() {
   if (!context_.set) return;
   const int i = context_.set->selectedIndex();
-  if (i >= 0) context_.set->playSet(i, 0);
+  if (i >= 0) context_.set->playSet(i, CdFrames());
 }
 
 void SetEditor::lbSetMouseDown(const MouseArgs& args) {
@@ -205,7 +199,7 @@ void SetEditor::me3KeyPress(QLineEdit* box, int key) {
   mix.posValidate();
   const int i = mix.selectedIndex();
   if (i < 0) return;
-  const int32_t from = saturated(int64_t{mix.entry(i)->mixFrame} - kPreviewFrames);
+  const CdFrames from = framesBetween(CdFrames(mix.entry(i)->mixFrame), kPreviewFrames);
   if (context_.preListen != nullptr) {
     context_.preListen->preListen(i, from);
   } else {

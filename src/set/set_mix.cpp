@@ -15,6 +15,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
 #include "runtime/rescue_copy.h"
+#include "set/entry_span.h"
 #include "set/loudness_marks.h"
 #include "set/set_file.h"
 #include "set/set_playback.h"
@@ -214,7 +215,6 @@ void tSetMix::Remove(int index) {
 }
 
 void tSetMix::posValidate() {
-  int64_t total = 0;
   int64_t left = 0;
   for (int i = 0; i < count(); ++i) {
     tSongShape* e = entries_[static_cast<size_t>(i)].get();
@@ -225,13 +225,10 @@ void tSetMix::posValidate() {
       left = std::clamp(left, -kMaxTimelineX, kMaxTimelineX);
     }
     e->move(static_cast<int>(left), i % 2 == 0 ? kUpperRowTop : kLowerRowTop);
-    // Each entry plays to its end or its mix point, whichever comes first, in whole seconds.
-    const int64_t played = std::min<int64_t>(e->endFrame, e->mixFrame);
-    total += (played - e->startFrame) / kFramesPerSecond;
     e->update();
   }
   context_.sbSet->updateExtent();
-  context_.lSetLen->setText(setTimeText(total));
+  context_.lSetLen->setText(setTimeText(setLength(*this).shownSeconds));
   context_.Label16->setText(setTimeText(context_.sbSet->scrollPos()));
   // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
   // entry removed, a set cleared or loaded.
@@ -335,7 +332,7 @@ int32_t* tSetMix::boundField(int marker) const {
   return &(e.get()->*b.field);
 }
 
-void tSetMix::playSet(int32_t fromIndex, int32_t fromFrame) {
+void tSetMix::playSet(int32_t fromIndex, CdFrames fromFrame) {
   if (context_.playback != nullptr) context_.playback->playSet(fromIndex, fromFrame);
 }
 

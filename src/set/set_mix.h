@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cdtime/positions.h"
+
 class QLabel;
 class QLineEdit;
 
@@ -139,7 +141,7 @@ class tSetMix {
   void loadSet(const QString& name);
   /// Plays the set from entry `fromIndex`, the first entry from `fromFrame` (0: from its start mark),
   /// through the player the set was given.
-  void playSet(int32_t fromIndex, int32_t fromFrame);
+  void playSet(int32_t fromIndex, CdFrames fromFrame);
 
   /// Where a set file that could not be read was kept aside, empty when none was (see loadSet).
   QString keptAsideAs() const { return keptAside_; }

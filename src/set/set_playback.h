@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "cdtime/positions.h"
+
 namespace korbix {
 
 // Who plays what the set asks for. The set and its editor know nothing of the player: a double-click
@@ -12,9 +14,9 @@ namespace korbix {
 class SetPlayback {
  public:
   virtual ~SetPlayback() = default;
-  /// Plays entries `fromIndex` to the last; the first from `fromFrame` of its track (0: from its
+  /// Plays entries `fromIndex` to the last; the first from `fromFrame` of its track (none: from its
   /// start mark). Returns when the set has ended.
-  virtual void playSet(int32_t fromIndex, int32_t fromFrame) = 0;
+  virtual void playSet(int32_t fromIndex, CdFrames fromFrame) = 0;
 };
 
 /// Plays one transition of the set on the headphones alone, while the master plays on untouched.
@@ -24,7 +26,7 @@ class TransitionPreListen {
   virtual ~TransitionPreListen() = default;
   /// Entry `index` from `fromFrame` of its track, and the next entry from the mix point on; what it
   /// does, or why nothing plays, shows in the status bar.
-  virtual void preListen(int32_t index, int32_t fromFrame) = 0;
+  virtual void preListen(int32_t index, CdFrames fromFrame) = 0;
 };
 
 }  // namespace korbix

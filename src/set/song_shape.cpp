@@ -194,7 +194,7 @@ void tSongShape::entryMouseUp() {
 void tSongShape::entryDblClick() {
   const int index = indexInSet();
   if (index < 0) return;
-  set_.playSet(index, pressX * kFramesPerSecond);
+  set_.playSet(index, CdFrames(pressX * kFramesPerSecond));
 }
 
 void tSongShape::mousePressEvent(QMouseEvent* event) {

@@ -97,7 +97,7 @@ void WaveStrip::stripDblClick(int x) {
   if (!e) return;
   const int index = set_.indexOf(e.get());
   if (index < 0) return;
-  const int32_t from = frameAt(x);
+  const CdFrames from(frameAt(x));
   // The set player runs its loop inside this call, during which the entry may leave the set: it is
   // not used afterwards.
   set_.playSet(index, from);

@@ -21,6 +21,7 @@
 #include "recording/track_list.h"
 #include "runtime/console_dialogs.h"
 #include "runtime/sim_clock.h"
+#include "set/entry_span.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "shell/command_line.h"
@@ -91,27 +92,6 @@ class ProgressLine {
   bool shownOnce_ = false;
 };
 
-/// The set's own length: what its entries can play from their start to their end points, in ms.
-int64_t setLengthMs(const tSetMix& set) {
-  int64_t frames = 0;
-  for (int i = 0; i < set.count(); ++i) {
-    const tSongShape& e = *set.entry(i);
-    frames += std::max<int64_t>(0, int64_t{e.endFrame} - e.startFrame);
-  }
-  return frames * 1000 / kFramesPerSecond;
-}
-
-/// How long the mix runs: each entry from its start to its mix point, where the next takes over,
-/// and the last one to its end point, in ms. What the progress line counts towards.
-int64_t mixLengthMs(const tSetMix& set) {
-  int64_t frames = 0;
-  for (int i = 0; i < set.count(); ++i) {
-    const tSongShape& e = *set.entry(i);
-    const int32_t until = i + 1 < set.count() ? std::min(e.mixFrame, e.endFrame) : e.endFrame;
-    frames += std::max<int64_t>(0, int64_t{until} - e.startFrame);
-  }
-  return frames * 1000 / kFramesPerSecond;
-}
 
 }  // namespace
 
@@ -165,7 +145,9 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
 
     // The file is made once the set is known: a set long enough to pass what a WAV header can
     // state gets an RF64 file.
-    lengthMs = setLengthMs(*form.mix);
+    // Bounded by the most the set can play, whatever its transitions do.
+    const SetLength setLen = setLength(*form.mix);
+    lengthMs = msOfCdFrames(setLen.wholeFrames);
     const std::optional<SoundFileKind> kind =
         soundFileKindFor(outPath, msToFrames(lengthMs + std::max<int64_t>(overrunMs, 0)), typeError);
     out.emplace(engine, outPath, clock.nowMs(), kind->format);
@@ -187,7 +169,8 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     }
 
     StatusEcho echo(*form.StatusBar);
-    ProgressLine progress(mixLengthMs(*form.mix));
+    // Counts towards how long the mix plays.
+    ProgressLine progress(msOfCdFrames(setLen.playingFrames));
     int64_t askingSince = -1;
     const int64_t startMs = clock.nowMs();
     const int64_t overrunAtMs = startMs + lengthMs + overrunMs;
@@ -213,7 +196,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
         form.loops.requestStop();
       }
     });
-    form.mix->playSet(0, 0);
+    form.mix->playSet(0, CdFrames());
     if (verbose) echo.check(clock.nowMs());
     done = form.StatusBar->panelText(1) == kDone;
     clock.advanceUntil(

@@ -156,7 +156,7 @@ TEST_P(HeldBoxTest, TheNextEntryStartsOnTheMixPointsSampleAndTheFadeIsExact) {
     }
   });
 
-  form->mix->playSet(0, 0);
+  form->mix->playSet(0, CdFrames());
 
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(form->mix->count(), 2);
@@ -200,7 +200,7 @@ TEST_P(EarlyArmTakenBackTest, TheDjPlayingTheIdleDeckByHandLeavesNoStaleStartAnd
   clock.at(mixMs - 17'000, [this] { form->SpeedButton3->click(); });  // "ST" of CD2
   boxAt(mixMs - 1000, 2000, [this] { openABox(); });
 
-  form->mix->playSet(0, 0);
+  form->mix->playSet(0, CdFrames());
 
   EXPECT_EQ(form->StatusBar->panelText(1), kDone);
   EXPECT_TRUE(showed(kOnTime));
@@ -244,7 +244,7 @@ TEST_P(EarlyArmEditTest, AnEditAfterTheEarlyArmTakesItBack) {
   });
   if (!boxRightAfter) clock.at(mixMs - 1000, [this] { openABox(); });
 
-  form->mix->playSet(0, 0);
+  form->mix->playSet(0, CdFrames());
   // A stopped player leaves the drives to themselves: listen on past the mix point.
   if (clock.nowMs() < mixMs + 3000) clock.advance(mixMs + 3000 - clock.nowMs());
 

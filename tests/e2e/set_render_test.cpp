@@ -176,7 +176,7 @@ TEST_P(SetRenderTest, ABoxHeldOpenAcrossTheMixPointDoesNotDelayTheNextTrack) {
   dialogs.setWhileOpen([this](const DialogRequest&) { clock.advance(2000); });
   clock.at(mixMs - 1000, [this] { form->setEditor->sbSetClearClick(); });
 
-  form->mix->playSet(0, 0);
+  form->mix->playSet(0, CdFrames());
 
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(form->mix->count(), 2);
@@ -199,7 +199,7 @@ TEST_P(SetRenderTest, ABoxHeldOpenAcrossTheMixPointDoesNotDelayTheNextTrack) {
 TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnvelope) {
   startWithTheSet();
 
-  form->mix->playSet(0, 0);
+  form->mix->playSet(0, CdFrames());
 
   ASSERT_EQ(form->StatusBar->panelText(1), QStringLiteral("PlaySet done."));
   EXPECT_TRUE(panel1Showed(QStringLiteral("playStart accuracy=0")));
@@ -278,7 +278,7 @@ TEST_P(SetRenderTest, TheChannelReadsBackTheEnvelopesLevelAndAUsersSliderMoveIsO
   });
   clock.at(startMs + 8100, look);  // after the box: the slider has caught up
 
-  form->mix->playSet(0, 0);
+  form->mix->playSet(0, CdFrames());
 
   ASSERT_EQ(looks.size(), 5u);
   const int32_t aStartSector = 0;  // disc A's track begins at its first sector
@@ -312,7 +312,7 @@ class TakenBackTest : public SetRenderTest {
         dialogs.ask(
             {QStringLiteral("a box"), QStringLiteral("held open"), DialogIcon::None, DialogButtons::Ok});
     });
-    form->mix->playSet(0, 0);
+    form->mix->playSet(0, CdFrames());
     const RenderedSide left(heard(), kLeft);
     const RenderedSide right(heard(), kRight);
     const int64_t aStart = left.firstSounding();

@@ -421,7 +421,7 @@ TEST_F(TwoEntrySetTest, FromIndexPastTheEndPlaysNothingAndIsDone) {
   build();
   for (int32_t fromIndex : {2, 7, -1}) {
     form->StatusBar->setPanelText(1, QString());
-    mix().playSet(fromIndex, 0);
+    mix().playSet(fromIndex, CdFrames());
     EXPECT_EQ(panel(1), kDone) << fromIndex;
     expectIdleAfterTheEnd();
   }

@@ -89,8 +89,8 @@ class SetFixture : public FormFixture {
   class RecordingPlayback final : public SetPlayback {
    public:
     explicit RecordingPlayback(SetFixture& fixture) : fixture_(fixture) {}
-    void playSet(int32_t fromIndex, int32_t fromFrame) override {
-      fixture_.played.emplace_back(fromIndex, fromFrame);
+    void playSet(int32_t fromIndex, CdFrames fromFrame) override {
+      fixture_.played.emplace_back(fromIndex, fromFrame.count());
       if (fixture_.whilePlaying) fixture_.whilePlaying();
     }
 
