@@ -4,8 +4,10 @@
 
 namespace korbix {
 
-/// The one source of time in the program. Nothing else reads the system time or sleeps, so that the
-/// whole program can run on a simulated clock in tests and when a set is rendered to a file.
+/// The program's source of time: what the player, the loops and the timers go by, so that the whole
+/// program can run on a simulated clock in tests and when a set is rendered to a file. The few
+/// places that read the real clock on purpose (threads and devices that run in real time) are
+/// named in this folder's README.
 class Clock {
  public:
   virtual ~Clock() = default;
