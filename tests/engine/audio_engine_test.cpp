@@ -23,6 +23,26 @@ SampleFrames at(int64_t frame) {
   return SampleFrames(frame);
 }
 
+// The engine's positions are sample frames, and only sample frames: a count of CD frames, or a bare
+// number of unknown unit, is refused by the compiler in each of play()'s positions, so a CD frame
+// reaches the engine only through the conversions of cdtime/positions.h.
+template <typename Position>
+concept PlayTakesAsFrom = requires(AudioEngine& engine, Position p) {
+  engine.play(0, p, SampleFrames(), SampleFrames());
+};
+template <typename Position>
+concept PlayTakesAsTo = requires(AudioEngine& engine, Position p) {
+  engine.play(0, SampleFrames(), p, SampleFrames());
+};
+template <typename Position>
+concept PlayTakesAsEnd = requires(AudioEngine& engine, Position p) {
+  engine.play(0, SampleFrames(), SampleFrames(), p);
+};
+static_assert(PlayTakesAsFrom<SampleFrames> && PlayTakesAsTo<SampleFrames> && PlayTakesAsEnd<SampleFrames>);
+static_assert(!PlayTakesAsFrom<CdFrames> && !PlayTakesAsTo<CdFrames> && !PlayTakesAsEnd<CdFrames>);
+static_assert(!PlayTakesAsFrom<int64_t> && !PlayTakesAsTo<int64_t> && !PlayTakesAsEnd<int64_t>);
+static_assert(PlayTakesAsFrom<decltype(samplesOf(CdFrames(75)))>, "a CD frame plays once converted");
+
 std::vector<float> render(AudioEngine& engine, int frames) {
   std::vector<float> out(2 * static_cast<size_t>(frames));
   engine.render(out.data(), frames);
