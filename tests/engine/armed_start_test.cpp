@@ -209,9 +209,9 @@ TEST_F(ArmedStartTest, TakenBackOrOverriddenTheArmStartsNothing) {
 }
 
 TEST_F(ArmedStartTest, OnlyAVoiceStandingWhereItIsToStartCanBeArmed) {
-  EXPECT_FALSE(engine.armStart(kArmed, kFrom + samplesOf(CdFrames(1)), kTo, kWatched,
-                               SampleFrames(1000)));                              // it stands elsewhere
-  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kArmed, SampleFrames(1000)));  // watching itself
+  const SampleFrames aSectorOn = kFrom + SampleFrames(588);
+  EXPECT_FALSE(engine.armStart(kArmed, aSectorOn, kTo, kWatched, SampleFrames(1000)));  // it stands elsewhere
+  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kArmed, SampleFrames(1000)));        // watching itself
   engine.play(kArmed, kFrom, kTo, kTo);
   EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(1000)));  // it plays already
 }
