@@ -23,9 +23,9 @@ void BM_RenderTwoDecks(benchmark::State& state) {
     AudioEngine engine(DiscReader::Mode::synchronous);
     engine.setSource(0, &a);
     engine.setSource(1, &b);
-    const int64_t end = int64_t{kSeconds + 5} * kSampleRate;
-    engine.play(0, 0, end, end);
-    engine.play(1, 0, end, end);
+    const SampleFrames end(int64_t{kSeconds + 5} * kSampleRate);
+    engine.play(0, SampleFrames(0), end, end);
+    engine.play(1, SampleFrames(0), end, end);
     if (cue) {
       engine.setCueSend(0, true);
       engine.setCueSend(1, true);

@@ -105,7 +105,7 @@ void runSet(benchmark::State& state, bool stall) {
     int64_t startErrorMax = -1;
     int startsSeen = 0;
     int fadeErrorMax = 0;
-    std::optional<int64_t> lastLate[2];
+    std::optional<SampleFrames> lastLate[2];
     int lastRow = -1;
     const auto onPass = [&] {
       if (formPtr == nullptr) return;
@@ -113,7 +113,7 @@ void runSet(benchmark::State& state, bool stall) {
         const auto late = engine.armedStartLateness(voice);
         if (late && late != lastLate[voice]) {
           ++startsSeen;
-          startErrorMax = std::max(startErrorMax, *late);
+          startErrorMax = std::max(startErrorMax, late->count());
         }
         lastLate[voice] = late;
       }

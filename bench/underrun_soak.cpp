@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     script->pass(ms % bench::CrossfadeScript::kLengthMs);
     std::this_thread::sleep_for(kPassInterval);
   }
-  const uint64_t rendered = engine.renderedFrames();
+  const int64_t rendered = engine.renderedFrames().count();
   const double wallPlaying =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - playing).count();
   output->stop();

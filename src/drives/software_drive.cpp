@@ -4,7 +4,6 @@
 
 #include "cdtime/cd_time.h"
 #include "engine/audio_engine.h"
-#include "engine/audio_format.h"
 #include "runtime/clock.h"
 
 namespace korbix {
@@ -48,14 +47,14 @@ void SoftwareDrive::attach(DiscSource* disc) {
   }
 }
 
-int64_t SoftwareDrive::endFrame() const {
-  return sectorToFrame(endSector_);
+SampleFrames SoftwareDrive::endFrame() const {
+  return samplesOfSector(endSector_);
 }
 
 void SoftwareDrive::cueStart() {
   const auto& tracks = disc_->toc().tracks;
   if (tracks.empty()) return;
-  engine_.seek(voice_, sectorToFrame(tracks.front().startLba), endFrame());
+  engine_.seek(voice_, samplesOfSector(tracks.front().startLba), endFrame());
 }
 
 int SoftwareDrive::trackIndexOf(int64_t sector) const {
@@ -129,14 +128,14 @@ std::optional<uint32_t> SoftwareDrive::position() {
   if (!hasMedia() || disc_->toc().tracks.empty()) return std::nullopt;
   // The frame the engine renders next: every sample before it has been heard, so its sector is the
   // one being heard.
-  return tmsfOf(frameToSector(engine_.status(voice_).frame));
+  return tmsfOf(sectorOfSample(engine_.status(voice_).frame));
 }
 
 bool SoftwareDrive::play(uint32_t from, uint32_t to) {
   if (!hasMedia() || disc_->toc().tracks.empty()) return false;
   std::optional<int64_t> toSector = to == 0 ? std::optional<int64_t>(endSector_) : sectorOf(to);
   if (!toSector) return false;
-  const int64_t toFrame = sectorToFrame(*toSector);
+  const SampleFrames toFrame = samplesOfSector(*toSector);
   if (from == 0) {
     const AudioEngine::VoiceStatus now = engine_.status(voice_);
     if (now.playing) {
@@ -148,16 +147,17 @@ bool SoftwareDrive::play(uint32_t from, uint32_t to) {
   }
   const auto fromSector = sectorOf(from);
   if (!fromSector || *fromSector > *toSector) return false;
-  engine_.play(voice_, sectorToFrame(*fromSector), toFrame, endFrame());
+  engine_.play(voice_, samplesOfSector(*fromSector), toFrame, endFrame());
   return true;
 }
 
-std::optional<std::pair<int64_t, int64_t>> SoftwareDrive::playFrames(uint32_t from, uint32_t to) const {
+std::optional<std::pair<SampleFrames, SampleFrames>> SoftwareDrive::playFrames(uint32_t from,
+                                                                               uint32_t to) const {
   if (from == 0 || to == 0) return std::nullopt;
   const auto fromSector = sectorOf(from);
   const auto toSector = sectorOf(to);
   if (!fromSector || !toSector || *fromSector > *toSector) return std::nullopt;
-  return std::make_pair(sectorToFrame(*fromSector), sectorToFrame(*toSector));
+  return std::make_pair(samplesOfSector(*fromSector), samplesOfSector(*toSector));
 }
 
 bool SoftwareDrive::canArmWith(const SoftwareDrive& partner) const {
@@ -175,7 +175,7 @@ bool SoftwareDrive::armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint3
   const auto frames = playFrames(from, to);
   const auto atSector = other->sectorOf(at);
   if (!frames || !atSector) return false;
-  return engine_.armStart(voice_, frames->first, frames->second, other->voice_, sectorToFrame(*atSector));
+  return engine_.armStart(voice_, frames->first, frames->second, other->voice_, samplesOfSector(*atSector));
 }
 
 bool SoftwareDrive::followEnvelope(uint32_t track, const Envelope* envelope) {
@@ -186,7 +186,7 @@ bool SoftwareDrive::followEnvelope(uint32_t track, const Envelope* envelope) {
   if (!hasMedia()) return false;
   for (const TocTrack& t : disc_->toc().tracks) {
     if (t.number != static_cast<int>(track)) continue;
-    engine_.followEnvelope(voice_, *envelope, sectorToFrame(t.startLba));
+    engine_.followEnvelope(voice_, *envelope, samplesOfSector(t.startLba));
     return true;
   }
   return false;
@@ -199,7 +199,7 @@ void SoftwareDrive::disarm() {
 std::optional<int32_t> SoftwareDrive::armedStartLateness() {
   const auto late = engine_.armedStartLateness(voice_);
   if (!late) return std::nullopt;
-  return static_cast<int32_t>(std::min<int64_t>(*late / kSamplesPerSector, INT32_MAX));
+  return cdFramesOf(*late).count();  // past the range of CD frames it is cut to it
 }
 
 bool SoftwareDrive::stop() {
@@ -216,7 +216,7 @@ bool SoftwareDrive::seek(uint32_t to) {
   if (!hasMedia() || disc_->toc().tracks.empty()) return false;
   const auto sector = sectorOf(to);
   if (!sector) return false;
-  return engine_.seek(voice_, sectorToFrame(*sector), endFrame());
+  return engine_.seek(voice_, samplesOfSector(*sector), endFrame());
 }
 
 bool SoftwareDrive::setDoor(bool close) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cdtime/positions.h"
 #include "discs/disc_source.h"
 #include "drives/cd_device.h"
 
@@ -89,10 +90,10 @@ class SoftwareDrive final : public CdDevice {
   void cueStart();
   std::optional<int64_t> sectorOf(uint32_t tmsf) const;
   /// The engine frames a play from `from` to `to` covers, as play() reads them; none when refused.
-  std::optional<std::pair<int64_t, int64_t>> playFrames(uint32_t from, uint32_t to) const;
+  std::optional<std::pair<SampleFrames, SampleFrames>> playFrames(uint32_t from, uint32_t to) const;
   uint32_t tmsfOf(int64_t sector) const;
   int trackIndexOf(int64_t sector) const;
-  int64_t endFrame() const;
+  SampleFrames endFrame() const;
 
   AudioEngine& engine_;
   const int voice_;

@@ -121,8 +121,8 @@ bool AudioEngine::renderHasTakenUp(int voice, uint32_t seq) const {
   return ((taken - seq) & kSeqMask) <= (kSeqMask >> 1);
 }
 
-int64_t AudioEngine::voiceStartedAt(int voice) const {
-  return voices_[voice]->startedAt.load(std::memory_order_acquire);
+SampleFrames AudioEngine::voiceStartedAt(int voice) const {
+  return SampleFrames(voices_[voice]->startedAt.load(std::memory_order_acquire));
 }
 
 void AudioEngine::setMasterTap(MasterTap* tap) {
@@ -148,7 +148,7 @@ void AudioEngine::setSource(int voice, DiscSource* source) {
   voices_[voice]->control.buffered = false;
 }
 
-void AudioEngine::play(int voice, int64_t fromFrame, int64_t toFrame, int64_t endFrame) {
+void AudioEngine::play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame) {
   rtCheckMayBlock("AudioEngine::play");  // the reader's lock, for a reposition
   VoiceControl& control = voices_[voice]->control;
   const VoiceStatus now = status(voice);
@@ -174,14 +174,15 @@ void AudioEngine::play(int voice, int64_t fromFrame, int64_t toFrame, int64_t en
   control.buffered = true;
 }
 
-void AudioEngine::resume(int voice, int64_t toFrame) {
+void AudioEngine::resume(int voice, SampleFrames toFrame) {
   VoiceControl& control = voices_[voice]->control;
-  const int64_t from = status(voice).frame;
+  const SampleFrames from = status(voice).frame;
   post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation, from,
                std::min(toFrame, control.endFrame)});
 }
 
-bool AudioEngine::armStart(int voice, int64_t fromFrame, int64_t toFrame, int watch, int64_t atFrame) {
+bool AudioEngine::armStart(int voice, SampleFrames fromFrame, SampleFrames toFrame, int watch,
+                           SampleFrames atFrame) {
   if (watch == voice || watch < 0 || watch >= kVoices) return false;
   Voice& v = *voices_[voice];
   VoiceControl& control = v.control;
@@ -208,20 +209,20 @@ void AudioEngine::disarm(int voice) {
   if (controlIsConsumer()) v.rt.armed = false;
 }
 
-std::optional<int64_t> AudioEngine::armedStartLateness(int voice) const {
+std::optional<SampleFrames> AudioEngine::armedStartLateness(int voice) const {
   const int64_t late = voices_[voice]->armedLateness.load(std::memory_order_acquire);
   if (late < 0) return std::nullopt;
-  return late;
+  return SampleFrames(late);
 }
 
 bool AudioEngine::armHolds(int voice) const {
   return voices_[voice]->control.armedFrom.has_value();
 }
 
-void AudioEngine::followEnvelope(int voice, const Envelope& envelope, int64_t trackStartFrame) {
+void AudioEngine::followEnvelope(int voice, const Envelope& envelope, SampleFrames trackStartFrame) {
   Follow follow;
   follow.on = true;
-  follow.trackStartSector = frameToSector(trackStartFrame);
+  follow.trackStartSector = sectorOfSample(trackStartFrame);
   follow.envelope = envelope;
   voices_[voice]->follow.publish(follow);
   if (controlIsConsumer()) takeCommands();
@@ -233,12 +234,12 @@ void AudioEngine::stopFollowing(int voice) {
 }
 
 void AudioEngine::stop(int voice) {
-  const int64_t at = status(voice).frame;
+  const SampleFrames at = status(voice).frame;
   post(Command{Command::Kind::stop, static_cast<uint8_t>(voice), nextSeq(voice),
                voices_[voice]->control.generation, at, at});
 }
 
-bool AudioEngine::seek(int voice, int64_t frame, int64_t endFrame) {
+bool AudioEngine::seek(int voice, SampleFrames frame, SampleFrames endFrame) {
   rtCheckMayBlock("AudioEngine::seek");
   Voice& v = *voices_[voice];
   const uint32_t generation = ++v.control.generation;
@@ -265,7 +266,8 @@ bool AudioEngine::seek(int voice, int64_t frame, int64_t endFrame) {
 AudioEngine::VoiceStatus AudioEngine::status(int voice) const {
   const Voice& v = *voices_[voice];
   const uint64_t word = v.status.load(std::memory_order_acquire);
-  const VoiceStatus published{static_cast<int64_t>(word & 0xFFFFFFFFu), ((word >> 32) & 1) != 0};
+  const VoiceStatus published{SampleFrames(static_cast<int64_t>(word & 0xFFFFFFFFu)),
+                              ((word >> 32) & 1) != 0};
   if ((word >> 33) == (v.control.seq & kSeqMask)) return published;
   // The render thread has not taken up the last command yet: report it as done. Each command
   // carries the frame the voice stands at, or starts from, once it is taken up.
@@ -318,12 +320,12 @@ void AudioEngine::apply(const Command& command) {
     case Command::Kind::play:
     case Command::Kind::arm:
       rt.generation = command.generation;
-      rt.frame = command.frame;
-      rt.toFrame = command.toFrame;
+      rt.frame = command.frame.count();
+      rt.toFrame = command.toFrame.count();
       rt.playing = command.kind == Command::Kind::play;
       break;
     case Command::Kind::resume:
-      rt.toFrame = command.toFrame;
+      rt.toFrame = command.toFrame.count();
       rt.playing = true;
       break;
     case Command::Kind::stop:
@@ -336,7 +338,7 @@ void AudioEngine::apply(const Command& command) {
   rt.armed = command.kind == Command::Kind::arm;
   rt.armWatch = command.watch;
   rt.armToken = command.armToken;
-  rt.armAt = command.atFrame;
+  rt.armAt = command.atFrame.count();
   rt.seq = command.seq;
   rt.inSegment = v.feed.enter(rt.generation);
   if (rt.playing && currentFrame(command.voice) >= rt.toFrame) rt.playing = false;
@@ -345,7 +347,7 @@ void AudioEngine::apply(const Command& command) {
 
 int64_t AudioEngine::currentFrame(int voice) const {
   const Voice& v = *voices_[voice];
-  return v.rt.inSegment ? v.feed.discFrame() : v.rt.frame;
+  return v.rt.inSegment ? v.feed.discFrame().count() : v.rt.frame;
 }
 
 void AudioEngine::publish(int voice) {
@@ -364,7 +366,7 @@ void AudioEngine::render(float* out, float* cue, int frames) {
   // every path of the render but the one disc read that mode does by design.
   const RealtimeScope realtime;
   takeCommands();
-  const auto passStart = static_cast<int64_t>(renderedFrames_.load(std::memory_order_relaxed));
+  const int64_t passStart = renderedFrames_.load(std::memory_order_relaxed);
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlockFrames, frames - done);
     blockStart_ = passStart + done;
@@ -374,19 +376,19 @@ void AudioEngine::render(float* out, float* cue, int frames) {
   }
   // The one tap point: what the master plays, as it leaves the engine.
   tapBusy_.store(true);
-  if (MasterTap* tap = tap_.load()) tap->capture(out, frames, passStart);
+  if (MasterTap* tap = tap_.load()) tap->capture(out, frames, SampleFrames(passStart));
   tapBusy_.store(false);
-  renderedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+  renderedFrames_.fetch_add(frames, std::memory_order_relaxed);
   quiet_ = true;
   for (const auto& voice : voices_) quiet_ = quiet_ && !voice->rt.playing && !voice->rt.armed;
   // Without a cue bus the preview was not rendered and cannot be heard anyway.
   if (cue != nullptr && cuePreview_ != nullptr) quiet_ = quiet_ && cuePreview_->quiet();
 }
 
-void AudioEngine::passQuietFrames(int64_t frames) {
-  if (frames <= 0) return;
-  for (int voice = 0; voice < kVoices; ++voice) countFramesPastEnd(voice, frames);
-  renderedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+void AudioEngine::passQuietFrames(SampleFrames frames) {
+  if (frames <= SampleFrames(0)) return;
+  for (int voice = 0; voice < kVoices; ++voice) countFramesPastEnd(voice, frames.count());
+  renderedFrames_.fetch_add(frames.count(), std::memory_order_relaxed);
   if (cuePreview_ != nullptr) cuePreview_->passQuietFrames(frames);
 }
 
@@ -397,7 +399,8 @@ void AudioEngine::feedVoiceNow(int voice, int64_t frames) {
   for (;;) {
     rt.inSegment = v.feed.enter(rt.generation);
     if (!rt.playing) return;
-    if (rt.inSegment && v.feed.readableFrames() >= std::min(frames, rt.toFrame - v.feed.discFrame())) return;
+    if (rt.inSegment && v.feed.readableFrames() >= std::min(frames, rt.toFrame - v.feed.discFrame().count()))
+      return;
     // No sound card waits on a synchronous render: the disc is read right here, locks, I/O and all.
     const BlockingAllowedScope reading;
     if (!v.reader.pumpOnce()) return;
@@ -535,7 +538,7 @@ void AudioEngine::mixCue(const float* master, float* cue, int frames) {
 
 void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
   const Follow& follow = voices_[voice]->rt.follow;
-  const int64_t inTrack = frameToSector(frame) - follow.trackStartSector;
+  const int64_t inTrack = sectorOfSample(SampleFrames(frame)) - follow.trackStartSector;
   const auto position = static_cast<int32_t>(
       std::clamp<int64_t>(inTrack, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   const std::optional<int32_t> level =
@@ -551,7 +554,7 @@ bool AudioEngine::renderFollowing(int voice, float* mix, float* cueMix, int fram
     const int64_t from = currentFrame(voice);
     if (rt.playing) setFollowedLevel(voice, from);
     // Up to the end of the sector, whose level is the one just set.
-    const int64_t sectorEnd = (frameToSector(from) + 1) * kSamplesPerSector;
+    const int64_t sectorEnd = samplesOfSector(sectorOfSample(SampleFrames(from)) + 1).count();
     const int n = static_cast<int>(std::min<int64_t>(frames - done, sectorEnd - from));
     const ptrdiff_t offset = static_cast<ptrdiff_t>(done) * kChannels;
     sounded = renderVoice(voice, mix + offset, cueMix != nullptr ? cueMix + offset : nullptr, n, at + done) ||
@@ -575,7 +578,7 @@ bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, 
   }
   if (!rt.playing || !rt.inSegment) return false;  // stopped, or waiting for a reposition's first audio
 
-  const int64_t wanted = std::min<int64_t>(frames, rt.toFrame - v.feed.discFrame());
+  const int64_t wanted = std::min<int64_t>(frames, rt.toFrame - v.feed.discFrame().count());
   const int64_t got = v.feed.read(samples_.get(), std::max<int64_t>(wanted, 0));
   if (got > 0) {
     if (!rt.started) v.startedAt.store(at, std::memory_order_release);
@@ -602,7 +605,7 @@ bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, 
   // Short of audio before "to": the reader has fallen behind. The voice stays where it is, so what
   // is reported is still what has been heard, and goes on once the reader catches up.
   if (got < wanted && rt.started) underruns_.fetch_add(1, std::memory_order_relaxed);
-  if (v.feed.discFrame() >= rt.toFrame) rt.playing = false;
+  if (v.feed.discFrame().count() >= rt.toFrame) rt.playing = false;
   return got > 0;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "cdtime/positions.h"
 #include "engine/disc_reader.h"
 #include "engine/envelope.h"
 #include "engine/gain_ramp.h"
@@ -34,7 +35,9 @@ class MasterTap;
 /// The render entry point follows the real-time rules stated at render(); the functions that may
 /// block check, in Debug and sanitizer builds, that they are not called from it (realtime_check.h).
 ///
-/// Positions are disc sample frames: sector * 588 + sample, counted from LBA 0.
+/// Positions are disc sample frames (SampleFrames): sector * 588 + sample, counted from LBA 0. The
+/// engine's own clock (renderedFrames(), voiceStartedAt()) counts sample frames too, from the first
+/// render. A position in CD frames goes through the conversions of cdtime/positions.h first.
 class AudioEngine {
  public:
   static constexpr int kVoices = 2;
@@ -63,17 +66,17 @@ class AudioEngine {
   /// the end of the disc's audio. When the voice is stopped exactly at `fromFrame` with its audio
   /// buffered (after a seek or a pause), it starts with that audio at once; otherwise it
   /// repositions and starts as soon as the reader delivers.
-  void play(int voice, int64_t fromFrame, int64_t toFrame, int64_t endFrame);
+  void play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame);
 
   /// Control thread, non-blocking, lock-free. Plays on from where the voice stands, up to `toFrame`.
-  void resume(int voice, int64_t toFrame);
+  void resume(int voice, SampleFrames toFrame);
 
   /// Control thread, non-blocking, lock-free. Stops the voice where it is; its buffered audio is kept.
   void stop(int voice);
 
   /// Control thread; blocks until the voice stands at `frame` with its buffer filled (in threaded
   /// mode at most `kSeekTimeout`). False when the reader did not deliver in time.
-  bool seek(int voice, int64_t frame, int64_t endFrame);
+  bool seek(int voice, SampleFrames frame, SampleFrames endFrame);
 
   /// Control thread, non-blocking, lock-free. Arms a voice that stands stopped at `fromFrame` with its
   /// audio buffered (after seek()) to start playing up to `toFrame` on the very sample at which voice
@@ -82,13 +85,13 @@ class AudioEngine {
   /// Any command to the voice disarms it; play() from `fromFrame` to the same `toFrame` finds the voice
   /// started by its arm and leaves it playing. False (nothing armed) when the voice is not standing
   /// at `fromFrame` with its audio buffered, or `watch` is the voice itself.
-  bool armStart(int voice, int64_t fromFrame, int64_t toFrame, int watch, int64_t atFrame);
+  bool armStart(int voice, SampleFrames fromFrame, SampleFrames toFrame, int watch, SampleFrames atFrame);
   /// Control thread, non-blocking, lock-free. Takes back an arm the render thread has not acted on; a
   /// voice it has started plays on.
   void disarm(int voice);
   /// Control thread, non-blocking. When the voice's last arm has started it: how many frames past
   /// the arm's point the watched voice stood then (0: on the sample). None while it has not.
-  std::optional<int64_t> armedStartLateness(int voice) const;
+  std::optional<SampleFrames> armedStartLateness(int voice) const;
   /// Control thread, non-blocking. True while the voice's last arm stands or has started it, with no
   /// other command to the voice since: the voice is still where the arm put it, or plays from there.
   bool armHolds(int voice) const;
@@ -98,12 +101,12 @@ class AudioEngine {
   /// level envelopeSentLevel gives at the CD frames from `trackStartFrame` (where the entry's track
   /// begins), written from the first sample of each sector; where it gives none the word stays as
   /// it is. So a fade goes on whatever the control thread does. setSource() ends it.
-  void followEnvelope(int voice, const Envelope& envelope, int64_t trackStartFrame);
+  void followEnvelope(int voice, const Envelope& envelope, SampleFrames trackStartFrame);
   /// Control thread, non-blocking, lock-free. The channel keeps the word it has from now on.
   void stopFollowing(int voice);
 
   struct VoiceStatus {
-    int64_t frame = 0;  // the next frame the voice renders: everything before it has been heard
+    SampleFrames frame;  // the next frame the voice renders: everything before it has been heard
     bool playing = false;
   };
   /// Control thread, non-blocking. What the voice does, as far as the render thread has got; a
@@ -114,7 +117,7 @@ class AudioEngine {
   /// Any thread, non-blocking. The engine frame (counted as renderedFrames()) on which the voice's
   /// last play, or last armed start, sounded its first sample; -1 before any. A new start always
   /// gives a larger value, so a change tells that the voice has started again.
-  int64_t voiceStartedAt(int voice) const;
+  SampleFrames voiceStartedAt(int voice) const;
 
   // --- volumes; any thread, lock-free ---
 
@@ -145,7 +148,9 @@ class AudioEngine {
   /// Thread-safe, non-blocking. Render passes in which a playing voice ran out of buffered audio.
   uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
   /// Thread-safe, non-blocking. Frames rendered since the engine was made.
-  uint64_t renderedFrames() const { return renderedFrames_.load(std::memory_order_relaxed); }
+  SampleFrames renderedFrames() const {
+    return SampleFrames(renderedFrames_.load(std::memory_order_relaxed));
+  }
 
   // --- the master tap ---
 
@@ -185,7 +190,7 @@ class AudioEngine {
   bool quiet() const { return quiet_; }
   /// Render thread, while quiet(): `frames` of silence have gone by without a render. Counted as
   /// rendered, and as time a voice has stood at its end (how late an arm on it then comes).
-  void passQuietFrames(int64_t frames);
+  void passQuietFrames(SampleFrames frames);
 
   /// How long a seek waits for a disc reader (a physical drive may need to spin up).
   static constexpr auto kSeekTimeout = std::chrono::seconds(10);
@@ -202,12 +207,12 @@ class AudioEngine {
     uint8_t voice = 0;
     uint32_t seq = 0;
     uint32_t generation = 0;
-    int64_t frame = 0;
-    int64_t toFrame = 0;
+    SampleFrames frame{};
+    SampleFrames toFrame{};
     bool restart = false;   // a resume that begins afresh though the voice plays (a stop came between)
     uint8_t watch = 0;      // arm: the voice whose position starts this one
     uint32_t armToken = 0;  // arm: valid while the voice's disarm count is still this
-    int64_t atFrame = 0;    // arm: the watched voice's frame at which this one starts
+    SampleFrames atFrame{};  // arm: the watched voice's frame at which this one starts
   };
 
   struct Follow {
@@ -243,10 +248,10 @@ class AudioEngine {
     uint32_t seq = 0;
     uint32_t generation = 0;
     bool buffered = false;  // the reader holds a segment of the current source
-    int64_t endFrame = 0;   // where the current source's audio ends
+    SampleFrames endFrame;  // where the current source's audio ends
     Command last;
-    std::optional<int64_t> armedFrom;  // the start the last command armed, until another command
-    int64_t armedTo = 0;
+    std::optional<SampleFrames> armedFrom;  // the start the last command armed, until another command
+    SampleFrames armedTo;
     bool overflowing = false;  // commands go to the voice's overflow slot until it has been taken up
     Command overflowed;        // what was published there last
   };
@@ -317,7 +322,7 @@ class AudioEngine {
   std::function<void()> wakeUp_;
   std::atomic<bool> rendering_{false};
   std::atomic<uint64_t> underruns_{0};
-  std::atomic<uint64_t> renderedFrames_{0};
+  std::atomic<int64_t> renderedFrames_{0};
   std::atomic<MasterTap*> tap_{nullptr};
   std::atomic<bool> tapBusy_{false};  // a render pass holds the tap it loaded
   int64_t blockStart_ = 0;            // render thread: the engine frame of the block's first frame

@@ -43,7 +43,7 @@ void DiscReader::setSource(DiscSource* source) {
   changed_.notify_all();
 }
 
-void DiscReader::reposition(uint32_t generation, int64_t discFrame, int64_t endFrame) {
+void DiscReader::reposition(uint32_t generation, SampleFrames discFrame, SampleFrames endFrame) {
   {
     const auto locked = lock("DiscReader::reposition");
     pending_ = Segment{generation, discFrame, std::max(discFrame, endFrame)};
@@ -67,9 +67,9 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
   if (feed_.aheadFrames() >= wantAhead) return Step::idle;
 
   // Whole sectors from the one that holds the next frame; the first `skip` frames of it were read.
-  const int64_t lba = frameToSector(current_->nextFrame);
-  const int64_t skip = current_->nextFrame - sectorToFrame(lba);
-  const int64_t wanted = std::min<int64_t>(current_->endFrame - current_->nextFrame,
+  const int64_t lba = sectorOfSample(current_->nextFrame);
+  const int64_t skip = (current_->nextFrame - samplesOfSector(lba)).count();
+  const int64_t wanted = std::min<int64_t>((current_->endFrame - current_->nextFrame).count(),
                                            int64_t{kReadChunkSectors} * kSamplesPerSector - skip);
   if (feed_.writableFrames() < wanted) return Step::blocked;
   const int sectors = static_cast<int>((skip + wanted + kSamplesPerSector - 1) / kSamplesPerSector);
@@ -88,7 +88,7 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
     return Step::read;
 
   feed_.write(chunk_.data() + skip * kChannels, wanted);
-  current_->nextFrame += wanted;
+  current_->nextFrame += SampleFrames(wanted);
   return Step::read;
 }
 

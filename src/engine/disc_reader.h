@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cdtime/positions.h"
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
 #include "engine/voice_feed.h"
@@ -53,7 +54,7 @@ class DiscReader {
 
   /// Control thread, non-blocking. Starts a new segment `generation` at `discFrame` and reads on
   /// up to `endFrame` (exclusive), the end of the disc's audio.
-  void reposition(uint32_t generation, int64_t discFrame, int64_t endFrame);
+  void reposition(uint32_t generation, SampleFrames discFrame, SampleFrames endFrame);
 
   /// Control thread (threaded mode). Blocks until segment `generation` has kSeekFilledFrames
   /// buffered or has been read to its end, calling `whileWaiting` every few milliseconds (the engine
@@ -69,8 +70,8 @@ class DiscReader {
  private:
   struct Segment {
     uint32_t generation = 0;
-    int64_t nextFrame = 0;  // next disc frame to read
-    int64_t endFrame = 0;
+    SampleFrames nextFrame;  // next disc frame to read
+    SampleFrames endFrame;
   };
   enum class Step { idle, applied, read, blocked };
 

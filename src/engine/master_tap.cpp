@@ -17,7 +17,7 @@ MasterTap::MasterTap(int64_t capacityFrames)
   rtCheckMayBlock("MasterTap::MasterTap");
 }
 
-void MasterTap::capture(const float* samples, int frames, int64_t engineFrame) {
+void MasterTap::capture(const float* samples, int frames, SampleFrames engineFrame) {
   // Real-time: only atomics, the gap queue and the ring made with the tap.
   if (frames <= 0) return;
   const int64_t head = head_.load(std::memory_order_relaxed);
@@ -32,7 +32,7 @@ void MasterTap::capture(const float* samples, int frames, int64_t engineFrame) {
   }
   pendingGap_ = 0;
   if (firstFrame_.load(std::memory_order_relaxed) < 0)
-    firstFrame_.store(engineFrame, std::memory_order_release);
+    firstFrame_.store(engineFrame.count(), std::memory_order_release);
   const int64_t at = head & (capacity_ - 1);
   const int64_t first = std::min<int64_t>(frames, capacity_ - at);
   std::memcpy(ring_.get() + at * kChannels, samples, sizeof(float) * static_cast<size_t>(first) * kChannels);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "cdtime/positions.h"
 #include "engine/spsc_queue.h"
 
 namespace korbix {
@@ -25,7 +26,7 @@ class MasterTap {
 
   /// Render thread, non-blocking, lock-free. Takes `frames` interleaved stereo frames of the master,
   /// the first being engine frame `engineFrame`, or leaves them out whole when they do not fit.
-  void capture(const float* samples, int frames, int64_t engineFrame);
+  void capture(const float* samples, int frames, SampleFrames engineFrame);
 
   /// Reader. Copies up to `maxFrames` captured frames into `out`, never across a gap: 0 when the
   /// ring is empty or a gap comes first (see takeGap()).
@@ -37,7 +38,7 @@ class MasterTap {
   int64_t takeTrailingGap();
 
   /// Any thread. The engine frame of the first frame captured, -1 before it.
-  int64_t firstEngineFrame() const { return firstFrame_.load(std::memory_order_acquire); }
+  SampleFrames firstEngineFrame() const { return SampleFrames(firstFrame_.load(std::memory_order_acquire)); }
   /// Any thread. Render passes left out, and the frames they held.
   uint64_t dropouts() const { return dropouts_.load(std::memory_order_relaxed); }
   uint64_t droppedFrames() const { return droppedFrames_.load(std::memory_order_relaxed); }

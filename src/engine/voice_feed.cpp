@@ -16,7 +16,7 @@ VoiceFeed::VoiceFeed(int64_t capacityFrames) {
   samples_ = std::make_unique<int16_t[]>(frames * kChannels);
 }
 
-bool VoiceFeed::beginSegment(uint32_t generation, int64_t discFrame) {
+bool VoiceFeed::beginSegment(uint32_t generation, SampleFrames discFrame) {
   const uint64_t at = writeIndex_.load(std::memory_order_relaxed);
   if (!markers_.push(Marker{at, discFrame, generation})) return false;
   producerSegmentStart_ = at;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "cdtime/positions.h"
 #include "engine/spsc_queue.h"
 
 namespace korbix {
@@ -30,7 +31,7 @@ class VoiceFeed {
   /// Producer thread, non-blocking. Starts a segment whose first sample is `discFrame`; what was
   /// written before belongs to the previous one. False when too many segments are waiting for the
   /// consumer (try again later).
-  bool beginSegment(uint32_t generation, int64_t discFrame);
+  bool beginSegment(uint32_t generation, SampleFrames discFrame);
   /// Producer thread, non-blocking. Frames that can be written without overwriting unread audio.
   int64_t writableFrames() const;
   /// Producer thread, non-blocking. Frames of the newest segment that the consumer has not read yet.
@@ -49,7 +50,9 @@ class VoiceFeed {
   int64_t readableFrames() const;
   /// Consumer thread, non-blocking. The disc frame of the next frame to read (meaningful after
   /// enter() gave true).
-  int64_t discFrame() const { return segmentDiscFrame_ + static_cast<int64_t>(readIndex_ - segmentStart_); }
+  SampleFrames discFrame() const {
+    return segmentDiscFrame_ + SampleFrames(static_cast<int64_t>(readIndex_ - segmentStart_));
+  }
   /// Consumer thread, non-blocking. Copies up to `frames` frames of the current segment into `out`;
   /// returns how many.
   int64_t read(int16_t* out, int64_t frames);
@@ -57,7 +60,7 @@ class VoiceFeed {
  private:
   struct Marker {
     uint64_t ringIndex = 0;  // where the segment's first frame is written
-    int64_t discFrame = 0;
+    SampleFrames discFrame;
     uint32_t generation = 0;
   };
   // Repositions arrive at the pace of user actions; a handful waiting is already unusual.
@@ -77,7 +80,7 @@ class VoiceFeed {
   // Consumer-only state.
   uint64_t readIndex_ = 0;
   uint64_t segmentStart_ = 0;
-  int64_t segmentDiscFrame_ = 0;
+  SampleFrames segmentDiscFrame_;
   uint32_t generation_ = 0;
   bool inSegment_ = false;
 };

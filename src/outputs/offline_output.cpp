@@ -26,7 +26,7 @@ void OfflineOutput::stop() {
 void OfflineOutput::renderUntil(int64_t ms) {
   if (ms <= reachedMs_) return;
   reachedMs_ = ms;
-  const int64_t target = msToFrames(ms - originMs_);
+  const int64_t target = samplesInMs(ms - originMs_).count();
   if (!running_) {
     frames_ = target;
     return;

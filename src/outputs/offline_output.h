@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "cdtime/positions.h"
 #include "outputs/audio_output.h"
 
 namespace korbix {
@@ -13,7 +14,7 @@ class AudioEngine;
 /// Renders the engine on demand, for the simulated clock: whoever moves the clock calls
 /// renderUntil() (a SimClock step listener) or advance(), and exactly the audio of that span is
 /// rendered, on the calling thread, and handed to the sink. Time `originMs` is frame 0; the frame
-/// count is always msToFrames() of the time reached, so steps of any size never drift.
+/// count is always samplesInMs() of the time reached, so steps of any size never drift.
 ///
 /// Use with an engine in synchronous reading mode, so that the audio does not depend on threads.
 /// One thread only (the thread that advances the simulated clock).
@@ -37,7 +38,7 @@ class OfflineOutput : public AudioOutput {
 
   int64_t reachedMs() const { return reachedMs_; }
   /// Frames of time covered since the origin, rendered or (while stopped) skipped.
-  int64_t frames() const { return frames_; }
+  SampleFrames frames() const { return SampleFrames(frames_); }
 
  private:
   // The engine is rendered in pieces of at most this size; a long advance() is many pieces.

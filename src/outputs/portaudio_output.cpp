@@ -90,7 +90,7 @@ struct PortAudioOutput::Callbacks {
       std::memset(out, 0, frames * static_cast<size_t>(self->channels_) * sizeof(float));
       self->startSilence_ -= static_cast<int64_t>(frames);
       self->engine_.passQuietFrames(
-          static_cast<int64_t>(static_cast<double>(frames) * kSampleRate / self->deviceRate_));
+          SampleFrames(static_cast<int64_t>(static_cast<double>(frames) * kSampleRate / self->deviceRate_)));
       return paContinue;
     }
     // A command that came before this render is taken up by it: the quiet starts over.
@@ -336,8 +336,8 @@ void PortAudioOutput::pauseStream() {
 void PortAudioOutput::resumeStream() {
   const auto slept = std::chrono::steady_clock::now() - pausedSince_;
   // No callback runs now, so this thread stands in for the render thread.
-  engine_.passQuietFrames(std::chrono::duration_cast<std::chrono::microseconds>(slept).count() * kSampleRate /
-                          1'000'000);
+  engine_.passQuietFrames(SampleFrames(std::chrono::duration_cast<std::chrono::microseconds>(slept).count() *
+                                       kSampleRate / 1'000'000));
   quietFrames_ = 0;
   pauseAsked_ = false;
   startSilence_ = kStartSilenceBuffers * framesPerBuffer_;

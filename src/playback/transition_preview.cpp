@@ -88,7 +88,7 @@ std::optional<int32_t> TransitionPreview::heardFrame() const {
   if (heard_ == nullptr) return std::nullopt;
   const AudioEngine::VoiceStatus status = engine_.status(kFirstVoice);
   if (!status.playing) return std::nullopt;
-  return static_cast<int32_t>((status.frame - heardTrackStart_) / kSamplesPerSector);
+  return static_cast<int32_t>((status.frame.count() - heardTrackStart_) / kSamplesPerSector);
 }
 
 void TransitionPreview::beginFollowing(const tSongShape* entry, int64_t trackStart) {
@@ -179,16 +179,17 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
 }
 
 QString TransitionPreview::startParts(const Part& first, const Part* next) {
-  if (next != nullptr && !engine_.seek(kNextVoice, next->from, next->discEnd))
+  if (next != nullptr && !engine_.seek(kNextVoice, SampleFrames(next->from), SampleFrames(next->discEnd)))
     return QStringLiteral("The next entry's disc did not answer in time");
   engine_.setVolumeWord(kFirstVoice, first.startWord);
-  if (first.envelope) engine_.followEnvelope(kFirstVoice, *first.envelope, first.trackStart);
-  engine_.play(kFirstVoice, first.from, first.to, first.discEnd);
+  if (first.envelope) engine_.followEnvelope(kFirstVoice, *first.envelope, SampleFrames(first.trackStart));
+  engine_.play(kFirstVoice, SampleFrames(first.from), SampleFrames(first.to), SampleFrames(first.discEnd));
   if (next == nullptr) return {};
   engine_.setVolumeWord(kNextVoice, next->startWord);
-  if (next->envelope) engine_.followEnvelope(kNextVoice, *next->envelope, next->trackStart);
+  if (next->envelope) engine_.followEnvelope(kNextVoice, *next->envelope, SampleFrames(next->trackStart));
   // Taken up after the play above, so the arm watches the selected entry's new position.
-  armed_ = engine_.armStart(kNextVoice, next->from, next->to, kFirstVoice, first.handover);
+  armed_ = engine_.armStart(kNextVoice, SampleFrames(next->from), SampleFrames(next->to), kFirstVoice,
+                            SampleFrames(first.handover));
   if (!armed_) {
     stop();
     return QStringLiteral("The next entry cannot be started on the mix point");

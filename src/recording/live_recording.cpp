@@ -59,15 +59,17 @@ bool LiveRecording::stop() {
     return false;
   }
   if (log_ == nullptr) return true;
-  const int64_t origin = recorder_.originFrame();
-  const std::vector<PlayedEntry> played = origin < 0 ? std::vector<PlayedEntry>{} : log_->entriesFrom(origin);
+  const SampleFrames origin = recorder_.originFrame();
+  const std::vector<PlayedEntry> played =
+      origin < SampleFrames(0) ? std::vector<PlayedEntry>{} : log_->entriesFrom(origin);
   return writeTrackListAndCue(path_, cueType_, played, origin, error_);
 }
 
 double LiveRecording::seconds() const {
-  const int64_t origin = recorder_.originFrame();
-  if (!recording() || origin < 0) return static_cast<double>(recorder_.framesWritten()) / kSampleRate;
-  return static_cast<double>(static_cast<int64_t>(engine_.renderedFrames()) - origin) / kSampleRate;
+  const SampleFrames origin = recorder_.originFrame();
+  if (!recording() || origin < SampleFrames(0))
+    return static_cast<double>(recorder_.framesWritten()) / kSampleRate;
+  return static_cast<double>((engine_.renderedFrames() - origin).count()) / kSampleRate;
 }
 
 int64_t LiveRecording::fileBytes() const {

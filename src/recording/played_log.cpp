@@ -12,9 +12,9 @@ PlayedLog::PlayedLog(const AudioEngine& engine) : engine_(engine) {
 
 void PlayedLog::entryStarted(int voice, std::string diskName, std::string trackName, bool armed) {
   if (voice < 0 || voice >= kVoices) return;
-  pending_[voice] = {true, {0, std::move(diskName), std::move(trackName)}};
-  const int64_t startedAt = engine_.voiceStartedAt(voice);
-  const auto now = static_cast<int64_t>(engine_.renderedFrames());
+  pending_[voice] = {true, {SampleFrames(0), std::move(diskName), std::move(trackName)}};
+  const SampleFrames startedAt = engine_.voiceStartedAt(voice);
+  const SampleFrames now = engine_.renderedFrames();
   const bool soundedAlready =
       startedAt != placedStart_[voice] && (armed || now - startedAt <= kJustNowFrames);
   if (!soundedAlready) placedStart_[voice] = startedAt;  // the entry's start is still to come
@@ -26,19 +26,19 @@ void PlayedLog::poll() {
     Pending& p = pending_[voice];
     if (!p.waiting) continue;
     // The first start of this voice that no entry has taken yet.
-    const int64_t startedAt = engine_.voiceStartedAt(voice);
+    const SampleFrames startedAt = engine_.voiceStartedAt(voice);
     if (startedAt == placedStart_[voice]) continue;
     placedStart_[voice] = startedAt;
     p.entry.engineFrame = startedAt;
     p.waiting = false;
     // Entries of the two voices keep the order in which they were heard.
     const auto at = std::upper_bound(entries_.begin(), entries_.end(), startedAt,
-                                     [](int64_t f, const PlayedEntry& e) { return f < e.engineFrame; });
+                                     [](SampleFrames f, const PlayedEntry& e) { return f < e.engineFrame; });
     entries_.insert(at, std::move(p.entry));
   }
 }
 
-std::vector<PlayedEntry> PlayedLog::entriesFrom(int64_t from) const {
+std::vector<PlayedEntry> PlayedLog::entriesFrom(SampleFrames from) const {
   std::vector<PlayedEntry> out;
   for (const PlayedEntry& e : entries_)
     if (e.engineFrame >= from) out.push_back(e);

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "cdtime/positions.h"
+
 namespace korbix {
 
 class AudioEngine;
 
 /// One entry of a set as it really started: on which engine frame its first sample sounded.
 struct PlayedEntry {
-  int64_t engineFrame = 0;
+  SampleFrames engineFrame;
   std::string diskName;
   std::string trackName;
 };
@@ -33,7 +35,7 @@ class PlayedLog {
   /// The entries placed so far, in the order they started.
   const std::vector<PlayedEntry>& entries() const { return entries_; }
   /// The placed entries that started on or after engine frame `from`.
-  std::vector<PlayedEntry> entriesFrom(int64_t from) const;
+  std::vector<PlayedEntry> entriesFrom(SampleFrames from) const;
 
  private:
   struct Pending {
@@ -43,12 +45,12 @@ class PlayedLog {
   static constexpr int kVoices = 2;
   // A plain start the render thread took up between the play and the word of it lies no further
   // back than this; a start from longer ago is the deck played by hand, no entry's.
-  static constexpr int64_t kJustNowFrames = 4096;
+  static constexpr SampleFrames kJustNowFrames{4096};
 
   const AudioEngine& engine_;
   std::vector<PlayedEntry> entries_;
   Pending pending_[kVoices];
-  int64_t placedStart_[kVoices];  // the voice's start the last placed entry took
+  SampleFrames placedStart_[kVoices];  // the voice's start the last placed entry took
 };
 
 }  // namespace korbix

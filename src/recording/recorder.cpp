@@ -61,7 +61,7 @@ bool Recorder::stop() {
   return error_.empty();
 }
 
-int64_t Recorder::originFrame() const {
+SampleFrames Recorder::originFrame() const {
   return tap_ ? tap_->firstEngineFrame() : lastOrigin_;
 }
 

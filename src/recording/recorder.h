@@ -46,7 +46,7 @@ class Recorder {
 
   bool recording() const { return thread_.joinable(); }
   /// The engine frame of the file's first sample, -1 until the first pass has been taken.
-  int64_t originFrame() const;
+  SampleFrames originFrame() const;
   /// Frames in the file so far, silence for dropouts included.
   int64_t framesWritten() const { return framesWritten_.load(std::memory_order_relaxed); }
   /// Render passes left out of the recording, and their frames.
@@ -89,7 +89,7 @@ class Recorder {
   std::atomic<int64_t> framesWritten_{0};
   uint64_t lastDropouts_ = 0;
   uint64_t lastDroppedFrames_ = 0;
-  int64_t lastOrigin_ = -1;
+  SampleFrames lastOrigin_{-1};
   std::string error_;
 };
 

@@ -5,14 +5,14 @@
 #include <fstream>
 
 #include "cdtime/cd_time.h"
-#include "engine/audio_format.h"
+#include "cdtime/positions.h"
 
 namespace korbix {
 
 namespace {
 
-std::string clockText(int64_t frames) {
-  const int64_t ms = frames * 1000 / kSampleRate;
+std::string clockText(SampleFrames frames) {
+  const int64_t ms = msOfSamples(frames);
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
                 static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
@@ -20,7 +20,8 @@ std::string clockText(int64_t frames) {
   return text;
 }
 
-std::string msfText(int64_t cdFrames) {
+std::string msfText(CdFrames at) {
+  const int64_t cdFrames = at.count();
   char text[32];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(cdFrames / (60 * 75)),
                 static_cast<long long>(cdFrames / 75 % 60), static_cast<long long>(cdFrames % 75));
@@ -56,7 +57,7 @@ std::string cueSheetPath(const std::string& audioPath) {
   return std::filesystem::path(audioPath).replace_extension(".cue").string();
 }
 
-std::string trackListText(const std::vector<PlayedEntry>& entries, int64_t originFrame) {
+std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame) {
   std::string text;
   for (const PlayedEntry& e : entries) {
     if (e.engineFrame < originFrame) continue;
@@ -65,26 +66,27 @@ std::string trackListText(const std::vector<PlayedEntry>& entries, int64_t origi
   return text;
 }
 
-std::string cueSheetText(const std::vector<PlayedEntry>& entries, int64_t originFrame,
+std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
                          const std::string& audioFileName, const std::string& cueType) {
   std::string text = "FILE " + quoted(audioFileName) + ' ' + cueType + '\n';
   int number = 0;
   for (const PlayedEntry& e : entries) {
     if (e.engineFrame < originFrame) continue;
-    const int64_t at = (e.engineFrame - originFrame) / kSamplesPerSector;
+    const CdFrames at = cdFramesOf(e.engineFrame - originFrame);
     char head[32];
     std::snprintf(head, sizeof head, "  TRACK %02d AUDIO\n", ++number);
     text += head;
     text += "    TITLE " + quoted(e.trackName) + '\n';
     text += "    PERFORMER " + quoted(e.diskName) + '\n';
-    if (number == 1 && at > 0) text += "    INDEX 00 00:00:00\n";
+    if (number == 1 && at > CdFrames(0)) text += "    INDEX 00 00:00:00\n";
     text += "    INDEX 01 " + msfText(at) + '\n';
   }
   return text;
 }
 
 bool writeTrackListAndCue(const std::string& audioPath, const std::string& cueType,
-                          const std::vector<PlayedEntry>& entries, int64_t originFrame, std::string& error) {
+                          const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
+                          std::string& error) {
   const std::filesystem::path audio(audioPath);
   const std::string name = audio.filename().string();
   return writeText(trackListPath(audioPath), trackListText(entries, originFrame), error) &&

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cdtime/positions.h"
 #include "recording/played_log.h"
 
 namespace korbix {
@@ -11,14 +12,14 @@ namespace korbix {
 /// The track list of a mix: a line per entry, its start in the mix file (h:mm:ss.mmm), the disc's
 /// name and the track's name, separated by tabs. `originFrame` is the engine frame of the file's
 /// first sample; entries before it are left out.
-std::string trackListText(const std::vector<PlayedEntry>& entries, int64_t originFrame);
+std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame);
 
 /// A cue sheet of the mix file `audioFileName` (a name beside the sheet) of type `cueType`: a track
 /// per entry, its INDEX 01 on the CD frame where the entry starts in the file (rounded down, so
 /// the mark never comes after the entry's first sound), TITLE the track's name and PERFORMER the
 /// disc's name. What comes before the first entry is that track's pregap (INDEX 00), so a CD
 /// burnt from the sheet holds the whole file.
-std::string cueSheetText(const std::vector<PlayedEntry>& entries, int64_t originFrame,
+std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
                          const std::string& audioFileName, const std::string& cueType);
 
 /// Where the track list and the cue sheet of the mix file `audioPath` go: beside it, its name with
@@ -30,6 +31,7 @@ std::string cueSheetPath(const std::string& audioPath);
 /// Writes the track list and the cue sheet beside the mix file `audioPath`; false with `error`
 /// naming the file that could not be written.
 bool writeTrackListAndCue(const std::string& audioPath, const std::string& cueType,
-                          const std::vector<PlayedEntry>& entries, int64_t originFrame, std::string& error);
+                          const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
+                          std::string& error);
 
 }  // namespace korbix

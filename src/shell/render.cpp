@@ -122,7 +122,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   SoftwareMixer mixer(engine);
   bool done = false;
   bool overran = false;
-  int64_t originFrame = 0;
+  SampleFrames originFrame;
   int64_t lengthMs = 0;
   {
     CDDrive drives(dialogs);
@@ -149,10 +149,10 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     const SetLength setLen = setLength(*form.mix);
     lengthMs = msOfCdFrames(setLen.wholeFrames);
     const std::optional<SoundFileKind> kind =
-        soundFileKindFor(outPath, msToFrames(lengthMs + std::max<int64_t>(overrunMs, 0)), typeError);
+        soundFileKindFor(outPath, samplesInMs(lengthMs + std::max<int64_t>(overrunMs, 0)).count(), typeError);
     out.emplace(engine, outPath, clock.nowMs(), kind->format);
     cueType = kind->cueType;
-    originFrame = static_cast<int64_t>(engine.renderedFrames());
+    originFrame = engine.renderedFrames();
     if (!out->start()) {
       std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
       clock.removeStepListener(renderer);

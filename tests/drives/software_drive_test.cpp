@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "cdtime/positions.h"
 #include "discs/disc_image.h"
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
@@ -343,12 +344,13 @@ TEST(SoftwareDriveOnAnImage, RendersAPassageOfATrackSampleForSample) {
 
   std::ifstream file(wav, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 44u + 4u * static_cast<size_t>(msToFrames(1200)));
+  ASSERT_EQ(bytes.size(), 44u + 4u * static_cast<size_t>(samplesInMs(1200).count()));
   const auto* samples = reinterpret_cast<const int16_t*>(bytes.data() + 44);
   for (int64_t i = 0; i < 2 * kSampleRate; ++i) {  // one second of track 2 from 0:01
     ASSERT_EQ(samples[i], tracks[1][2 * kSampleRate + i]) << "sample " << i;
   }
-  for (int64_t i = 2 * kSampleRate; i < 2 * msToFrames(1200); ++i) ASSERT_EQ(samples[i], 0) << "sample " << i;
+  for (int64_t i = 2 * kSampleRate; i < 2 * samplesInMs(1200).count(); ++i)
+    ASSERT_EQ(samples[i], 0) << "sample " << i;
   std::filesystem::remove_all(dir);
 }
 

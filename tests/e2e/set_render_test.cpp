@@ -256,7 +256,7 @@ TEST_P(SetRenderTest, TheChannelReadsBackTheEnvelopesLevelAndAUsersSliderMoveIsO
     mixer.getVolume(0, word);
     const auto frame = engine.status(0).frame;
     looks.push_back({static_cast<int>((word >> 8) & 0xFF), 255 - form->TrackBar0->value(),
-                     static_cast<int32_t>(frame / kSamplesPerSector)});
+                     static_cast<int32_t>(frame.count() / kSamplesPerSector)});
   };
   // Inside the fade, with the window blocked for a second: the engine writes the channel.
   dialogs.setWhileOpen([&](const DialogRequest&) {

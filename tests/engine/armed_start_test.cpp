@@ -20,8 +20,9 @@ using test::RampDisc;
 constexpr int kWatched = 0;
 constexpr int kArmed = 1;
 // Where the armed voice stands: a second into its disc.
-constexpr int64_t kFrom = kSampleRate;
-constexpr int64_t kTo = 30 * int64_t{kSampleRate};
+constexpr SampleFrames kFrom{kSampleRate};
+constexpr SampleFrames kTo{30 * int64_t{kSampleRate}};
+constexpr SampleFrames kDiscStart{0};
 // The pieces the engine is rendered in: one millisecond of the simulated clock.
 constexpr int kPiece = 441;
 
@@ -33,7 +34,7 @@ class ArmedStartTest : public ::testing::Test {
     engine.setSource(kWatched, &watchedDisc);
     engine.setSource(kArmed, &armedDisc);
     engine.setVolumeWord(kWatched, 0);
-    engine.play(kWatched, 0, kWatchedEnd, kTo);
+    engine.play(kWatched, kDiscStart, kWatchedEnd, kTo);
     engine.seek(kArmed, kFrom, kTo);
   }
   /// Renders `frames` more frames and returns, for each, the armed disc's frame heard (-1: silence).
@@ -46,13 +47,18 @@ class ArmedStartTest : public ::testing::Test {
     }
     return heard;
   }
+  /// How late the armed voice's last arm started it, in frames; none while it has not.
+  std::optional<int64_t> lateness() const {
+    const std::optional<SampleFrames> late = engine.armedStartLateness(kArmed);
+    return late ? std::optional<int64_t>(late->count()) : std::nullopt;
+  }
   static int64_t firstSound(const std::vector<int64_t>& heard) {
     for (size_t i = 0; i < heard.size(); ++i)
       if (heard[i] >= 0) return static_cast<int64_t>(i);
     return -1;
   }
 
-  static constexpr int64_t kWatchedEnd = 20 * int64_t{kSampleRate};
+  static constexpr SampleFrames kWatchedEnd{20 * int64_t{kSampleRate}};
   RampDisc watchedDisc{{30}};
   RampDisc armedDisc{{30}};
   AudioEngine engine{DiscReader::Mode::synchronous};
@@ -63,41 +69,41 @@ TEST_F(ArmedStartTest, TheArmedVoiceStartsOnTheSampleAtWhichTheOtherReachesThePo
   for (const int64_t at : {int64_t{44100}, int64_t{44100 + 17}, int64_t{512 * 90}, int64_t{512 * 90 - 1},
                            int64_t{2 * 44100 + 440}}) {
     SCOPED_TRACE(at);
-    engine.play(kWatched, 0, kWatchedEnd, kTo);
+    engine.play(kWatched, kDiscStart, kWatchedEnd, kTo);
     engine.seek(kArmed, kFrom, kTo);
-    ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, at));
+    ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(at)));
     const std::vector<int64_t> heard = renderFrames(at + 3 * kPiece);
     ASSERT_EQ(firstSound(heard), at);
     for (int64_t i = at; i < static_cast<int64_t>(heard.size()); ++i)
-      ASSERT_EQ(heard[static_cast<size_t>(i)], kFrom + (i - at)) << "frame " << i;
-    EXPECT_EQ(engine.armedStartLateness(kArmed), 0);
+      ASSERT_EQ(heard[static_cast<size_t>(i)], kFrom.count() + (i - at)) << "frame " << i;
+    EXPECT_EQ(lateness(), 0);
     EXPECT_TRUE(engine.status(kArmed).playing);
   }
 }
 
 TEST_F(ArmedStartTest, ThePlayOfTheArmedStartFindsTheVoicePlayingAndDoesNotJump) {
   constexpr int64_t kAt = 10'000;
-  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, kAt));
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(kAt)));
   std::vector<int64_t> heard = renderFrames(kAt + 10 * kPiece);
   engine.play(kArmed, kFrom, kTo, kTo);  // the player's request at the mix point, a little later
   const std::vector<int64_t> after = renderFrames(10 * kPiece);
   heard.insert(heard.end(), after.begin(), after.end());
   for (int64_t i = kAt; i < static_cast<int64_t>(heard.size()); ++i)
-    ASSERT_EQ(heard[static_cast<size_t>(i)], kFrom + (i - kAt)) << "frame " << i;
+    ASSERT_EQ(heard[static_cast<size_t>(i)], kFrom.count() + (i - kAt)) << "frame " << i;
 }
 
 TEST_F(ArmedStartTest, AnArmMadeAfterThePointStartsAtOnceAndSaysHowLate) {
   renderFrames(10 * kPiece);
   const int64_t at = 10 * kPiece - 1000;
-  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, at));
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(at)));
   const std::vector<int64_t> heard = renderFrames(kPiece);
   EXPECT_EQ(firstSound(heard), 0);
-  EXPECT_EQ(engine.armedStartLateness(kArmed), 1000);
+  EXPECT_EQ(lateness(), 1000);
 }
 
 TEST_F(ArmedStartTest, WhenTheWatchedVoiceEndsBeforeThePointTheArmedOneFollowsItsLastFrame) {
-  engine.play(kWatched, 0, 5000, kTo);  // ends at frame 5000
-  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 9000));
+  engine.play(kWatched, kDiscStart, SampleFrames(5000), kTo);  // ends at frame 5000
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(9000)));
   const std::vector<int64_t> heard = renderFrames(20 * kPiece);
   EXPECT_EQ(firstSound(heard), 5000);
 }
@@ -105,32 +111,32 @@ TEST_F(ArmedStartTest, WhenTheWatchedVoiceEndsBeforeThePointTheArmedOneFollowsIt
 TEST_F(ArmedStartTest, AnArmMadeAfterTheWatchedVoiceHasEndedSaysHowLongAgoItEnded) {
   // The window was held (a box open) from before the arm until well after the watched voice had
   // played its last frame: the start comes at once and is as late as that end lies behind.
-  engine.play(kWatched, 0, 5000, kTo);
+  engine.play(kWatched, kDiscStart, SampleFrames(5000), kTo);
   renderFrames(20 * kPiece);
-  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 9000));
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(9000)));
   const std::vector<int64_t> heard = renderFrames(kPiece);
   EXPECT_EQ(firstSound(heard), 0);
-  EXPECT_EQ(engine.armedStartLateness(kArmed), 20 * kPiece - 5000);
+  EXPECT_EQ(lateness(), 20 * kPiece - 5000);
 
   // The same with the point on its last frame, as for an entry that hands over at its end.
-  engine.play(kWatched, 0, 5000, kTo);
+  engine.play(kWatched, kDiscStart, SampleFrames(5000), kTo);
   engine.seek(kArmed, kFrom, kTo);
   renderFrames(20 * kPiece);
-  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 5000));
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(5000)));
   renderFrames(kPiece);
-  EXPECT_EQ(engine.armedStartLateness(kArmed), 20 * kPiece - 5000);
+  EXPECT_EQ(lateness(), 20 * kPiece - 5000);
 }
 
 TEST_F(ArmedStartTest, SilenceThatWentByUnrenderedCountsAsLateAsRenderedSilence) {
   // An output that leaves a quiet engine alone tells it afterwards how long it did.
   constexpr int64_t kUnrendered = 3 * int64_t{kSampleRate};
-  engine.play(kWatched, 0, 5000, kTo);
+  engine.play(kWatched, kDiscStart, SampleFrames(5000), kTo);
   renderFrames(20 * kPiece);
   ASSERT_TRUE(engine.quiet());
-  engine.passQuietFrames(kUnrendered);
-  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, 5000));
+  engine.passQuietFrames(SampleFrames(kUnrendered));
+  ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(5000)));
   renderFrames(kPiece);
-  EXPECT_EQ(engine.armedStartLateness(kArmed), 20 * kPiece - 5000 + kUnrendered);
+  EXPECT_EQ(lateness(), 20 * kPiece - 5000 + kUnrendered);
 }
 
 TEST_F(ArmedStartTest, TheEngineIsQuietOnlyWhileNoVoicePlaysOrWaitsToStart) {
@@ -150,7 +156,7 @@ TEST_F(ArmedStartTest, TheEngineIsQuietOnlyWhileNoVoicePlaysOrWaitsToStart) {
        },
        false},
       {"the arm taken back", [this] { engine.disarm(kArmed); }, true},
-      {"played to its end", [this] { engine.play(kWatched, 0, 1000, kTo); }, true},
+      {"played to its end", [this] { engine.play(kWatched, kDiscStart, SampleFrames(1000), kTo); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,7 +175,7 @@ TEST(EngineWakeUpTest, WhileAnOutputRendersEveryCommandWakesIt) {
   engine.setWakeUp([&] { ++wakeUps; });
   const std::vector<std::function<void()>> commands = {
       [&] { engine.stop(kWatched); },
-      [&] { engine.play(kWatched, 0, kTo, kTo); },
+      [&] { engine.play(kWatched, kDiscStart, kTo, kTo); },
       [&] { engine.resume(kWatched, kTo); },
       [&] { engine.play(kArmed, kFrom, kTo, kTo); },
   };
@@ -186,27 +192,28 @@ TEST_F(ArmedStartTest, TakenBackOrOverriddenTheArmStartsNothing) {
   const std::vector<std::function<void()>> takeBacks = {
       [this] { engine.disarm(kArmed); },
       [this] { engine.stop(kArmed); },
-      [this] { engine.seek(kArmed, kFrom + 100, kTo); },
+      [this] { engine.seek(kArmed, kFrom + SampleFrames(100), kTo); },
   };
   for (size_t k = 0; k < takeBacks.size(); ++k) {
     SCOPED_TRACE(k);
-    engine.play(kWatched, 0, kWatchedEnd, kTo);
+    engine.play(kWatched, kDiscStart, kWatchedEnd, kTo);
     engine.seek(kArmed, kFrom, kTo);
-    ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, kAt));
+    ASSERT_TRUE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(kAt)));
     renderFrames(kAt - 2 * kPiece);
     takeBacks[k]();
     const std::vector<int64_t> heard = renderFrames(20 * kPiece);
     EXPECT_EQ(firstSound(heard), -1);
     EXPECT_FALSE(engine.status(kArmed).playing);
-    EXPECT_EQ(engine.armedStartLateness(kArmed), std::nullopt);
+    EXPECT_EQ(lateness(), std::nullopt);
   }
 }
 
 TEST_F(ArmedStartTest, OnlyAVoiceStandingWhereItIsToStartCanBeArmed) {
-  EXPECT_FALSE(engine.armStart(kArmed, kFrom + 588, kTo, kWatched, 1000));  // it stands elsewhere
-  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kArmed, 1000));          // watching itself
+  const SampleFrames aSectorOn = kFrom + SampleFrames(588);
+  EXPECT_FALSE(engine.armStart(kArmed, aSectorOn, kTo, kWatched, SampleFrames(1000)));  // it stands elsewhere
+  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kArmed, SampleFrames(1000)));        // watching itself
   engine.play(kArmed, kFrom, kTo, kTo);
-  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kWatched, 1000));  // it plays already
+  EXPECT_FALSE(engine.armStart(kArmed, kFrom, kTo, kWatched, SampleFrames(1000)));  // it plays already
 }
 
 }  // namespace

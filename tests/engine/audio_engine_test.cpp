@@ -19,6 +19,30 @@ using test::RampDisc;
 
 constexpr int64_t kMinute = 60 * int64_t{kSampleRate};
 
+SampleFrames at(int64_t frame) {
+  return SampleFrames(frame);
+}
+
+// The engine's positions are sample frames, and only sample frames: a count of CD frames, or a bare
+// number of unknown unit, is refused by the compiler in each of play()'s positions, so a CD frame
+// reaches the engine only through the conversions of cdtime/positions.h.
+template <typename Position>
+concept PlayTakesAsFrom = requires(AudioEngine& engine, Position p) {
+  engine.play(0, p, SampleFrames(), SampleFrames());
+};
+template <typename Position>
+concept PlayTakesAsTo = requires(AudioEngine& engine, Position p) {
+  engine.play(0, SampleFrames(), p, SampleFrames());
+};
+template <typename Position>
+concept PlayTakesAsEnd = requires(AudioEngine& engine, Position p) {
+  engine.play(0, SampleFrames(), SampleFrames(), p);
+};
+static_assert(PlayTakesAsFrom<SampleFrames> && PlayTakesAsTo<SampleFrames> && PlayTakesAsEnd<SampleFrames>);
+static_assert(!PlayTakesAsFrom<CdFrames> && !PlayTakesAsTo<CdFrames> && !PlayTakesAsEnd<CdFrames>);
+static_assert(!PlayTakesAsFrom<int64_t> && !PlayTakesAsTo<int64_t> && !PlayTakesAsEnd<int64_t>);
+static_assert(PlayTakesAsFrom<decltype(samplesOf(CdFrames(75)))>, "a CD frame plays once converted");
+
 std::vector<float> render(AudioEngine& engine, int frames) {
   std::vector<float> out(2 * static_cast<size_t>(frames));
   engine.render(out.data(), frames);
@@ -51,8 +75,8 @@ TEST(AudioEngine, MixesEachVoiceTimesItsGainThenTimesMaster) {
   engine.setVolumeWord(0, 0x80008000u);
   engine.setVolumeWord(1, 0xC000C000u);
   engine.setVolumeWord(AudioEngine::kMasterChannel, 0xE000E000u);
-  engine.play(0, 0, kMinute, kMinute);
-  engine.play(1, 0, kMinute, kMinute);
+  engine.play(0, at(0), at(kMinute), at(kMinute));
+  engine.play(1, at(0), at(kMinute), at(kMinute));
 
   const float g1 = gainFromVolumeWord(0x8000), g2 = gainFromVolumeWord(0xC000),
               gm = gainFromVolumeWord(0xE000);
@@ -70,8 +94,8 @@ TEST(AudioEngine, SilentChannelsAndSilentMaster) {
   engine.setSource(0, &a);
   engine.setSource(1, &b);
   engine.setVolumeWord(0, 0);
-  engine.play(0, 0, kMinute, kMinute);
-  engine.play(1, 0, kMinute, kMinute);
+  engine.play(0, at(0), at(kMinute), at(kMinute));
+  engine.play(1, at(0), at(kMinute), at(kMinute));
   auto out = render(engine, 100);
   EXPECT_FLOAT_EQ(out[0], 0.25f);  // CD2 alone
 
@@ -85,7 +109,7 @@ TEST(AudioEngine, AGainChangeOfASoundingVoiceGlidesInsteadOfJumping) {
   ConstantDisc a(16384, 16384);
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &a);
-  engine.play(0, 0, kMinute, kMinute);
+  engine.play(0, at(0), at(kMinute), at(kMinute));
   EXPECT_FLOAT_EQ(render(engine, 100)[0], 0.5f);
 
   engine.setVolumeWord(0, 0);
@@ -114,12 +138,12 @@ TEST(AudioEngine, AVoiceThatRunsDryCountsAnUnderrunAndHoldsItsPosition) {
   {
     AudioEngine engine(DiscReader::Mode::threaded);
     engine.setSource(0, &disc);
-    ASSERT_TRUE(engine.seek(0, 0, end));
+    ASSERT_TRUE(engine.seek(0, at(0), at(end)));
     {
       std::lock_guard lock(mutex);
       open = false;  // the reader is stuck from now on, as on a drive that cannot read
     }
-    engine.play(0, 0, end, end);
+    engine.play(0, at(0), at(end), at(end));
     const auto out = render(engine, 5 * kSampleRate);  // more than the reader buffered
 
     int64_t heard = 0;
@@ -129,7 +153,7 @@ TEST(AudioEngine, AVoiceThatRunsDryCountsAnUnderrunAndHoldsItsPosition) {
       ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
     }
     EXPECT_GT(engine.underruns(), 0u);
-    EXPECT_EQ(engine.status(0).frame, heard) << "the position is what was heard, nothing skipped";
+    EXPECT_EQ(engine.status(0).frame.count(), heard) << "the position is what was heard, nothing skipped";
     EXPECT_TRUE(engine.status(0).playing);
 
     std::lock_guard lock(mutex);
@@ -143,19 +167,19 @@ TEST(AudioEngine, ACommandNotYetTakenUpByTheRenderThreadIsReportedAsDone) {
   const int64_t end = 10 * int64_t{kSampleRate};
   AudioEngine engine(DiscReader::Mode::threaded);
   engine.setSource(0, &disc);
-  ASSERT_TRUE(engine.seek(0, kSampleRate, end));
-  EXPECT_EQ(engine.status(0).frame, kSampleRate);
+  ASSERT_TRUE(engine.seek(0, at(kSampleRate), at(end)));
+  EXPECT_EQ(engine.status(0).frame.count(), kSampleRate);
 
   engine.setRendering(true);  // as an output does: from now on only render() takes up commands
-  engine.play(0, 3 * kSampleRate, end, end);
+  engine.play(0, at(3 * kSampleRate), at(end), at(end));
   EXPECT_TRUE(engine.status(0).playing);
-  EXPECT_EQ(engine.status(0).frame, 3 * kSampleRate);
+  EXPECT_EQ(engine.status(0).frame.count(), 3 * kSampleRate);
   engine.stop(0);
   EXPECT_FALSE(engine.status(0).playing);
 
   render(engine, 64);  // this thread is the render thread now
   EXPECT_FALSE(engine.status(0).playing);
-  EXPECT_EQ(engine.status(0).frame, 3 * kSampleRate);
+  EXPECT_EQ(engine.status(0).frame.count(), 3 * kSampleRate);
   engine.setRendering(false);
 }
 
@@ -164,7 +188,7 @@ TEST(AudioEngine, SynchronousReadingNeverRunsDry) {
   const int64_t end = 20 * int64_t{kSampleRate};
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &disc);
-  engine.play(0, 0, end, end);  // no seek first: the render reads on demand
+  engine.play(0, at(0), at(end), at(end));  // no seek first: the render reads on demand
   const auto out = render(engine, 19 * kSampleRate);
   for (int64_t i = 0; i < 19 * kSampleRate; ++i) {
     ASSERT_EQ(test::decodeFrame(out[2 * i], out[2 * i + 1]), i);
@@ -208,15 +232,15 @@ TEST(AudioEngine, CommandsBeyondAFullQueueTakeEffectWhenTheStalledRenderResumes)
     const int64_t end = 30 * int64_t{kSampleRate};
     AudioEngine engine(DiscReader::Mode::threaded);
     engine.setSource(0, &disc);
-    ASSERT_TRUE(engine.seek(0, kFrom, end));
+    ASSERT_TRUE(engine.seek(0, at(kFrom), at(end)));
 
     engine.setRendering(true);  // an output runs, but its callback never comes
     for (size_t i = c.queued; i < AudioEngine::kCommandQueueSize; ++i) engine.stop(1);
     for (const Step step : c.steps) {
-      if (step == Step::play) engine.play(0, kFrom, end, end);
-      if (step == Step::playElsewhere) engine.play(0, kElsewhere, end, end);
+      if (step == Step::play) engine.play(0, at(kFrom), at(end), at(end));
+      if (step == Step::playElsewhere) engine.play(0, at(kElsewhere), at(end), at(end));
       if (step == Step::stop) engine.stop(0);
-      if (step == Step::resumeTo) engine.resume(0, kShortEnd);
+      if (step == Step::resumeTo) engine.resume(0, at(kShortEnd));
     }
     EXPECT_EQ(engine.status(0).playing, c.steps.back() != Step::stop) << "reported as done at once";
 
@@ -226,13 +250,13 @@ TEST(AudioEngine, CommandsBeyondAFullQueueTakeEffectWhenTheStalledRenderResumes)
     EXPECT_EQ(heard, c.heard);
     for (int64_t i = heard; i < kHeard; ++i) ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
     EXPECT_EQ(engine.status(0).playing, c.playing);
-    EXPECT_EQ(engine.status(0).frame, c.at);
+    EXPECT_EQ(engine.status(0).frame.count(), c.at);
 
     // And the voice goes on obeying at once.
     engine.stop(0);
     for (const float sample : render(engine, 64)) ASSERT_EQ(sample, 0.0f);
     EXPECT_FALSE(engine.status(0).playing);
-    EXPECT_EQ(engine.status(0).frame, c.at);
+    EXPECT_EQ(engine.status(0).frame.count(), c.at);
     engine.setRendering(false);
   }
 }
@@ -244,16 +268,16 @@ TEST(AudioEngine, CommandsCoalescedBeyondAFullQueueSoundAsTheyWouldHaveOneByOne)
   const auto run = [&](bool stalled) {
     AudioEngine engine(DiscReader::Mode::threaded);
     engine.setSource(0, &disc);
-    EXPECT_TRUE(engine.seek(0, 0, kMinute));
+    EXPECT_TRUE(engine.seek(0, at(0), at(kMinute)));
     engine.setRendering(true);
-    engine.play(0, 0, kMinute, kMinute);
+    engine.play(0, at(0), at(kMinute), at(kMinute));
     render(engine, 100);
     if (stalled) {
       for (size_t i = 0; i < AudioEngine::kCommandQueueSize; ++i) engine.stop(1);
     }
     engine.stop(0);
     engine.setVolumeWord(0, 0x80008000u);
-    engine.play(0, 100, kMinute, kMinute);
+    engine.play(0, at(100), at(kMinute), at(kMinute));
     const auto out = render(engine, 200);
     engine.setRendering(false);
     return out;

@@ -18,6 +18,10 @@ using test::ConstantDisc;
 using test::RampDisc;
 
 constexpr int64_t kMinute = 60 * int64_t{kSampleRate};
+
+SampleFrames at(int64_t frame) {
+  return SampleFrames(frame);
+}
 // Not a multiple of the engine's block, as a sound card's callbacks seldom are.
 constexpr int kCallbackFrames = 441;
 
@@ -37,9 +41,9 @@ struct Decks {
     fade.points[0] = {0, 25};
     fade.points[1] = {300, 5};
     fade.count = 2;
-    engine.followEnvelope(1, fade, 0);
-    engine.play(0, 0, kMinute, kMinute);
-    engine.play(1, 0, kMinute, kMinute);
+    engine.followEnvelope(1, fade, at(0));
+    engine.play(0, at(0), at(kMinute), at(kMinute));
+    engine.play(1, at(0), at(kMinute), at(kMinute));
   }
 };
 
@@ -138,8 +142,8 @@ TEST_P(CueMixTest, SendsEachDeckBeforeItsChannelVolumeBlendedWithTheMasterAtTheL
   engine.setCueSend(0, c.sendCd1);
   engine.setCueSend(1, c.sendCd2);
   engine.setCueMix(c.blend, c.level);
-  engine.play(0, 0, kMinute, kMinute);
-  engine.play(1, 0, kMinute, kMinute);
+  engine.play(0, at(0), at(kMinute), at(kMinute));
+  engine.play(1, at(0), at(kMinute), at(kMinute));
   std::vector<float> master(2 * 4096);
   std::vector<float> cue(2 * 4096);
   engine.render(master.data(), cue.data(), 4096);
@@ -165,7 +169,7 @@ TEST(CueBus, FollowsTheDeckSampleForSampleWhileItsChannelIsClosed) {
   engine.setSource(0, &disc);
   engine.setVolumeWord(0, 0);
   engine.setCueSend(0, true);
-  engine.play(0, 0, 10 * kMinute, 10 * kMinute);
+  engine.play(0, at(0), at(10 * kMinute), at(10 * kMinute));
   std::vector<float> master(2 * kCallbackFrames);
   std::vector<float> cue(2 * kCallbackFrames);
   int64_t frame = 0;
@@ -176,7 +180,7 @@ TEST(CueBus, FollowsTheDeckSampleForSampleWhileItsChannelIsClosed) {
       ASSERT_EQ(test::decodeFrame(cue[2 * i], cue[2 * i + 1]), frame) << "callback " << n;
     }
   }
-  EXPECT_EQ(engine.status(0).frame, frame);
+  EXPECT_EQ(engine.status(0).frame.count(), frame);
 }
 
 /// An engine of its own playing one disc, as the headphones' pre-listen does.
@@ -187,7 +191,7 @@ struct PreviewDeck {
   PreviewDeck() {
     engine.setSource(0, &disc);
     engine.setVolumeWord(0, 0x9000'9000u);
-    engine.play(0, 0, kMinute, kMinute);
+    engine.play(0, at(0), at(kMinute), at(kMinute));
   }
 };
 
@@ -237,7 +241,7 @@ TEST_P(CuePreviewTest, IsAddedToTheCueSendsAndNeverToTheMaster) {
       ASSERT_NEAR(cue[i] - expectedCue[i], heard, 1e-5) << "callback " << n << ", value " << i;
     }
   }
-  EXPECT_EQ(preview.engine.renderedFrames(), alone.engine.renderedFrames());
+  EXPECT_EQ(preview.engine.renderedFrames().count(), alone.engine.renderedFrames().count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixes, CuePreviewTest, ::testing::ValuesIn(kPreviewCases),
@@ -251,7 +255,7 @@ TEST(CuePreview, KeepsTheEngineAwakeWhileItPlaysAndIsNotRenderedWithoutACueBus) 
   engine.render(out.data(), cue.data(), kCallbackFrames);
   EXPECT_FALSE(engine.quiet()) << "nothing of its own plays, but the headphones do";
   engine.render(out.data(), kCallbackFrames);
-  EXPECT_EQ(preview.engine.renderedFrames(), static_cast<uint64_t>(kCallbackFrames));
+  EXPECT_EQ(preview.engine.renderedFrames().count(), kCallbackFrames);
   preview.engine.stop(0);
   engine.render(out.data(), cue.data(), kCallbackFrames);
   EXPECT_TRUE(engine.quiet());

@@ -18,10 +18,10 @@ std::vector<float> pass(int frames, float first) {
 
 TEST(MasterTap, HandsOverPassesInOrderAndAnnouncesThoseLeftOutWhereTheyLay) {
   MasterTap tap(1000);  // rounded up to 1024 frames
-  EXPECT_EQ(tap.firstEngineFrame(), -1);
+  EXPECT_EQ(tap.firstEngineFrame().count(), -1);
   // Passes of 400 frames, numbered by their first engine frame: the third does not fit.
-  for (int i = 0; i < 3; ++i) tap.capture(pass(400, 400.0f * i).data(), 400, 400 * i + 7);
-  EXPECT_EQ(tap.firstEngineFrame(), 7);
+  for (int i = 0; i < 3; ++i) tap.capture(pass(400, 400.0f * i).data(), 400, SampleFrames(400 * i + 7));
+  EXPECT_EQ(tap.firstEngineFrame().count(), 7);
   EXPECT_EQ(tap.dropouts(), 1u);
   EXPECT_EQ(tap.droppedFrames(), 400u);
 
@@ -30,7 +30,7 @@ TEST(MasterTap, HandsOverPassesInOrderAndAnnouncesThoseLeftOutWhereTheyLay) {
   for (int i = 0; i < 800; ++i) ASSERT_EQ(out[2 * i], static_cast<float>(i)) << i;
   EXPECT_EQ(tap.takeGap(), 0) << "the gap is announced by the next pass that fits";
   // Room again: the pass after the gap, with the gap before it.
-  tap.capture(pass(300, 1200.0f).data(), 300, 1207);
+  tap.capture(pass(300, 1200.0f).data(), 300, SampleFrames(1207));
   EXPECT_EQ(tap.read(out.data(), 1024), 0) << "never across the gap";
   EXPECT_EQ(tap.takeGap(), 400);
   EXPECT_EQ(tap.takeGap(), 0);
@@ -39,13 +39,13 @@ TEST(MasterTap, HandsOverPassesInOrderAndAnnouncesThoseLeftOutWhereTheyLay) {
   EXPECT_EQ(out[2 * 299 + 1], -1499.0f);
   // Wrapped round the ring's end and back, nothing lost.
   for (int i = 0; i < 5; ++i) {
-    tap.capture(pass(700, 10000.0f * i).data(), 700, 0);
+    tap.capture(pass(700, 10000.0f * i).data(), 700, SampleFrames(0));
     ASSERT_EQ(tap.read(out.data(), 1024), 700);
     ASSERT_EQ(out[2 * 699], 10000.0f * i + 699);
   }
   // A pass left out last of all is known once the engine has let go of the tap.
-  tap.capture(pass(1024, 0).data(), 1024, 0);
-  tap.capture(pass(10, 0).data(), 10, 0);
+  tap.capture(pass(1024, 0).data(), 1024, SampleFrames(0));
+  tap.capture(pass(10, 0).data(), 10, SampleFrames(0));
   EXPECT_EQ(tap.takeTrailingGap(), 10);
   EXPECT_EQ(tap.takeTrailingGap(), 0);
 }

@@ -20,6 +20,10 @@ using test::RampDisc;
 
 constexpr int64_t kEnd = 10 * int64_t{kSampleRate};
 
+SampleFrames at(int64_t frame) {
+  return SampleFrames(frame);
+}
+
 std::string violation(const std::string& what) {
   return "korbix: real-time violation: " + what + " called from the audio render callback";
 }
@@ -31,8 +35,8 @@ TEST(RealtimeCheckDeathTest, ABlockingEngineCallFromTheRenderCallbackAbortsNamin
     std::function<void(AudioEngine&, RampDisc&)> call;
   };
   const std::vector<Case> cases = {
-      {"AudioEngine::play", [](AudioEngine& e, RampDisc&) { e.play(0, 0, kEnd, kEnd); }},
-      {"AudioEngine::seek", [](AudioEngine& e, RampDisc&) { e.seek(0, kSampleRate, kEnd); }},
+      {"AudioEngine::play", [](AudioEngine& e, RampDisc&) { e.play(0, at(0), at(kEnd), at(kEnd)); }},
+      {"AudioEngine::seek", [](AudioEngine& e, RampDisc&) { e.seek(0, at(kSampleRate), at(kEnd)); }},
       {"AudioEngine::setSource", [](AudioEngine& e, RampDisc& d) { e.setSource(1, &d); }},
       {"AudioEngine::AudioEngine",
        [](AudioEngine&, RampDisc&) { AudioEngine another(DiscReader::Mode::synchronous); }},
@@ -66,9 +70,9 @@ TEST(RealtimeCheckDeathTest, TheMarkComesBackWhenAnAllowedStretchEnds) {
         const RealtimeScope rendering;
         {
           const BlockingAllowedScope reading;
-          engine.seek(0, 0, kEnd);  // allowed here
+          engine.seek(0, at(0), at(kEnd));  // allowed here
         }
-        engine.play(0, 0, kEnd, kEnd);
+        engine.play(0, at(0), at(kEnd), at(kEnd));
       },
       violation("AudioEngine::play"));
 }
@@ -78,7 +82,7 @@ TEST(RealtimeCheck, RenderingMarksItsThreadOnlyWhileItRuns) {
   for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {
     AudioEngine engine(mode);
     engine.setSource(0, &disc);
-    engine.play(0, 0, kEnd, kEnd);
+    engine.play(0, at(0), at(kEnd), at(kEnd));
     std::vector<float> out(2 * 4096);
     engine.render(out.data(), 4096);
     EXPECT_FALSE(inRenderCallback());
@@ -88,7 +92,7 @@ TEST(RealtimeCheck, RenderingMarksItsThreadOnlyWhileItRuns) {
       EXPECT_TRUE(inRenderCallback()) << "a nested render leaves the outer mark in place";
     }
     EXPECT_FALSE(inRenderCallback());
-    EXPECT_TRUE(engine.seek(0, kSampleRate, kEnd));  // a blocking call is fine again
+    EXPECT_TRUE(engine.seek(0, at(kSampleRate), at(kEnd)));  // a blocking call is fine again
   }
 }
 

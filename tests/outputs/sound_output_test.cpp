@@ -61,12 +61,13 @@ class SoundOutputTest : public ::testing::Test {
 
   SoundOutputTest() {
     engine_.setSource(0, &disc_);
-    engine_.seek(0, 0, kEnd);
+    engine_.seek(0, kStart, kEnd);
   }
 
   static inline std::filesystem::path* config_ = nullptr;
   static inline std::string* saved_ = nullptr;
-  static constexpr int64_t kEnd = 10 * int64_t{kSampleRate};
+  static constexpr SampleFrames kStart{0};
+  static constexpr SampleFrames kEnd{10 * int64_t{kSampleRate}};
   test::RampDisc disc_{{10}};
   AudioEngine engine_{DiscReader::Mode::threaded};
 };
@@ -81,18 +82,18 @@ TEST_F(SoundOutputTest, PortAudioPlaysOnTheAlsaNullDeviceAndStops) {
   EXPECT_FALSE(output->resampling());
   EXPECT_NE(output->name().find(kNullDevice), std::string::npos) << output->name();
 
-  engine_.play(0, 0, kEnd, kEnd);
+  engine_.play(0, kStart, kEnd, kEnd);
   ASSERT_TRUE(output->start());
-  EXPECT_TRUE(waitFor([&] { return output->callbacks() >= 20 && engine_.status(0).frame > 0; }));
+  EXPECT_TRUE(waitFor([&] { return output->callbacks() >= 20 && engine_.status(0).frame.count() > 0; }));
   output->stop();
   EXPECT_FALSE(output->running());
-  EXPECT_GE(engine_.renderedFrames(), 20u * 256u);
+  EXPECT_GE(engine_.renderedFrames().count(), 20 * 256);
 
   // Stopped means stopped: the control thread takes the commands up itself again.
-  const uint64_t rendered = engine_.renderedFrames();
+  const int64_t rendered = engine_.renderedFrames().count();
   engine_.stop(0);
   EXPECT_FALSE(engine_.status(0).playing);
-  EXPECT_EQ(engine_.renderedFrames(), rendered);
+  EXPECT_EQ(engine_.renderedFrames().count(), rendered);
 }
 
 TEST_F(SoundOutputTest, PortAudioResamplesForADeviceAtAnotherRate) {
@@ -105,14 +106,14 @@ TEST_F(SoundOutputTest, PortAudioResamplesForADeviceAtAnotherRate) {
   EXPECT_TRUE(output->resampling());
   EXPECT_NE(output->name().find("48000 Hz"), std::string::npos) << output->name();
 
-  engine_.play(0, 0, kEnd, kEnd);
+  engine_.play(0, kStart, kEnd, kEnd);
   ASSERT_TRUE(output->start());
   EXPECT_TRUE(waitFor([&] { return output->callbacks() >= 50; }));
   output->stop();
   // 44.1 kHz in for 48 kHz out, give or take what the resampler holds back.
   const double deviceFrames = static_cast<double>(output->callbacks()) * 512;
-  EXPECT_GT(engine_.renderedFrames(), 0u);
-  EXPECT_LT(static_cast<double>(engine_.renderedFrames()), deviceFrames);
+  EXPECT_GT(engine_.renderedFrames().count(), 0);
+  EXPECT_LT(static_cast<double>(engine_.renderedFrames().count()), deviceFrames);
 }
 
 // The null device is not paced, so a short quiet (in device frames) passes within milliseconds.
@@ -141,19 +142,19 @@ TEST_F(SoundOutputTest, AQuietStreamPausesAndTheNextCommandPlaysAgain) {
     EXPECT_TRUE(output->running());
 
     // A seek waits for a render to step to its audio: the wake-up must start the stream for it.
-    const int64_t elsewhere = 5 * int64_t{kSampleRate};
+    const SampleFrames elsewhere(5 * int64_t{kSampleRate});
     EXPECT_TRUE(engine_.seek(0, elsewhere, kEnd));
-    EXPECT_EQ(engine_.status(0).frame, elsewhere);
+    EXPECT_EQ(engine_.status(0).frame.count(), elsewhere.count());
 
     engine_.play(0, elsewhere, kEnd, kEnd);
-    EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame >= elsewhere + 8 * 256; }));
+    EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame.count() >= elsewhere.count() + 8 * 256; }));
     // Quiet again once the voice stops, and paused again.
     engine_.stop(0);
     EXPECT_TRUE(waitFor([&] { return output->paused() && output->pauses() >= 2; }));
     output->stop();
     EXPECT_FALSE(output->running());
     EXPECT_FALSE(output->paused());
-    engine_.seek(0, 0, kEnd);
+    engine_.seek(0, kStart, kEnd);
   }
 }
 
@@ -171,7 +172,7 @@ TEST_F(SoundOutputTest, AStreamPausesOnlyAfterItsQuietAndNeverWhilePlaying) {
     SCOPED_TRACE(c.what);
     auto output = openPausing(engine_, 0, c.quiet);
     ASSERT_TRUE(output);
-    if (c.play) engine_.play(0, 0, kEnd, kEnd);
+    if (c.play) engine_.play(0, kStart, kEnd, kEnd);
     ASSERT_TRUE(output->start());
     // Many times the quiet it would pause after, in callbacks of 256 frames.
     EXPECT_TRUE(waitFor([&] { return output->callbacks() >= 8 * kShortQuiet / 256; }));
@@ -192,31 +193,34 @@ TEST_F(SoundOutputTest, WithoutAUsableDeviceTheFallbackIsASilentClockAndSaysWhy)
             "No sound: there is no sound output device called \"no such sound card\". "
             "The CD drives play on silently.");
 
-  engine_.play(0, 0, kEnd, kEnd);
+  engine_.play(0, kStart, kEnd, kEnd);
   ASSERT_TRUE(choice.output->start());
-  EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame >= 2 * NullOutput::kDefaultBlockFrames; }));
+  EXPECT_TRUE(
+      waitFor([&] { return engine_.status(0).frame.count() >= 2 * NullOutput::kDefaultBlockFrames; }));
   choice.output->stop();
-  const uint64_t rendered = engine_.renderedFrames();
+  const int64_t rendered = engine_.renderedFrames().count();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // more than two blocks' time
-  EXPECT_EQ(engine_.renderedFrames(), rendered);
+  EXPECT_EQ(engine_.renderedFrames().count(), rendered);
 }
 
 TEST_F(SoundOutputTest, TheSilentClockLeftIdleStillPlaysWhatIsAskedOfItAndSeeksWhileIdle) {
   NullOutput output(engine_);
   ASSERT_TRUE(output.start());
   // Nothing plays: after its first block it has nothing to render until a command comes.
-  ASSERT_TRUE(waitFor([&] { return engine_.renderedFrames() > 0; }));
+  ASSERT_TRUE(waitFor([&] { return engine_.renderedFrames().count() > 0; }));
   // A seek waits for its audio, which a render must step to.
-  const int64_t elsewhere = 5 * int64_t{kSampleRate};
+  const SampleFrames elsewhere(5 * int64_t{kSampleRate});
   EXPECT_TRUE(engine_.seek(0, elsewhere, kEnd));
-  EXPECT_EQ(engine_.status(0).frame, elsewhere);
+  EXPECT_EQ(engine_.status(0).frame.count(), elsewhere.count());
   engine_.play(0, elsewhere, kEnd, kEnd);
-  EXPECT_TRUE(
-      waitFor([&] { return engine_.status(0).frame >= elsewhere + 4 * NullOutput::kDefaultBlockFrames; }));
+  EXPECT_TRUE(waitFor([&] {
+    return engine_.status(0).frame.count() >= elsewhere.count() + 4 * NullOutput::kDefaultBlockFrames;
+  }));
   engine_.stop(0);
   EXPECT_TRUE(waitFor([&] { return !engine_.status(0).playing; }));
-  engine_.play(0, 0, kEnd, kEnd);
-  EXPECT_TRUE(waitFor([&] { return engine_.status(0).frame >= 4 * NullOutput::kDefaultBlockFrames; }));
+  engine_.play(0, kStart, kEnd, kEnd);
+  EXPECT_TRUE(
+      waitFor([&] { return engine_.status(0).frame.count() >= 4 * NullOutput::kDefaultBlockFrames; }));
   output.stop();
 }
 
@@ -234,10 +238,10 @@ TEST_F(SoundOutputTest, CueChannelsOpenTheDeviceWithFourChannels) {
     EXPECT_NE(choice.output->name().find("headphones on channels 3 and 4"), std::string::npos)
         << choice.output->name();
     engine_.setCueSend(0, true);
-    engine_.play(0, 0, kEnd, kEnd);
-    const uint64_t before = engine_.renderedFrames();
+    engine_.play(0, kStart, kEnd, kEnd);
+    const int64_t before = engine_.renderedFrames().count();
     ASSERT_TRUE(choice.output->start());
-    EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames() >= before + 20 * 512; }));
+    EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames().count() >= before + 20 * 512; }));
     choice.output->stop();
     engine_.stop(0);
   }
@@ -254,10 +258,10 @@ TEST_F(SoundOutputTest, AMissingHeadphoneDeviceLeavesTheMasterPlayingAndSaysWhy)
             "No headphone cue: there is no sound output device called \"no such headset\". "
             "The master plays on its own.");
   EXPECT_NE(choice.output->name().find(kNullDevice), std::string::npos) << choice.output->name();
-  engine_.play(0, 0, kEnd, kEnd);
-  const uint64_t before = engine_.renderedFrames();
+  engine_.play(0, kStart, kEnd, kEnd);
+  const int64_t before = engine_.renderedFrames().count();
   ASSERT_TRUE(choice.output->start());
-  EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames() >= before + 20 * 512; }));
+  EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames().count() >= before + 20 * 512; }));
   choice.output->stop();
 }
 
@@ -272,10 +276,10 @@ TEST_F(SoundOutputTest, AHeadphoneDeviceOfTheirOwnTakesTheCueStreamFromTheMaster
   EXPECT_EQ(choice.problem, "");
   EXPECT_NE(choice.output->name().find("headphones: "), std::string::npos) << choice.output->name();
   engine_.setCueSend(0, true);
-  engine_.play(0, 0, kEnd, kEnd);
-  const uint64_t before = engine_.renderedFrames();
+  engine_.play(0, kStart, kEnd, kEnd);
+  const int64_t before = engine_.renderedFrames().count();
   ASSERT_TRUE(choice.output->start());
-  EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames() >= before + 40 * 256; }));
+  EXPECT_TRUE(waitFor([&] { return engine_.renderedFrames().count() >= before + 40 * 256; }));
   choice.output->stop();
   EXPECT_FALSE(choice.output->running());
 }

@@ -41,10 +41,10 @@ class WavFileOutputTest : public ::testing::Test {
 
 TEST_F(WavFileOutputTest, WritesExactlyTheRenderedSpanWithTheSizesPatched) {
   test::RampDisc disc({10});
-  const int64_t end = 10 * int64_t{kSampleRate};
+  const SampleFrames end(10 * int64_t{kSampleRate});
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &disc);
-  engine.play(0, 0, end, end);
+  engine.play(0, SampleFrames(0), end, end);
 
   const auto path = (dir_ / "set.wav").string();
   WavFileOutput out(engine, path);
@@ -86,8 +86,9 @@ TEST_F(WavFileOutputTest, LoudSamplesAreClippedNotWrapped) {
   test::ConstantDisc other(32767, -32768);
   engine.setSource(0, &disc);
   engine.setSource(1, &other);
-  engine.play(0, 0, kSampleRate, kSampleRate);
-  engine.play(1, 0, kSampleRate, kSampleRate);  // the sum is twice full scale
+  const SampleFrames aSecond(kSampleRate);
+  engine.play(0, SampleFrames(0), aSecond, aSecond);
+  engine.play(1, SampleFrames(0), aSecond, aSecond);  // the sum is twice full scale
 
   const auto path = (dir_ / "loud.wav").string();
   WavFileOutput out(engine, path);

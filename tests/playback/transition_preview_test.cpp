@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "../set/set_fixture.h"
 #include "engine/audio_engine.h"
 #include "engine/gain_ramp.h"
 #include "engine/volume_taper.h"
-#include "runtime/sim_clock.h"
 #include "playback/transition_preview.h"
+#include "runtime/sim_clock.h"
 #include "set/wave_strip.h"
-#include "../set/set_fixture.h"
 #include "support/synth_disc.h"
 #include "test_discs.h"
 
@@ -63,10 +63,11 @@ class TransitionPreviewTest : public SetFixture {
     master.setCuePreview(&previewEngine);
     SetFixture::SetUp();
     // A deck played by hand on the master, in both engines.
+    const SampleFrames aMinute(60 * int64_t{kSampleRate});
     for (AudioEngine* engine : {&master, &plainMaster}) {
       engine->setSource(0, &handDisc);
       engine->setVolumeWord(0, 0xB000B000u);
-      engine->play(0, 0, 60 * int64_t{kSampleRate}, 60 * int64_t{kSampleRate});
+      engine->play(0, SampleFrames(0), aMinute, aMinute);
     }
   }
 

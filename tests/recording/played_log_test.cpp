@@ -17,7 +17,11 @@ namespace {
 using test::decodeFrame;
 using test::RampDisc;
 
-constexpr int64_t kDiscEnd = 120 * int64_t{kSampleRate};
+constexpr SampleFrames kDiscEnd{120 * int64_t{kSampleRate}};
+
+SampleFrames at(int64_t frame) {
+  return SampleFrames(frame);
+}
 
 class PlayedLogTest : public ::testing::Test {
  protected:
@@ -28,9 +32,9 @@ class PlayedLogTest : public ::testing::Test {
   // Renders in passes of an odd size, so that no start falls on a pass's edge by luck.
   void renderTo(int64_t engineFrame) {
     constexpr int kPass = 700;
-    while (static_cast<int64_t>(engine_.renderedFrames()) < engineFrame) {
-      const int n = static_cast<int>(
-          std::min<int64_t>(kPass, engineFrame - static_cast<int64_t>(engine_.renderedFrames())));
+    while (engine_.renderedFrames().count() < engineFrame) {
+      const int n =
+          static_cast<int>(std::min<int64_t>(kPass, engineFrame - engine_.renderedFrames().count()));
       std::vector<float> out(2 * static_cast<size_t>(n));
       engine_.render(out.data(), n);
       heard_.insert(heard_.end(), out.begin(), out.end());
@@ -56,14 +60,14 @@ TEST_F(PlayedLogTest, EachEntryIsPlacedOnTheSampleItsVoiceWasFirstHeard) {
   };
   // A plain start (heard from the next pass on), an armed one that the player reports only after
   // the engine has made it, and a plain one again.
-  engine_.play(0, 5000, 40000, kDiscEnd);
+  engine_.play(0, at(5000), at(40000), kDiscEnd);
   log.entryStarted(0, "Disc A", "One", false);
   renderTo(10000);
-  ASSERT_TRUE(engine_.seek(1, 70000, kDiscEnd));
-  ASSERT_TRUE(engine_.armStart(1, 70000, 90000, 0, 40000));
+  ASSERT_TRUE(engine_.seek(1, at(70000), kDiscEnd));
+  ASSERT_TRUE(engine_.armStart(1, at(70000), at(90000), 0, at(40000)));
   renderTo(60000);
   log.entryStarted(1, "Disc B", "Two", true);
-  engine_.play(0, 3000, 9000, kDiscEnd);
+  engine_.play(0, at(3000), at(9000), kDiscEnd);
   log.entryStarted(0, "Disc A", "Three", false);
   renderTo(100000);
   log.poll();
@@ -76,37 +80,37 @@ TEST_F(PlayedLogTest, EachEntryIsPlacedOnTheSampleItsVoiceWasFirstHeard) {
     SCOPED_TRACE(tracks[i]);
     EXPECT_EQ(e.trackName, tracks[i]);
     // The entry's first sample is heard on its frame, and nothing of it the frame before.
-    EXPECT_EQ(heardDiscFrame(e.engineFrame), starts[i].discFrame);
-    EXPECT_NE(heardDiscFrame(e.engineFrame - 1), starts[i].discFrame - 1);
+    EXPECT_EQ(heardDiscFrame(e.engineFrame.count()), starts[i].discFrame);
+    EXPECT_NE(heardDiscFrame(e.engineFrame.count() - 1), starts[i].discFrame - 1);
   }
   // The armed start came exactly where the first entry had played up to its point.
-  EXPECT_EQ(log.entries()[1].engineFrame, log.entries()[0].engineFrame + (40000 - 5000));
-  EXPECT_EQ(log.entries()[0].engineFrame, 1234);
+  EXPECT_EQ(log.entries()[1].engineFrame.count(), log.entries()[0].engineFrame.count() + (40000 - 5000));
+  EXPECT_EQ(log.entries()[0].engineFrame.count(), 1234);
   EXPECT_EQ(log.entriesFrom(log.entries()[1].engineFrame).size(), 2u);
 }
 
 TEST_F(PlayedLogTest, AnEntryWhoseVoiceHasNotSoundedYetWaitsForIt) {
   PlayedLog log(engine_);
   // The deck played by hand long before the set starts on it: that start is no entry's.
-  engine_.play(0, 70000, 80000, kDiscEnd);
+  engine_.play(0, at(70000), at(80000), kDiscEnd);
   renderTo(20000);
-  engine_.play(0, 0, 40000, kDiscEnd);
+  engine_.play(0, at(0), at(40000), kDiscEnd);
   log.entryStarted(0, "Disc A", "One", false);
   log.poll();
   EXPECT_TRUE(log.entries().empty());
   renderTo(22000);
   log.poll();
   ASSERT_EQ(log.entries().size(), 1u);
-  EXPECT_EQ(log.entries()[0].engineFrame, 20000);
+  EXPECT_EQ(log.entries()[0].engineFrame.count(), 20000);
   // The same voice told to start again: until it has sounded, its earlier start is not taken again.
   log.entryStarted(0, "Disc A", "Two", false);
   log.poll();
   EXPECT_EQ(log.entries().size(), 1u);
-  engine_.play(0, 50000, 60000, kDiscEnd);
+  engine_.play(0, at(50000), at(60000), kDiscEnd);
   renderTo(23000);
   log.poll();
   ASSERT_EQ(log.entries().size(), 2u);
-  EXPECT_EQ(log.entries()[1].engineFrame, 22000);
+  EXPECT_EQ(log.entries()[1].engineFrame.count(), 22000);
 }
 
 }  // namespace

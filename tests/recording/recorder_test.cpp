@@ -26,7 +26,7 @@ namespace {
 using test::decodeFrame;
 using test::RampDisc;
 
-constexpr int64_t kDiscEnd = 120 * int64_t{kSampleRate};
+constexpr SampleFrames kDiscEnd{120 * int64_t{kSampleRate}};
 
 /// The frames of a sound file, 16-bit interleaved; empty when it cannot be read.
 std::vector<int16_t> readFrames(const std::string& path) {
@@ -119,7 +119,7 @@ class RecorderTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("korbix-recorder-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     engine_.setSource(0, &disc_);
-    engine_.play(0, 0, kDiscEnd, kDiscEnd);
+    engine_.play(0, SampleFrames(0), kDiscEnd, kDiscEnd);
     clock_.addStepListener([this](int64_t now) { output_.renderUntil(now); });
   }
   ~RecorderTest() override { std::filesystem::remove_all(dir_); }
@@ -160,7 +160,8 @@ TEST_F(RecorderTest, TheFileHoldsExactlyWhatTheMasterPlayedWhileRecording) {
     const std::vector<int16_t> file = readFrames(path(name));
     ASSERT_EQ(file.size() / 2, to - from);
     EXPECT_EQ(recorder.framesWritten(), static_cast<int64_t>(to - from));
-    EXPECT_EQ(recorder.originFrame(), static_cast<int64_t>(engine_.renderedFrames() - (to - from)));
+    EXPECT_EQ(recorder.originFrame().count(),
+              engine_.renderedFrames().count() - static_cast<int64_t>(to - from));
     for (size_t i = 0; i < to - from; ++i) {
       ASSERT_EQ(discFrameAt(file, i), heardAt(from + i)) << "frame " << i;
     }

@@ -12,12 +12,12 @@ namespace {
 
 TEST(TrackList, NamesEachEntryAtItsStartInTheFile) {
   const std::vector<PlayedEntry> entries = {
-      {1000, "Old", "Before the file"},  // started before the recording: not in it
-      {44100 + 1000, "Disc A", "One"},
-      {44100 + 1000 + 61 * 44100 + 441, "Disc B", "Two"},
-      {44100 + 1000 + 3600 * 44100, "Disc A", "Three"},
+      {SampleFrames(1000), "Old", "Before the file"},  // started before the recording: not in it
+      {SampleFrames(44100 + 1000), "Disc A", "One"},
+      {SampleFrames(44100 + 1000 + 61 * 44100 + 441), "Disc B", "Two"},
+      {SampleFrames(44100 + 1000 + 3600 * 44100), "Disc A", "Three"},
   };
-  EXPECT_EQ(trackListText(entries, 44100),
+  EXPECT_EQ(trackListText(entries, SampleFrames(44100)),
             "0:00:00.022\tDisc A\tOne\n"
             "0:01:01.032\tDisc B\tTwo\n"
             "1:00:00.022\tDisc A\tThree\n");
@@ -26,17 +26,19 @@ TEST(TrackList, NamesEachEntryAtItsStartInTheFile) {
 TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
   struct Case {
     const char* name;
-    int64_t origin;
+    SampleFrames origin;
     std::vector<PlayedEntry> entries;
   };
   const Case cases[] = {
       {"first entry at the file's start",
-       0,
-       {{0, "Disc A", "One"}, {588 * 3000 + 5, "Disc B", "Two"}, {588 * 9000 + 587, "Disc A", "Three"}}},
+       SampleFrames(0),
+       {{SampleFrames(0), "Disc A", "One"},
+        {SampleFrames(588 * 3000 + 5), "Disc B", "Two"},
+        {SampleFrames(588 * 9000 + 587), "Disc A", "Three"}}},
       {"recording began before the first entry",
-       588 * 10,
-       {{588 * 110, "Disc A", "One"}, {588 * 200, "Disc B", "Two"}}},
-      {"names with quotes", 0, {{0, "The \"Best\" Of", "Say \"Hi\""}}},
+       SampleFrames(588 * 10),
+       {{SampleFrames(588 * 110), "Disc A", "One"}, {SampleFrames(588 * 200), "Disc B", "Two"}}},
+      {"names with quotes", SampleFrames(0), {{SampleFrames(0), "The \"Best\" Of", "Say \"Hi\""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,7 +56,7 @@ TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
       const CueIndex& one = t.indexes.back();
       EXPECT_EQ(one.number, 1);
       // Rounded down: the mark never comes after the entry's first sound.
-      EXPECT_EQ(one.offset, (c.entries[i].engineFrame - c.origin) / kSamplesPerSector);
+      EXPECT_EQ(one.offset, (c.entries[i].engineFrame - c.origin).count() / kSamplesPerSector);
     }
     EXPECT_EQ(sheet.tracks[0].title, c.entries[0].trackName.find('"') == std::string::npos
                                          ? c.entries[0].trackName
@@ -62,7 +64,7 @@ TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
     // Whatever comes before the first entry still belongs to the disc: track 1 starts its file.
     EXPECT_EQ(sheet.tracks[0].indexes.front().offset, 0);
     // The sheet lays out: the file of the length of the mix holds every track.
-    const int64_t sectors = (c.entries.back().engineFrame - c.origin) / kSamplesPerSector + 75;
+    const int64_t sectors = (c.entries.back().engineFrame - c.origin).count() / kSamplesPerSector + 75;
     EXPECT_NO_THROW(layoutCueSheet(sheet, {sectors}, "mix.cue"));
   }
 }

@@ -65,7 +65,8 @@ TEST_F(CueControlsTest, TheSlidersSetTheBlendAndTheLevelOfTheCueBus) {
   engine.setSource(0, &disc);
   engine.setVolumeWord(0, 0);  // CD1 shut on the master
   engine.setCueSend(0, true);
-  engine.play(0, 0, 60 * kSampleRate, 60 * kSampleRate);
+  const SampleFrames aMinute(60 * kSampleRate);
+  engine.play(0, SampleFrames(0), aMinute, aMinute);
   const struct {
     int blend;
     int level;

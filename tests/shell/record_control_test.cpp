@@ -22,7 +22,7 @@
 namespace korbix::test {
 namespace {
 
-constexpr int64_t kDiscEnd = 100 * int64_t{kSampleRate};
+constexpr SampleFrames kDiscEnd{100 * int64_t{kSampleRate}};
 
 class RecordControlTest : public ::testing::Test {
  protected:
@@ -53,7 +53,7 @@ TEST_F(RecordControlTest, AClickRecordsIntoANewFileOfTheMusicFolderAndASecondFin
   ASSERT_TRUE(control.recording());
   EXPECT_TRUE(control.button()->isChecked());
   clock_.advance(1000);
-  engine_.play(0, 0, kDiscEnd, kDiscEnd);
+  engine_.play(0, SampleFrames(0), kDiscEnd, kDiscEnd);
   log_.entryStarted(0, "Ramp", "Rising", false);
   clock_.advance(2500);
   EXPECT_TRUE(control.display()->text().startsWith("00:03  ")) << qPrintable(control.display()->text());
@@ -117,7 +117,7 @@ TEST_F(RecordControlTest, ADiskThatFillsShowsOnTheNextTickAndThePressFinishesThe
                           disk = sink.get();
                           return sink;
                         });
-  engine_.play(0, 0, kDiscEnd, kDiscEnd);
+  engine_.play(0, SampleFrames(0), kDiscEnd, kDiscEnd);
   const QString path = dir_.filePath("full.wav");
   ASSERT_TRUE(control.startRecording(path));
   clock_.advance(1000);
