@@ -30,11 +30,11 @@ const TocTrack* trackOf(const DiscSource& disc, int number) {
 
 /// One entry as a voice plays it, in disc sample frames.
 struct TransitionPreview::Part {
-  int64_t trackStart = 0;  // the first sample of the entry's track
-  int64_t from = 0;
-  int64_t to = 0;        // exclusive
-  int64_t discEnd = 0;   // where the disc's audio ends
-  int64_t handover = 0;  // where the next entry starts: the mix point, or the end when it comes first
+  SampleFrames trackStart;  // the first sample of the entry's track
+  SampleFrames from;
+  SampleFrames to;        // exclusive
+  SampleFrames discEnd;   // where the disc's audio ends
+  SampleFrames handover;  // where the next entry starts: the entry's span's handover
   std::optional<Envelope> envelope;
   uint32_t startWord = AudioEngine::kFullVolume;
 };
@@ -45,11 +45,11 @@ TransitionPreview::Part TransitionPreview::partOf(const tSongShape& entry, const
                                                   CdFrames to, CdFrames handover) {
   const TocTrack& track = *trackOf(disc, entry.trackNo);
   Part part;
-  part.trackStart = samplesOfSector(track.startLba).count();
-  part.discEnd = samplesOfSector(disc.toc().leadOutLba).count();
-  part.from = part.trackStart + samplesOf(from).count();
-  part.to = part.trackStart + samplesOf(to).count();
-  part.handover = part.trackStart + samplesOf(handover).count();
+  part.trackStart = samplesOfSector(track.startLba);
+  part.discEnd = samplesOfSector(disc.toc().leadOutLba);
+  part.from = part.trackStart + samplesOf(from);
+  part.to = part.trackStart + samplesOf(to);
+  part.handover = part.trackStart + samplesOf(handover);
   part.envelope = followedEnvelope(entry);
   if (const auto level = envelopeStartLevel(entry, from.count())) part.startWord = volumeWordOfLevel(*level);
   return part;
@@ -88,10 +88,10 @@ std::optional<int32_t> TransitionPreview::heardFrame() const {
   if (heard_ == nullptr) return std::nullopt;
   const AudioEngine::VoiceStatus status = engine_.status(kFirstVoice);
   if (!status.playing) return std::nullopt;
-  return static_cast<int32_t>((status.frame.count() - heardTrackStart_) / kSamplesPerSector);
+  return cdFramesOf(status.frame - heardTrackStart_).count();
 }
 
-void TransitionPreview::beginFollowing(const tSongShape* entry, int64_t trackStart) {
+void TransitionPreview::beginFollowing(const tSongShape* entry, SampleFrames trackStart) {
   heard_ = entry;
   heardTrackStart_ = trackStart;
   if (follow_ != nullptr) follow_->setEnabled(true);
@@ -179,17 +179,16 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
 }
 
 QString TransitionPreview::startParts(const Part& first, const Part* next) {
-  if (next != nullptr && !engine_.seek(kNextVoice, SampleFrames(next->from), SampleFrames(next->discEnd)))
+  if (next != nullptr && !engine_.seek(kNextVoice, next->from, next->discEnd))
     return QStringLiteral("The next entry's disc did not answer in time");
   engine_.setVolumeWord(kFirstVoice, first.startWord);
-  if (first.envelope) engine_.followEnvelope(kFirstVoice, *first.envelope, SampleFrames(first.trackStart));
-  engine_.play(kFirstVoice, SampleFrames(first.from), SampleFrames(first.to), SampleFrames(first.discEnd));
+  if (first.envelope) engine_.followEnvelope(kFirstVoice, *first.envelope, first.trackStart);
+  engine_.play(kFirstVoice, first.from, first.to, first.discEnd);
   if (next == nullptr) return {};
   engine_.setVolumeWord(kNextVoice, next->startWord);
-  if (next->envelope) engine_.followEnvelope(kNextVoice, *next->envelope, SampleFrames(next->trackStart));
+  if (next->envelope) engine_.followEnvelope(kNextVoice, *next->envelope, next->trackStart);
   // Taken up after the play above, so the arm watches the selected entry's new position.
-  armed_ = engine_.armStart(kNextVoice, SampleFrames(next->from), SampleFrames(next->to), kFirstVoice,
-                            SampleFrames(first.handover));
+  armed_ = engine_.armStart(kNextVoice, next->from, next->to, kFirstVoice, first.handover);
   if (!armed_) {
     stop();
     return QStringLiteral("The next entry cannot be started on the mix point");

@@ -69,7 +69,7 @@ class TransitionPreview {
   static Part partOf(const tSongShape& entry, const DiscSource& disc, CdFrames from, CdFrames to,
                      CdFrames handover);
   QString startParts(const Part& first, const Part* next);
-  void beginFollowing(const tSongShape* entry, int64_t trackStart);
+  void beginFollowing(const tSongShape* entry, SampleFrames trackStart);
   void tellHeard();
   void endFollowing();
 
@@ -81,7 +81,7 @@ class TransitionPreview {
   Ticker* const follow_;
   HeardPosition onHeard_;
   const tSongShape* heard_ = nullptr;  // compared, never read: the entry may leave the set meanwhile
-  int64_t heardTrackStart_ = 0;
+  SampleFrames heardTrackStart_;
 };
 
 }  // namespace korbix
