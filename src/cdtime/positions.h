@@ -62,7 +62,9 @@ constexpr int64_t sectorOfSample(SampleFrames frame) {
 /// The CD frame that holds a sample frame (rounded down); beyond the range of CD frames it is cut to it.
 constexpr CdFrames cdFramesOf(SampleFrames frame) {
   const int64_t sector = sectorOfSample(frame);
-  return CdFrames(static_cast<int32_t>(sector > INT32_MAX ? INT32_MAX : sector < INT32_MIN ? INT32_MIN : sector));
+  return CdFrames(static_cast<int32_t>(sector > INT32_MAX   ? INT32_MAX
+                                       : sector < INT32_MIN ? INT32_MIN
+                                                            : sector));
 }
 /// Whole sample frames in `ms` milliseconds of audio, rounded down. Rendering to an absolute frame
 /// target computed this way never drifts, however the span is cut into steps.

@@ -1,9 +1,9 @@
 #include "library/library_conversion.h"
 
-#include "runtime/atomic_write.h"
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_location.h"
+#include "runtime/atomic_write.h"
 
 namespace korbix {
 

@@ -10,15 +10,15 @@
 #include "decks/deck.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
-#include "runtime/atomic_write.h"
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_location.h"
-#include "runtime/rescue_copy.h"
 #include "lookup/disc_id.h"
 #include "lookup/lookup_box.h"
 #include "lookup/names_lookup.h"
+#include "runtime/atomic_write.h"
 #include "runtime/dialogs.h"
+#include "runtime/rescue_copy.h"
 #include "widgets/controls.h"
 
 namespace korbix {

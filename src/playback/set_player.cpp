@@ -395,7 +395,8 @@ Outcome PlayRun::seekStep() {
   if (armed_) {
     // Still standing at the entry's start since the early arm, or already started by it: a seek now
     // would restart the entry. Not yet started, its channel gets the preset as at any seek step.
-    if (!context_.drives.cdArmedStartLateness(otherId)) applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
+    if (!context_.drives.cdArmedStartLateness(otherId))
+      applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
   } else if (isLate(remaining_)) {
     return Outcome::Late;  // past the mix point with nothing armed: too late to start it on time
   } else if (!trackMissing(*next, other)) {  // a seek there would only fail with a message box

@@ -41,8 +41,8 @@ struct TransitionPreview::Part {
 
 /// The entry on its track of `disc` (which has it), from `from` up to `to`, handing over at
 /// `handover`, each in CD frames from the track's start; its envelope from its first sample on.
-TransitionPreview::Part TransitionPreview::partOf(const tSongShape& entry, const DiscSource& disc, CdFrames from,
-                                                  CdFrames to, CdFrames handover) {
+TransitionPreview::Part TransitionPreview::partOf(const tSongShape& entry, const DiscSource& disc,
+                                                  CdFrames from, CdFrames to, CdFrames handover) {
   const TocTrack& track = *trackOf(disc, entry.trackNo);
   Part part;
   part.trackStart = samplesOfSector(track.startLba);
@@ -154,7 +154,8 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
   // The selected entry, from where it was asked for to its stop, cut kTailFrames after its handover.
   // The span is the set player's, so what is heard here is what the set will play.
   const std::optional<EntrySpan> span = spanOnDisc(*entry, *firstDisc);
-  const CdFrames from = fromFrame > CdFrames() ? fromFrame : std::max(CdFrames(entry->startFrame), CdFrames());
+  const CdFrames from =
+      fromFrame > CdFrames() ? fromFrame : std::max(CdFrames(entry->startFrame), CdFrames());
   if (!span || span->emptyFrom(from)) return QStringLiteral("The selected entry plays nothing from there");
   // Asked for past its handover, the next entry starts at once.
   const CdFrames handover = std::max(span->handover, from);

@@ -29,7 +29,6 @@ struct tDeck;
 class WaveformLibrary;
 class WaveStrip;
 
-
 /// What the set works with, each named as the window names it. Everything here outlives the set.
 struct SetMixContext {
   /// The decks whose selected track Add takes.

@@ -92,7 +92,6 @@ class ProgressLine {
   bool shownOnce_ = false;
 };
 
-
 }  // namespace
 
 int renderSet(const CommandLine& line, int64_t overrunMs) {
