@@ -142,7 +142,7 @@ void play() {
         std::abort();
       }
     });
-    mix.playSet(0, CdFrames());
+    mix.playSet(0, korbix::CdFrames());
     clock.advanceUntil(
         [&] {
           return drives.cdMode(drives.cd1DeviceId) != korbix::kModePlay &&
