@@ -67,7 +67,7 @@ class SoundOutputTest : public ::testing::Test {
   static inline std::filesystem::path* config_ = nullptr;
   static inline std::string* saved_ = nullptr;
   static constexpr int64_t kEnd = 10 * int64_t{kSampleRate};
-  test::RampDisc disc_{{10}};
+  test::FakeDisc disc_{test::TocBuilder::seconds({10})};
   AudioEngine engine_{DiscReader::Mode::threaded};
 };
 

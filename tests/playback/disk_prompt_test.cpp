@@ -17,7 +17,7 @@ namespace {
 class DiskPromptTest : public PlayerFixture {
  protected:
   /// Runs the prompt for deck `deck` and disc `disc`, named "Wanted".
-  void wait(int deck, const TestDisc& disc, const std::function<bool()>& stillWanted = {}) {
+  void wait(int deck, const FakeDisc& disc, const std::function<bool()>& stillWanted = {}) {
     waitForDisk(diskPromptContext(*form), deck, disc.diskId(), QStringLiteral("Wanted"), stillWanted);
   }
 };
@@ -153,7 +153,7 @@ namespace {
 /// A changer that holds one disc and puts it into deck 0's drive when offered its identity.
 class OneDiscChanger final : public DiscChanger {
  public:
-  OneDiscChanger(ClockedCdDrive& drive, const TestDisc& disc) : drive_(drive), disc_(disc) {}
+  OneDiscChanger(ClockedCdDrive& drive, const FakeDisc& disc) : drive_(drive), disc_(disc) {}
   bool offer(int deck, const std::string& diskId) override {
     ++offers;
     if (deck != 0 || diskId != disc_.diskId()) return false;
@@ -166,7 +166,7 @@ class OneDiscChanger final : public DiscChanger {
 
  private:
   ClockedCdDrive& drive_;
-  const TestDisc& disc_;
+  const FakeDisc& disc_;
 };
 
 TEST_F(DiskPromptTest, ADiscChangerPutsTheWantedDiscInOnceTheDriveIsSeenEmpty) {

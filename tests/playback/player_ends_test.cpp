@@ -411,7 +411,7 @@ TEST_F(TwoEntrySetTest, OneEntrySetSeeksNothingAndEndsDoneWhileItPlaysOn) {
   // It plays on to its end point by itself.
   advance(16000);
   EXPECT_FALSE(cd1->playing());
-  EXPECT_EQ(cd1->discFrame(), discA.trackFrames[0] + 60 * kSecond - 1);
+  EXPECT_EQ(cd1->discFrame(), discA.trackFrames(1) + 60 * kSecond - 1);
 }
 
 TEST_F(TwoEntrySetTest, FromIndexPastTheEndPlaysNothingAndIsDone) {

@@ -47,13 +47,13 @@ tSetMix& PlayerFixture::mix() {
   return *form->mix;
 }
 
-tSongShape* PlayerFixture::addEntry(const TestDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
+tSongShape* PlayerFixture::addEntry(const FakeDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
                                     int32_t mixFrame, const std::vector<Dot>& dots) {
   auto e = std::make_unique<tSongShape>(mix());
   e->diskId.assign(disc.diskId());
   e->trackNo = track;
-  e->trackName = QStringLiteral("%1 track %2").arg(QString::fromStdString(disc.identity)).arg(track);
-  e->setLengthFrames(disc.trackFrames.at(static_cast<size_t>(track - 1)));
+  e->trackName = QStringLiteral("%1 track %2").arg(QString::fromStdString(disc.diskId())).arg(track);
+  e->setLengthFrames(disc.trackFrames(track));
   e->startFrame = startFrame;
   e->endFrame = endFrame;
   e->mixFrame = mixFrame;
@@ -61,8 +61,8 @@ tSongShape* PlayerFixture::addEntry(const TestDisc& disc, int32_t track, int32_t
   return mix().Add(0, std::move(e));
 }
 
-std::vector<Dot> PlayerFixture::flat(const TestDisc& disc, int32_t track, int32_t level) const {
-  const int32_t width = disc.trackFrames.at(static_cast<size_t>(track - 1)) / kSecond;
+std::vector<Dot> PlayerFixture::flat(const FakeDisc& disc, int32_t track, int32_t level) const {
+  const int32_t width = disc.trackFrames(track) / kSecond;
   std::vector<Dot> dots;
   for (int i = 0; i < 10; ++i) dots.push_back({width * i / 9, level});
   return dots;

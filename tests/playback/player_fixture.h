@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "support/cd_time_helpers.h"
-#include "support/named_disks.h"
 #include "support/clocked_cd_drive.h"
 #include "support/form_fixture.h"
+#include "support/named_disks.h"
 #include "support/qt_printers.h"
 
 namespace korbix {
@@ -82,10 +82,10 @@ class PlayerFixture : public FormFixture {
 
   tSetMix& mix();
   /// Appends an entry for track `track` (from 1) of `disc` with the given marks and envelope.
-  tSongShape* addEntry(const TestDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
+  tSongShape* addEntry(const FakeDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
                        int32_t mixFrame, const std::vector<Dot>& dots);
   /// A flat envelope at full volume across the whole track.
-  std::vector<Dot> flat(const TestDisc& disc, int32_t track, int32_t level = 25) const;
+  std::vector<Dot> flat(const FakeDisc& disc, int32_t track, int32_t level = 25) const;
 
   /// Plays from line `line` of the set list as its double-click does.
   void doubleClickLine(int line);
@@ -128,9 +128,9 @@ class PlayerFixture : public FormFixture {
   static int levelOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFFu); }
 
   /// Three discs with a few long tracks each.
-  TestDisc discA{"11111", {4 * kMinute, 5 * kMinute, 3 * kMinute}};
-  TestDisc discB{"22222", {6 * kMinute, 4 * kMinute}};
-  TestDisc discC{"33333", {5 * kMinute, 5 * kMinute, 5 * kMinute}};
+  FakeDisc discA{TocBuilder::sectors({4 * kMinute, 5 * kMinute, 3 * kMinute})};
+  FakeDisc discB{TocBuilder::sectors({6 * kMinute, 4 * kMinute})};
+  FakeDisc discC{TocBuilder::sectors({5 * kMinute, 5 * kMinute, 5 * kMinute})};
   /// The names the library gives them.
   NamedDisks library;
 

@@ -212,7 +212,7 @@ TEST_F(HandoverTest, AnEndPastItsTracksEndEndsTheEntryAtTheTracksEnd) {
   cd1->insertDisc(discA);
   cd2->insertDisc(discB);
   start();
-  const int32_t trackEnd = discA.trackFrames[0];
+  const int32_t trackEnd = discA.trackFrames(1);
   const std::vector<EndPastTheTrackCase> cases = {
       {"mix point at the end", trackEnd + 30 * kSecond, trackEnd + 30 * kSecond, trackEnd - 1},
       {"mix point in the next track too", trackEnd + 30 * kSecond, trackEnd + 10 * kSecond, trackEnd - 1},

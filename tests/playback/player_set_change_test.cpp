@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/ticker.h"
 #include "playback/set_player.h"
 #include "player_fixture.h"
+#include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
@@ -27,7 +27,7 @@ class SetChangeTest : public PlayerFixture {
     recordPasses();
   }
   /// Entry 0 on disc A mixing at 80 s; then `more` entries, each of one track of disc B.
-  void build(const std::vector<std::pair<const TestDisc*, int32_t>>& more) {
+  void build(const std::vector<std::pair<const FakeDisc*, int32_t>>& more) {
     entries.push_back(addEntry(discA, 1, 0, 4 * kMinute, kMix0, flat(discA, 1)));
     for (const auto& [disc, track] : more) {
       entries.push_back(addEntry(*disc, track, 0, 100 * kSecond, 90 * kSecond, flat(*disc, track)));

@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "../set/set_fixture.h"
 #include "engine/audio_engine.h"
 #include "engine/gain_ramp.h"
 #include "engine/volume_taper.h"
-#include "runtime/sim_clock.h"
 #include "playback/transition_preview.h"
+#include "runtime/sim_clock.h"
 #include "set/wave_strip.h"
-#include "../set/set_fixture.h"
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "test_discs.h"
 
 namespace korbix::test {
@@ -53,8 +53,11 @@ class TransitionPreviewTest : public SetFixture {
         [this](const std::string& diskId, QString& whyNot) -> std::unique_ptr<DiscSource> {
           ++opened;
           if (diskId == kDiscA)
-            return std::make_unique<SynthDisc>(kTrackSectors, [](int64_t) { return kFirstSample; });
-          if (diskId == kDiscB) return std::make_unique<SynthDisc>(kTrackSectors, nextDiscSample);
+            return std::make_unique<FakeDisc>(TocBuilder::sectors({kTrackSectors}),
+                                              monoSamples([](int64_t) { return kFirstSample; }));
+          if (diskId == kDiscB)
+            return std::make_unique<FakeDisc>(TocBuilder::sectors({kTrackSectors}),
+                                              monoSamples(nextDiscSample));
           whyNot = QStringLiteral("no such disc here");
           return nullptr;
         },
@@ -129,7 +132,7 @@ class TransitionPreviewTest : public SetFixture {
   AudioEngine master{DiscReader::Mode::synchronous};
   AudioEngine plainMaster{DiscReader::Mode::synchronous};
   AudioEngine previewEngine{DiscReader::Mode::synchronous};
-  ConstantDisc handDisc{12000, -9000, 120};
+  FakeDisc handDisc{TocBuilder::seconds({120}), constantSamples(12000, -9000)};
   SimClock clock;
   SimTicker follow{clock};
   std::unique_ptr<TransitionPreview> transition;

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <map>
 
-#include "discs/disc_identity.h"
 #include "set/loudness_marks.h"
 #include "set_fixture.h"
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix::test {
@@ -25,8 +24,9 @@ class LoudnessMarksTest : public SetFixture {
           const double amplitude = it->second.second;
           const int32_t length = it->second.first;
           return DiscOrigin{[=] {
-                              return std::unique_ptr<DiscSource>(std::make_unique<SynthDisc>(
-                                  length, [=](int64_t f) { return sineAt(f, 1000, amplitude); }));
+                              return std::unique_ptr<DiscSource>(std::make_unique<FakeDisc>(
+                                  TocBuilder::sectors({length}),
+                                  monoSamples([=](int64_t f) { return sineAt(f, 1000, amplitude); })));
                             },
                             -1};
         });
@@ -42,8 +42,7 @@ class LoudnessMarksTest : public SetFixture {
   /// A disc of `seconds` (its identity) holding a tone of loudness `lufs`; returns its identity.
   std::string disc(int seconds, double lufs) {
     const int32_t length = seconds * kFramesPerSecond;
-    const std::string id =
-        discIdentityText(discIdentityNumber(SynthDisc(length, [](int64_t) { return int16_t(0); }).toc()));
+    const std::string id = FakeDisc(TocBuilder::sectors({length})).diskId();
     discs[id] = {length, std::pow(10.0, lufs / 20.0)};
     return id;
   }
