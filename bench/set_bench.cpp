@@ -20,7 +20,7 @@
 #include "shell/main_form.h"
 #include "support/cd_time_helpers.h"
 #include "support/fake_aux_mixer.h"
-#include "support/form_fixture.h"
+#include "support/platform_fixture.h"
 #include "support/scripted_cd_device.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_platform.h"
