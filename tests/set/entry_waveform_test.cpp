@@ -28,13 +28,13 @@ class EntryWaveformTest : public SetFixture {
       // Each reader the analysis opens reads the disc the test keeps.
       return DiscOrigin{[this] { return std::unique_ptr<DiscSource>(std::make_unique<FakeDisc>(disc)); }, 0};
     });
-    SetMixContext context = setMixContext(*form);
+    SetMixContext context = mixContext();
     context.waveforms = waveforms.get();
     context.playback = &recorder;
-    form->mix = std::make_unique<tSetMix>(std::move(context));
+    set = std::make_unique<tSetMix>(std::move(context));
   }
   void TearDown() override {
-    form->mix.reset();
+    set.reset();
     SetFixture::TearDown();
   }
 

@@ -30,12 +30,12 @@ class LoudnessMarksTest : public SetFixture {
                             },
                             -1};
         });
-    SetMixContext context = setMixContext(*form);
+    SetMixContext context = mixContext();
     context.waveforms = waveforms.get();
-    form->mix = std::make_unique<tSetMix>(std::move(context));
+    set = std::make_unique<tSetMix>(std::move(context));
   }
   void TearDown() override {
-    form->mix.reset();
+    set.reset();
     SetFixture::TearDown();
   }
 
@@ -59,7 +59,7 @@ class LoudnessMarksTest : public SetFixture {
     waveforms->waitIdle();
     QCoreApplication::processEvents();
   }
-  QListWidgetItem& line(int i) { return *form->lbSet->item(i); }
+  QListWidgetItem& line(int i) { return *ui.lbSet->item(i); }
   bool marked(int i) { return !line(i).icon().isNull(); }
 
   std::map<std::string, std::pair<int32_t, double>> discs;

@@ -1,19 +1,19 @@
-// The waveform analysis keeps off a drive while the set plays or its deck plays.
+// The window's watch keeps the waveform analysis off a drive while the set plays or its deck plays.
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
-#include "player_fixture.h"
 #include "shell/main_form.h"
 #include "shell/waveform_sources.h"
 #include "support/test_discs.h"
 #include "waveform/waveform_library.h"
+#include "window_player_fixture.h"
 
 namespace korbix::test {
 namespace {
 
 /// Two scripted discs, one read through each deck's drive.
-class WaveformWatchTest : public PlayerFixture {
+class WaveformWatchTest : public WindowPlayerFixture {
  protected:
   void SetUp() override {
     for (int d = 0; d < 2; ++d) {
@@ -67,7 +67,7 @@ TEST_F(WaveformWatchTest, NeitherDriveIsReadWhileTheSetPlays) {
     library->waitIdle();
     for (int d = 0; d < 2; ++d) readsWhilePlaying[d] += discs[d]->reads();
   });
-  clock.at(95000, [this] { form->sb5->click(); });
+  clock.at(95000, [this] { ui.sb5->click(); });
   doubleClickLine(0);
   EXPECT_EQ(readsWhilePlaying[0], 0);
   EXPECT_EQ(readsWhilePlaying[1], 0);
