@@ -114,19 +114,19 @@ void buildDeckStrips(WindowControls& ui, QWidget* host) {
   ui.Label12 = activeLabel(host, 394 - kDeckTitleWidth, 42, kDeckTitleWidth, 13, QStringLiteral("DiskName"),
                            "Label12");
   setTag(ui.Label12, 0);
-  ui.Panel1 = positionStrip(host, 58, "Panel1");
-  ui.Edit1 = positionBox(ui.Panel1, "Edit1");
-  ui.Bevel1 = place(new Bevel(ui.Panel1), 53, 11, 341, 5, "Bevel1");
-  ui.Label7 = thumb(ui.Panel1, 0, "Label7");
+  Panel* strip1 = positionStrip(host, 58, "Panel1");
+  ui.Edit1 = positionBox(strip1, "Edit1");
+  ui.Bevel1 = place(new Bevel(strip1), 53, 11, 341, 5, "Bevel1");
+  ui.Label7 = thumb(strip1, 0, "Label7");
 
   ui.Label6 = label(host, 2, 86, kDeckNameWidth, 13, QStringLiteral("TrackName"), "Label6");
   ui.Label13 = activeLabel(host, 395 - kDeckTitleWidth, 85, kDeckTitleWidth, 13, QStringLiteral("DiskName"),
                            "Label13");
   setTag(ui.Label13, 1);
-  ui.Panel3 = positionStrip(host, 101, "Panel3");
-  ui.Edit2 = positionBox(ui.Panel3, "Edit2");
-  ui.Bevel2 = place(new Bevel(ui.Panel3), 53, 11, 341, 5, "Bevel2");
-  ui.Label8 = thumb(ui.Panel3, 1, "Label8");
+  Panel* strip2 = positionStrip(host, 101, "Panel3");
+  ui.Edit2 = positionBox(strip2, "Edit2");
+  ui.Bevel2 = place(new Bevel(strip2), 53, 11, 341, 5, "Bevel2");
+  ui.Label8 = thumb(strip2, 1, "Label8");
 }
 
 void buildDeckPage(WindowControls& ui) {

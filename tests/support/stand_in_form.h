@@ -26,13 +26,11 @@ struct WindowControls {
   // ---- the decks: names, position strips, track lists and buttons (CD1, then CD2)
   QLabel* Label3 = nullptr;
   Label* Label12 = nullptr;
-  Panel* Panel1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   Bevel* Bevel1 = nullptr;
   Label* Label7 = nullptr;
   QLabel* Label6 = nullptr;
   Label* Label13 = nullptr;
-  Panel* Panel3 = nullptr;
   QLineEdit* Edit2 = nullptr;
   Bevel* Bevel2 = nullptr;
   Label* Label8 = nullptr;
