@@ -12,7 +12,6 @@
 
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
-#include "discs/disc_identity.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
@@ -20,10 +19,11 @@
 #include "shell/main_form.h"
 #include "support/cd_time_helpers.h"
 #include "support/fake_aux_mixer.h"
-#include "support/form_fixture.h"
+#include "support/platform_fixture.h"
 #include "support/scripted_cd_device.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_platform.h"
+#include "support/test_discs.h"
 #include "waveform/waveform_cache.h"
 #include "waveform/waveform_library.h"
 
@@ -80,10 +80,7 @@ class BenchWindow {
   /// drawn) are in the cache already; returns its identity.
   std::string fillWaveforms() {
     const std::string cacheFolder = dir_.filePath(QStringLiteral("cache")).toStdString();
-    DiscToc toc;
-    for (int t = 0; t < kTracks; ++t)
-      toc.tracks.push_back(TocTrack{t + 1, t * 180 * test::kSecond, 180 * test::kSecond, true});
-    toc.leadOutLba = kTracks * 180 * test::kSecond;
+    const DiscToc toc = test::TocBuilder::seconds(std::vector<int>(kTracks, 180));
     const WaveformCache cache(cacheFolder);
     for (const TocTrack& t : toc.tracks) {
       TrackWaveform w;
@@ -94,26 +91,15 @@ class BenchWindow {
       w.loudness = -14.0 - t.number % 5;
       cache.store(toc, t, w);
     }
-    toc_ = toc;
-    waveforms_ = std::make_unique<WaveformLibrary>(cacheFolder, [this](const std::string&) {
-      return DiscOrigin{[this] { return std::unique_ptr<DiscSource>(std::make_unique<TocOnly>(toc_)); }, -1};
+    // Every track comes from the cache: the disc is never read, only its table of contents asked.
+    const test::FakeDisc disc(toc);
+    waveforms_ = std::make_unique<WaveformLibrary>(cacheFolder, [disc](const std::string&) {
+      return DiscOrigin{
+          [disc] { return std::unique_ptr<DiscSource>(std::make_unique<test::FakeDisc>(disc)); }, -1};
     });
-    return discIdentityText(discIdentityNumber(toc));
+    return disc.diskId();
   }
-  /// A disc that only has its table of contents: every track comes from the cache.
-  class TocOnly final : public DiscSource {
-   public:
-    explicit TocOnly(DiscToc toc) : toc_(std::move(toc)) {}
-    const DiscToc& toc() const override { return toc_; }
-    int readSectors(int32_t, int count, int16_t*) override { return count; }
-    std::string describe() const override { return "cached"; }
-
-   private:
-    DiscToc toc_;
-  };
-
   QTemporaryDir dir_;
-  DiscToc toc_;
   std::unique_ptr<WaveformLibrary> waveforms_;
   test::SimClock clock_;
   test::SimPump pump_{clock_};

@@ -34,8 +34,9 @@ namespace korbix::bench {
 namespace {
 
 using test::ClockedCdDrive;
+using test::FakeDisc;
 using test::kSecond;
-using test::TestDisc;
+using test::TocBuilder;
 
 double processCpuSeconds() {
   timespec t{};
@@ -72,12 +73,12 @@ class TwoDriveFinder final : public DriveFinder {
   std::vector<std::unique_ptr<CdDevice>> drives_;
 };
 
-void addEntry(TmainForm& form, const TestDisc& disc, int32_t track, int32_t start, int32_t end, int32_t mix) {
+void addEntry(TmainForm& form, const FakeDisc& disc, int32_t track, int32_t start, int32_t end, int32_t mix) {
   auto e = std::make_unique<tSongShape>(*form.mix);
   e->diskId.assign(disc.diskId());
   e->trackNo = track;
   e->trackName = QStringLiteral("track %1").arg(track);
-  e->setLengthFrames(disc.trackFrames.at(static_cast<size_t>(track - 1)));
+  e->setLengthFrames(disc.trackFrames(track));
   e->startFrame = start;
   e->endFrame = end;
   e->mixFrame = mix;
@@ -102,8 +103,9 @@ void BM_SetPlayerCpuShareOnTheRealPump(benchmark::State& state) {
       ConsoleDialogs dialogs;
       CDDrive drives(dialogs);
       MemoryMixer mixer;
-      const TestDisc discA{"11111", {4 * 60 * kSecond, 4 * 60 * kSecond}};
-      const TestDisc discB{"22222", {4 * 60 * kSecond, 4 * 60 * kSecond}};
+      const FakeDisc discA{TocBuilder::sectors({4 * 60 * kSecond, 4 * 60 * kSecond})};
+      // A second longer than disc A, so that its table of contents, and so its identity, is its own.
+      const FakeDisc discB{TocBuilder::sectors({4 * 60 * kSecond, 4 * 60 * kSecond + kSecond})};
       auto cd1 = std::make_unique<ClockedCdDrive>(clock, "cd1");
       auto cd2 = std::make_unique<ClockedCdDrive>(clock, "cd2");
       cd1->insertDisc(discA);

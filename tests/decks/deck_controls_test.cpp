@@ -36,13 +36,13 @@ class DeckControlsTest : public DeckFixture {
 
 TEST_F(DeckControlsTest, PlayStartsTheSelectedTrackAndDoesNothingWithoutASelection) {
   start();
-  QTest::mouseClick(form->sb1, Qt::LeftButton);
+  QTest::mouseClick(ui.sb1, Qt::LeftButton);
   EXPECT_THAT(cd1->commands(), IsEmpty());
 
-  form->lbCD1->setCurrentRow(2);
-  QTest::mouseClick(form->sb1, Qt::LeftButton);
-  form->ListBox2->setCurrentRow(1);
-  emit form->ListBox2->doubleClicked();
+  ui.lbCD1->setCurrentRow(2);
+  QTest::mouseClick(ui.sb1, Qt::LeftButton);
+  ui.ListBox2->setCurrentRow(1);
+  emit ui.ListBox2->doubleClicked();
   EXPECT_THAT(cd1->commands(), ElementsAre("play 0x00000003 0x00000000"));
   EXPECT_THAT(cd2->commands(), ElementsAre("play 0x00000002 0x00000000"));
 }
@@ -50,12 +50,12 @@ TEST_F(DeckControlsTest, PlayStartsTheSelectedTrackAndDoesNothingWithoutASelecti
 TEST_F(DeckControlsTest, PauseAndStopGoToTheirDecksDrive) {
   start();
   cd2->setMode(kModePlay);
-  QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);  // "II" of CD2
-  QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);  // "ST" of CD2
+  QTest::mouseClick(ui.SpeedButton2, Qt::LeftButton);  // "II" of CD2
+  QTest::mouseClick(ui.SpeedButton3, Qt::LeftButton);  // "ST" of CD2
   EXPECT_THAT(cd2->commands(), ElementsAre("pause", "stop"));
   // A stopped (or paused) drive resumes on "II"; "ST" sends nothing to a drive that does not play.
-  QTest::mouseClick(form->sb2, Qt::LeftButton);
-  QTest::mouseClick(form->sb3, Qt::LeftButton);
+  QTest::mouseClick(ui.sb2, Qt::LeftButton);
+  QTest::mouseClick(ui.sb3, Qt::LeftButton);
   EXPECT_THAT(cd1->commands(), ElementsAre("play 0x00000000 0x00000000"));
 }
 
@@ -81,13 +81,13 @@ TEST_F(DeckControlsTest, OnlyExactlyShiftWithTheLeftButtonClosesTheDoor) {
   };
   for (const Case& c : cases) {
     cd2->clearLog();
-    controls().sb4MouseDown(form->SpeedButton4, press(c.button, c.shift));
+    controls().sb4MouseDown(ui.SpeedButton4, press(c.button, c.shift));
     EXPECT_THAT(cd2->commands(), ElementsAre(c.command)) << c.name;
   }
 
   // The real press reaches the rule with its shift state.
-  QTest::mousePress(form->sb4, Qt::LeftButton, Qt::ShiftModifier);
-  QTest::mousePress(form->sb4, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::mousePress(ui.sb4, Qt::LeftButton, Qt::ShiftModifier);
+  QTest::mousePress(ui.sb4, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_THAT(cd1->commands(), ElementsAre("door close", "door open"));
 }
 
@@ -102,7 +102,7 @@ class ThumbDragTest : public DeckControlsTest {
     ASSERT_EQ(thumb()->x(), 50);
     ASSERT_EQ(deck(0).trackLenFrames, 18000);
   }
-  Label* thumb() { return form->Label7; }
+  Label* thumb() { return ui.Label7; }
   // A move that puts the thumb's left edge at `newLeft` when it was grabbed at x 4.
   MouseArgs moveTo(int newLeft) { return left(newLeft - thumb()->x() + 4); }
 };
@@ -111,12 +111,12 @@ TEST_F(ThumbDragTest, DraggingShowsTheTimeUnderTheThumbAndTheReleasePlaysFromThe
   QTest::mousePress(thumb(), Qt::LeftButton, {}, QPoint(4, 6));
   QTest::mouseMove(thumb(), QPoint(4 + 173, 6));  // left edge 50 + 173 = 223
   EXPECT_EQ(thumb()->x(), 223);
-  EXPECT_EQ(form->Edit1->text(), "02:02'34");  // 174 * 18000 div 341 = 9184 frames
+  EXPECT_EQ(ui.Edit1->text(), "02:02'34");  // 174 * 18000 div 341 = 9184 frames
 
   // The refresh leaves a dragged thumb and its time alone.
   tick(2);
   EXPECT_EQ(thumb()->x(), 223);
-  EXPECT_EQ(form->Edit1->text(), "02:02'34");
+  EXPECT_EQ(ui.Edit1->text(), "02:02'34");
 
   QTest::mouseRelease(thumb(), Qt::LeftButton, {}, QPoint(4, 6));
   // From track 5 at 2:02'34 (bytes 5, 2, 2, 34) to track 5 at 4:00'00.
@@ -141,7 +141,7 @@ TEST_F(ThumbDragTest, TheThumbStaysInsideTheBarsLimits) {
   for (const Step& s : steps) {
     controls().Label7MouseMove(thumb(), moveTo(s.newLeft));
     EXPECT_EQ(thumb()->x(), s.thumbLeft) << s.newLeft;
-    EXPECT_EQ(form->Edit1->text(), s.text) << s.newLeft;
+    EXPECT_EQ(ui.Edit1->text(), s.text) << s.newLeft;
   }
   controls().Label7MouseMove(thumb(), moveTo(390));
   controls().Label7MouseMove(thumb(), moveTo(500));
@@ -180,7 +180,7 @@ TEST_F(ThumbDragTest, ARightPressStopsAPlayingDriveAndStartsNoDrag) {
 
 TEST_F(ThumbDragTest, ATimeThatCannotBeReadIsReportedAndNothingPlays) {
   controls().Label7MouseDown(thumb(), left(4));
-  form->Edit1->setText("0x:00'00");
+  ui.Edit1->setText("0x:00'00");
   controls().Label7MouseUp(thumb(), left(4));
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown().back().text, "'0x' is not a valid integer value");
@@ -192,22 +192,22 @@ TEST_F(ThumbDragTest, ATimeThatCannotBeReadIsReportedAndNothingPlays) {
 TEST_F(DeckControlsTest, TheDiskTitleShowsTheIdentityOrNotReadyAndSwitchesTheTimer) {
   cd2->setMode(kModeNotReady);
   start();
-  ASSERT_TRUE(form->Timer1.enabled());
+  ASSERT_TRUE(timer1.enabled());
 
-  QTest::mouseClick(form->Label13, Qt::LeftButton);
-  EXPECT_EQ(form->Label13->text(), "NOT READY");
-  EXPECT_FALSE(form->Timer1.enabled());
+  QTest::mouseClick(ui.Label13, Qt::LeftButton);
+  EXPECT_EQ(ui.Label13->text(), "NOT READY");
+  EXPECT_FALSE(timer1.enabled());
   tick(3);  // no refresh writes the disc name back while the timer is off
-  EXPECT_EQ(form->Label13->text(), "NOT READY");
+  EXPECT_EQ(ui.Label13->text(), "NOT READY");
 
   cd2->setMode(kModeStop);
-  QTest::mouseClick(form->Label13, Qt::LeftButton);
-  EXPECT_EQ(form->Label13->text(), "0002-0002");
-  EXPECT_TRUE(form->Timer1.enabled());
+  QTest::mouseClick(ui.Label13, Qt::LeftButton);
+  EXPECT_EQ(ui.Label13->text(), "0002-0002");
+  EXPECT_TRUE(timer1.enabled());
 
-  QTest::mouseClick(form->Label12, Qt::LeftButton);
-  EXPECT_EQ(form->Label12->text(), "0001-0001");
-  EXPECT_FALSE(form->Timer1.enabled());
+  QTest::mouseClick(ui.Label12, Qt::LeftButton);
+  EXPECT_EQ(ui.Label12->text(), "0001-0001");
+  EXPECT_FALSE(timer1.enabled());
 }
 
 // ---- the timing probe
@@ -225,19 +225,19 @@ class ProbeTest : public DeckControlsTest {
       return tmsf(1, 0, 0, static_cast<uint32_t>(f));
     });
     pump.setOnPass([this] {
-      panel0.push_back(form->StatusBar->panelText(0));
-      panel1.push_back(form->StatusBar->panelText(1));
-      if (next_ >= frames_.size() && form->loops.probing()) secondPress();
+      panel0.push_back(ui.StatusBar->panelText(0));
+      panel1.push_back(ui.StatusBar->panelText(1));
+      if (next_ >= frames_.size() && loops.probing()) secondPress();
     });
   }
-  void secondPress() { controls().pipsMouseDown(form->pips, press(MouseButton::Left, ShiftState::Left)); }
+  void secondPress() { controls().pipsMouseDown(ui.pips, press(MouseButton::Left, ShiftState::Left)); }
 
   void expectProbeEnded() {
-    EXPECT_FALSE(form->loops.probing());
-    EXPECT_TRUE(form->Timer1.enabled());
-    EXPECT_EQ(form->StatusBar->panelText(0), "");
-    EXPECT_EQ(form->StatusBar->panelText(1), "");
-    EXPECT_FALSE(form->loops.loopRunning());
+    EXPECT_FALSE(loops.probing());
+    EXPECT_TRUE(timer1.enabled());
+    EXPECT_EQ(ui.StatusBar->panelText(0), "");
+    EXPECT_EQ(ui.StatusBar->panelText(1), "");
+    EXPECT_FALSE(loops.loopRunning());
   }
 
   std::vector<int> frames_;
@@ -248,33 +248,33 @@ class ProbeTest : public DeckControlsTest {
 
 TEST_F(ProbeTest, ShowsHowFarThePositionMovedBetweenPollsNewestFirst) {
   start();
-  form->StatusBar->setPanelText(1, "");
+  ui.StatusBar->setPanelText(1, "");
   script(cd1, {70, 5, 20, -1, 30});
-  QTest::mousePress(form->pips, Qt::LeftButton);
+  QTest::mousePress(ui.pips, Qt::LeftButton);
 
   EXPECT_THAT(panel0, Each(QString("CD0")));
   // 70; 5 after 70 wrapped into the next second: 5 + 75 - 70 = 10; then 15; a failed read counts
   // as 255, and the good read after it as 30 + 75 - 255.
   EXPECT_THAT(panel1, ElementsAre("70", "1070", "151070", "235151070", "-150235151070"));
   expectProbeEnded();
-  EXPECT_EQ(count(cd2, "position"), 0);
+  EXPECT_EQ(cd2->calls("position"), 0);
 }
 
 TEST_F(ProbeTest, APlainRightPressProbesCD2) {
   start();
   script(cd2, {1, 2});
   cd1->clearLog();
-  controls().pipsMouseDown(form->pips, press(MouseButton::Right, ShiftState::Right));
+  controls().pipsMouseDown(ui.pips, press(MouseButton::Right, ShiftState::Right));
   EXPECT_THAT(panel0, Each(QString("CD1")));
-  EXPECT_EQ(count(cd2, "position"), 2);
-  EXPECT_EQ(count(cd1, "position"), 0);
+  EXPECT_EQ(cd2->calls("position"), 2);
+  EXPECT_EQ(cd1->calls("position"), 0);
   expectProbeEnded();
 
   // With a key held the right button probes CD1.
   next_ = 0;
   panel0.clear();
   script(cd1, {1});
-  controls().pipsMouseDown(form->pips, press(MouseButton::Right, ShiftState::Right | ShiftState::Ctrl));
+  controls().pipsMouseDown(ui.pips, press(MouseButton::Right, ShiftState::Right | ShiftState::Ctrl));
   EXPECT_THAT(panel0, Each(QString("CD0")));
 }
 
@@ -283,7 +283,7 @@ TEST_F(ProbeTest, PanelOneNeverHoldsMoreThanEightyCharacters) {
   std::vector<int> frames;
   for (int i = 0; i < 60; ++i) frames.push_back((i * 37) % 75);
   script(cd1, frames);
-  controls().pipsMouseDown(form->pips, left(0));
+  controls().pipsMouseDown(ui.pips, left(0));
   ASSERT_EQ(panel1.size(), 60u);
   for (const QString& text : panel1) EXPECT_LE(text.size(), 80);
   EXPECT_EQ(panel1.back().size(), 80);
@@ -296,43 +296,43 @@ TEST_F(ProbeTest, AStopRequestEndsTheProbeAndTheNextPressStartsANewOne) {
   int passes = 0;
   cd1->setPosition(tmsf(1, 0, 0, 3));
   pump.setOnPass([&] {
-    if (++passes == 2500) form->loops.requestStop();
+    if (++passes == 2500) loops.requestStop();
   });
-  controls().pipsMouseDown(form->pips, left(0));
+  controls().pipsMouseDown(ui.pips, left(0));
   EXPECT_EQ(passes, 2500);
   expectProbeEnded();
   EXPECT_EQ(timer1.ticks(), 0);  // no deck was refreshed during the probe's 2.5 s
 
   // The stop request is still up; a new probe lowers it, runs, and ends on a second press.
-  ASSERT_TRUE(form->loops.stopRequested());
+  ASSERT_TRUE(loops.stopRequested());
   passes = 0;
   pump.setOnPass([&] {
     if (++passes == 4) secondPress();
   });
-  controls().pipsMouseDown(form->pips, left(0));
+  controls().pipsMouseDown(ui.pips, left(0));
   EXPECT_EQ(passes, 4);
-  EXPECT_FALSE(form->loops.stopRequested());
+  EXPECT_FALSE(loops.stopRequested());
   expectProbeEnded();
 }
 
 TEST_F(ProbeTest, InsideAnotherLongLoopAPendingStopRequestStillEndsIt) {
   start();
-  const CountedScope outer = form->loops.enterLoop();  // a set player whose stop button was just pressed
-  form->loops.requestStop();
+  const CountedScope outer = loops.enterLoop();  // a set player whose stop button was just pressed
+  loops.requestStop();
   int passes = 0;
   pump.setOnPass([&] { ++passes; });
-  controls().pipsMouseDown(form->pips, left(0));
+  controls().pipsMouseDown(ui.pips, left(0));
   EXPECT_EQ(passes, 0);
-  EXPECT_TRUE(form->loops.stopRequested());  // left for the outer loop to see
-  EXPECT_FALSE(form->loops.probing());
+  EXPECT_TRUE(loops.stopRequested());  // left for the outer loop to see
+  EXPECT_FALSE(loops.probing());
 }
 
 TEST_F(ProbeTest, TheTimerRunsAfterTheProbeEvenIfTheDiskTitleHadStoppedIt) {
   start();
-  QTest::mouseClick(form->Label12, Qt::LeftButton);
-  ASSERT_FALSE(form->Timer1.enabled());
+  QTest::mouseClick(ui.Label12, Qt::LeftButton);
+  ASSERT_FALSE(timer1.enabled());
   script(cd1, {1, 2, 3});
-  controls().pipsMouseDown(form->pips, left(0));
+  controls().pipsMouseDown(ui.pips, left(0));
   expectProbeEnded();
 }
 

@@ -17,7 +17,7 @@ class DeckRefreshTest : public DeckFixture {};
 
 // What a deck shows without a disc.
 void expectNoDisk(const tDeck& d) {
-  EXPECT_THAT(lineTexts(d.lbTracks), ElementsAre("No disk"));
+  EXPECT_THAT(lineTexts(*d.lbTracks), ElementsAre("No disk"));
   EXPECT_EQ(d.lbTracks->lineValue(0), 0u);
   EXPECT_EQ(d.lDiskName->text(), "");
   EXPECT_EQ(d.lTrackName->text(), "");
@@ -40,8 +40,8 @@ TEST_F(DeckRefreshTest, AnEmptyDriveAndADeckWithoutDriveShowNoDiskOnEveryTick) {
     expectNoDisk(deck(i));
     deck(i).thumb->move(200, deck(i).thumb->y());
   }
-  EXPECT_EQ(form->idleTicks[0], 100);
-  EXPECT_EQ(form->idleTicks[1], 100);
+  EXPECT_EQ(idleTicks[0], 100);
+  EXPECT_EQ(idleTicks[1], 100);
 
   tick();
   for (int i = 0; i < 2; ++i) {
@@ -49,9 +49,9 @@ TEST_F(DeckRefreshTest, AnEmptyDriveAndADeckWithoutDriveShowNoDiskOnEveryTick) {
     expectNoDisk(deck(i));  // the thumb is back at the bar's start
   }
   // Set to 100 by the refresh, then counted by the tick.
-  EXPECT_EQ(form->idleTicks[0], 101);
-  EXPECT_EQ(form->idleTicks[1], 101);
-  EXPECT_EQ(count(cd1, "mediaIdentity"), 0);
+  EXPECT_EQ(idleTicks[0], 101);
+  EXPECT_EQ(idleTicks[1], 101);
+  EXPECT_EQ(cd1->calls("mediaIdentity"), 0);
 }
 
 TEST_F(DeckRefreshTest, AnUnknownDiscWithTitlesShowsItsOwnNames) {
@@ -96,10 +96,10 @@ TEST_F(DeckRefreshTest, AnUnknownDiscShowsItsIdentityAndTheDrivesTrackList) {
 
   // The identity and the track list are read once per disc; the length once per track change.
   tick(3);
-  EXPECT_EQ(count(cd1, "mediaIdentity"), 1);
-  EXPECT_EQ(count(cd1, "numberOfTracks"), 1);
-  EXPECT_EQ(count(cd1, "trackLength 2"), 2);  // once for the list, once for the current track
-  EXPECT_EQ(count(cd1, "mediaPresent"), 4);
+  EXPECT_EQ(cd1->calls("mediaIdentity"), 1);
+  EXPECT_EQ(cd1->calls("numberOfTracks"), 1);
+  EXPECT_EQ(cd1->calls("trackLength 2"), 2);  // once for the list, once for the current track
+  EXPECT_EQ(cd1->calls("mediaPresent"), 4);
 }
 
 TEST_F(DeckRefreshTest, TheThumbAndThePositionBoxShowThePlaceInTheTrack) {
@@ -162,50 +162,50 @@ TEST_F(DeckRefreshTest, AfterEjectTheDeckShowsWhatADeckWithoutDiscShowsAtStart) 
   cd1->followCommands();
   cd2->setMediaPresent(false);
   start();
-  form->show();
-  form->pcGlobal->setCurrentWidget(form->CDPlayer);
+  standIn.show();
+  ui.pcGlobal->setCurrentWidget(ui.CDPlayer);
   QCoreApplication::processEvents();
-  const QRect line2 = form->lbCD1->visualItemRect(form->lbCD1->item(1));
-  QTest::mouseClick(form->lbCD1->viewport(), Qt::LeftButton, {}, line2.center());
-  ASSERT_EQ(form->Label2->text(), "02 - 04:27");
+  const QRect line2 = ui.lbCD1->visualItemRect(ui.lbCD1->item(1));
+  QTest::mouseClick(ui.lbCD1->viewport(), Qt::LeftButton, {}, line2.center());
+  ASSERT_EQ(ui.Label2->text(), "02 - 04:27");
 
-  QTest::mousePress(form->sb4, Qt::LeftButton);  // "EJ"
-  QTest::mouseRelease(form->sb4, Qt::LeftButton);
+  QTest::mousePress(ui.sb4, Qt::LeftButton);  // "EJ"
+  QTest::mouseRelease(ui.sb4, Qt::LeftButton);
   tick();
   expectNoDisk(deck(0));
   // Every text as CD2's, which has had no disc since the start.
   for (const auto& [cd1Text, cd2Text] :
-       {std::pair{form->Label2, form->Label5}, {form->Label1, form->Label4}, {form->Label3, form->Label6}}) {
+       {std::pair{ui.Label2, ui.Label5}, {ui.Label1, ui.Label4}, {ui.Label3, ui.Label6}}) {
     EXPECT_EQ(cd1Text->text(), cd2Text->text()) << cd1Text->objectName().toStdString();
   }
-  EXPECT_EQ(form->Label2->text(), "");
-  EXPECT_EQ(form->Edit1->text(), form->Edit2->text());
-  EXPECT_EQ(form->Label12->text(), form->Label13->text());
+  EXPECT_EQ(ui.Label2->text(), "");
+  EXPECT_EQ(ui.Edit1->text(), ui.Edit2->text());
+  EXPECT_EQ(ui.Label12->text(), ui.Label13->text());
 }
 
 TEST_F(DeckRefreshTest, TheListFollowsThePlayingTrackOnceTheUserHasLeftItForSixTicks) {
   cd1->setMode(kModePlay);
   start();
-  form->show();  // the list lays its lines out, so that a click finds one
-  ListBox* list = form->lbCD1;
+  standIn.show();  // the list lays its lines out, so that a click finds one
+  ListBox* list = ui.lbCD1;
   // The idle counters start at 0: the list takes up the playing track at the seventh tick.
   tick(6);
   EXPECT_EQ(selectedLine(list), -1);
   tick();
   EXPECT_EQ(selectedLine(list), 0);
-  EXPECT_EQ(form->Label2->text(), "01 - 03:20");
+  EXPECT_EQ(ui.Label2->text(), "01 - 03:20");
 
   // The user clicks the third line: its number and length show at once.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
   EXPECT_EQ(selectedLine(list), 2);
-  EXPECT_EQ(form->Label2->text(), "03 - 02:05");
-  EXPECT_EQ(form->idleTicks[0], 0);
+  EXPECT_EQ(ui.Label2->text(), "03 - 02:05");
+  EXPECT_EQ(idleTicks[0], 0);
 
   tick(6);
   EXPECT_EQ(selectedLine(list), 2);
   tick();
   EXPECT_EQ(selectedLine(list), 0);
-  EXPECT_EQ(form->Label2->text(), "01 - 03:20");
+  EXPECT_EQ(ui.Label2->text(), "01 - 03:20");
 
   // Playing on into track 2: the length is read again and the selection moves along.
   cd1->setCurrentTrack(2);
@@ -214,70 +214,70 @@ TEST_F(DeckRefreshTest, TheListFollowsThePlayingTrackOnceTheUserHasLeftItForSixT
   EXPECT_EQ(deck(0).curTrack, 2);
   EXPECT_EQ(deck(0).trackLenMSF, msf(4, 27, 0));
   EXPECT_EQ(selectedLine(list), 1);
-  EXPECT_EQ(form->Label2->text(), "02 - 04:27");
-  EXPECT_EQ(form->Label3->text(), "Track 2");
+  EXPECT_EQ(ui.Label2->text(), "02 - 04:27");
+  EXPECT_EQ(ui.Label3->text(), "Track 2");
 }
 
 TEST_F(DeckRefreshTest, PickingALineWithTheArrowKeysCountsAsAClick) {
   start();
-  form->show();
-  ListBox* list = form->lbCD1;
+  standIn.show();
+  ListBox* list = ui.lbCD1;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
   tick(3);
   QTest::keyClick(list, Qt::Key_Down);
   EXPECT_EQ(selectedLine(list), 1);
-  EXPECT_EQ(form->Label2->text(), "02 - 04:27");
-  EXPECT_EQ(form->idleTicks[0], 0);
+  EXPECT_EQ(ui.Label2->text(), "02 - 04:27");
+  EXPECT_EQ(idleTicks[0], 0);
 }
 
 TEST_F(DeckRefreshTest, ClickingTheNoDiskLineShowsTrackOneOfNoLength) {
   cd2->setMediaPresent(false);
   start();
-  form->ListBox2->setCurrentRow(0);
-  emit form->ListBox2->clickedLine();
-  EXPECT_EQ(form->Label5->text(), "01 - 00:00");
-  EXPECT_EQ(form->idleTicks[1], 0);
-  EXPECT_EQ(form->idleTicks[0], 100);
+  ui.ListBox2->setCurrentRow(0);
+  emit ui.ListBox2->clickedLine();
+  EXPECT_EQ(ui.Label5->text(), "01 - 00:00");
+  EXPECT_EQ(idleTicks[1], 0);
+  EXPECT_EQ(idleTicks[0], 100);
 }
 
 TEST_F(DeckRefreshTest, ARefreshAskedForWhileAnotherRunsDoesNothing) {
   start();
   cd1->clearLog();
-  form->loops.setRefreshing(true);  // a refresh further up the stack
+  loops.setRefreshing(true);  // a refresh further up the stack
   refresh().refreshDeck(0);
   EXPECT_TRUE(cd1->log().empty());
-  EXPECT_TRUE(form->loops.refreshing());
+  EXPECT_TRUE(loops.refreshing());
 
-  form->loops.setRefreshing(false);
+  loops.setRefreshing(false);
   refresh().refreshDeck(0);
-  EXPECT_EQ(count(cd1, "mediaPresent"), 1);
-  EXPECT_FALSE(form->loops.refreshing());
+  EXPECT_EQ(cd1->calls("mediaPresent"), 1);
+  EXPECT_FALSE(loops.refreshing());
 }
 
 TEST_F(DeckRefreshTest, TheStatusPanelsAreClearedOnFourTicksOfEightAtTheOneSecondInterval) {
   start();
-  ASSERT_EQ(form->Timer1.tag(), 0);
+  ASSERT_EQ(timer1.tag(), 0);
   tick(3);
-  ASSERT_EQ(form->Timer1.tag(), 3);
-  form->StatusBar->setPanelText(0, "left");
-  form->StatusBar->setPanelText(1, "right");
+  ASSERT_EQ(timer1.tag(), 3);
+  ui.StatusBar->setPanelText(0, "left");
+  ui.StatusBar->setPanelText(1, "right");
   for (int tag = 4; tag <= 7; ++tag) {
     tick();
-    ASSERT_EQ(form->Timer1.tag(), tag);
-    EXPECT_EQ(form->StatusBar->panelText(0), "left") << tag;
-    EXPECT_EQ(form->StatusBar->panelText(1), "right") << tag;
+    ASSERT_EQ(timer1.tag(), tag);
+    EXPECT_EQ(ui.StatusBar->panelText(0), "left") << tag;
+    EXPECT_EQ(ui.StatusBar->panelText(1), "right") << tag;
   }
   tick();
-  EXPECT_EQ(form->Timer1.tag(), 8);
-  EXPECT_EQ(form->StatusBar->panelText(0), "");
-  EXPECT_EQ(form->StatusBar->panelText(1), "");
+  EXPECT_EQ(timer1.tag(), 8);
+  EXPECT_EQ(ui.StatusBar->panelText(0), "");
+  EXPECT_EQ(ui.StatusBar->panelText(1), "");
 
   // At another interval (the set player's) the tick only counts.
-  form->Timer1.setInterval(500);
-  form->StatusBar->setPanelText(0, "left");
+  timer1.setInterval(500);
+  ui.StatusBar->setPanelText(0, "left");
   advance(500 * 8);
-  EXPECT_EQ(form->Timer1.tag(), 16);
-  EXPECT_EQ(form->StatusBar->panelText(0), "left");
+  EXPECT_EQ(timer1.tag(), 16);
+  EXPECT_EQ(ui.StatusBar->panelText(0), "left");
 }
 
 }  // namespace

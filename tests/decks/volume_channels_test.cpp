@@ -1,10 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "deck_fixture.h"
 #include "device/volume_channels.h"
 #include "support/fake_aux_mixer.h"
-#include "support/form_fixture.h"
-#include "support/scripted_cd_device.h"
 
 namespace korbix::test {
 namespace {
@@ -39,33 +38,30 @@ TEST(InitVolumes, FindsEachChannelsDeviceByTechnologyTheLastOneWinning) {
   }
 }
 
-class VolumeChannelsTest : public FormFixture {
+class VolumeChannelsTest : public DeckFixture {
  protected:
   // Every channel starts at level 128.
   void start() {
     for (uint32_t d = 0; d < 3; ++d) mixer.device(d).word = 0x80008000;
-    addDrive(std::make_unique<ScriptedCdDevice>());
-    ASSERT_TRUE(startForm());
+    DeckFixture::start(1);
     mixer.clearWrites();
   }
-  VolumeChannels& volumes() { return *form->volumes; }
-  uint32_t word(int channel) const { return form->volumeChannels[channel].volume; }
+  uint32_t word(int channel) const { return volumeChannels[channel].volume; }
 };
 
 TEST_F(VolumeChannelsTest, StartUpCopiesTheLeftVolumeToTheRightAndShowsItOnTheSlider) {
   mixer.device(0).word = 0x20008000;  // left 0x8000, right 0x2000
   mixer.device(1).word = 0xFFFF0000;  // left silent
   mixer.device(2).word = 0x0000FF00;  // left 255, right silent
-  addDrive(std::make_unique<ScriptedCdDevice>());
-  ASSERT_TRUE(startForm());
+  DeckFixture::start(1);
 
   // One balancing write per device at start-up; binding the sliders writes nothing.
   EXPECT_THAT(mixer.writes(), ElementsAre(Write{0, 0x80008000}, Write{1, 0}, Write{2, 0xFF00FF00}));
   EXPECT_EQ(word(0), 0x80008000u);
-  EXPECT_EQ(form->TrackBar0->value(), 127);  // level 128
-  EXPECT_EQ(form->TrackBar1->value(), 255);
-  EXPECT_EQ(form->TrackBar2->value(), 0);
-  EXPECT_EQ(form->volumeChannels[1].trackBar, form->TrackBar1);
+  EXPECT_EQ(ui.TrackBar0->value(), 127);  // level 128
+  EXPECT_EQ(ui.TrackBar1->value(), 255);
+  EXPECT_EQ(ui.TrackBar2->value(), 0);
+  EXPECT_EQ(volumeChannels[1].trackBar, ui.TrackBar1);
 }
 
 TEST_F(VolumeChannelsTest, ALevelIsWrittenToBothSidesOnlyWhenItChanges) {
@@ -73,23 +69,23 @@ TEST_F(VolumeChannelsTest, ALevelIsWrittenToBothSidesOnlyWhenItChanges) {
   volumes().setChannelLevel(1, 255);
   volumes().setChannelLevel(1, 0);
   EXPECT_THAT(mixer.writes(), ElementsAre(Write{1, 0xFF00FF00}, Write{1, 0}));
-  EXPECT_EQ(form->TrackBar1->value(), 255);
+  EXPECT_EQ(ui.TrackBar1->value(), 255);
 
   // Asking for the level the channel has writes nothing, but puts the slider back where it belongs.
   mixer.clearWrites();
-  form->TrackBar1->blockSignals(true);
-  form->TrackBar1->setValue(40);
-  form->TrackBar1->blockSignals(false);
+  ui.TrackBar1->blockSignals(true);
+  ui.TrackBar1->setValue(40);
+  ui.TrackBar1->blockSignals(false);
   volumes().setChannelLevel(1, 0);
   EXPECT_THAT(mixer.writes(), IsEmpty());
-  EXPECT_EQ(form->TrackBar1->value(), 255);
+  EXPECT_EQ(ui.TrackBar1->value(), 255);
 }
 
 TEST_F(VolumeChannelsTest, MovingASliderSetsItsChannelOnce) {
   start();
-  form->TrackBar1->setValue(0);    // the top: loudest
-  form->TrackBar2->setValue(255);  // the bottom: silent
-  form->TrackBar0->setValue(55);
+  ui.TrackBar1->setValue(0);    // the top: loudest
+  ui.TrackBar2->setValue(255);  // the bottom: silent
+  ui.TrackBar0->setValue(55);
   EXPECT_THAT(mixer.writes(), ElementsAre(Write{1, 0xFF00FF00}, Write{2, 0}, Write{0, 0xC800C800}));
   EXPECT_EQ(word(0), 0xC800C800u);  // level 200
 }
@@ -99,15 +95,15 @@ TEST_F(VolumeChannelsTest, ACoarseDeviceIsReadBackAndTheNextRequestWritesAgain) 
   start();
   volumes().setChannelLevel(2, 100);
   EXPECT_EQ(word(2), 0x60006000u);  // 100 reads back as 96
-  EXPECT_EQ(form->TrackBar2->value(), 255 - 96);
+  EXPECT_EQ(ui.TrackBar2->value(), 255 - 96);
   volumes().setChannelLevel(2, 100);
   EXPECT_THAT(mixer.writes(), ElementsAre(Write{2, 0x64006400}, Write{2, 0x64006400}));
 
   // A slider that lands between the device's steps settles on the step below.
   mixer.clearWrites();
-  form->TrackBar2->setValue(255 - 120);
+  ui.TrackBar2->setValue(255 - 120);
   EXPECT_THAT(mixer.writes(), ElementsAre(Write{2, 0x78007800}));
-  EXPECT_EQ(form->TrackBar2->value(), 255 - 112);
+  EXPECT_EQ(ui.TrackBar2->value(), 255 - 112);
 }
 
 }  // namespace

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/toc_builder.h"
+
 namespace korbix {
 namespace {
 
-DiscToc tocOf(std::vector<int32_t> starts, int32_t leadOut) {
-  DiscToc toc;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const int32_t end = i + 1 < starts.size() ? starts[i + 1] : leadOut;
-    toc.tracks.push_back(TocTrack{static_cast<int>(i) + 1, starts[i], end - starts[i], true});
-  }
-  toc.leadOutLba = leadOut;
-  return toc;
-}
+using test::TocBuilder;
 
 TEST(DiscIdentity, SumsTheTrackStartsOfALongerDisc) {
   // Absolute starts (LBA + 150) as M:S:F and as (M << 16) | (S << 8) | F:
@@ -22,7 +16,7 @@ TEST(DiscIdentity, SumsTheTrackStartsOfALongerDisc) {
   //   33900 = 07:32:00 ->  466944
   //   51384 = 11:25:09 ->  727305
   // sum 1457417 = 0x00163D09; the length is not added for 3 tracks or more.
-  DiscToc toc = tocOf({0, 18000, 33750, 51234}, 70000);
+  DiscToc toc = TocBuilder::starts({0, 18000, 33750, 51234}, 70000);
   EXPECT_EQ(discIdentityNumber(toc), 1457417u);
   EXPECT_EQ(discIdentityText(discIdentityNumber(toc)), "0016-3D09");
   // The lead-out does not count; a data track does.
@@ -33,13 +27,14 @@ TEST(DiscIdentity, SumsTheTrackStartsOfALongerDisc) {
 
 TEST(DiscIdentity, ShortDiscsAddTheirFirstFrameByteAndLength) {
   // One track at 00:02:00 (512), F byte 0, length 22500 frames: 23012 = 0x59E4.
-  EXPECT_EQ(discIdentityText(discIdentityNumber(tocOf({0}, 22500))), "0000-59E4");
+  EXPECT_EQ(discIdentityText(discIdentityNumber(TocBuilder::starts({0}, 22500))), "0000-59E4");
   // 00:02:33 (545) and 10150 = 02:15:25 (134937), F byte 33, length 20000 - 33:
   // 545 + 134937 + 33 + 19967 = 155482 = 0x25F5A.
-  EXPECT_EQ(discIdentityNumber(tocOf({33, 10000}, 20000)), 155482u);
+  EXPECT_EQ(discIdentityNumber(TocBuilder::starts({33, 10000}, 20000)), 155482u);
   EXPECT_EQ(discIdentityText(155482u), "0002-5F5A");
   // Two singles whose tracks start alike but differ in length get different identities.
-  EXPECT_NE(discIdentityNumber(tocOf({0}, 22500)), discIdentityNumber(tocOf({0}, 22501)));
+  EXPECT_NE(discIdentityNumber(TocBuilder::starts({0}, 22500)),
+            discIdentityNumber(TocBuilder::starts({0}, 22501)));
   EXPECT_EQ(discIdentityNumber(DiscToc{}), 0u);
 }
 

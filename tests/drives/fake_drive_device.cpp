@@ -7,19 +7,6 @@
 
 namespace korbix::test {
 
-DiscToc makeToc(const std::vector<int>& trackSeconds, const std::vector<int>& dataTracks) {
-  DiscToc toc;
-  int32_t lba = 0;
-  for (size_t i = 0; i < trackSeconds.size(); ++i) {
-    const int number = static_cast<int>(i + 1);
-    const bool data = std::find(dataTracks.begin(), dataTracks.end(), number) != dataTracks.end();
-    toc.tracks.push_back(TocTrack{number, lba, trackSeconds[i] * kFramesPerSecond, !data});
-    lba += trackSeconds[i] * kFramesPerSecond;
-  }
-  toc.leadOutLba = lba;
-  return toc;
-}
-
 class FakeDriveDevice final : public DriveDevice {
  public:
   FakeDriveDevice(FakeDrive& state, std::string path) : state_(state), path_(std::move(path)) {}

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "drives/drive_device.h"
+#include "support/toc_builder.h"
 
 namespace korbix::test {
-
-/// A table of contents of tracks of the given lengths in seconds, back to back from LBA 0; the
-/// tracks listed in `dataTracks` (numbers from 1) are data.
-DiscToc makeToc(const std::vector<int>& trackSeconds, const std::vector<int>& dataTracks = {});
 
 /// A drive the test controls: its status, its disc, read failures, a tray that can be held while it
 /// moves. The state is shared and guarded, since the drive's worker thread asks the device while

@@ -9,8 +9,8 @@
 #include <map>
 
 #include "device/cd_drive.h"
-#include "fake_drive_device.h"
 #include "drives/cdio_device.h"
+#include "fake_drive_device.h"
 #include "support/scripted_cd_device.h"
 #include "support/scripted_dialogs.h"
 
@@ -147,7 +147,7 @@ TEST_F(PhysicalFinder, NoDriveEndsTheProgramWithTheNoDriveMessage) {
 
 TEST(ListDrives, ShowsEachDriveWithItsHardwareAndDisc) {
   test::FakeDrive withDisc, empty, open;
-  withDisc.insert(test::makeToc({3, 2, 1}), "Artist - Album");
+  withDisc.insert(test::TocBuilder::seconds({3, 2, 1}), "Artist - Album");
   empty.setStatus(DriveStatus::noDisc);
   open.setStatus(DriveStatus::trayOpen);
   std::map<std::string, test::FakeDrive*> drives = {

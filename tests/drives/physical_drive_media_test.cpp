@@ -22,10 +22,10 @@ namespace korbix {
 namespace {
 
 using test::FakeDrive;
-using test::makeToc;
+using test::TocBuilder;
 
-const DiscToc kDiscA = makeToc({3, 2});
-const DiscToc kDiscB = makeToc({4, 4, 4});
+const DiscToc kDiscA = TocBuilder::seconds({3, 2});
+const DiscToc kDiscB = TocBuilder::seconds({4, 4, 4});
 
 std::string diskIdOf(const DiscToc& toc) {
   return discIdentityText(discIdentityNumber(toc));
@@ -295,7 +295,7 @@ TEST_F(PhysicalDriveMedia, AScratchedDiscPlaysOnWithItsBadSectorsSilentAndCounte
 }
 
 TEST_F(PhysicalDriveMedia, ADataCdListsItsTracksAndPlaysNothing) {
-  fake_.insert(makeToc({2, 3}, {1, 2}));
+  fake_.insert(TocBuilder::seconds({2, 3}).dataTracks({1, 2}));
   open();
   EXPECT_TRUE(unit_.cdMediaPresent(id_));
   EXPECT_EQ(unit_.cdTrackLength(id_, 2), packedMsf(3 * 75));

@@ -23,9 +23,10 @@
 namespace korbix {
 namespace {
 
-using test::RampDisc;
+using test::FakeDisc;
 using test::SimClock;
 using test::tmsf;
+using test::TocBuilder;
 
 // The test disc: track 1 at LBA 0 (10 s), track 2 at 750 (5 s), track 3 at 1125 (7 s), end 1650.
 const std::vector<int> kTracks = {10, 5, 7};
@@ -43,9 +44,9 @@ class SoftwareDriveTest : public ::testing::Test {
   }
   ~SoftwareDriveTest() override { clock_.removeStepListener(listener_); }
 
-  RampDisc* insert(const std::vector<int>& tracks = kTracks) {
-    auto disc = std::make_unique<RampDisc>(tracks);
-    RampDisc* raw = disc.get();
+  FakeDisc* insert(const std::vector<int>& tracks = kTracks) {
+    auto disc = std::make_unique<FakeDisc>(TocBuilder::seconds(tracks));
+    FakeDisc* raw = disc.get();
     drive_.insertDisc(std::move(disc));
     return raw;
   }
@@ -158,7 +159,7 @@ TEST_F(SoftwareDriveTest, APlayElsewhereWhilePlayingJumpsThereAtOnce) {
 }
 
 TEST_F(SoftwareDriveTest, SeekBuffersSoThatPlayStartsWithTheSoughtSample) {
-  RampDisc* disc = insert();
+  FakeDisc* disc = insert();
   ASSERT_TRUE(drive_.seek(tmsf(2, 0, 1, 10)));
   EXPECT_EQ(drive_.mode(), kModeStop);
   EXPECT_EQ(drive_.position(), tmsf(2, 0, 1, 10));
@@ -184,7 +185,7 @@ TEST_F(SoftwareDriveTest, TrayAndMedia) {
   EXPECT_EQ(drive_.mediaIdentity(), std::nullopt);
   EXPECT_FALSE(drive_.play(tmsf(1, 0, 0, 0), 0));
 
-  RampDisc* disc = insert();
+  FakeDisc* disc = insert();
   EXPECT_EQ(drive_.mediaPresent(), true);
   EXPECT_EQ(drive_.mode(), kModeStop);
   EXPECT_EQ(drive_.mediaIdentity(), std::to_string(discIdentityNumber(disc->toc())));
@@ -218,7 +219,7 @@ TEST_F(SoftwareDriveTest, TrayAndMedia) {
 TEST_F(SoftwareDriveTest, ADiscSwappedUnderAClosedTrayReadsAsEmptyWhileItSpinsUp) {
   insert();
   ASSERT_TRUE(drive_.play(tmsf(1, 0, 0, 0), 0));
-  RampDisc* second = insert({4, 4});
+  FakeDisc* second = insert({4, 4});
   EXPECT_EQ(drive_.mediaPresent(), false);
   EXPECT_EQ(drive_.mode(), kModeNotReady);
   clock_.advance(SoftwareDrive::kDiscChangeMs - 1);
@@ -274,7 +275,7 @@ TEST(SoftwareDriveUnopened, FailsEveryRequest) {
   SimClock clock;
   AudioEngine engine(DiscReader::Mode::synchronous);
   SoftwareDrive drive(engine, 1, "virtual drive 2", clock);
-  drive.insertDisc(std::make_unique<RampDisc>(kTracks));
+  drive.insertDisc(std::make_unique<FakeDisc>(TocBuilder::seconds(kTracks)));
   EXPECT_EQ(drive.mode(), std::nullopt);
   EXPECT_EQ(drive.mediaPresent(), std::nullopt);
   EXPECT_EQ(drive.position(), std::nullopt);
@@ -290,7 +291,7 @@ TEST(SoftwareDriveThreaded, SeekReturnsWithTheAudioBuffered) {
   AudioEngine engine(DiscReader::Mode::threaded);
   SoftwareDrive drive(engine, 0, "virtual drive 1", clock);
   drive.open();
-  drive.insertDisc(std::make_unique<RampDisc>(kTracks));
+  drive.insertDisc(std::make_unique<FakeDisc>(TocBuilder::seconds(kTracks)));
   ASSERT_TRUE(drive.seek(tmsf(2, 0, 1, 10)));
   ASSERT_TRUE(drive.play(tmsf(2, 0, 1, 10), 0));
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <filesystem>
 #include <fstream>
 
 #include "demo/demo_discs.h"
@@ -12,9 +11,7 @@
 #include "drives/shelf_changer.h"
 #include "drives/virtual_drive.h"
 #include "engine/audio_engine.h"
-#include "outputs/offline_output.h"
 #include "runtime/sim_clock.h"
-#include "shell/read_error_display.h"
 
 namespace korbix::test {
 namespace {
@@ -105,40 +102,6 @@ TEST_F(VirtualDriveTest, TheShelfLoadsTheWantedDiscOnceAndOnlyWhatItHas) {
   EXPECT_FALSE(changer.offer(0, demo_.disks[1].identity));
   EXPECT_FALSE(changer.offer(0, "0000-0000"));
   EXPECT_FALSE(changer.offer(1, demo_.disks[0].identity));  // no virtual drive for deck 1
-}
-
-TEST(VirtualDriveReadErrors, AnImageCutShortWhilePlayingCountsItsLostSectors) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string bin = dir.filePath(QStringLiteral("disc.bin")).toStdString();
-  const std::string cue = dir.filePath(QStringLiteral("disc.cue")).toStdString();
-  constexpr int kSectors = 750;  // 10 s
-  {
-    std::ofstream out(bin, std::ios::binary);
-    const std::string sector(kBytesPerSector, '\x11');
-    for (int i = 0; i < kSectors; ++i) out << sector;
-    std::ofstream(cue) << "FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
-  }
-  SimClock clock;
-  AudioEngine engine{DiscReader::Mode::synchronous};
-  OfflineOutput output{engine, [](const float*, int) {}};
-  const int listener = clock.addStepListener([&](int64_t now) { output.renderUntil(now); });
-  VirtualDrive drive{engine, 0, "virtual drive 1", clock};
-  ASSERT_TRUE(drive.open());
-  std::string error;
-  ASSERT_TRUE(drive.loadImage(cue, error)) << error;
-  ASSERT_TRUE(drive.play(1, 0));
-  clock.advance(1000);
-  EXPECT_EQ(drive.readErrors(), 0u);
-  EXPECT_EQ(driveReadErrors(&drive), 0u);
-
-  // The file loses its last 8 seconds (a stick pulled, a copy still being written).
-  std::filesystem::resize_file(bin, 150 * kBytesPerSector);
-  clock.advance(9000);
-  EXPECT_GT(drive.readErrors(), 0u);
-  EXPECT_LE(drive.readErrors(), static_cast<uint64_t>(kSectors - 150));
-  EXPECT_EQ(driveReadErrors(&drive), drive.readErrors()) << "what the deck's strip and the exit report show";
-  clock.removeStepListener(listener);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace korbix {
 namespace {
 
 using test::decodeFrame;
-using test::RampDisc;
+using test::FakeDisc;
+using test::TocBuilder;
 
 constexpr int kWatched = 0;
 constexpr int kArmed = 1;
@@ -59,8 +60,8 @@ class ArmedStartTest : public ::testing::Test {
   }
 
   static constexpr SampleFrames kWatchedEnd{20 * int64_t{kSampleRate}};
-  RampDisc watchedDisc{{30}};
-  RampDisc armedDisc{{30}};
+  FakeDisc watchedDisc{TocBuilder::seconds({30})};
+  FakeDisc armedDisc{TocBuilder::seconds({30})};
   AudioEngine engine{DiscReader::Mode::synchronous};
 };
 
@@ -167,7 +168,7 @@ TEST_F(ArmedStartTest, TheEngineIsQuietOnlyWhileNoVoicePlaysOrWaitsToStart) {
 }
 
 TEST(EngineWakeUpTest, WhileAnOutputRendersEveryCommandWakesIt) {
-  RampDisc disc{{30}};  // outlives the engine, whose reader may still be reading it
+  FakeDisc disc{TocBuilder::seconds({30})};  // outlives the engine, whose reader may still be reading it
   AudioEngine engine{DiscReader::Mode::threaded};
   engine.setSource(kArmed, &disc);
   int wakeUps = 0;

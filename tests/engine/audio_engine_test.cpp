@@ -14,8 +14,9 @@
 namespace korbix {
 namespace {
 
-using test::ConstantDisc;
-using test::RampDisc;
+using test::constantSamples;
+using test::FakeDisc;
+using test::TocBuilder;
 
 constexpr int64_t kMinute = 60 * int64_t{kSampleRate};
 
@@ -67,8 +68,8 @@ TEST(VolumeTaper, IsTheCubeOfTheLeftWord) {
 }
 
 TEST(AudioEngine, MixesEachVoiceTimesItsGainThenTimesMaster) {
-  ConstantDisc a(16384, -16384);  // +-0.5
-  ConstantDisc b(8192, 4096);     // 0.25, 0.125
+  FakeDisc a(TocBuilder::seconds({60}), constantSamples(16384, -16384));  // +-0.5
+  FakeDisc b(TocBuilder::seconds({60}), constantSamples(8192, 4096));     // 0.25, 0.125
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &a);
   engine.setSource(1, &b);
@@ -88,8 +89,8 @@ TEST(AudioEngine, MixesEachVoiceTimesItsGainThenTimesMaster) {
 }
 
 TEST(AudioEngine, SilentChannelsAndSilentMaster) {
-  ConstantDisc a(16384, 16384);
-  ConstantDisc b(8192, 8192);
+  FakeDisc a(TocBuilder::seconds({60}), constantSamples(16384, 16384));
+  FakeDisc b(TocBuilder::seconds({60}), constantSamples(8192, 8192));
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &a);
   engine.setSource(1, &b);
@@ -106,7 +107,7 @@ TEST(AudioEngine, SilentChannelsAndSilentMaster) {
 }
 
 TEST(AudioEngine, AGainChangeOfASoundingVoiceGlidesInsteadOfJumping) {
-  ConstantDisc a(16384, 16384);
+  FakeDisc a(TocBuilder::seconds({60}), constantSamples(16384, 16384));
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &a);
   engine.play(0, at(0), at(kMinute), at(kMinute));
@@ -126,7 +127,7 @@ TEST(AudioEngine, AGainChangeOfASoundingVoiceGlidesInsteadOfJumping) {
 }
 
 TEST(AudioEngine, AVoiceThatRunsDryCountsAnUnderrunAndHoldsItsPosition) {
-  RampDisc disc({30});
+  FakeDisc disc(TocBuilder::seconds({30}));
   std::mutex mutex;
   std::condition_variable gate;
   bool open = true;
@@ -163,7 +164,7 @@ TEST(AudioEngine, AVoiceThatRunsDryCountsAnUnderrunAndHoldsItsPosition) {
 }
 
 TEST(AudioEngine, ACommandNotYetTakenUpByTheRenderThreadIsReportedAsDone) {
-  RampDisc disc({10});
+  FakeDisc disc(TocBuilder::seconds({10}));
   const int64_t end = 10 * int64_t{kSampleRate};
   AudioEngine engine(DiscReader::Mode::threaded);
   engine.setSource(0, &disc);
@@ -184,7 +185,7 @@ TEST(AudioEngine, ACommandNotYetTakenUpByTheRenderThreadIsReportedAsDone) {
 }
 
 TEST(AudioEngine, SynchronousReadingNeverRunsDry) {
-  RampDisc disc({20});
+  FakeDisc disc(TocBuilder::seconds({20}));
   const int64_t end = 20 * int64_t{kSampleRate};
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &disc);
@@ -228,7 +229,7 @@ TEST(AudioEngine, CommandsBeyondAFullQueueTakeEffectWhenTheStalledRenderResumes)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RampDisc disc({30});
+    FakeDisc disc(TocBuilder::seconds({30}));
     const int64_t end = 30 * int64_t{kSampleRate};
     AudioEngine engine(DiscReader::Mode::threaded);
     engine.setSource(0, &disc);
@@ -264,7 +265,7 @@ TEST(AudioEngine, CommandsBeyondAFullQueueTakeEffectWhenTheStalledRenderResumes)
 // Coalescing must not change what is heard: a sounding voice that is stopped and played again
 // begins afresh, so a gain set in between holds from its first frame instead of gliding there.
 TEST(AudioEngine, CommandsCoalescedBeyondAFullQueueSoundAsTheyWouldHaveOneByOne) {
-  ConstantDisc disc(16384, 16384);
+  FakeDisc disc(TocBuilder::seconds({60}), constantSamples(16384, 16384));
   const auto run = [&](bool stalled) {
     AudioEngine engine(DiscReader::Mode::threaded);
     engine.setSource(0, &disc);

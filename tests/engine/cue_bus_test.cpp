@@ -14,8 +14,9 @@
 namespace korbix {
 namespace {
 
-using test::ConstantDisc;
-using test::RampDisc;
+using test::constantSamples;
+using test::FakeDisc;
+using test::TocBuilder;
 
 constexpr int64_t kMinute = 60 * int64_t{kSampleRate};
 
@@ -27,8 +28,8 @@ constexpr int kCallbackFrames = 441;
 
 /// Two decks playing at their own channel volumes under a master volume, CD2 following an envelope.
 struct Decks {
-  RampDisc a{{120}};
-  ConstantDisc b{8192, -4096, 120};
+  FakeDisc a{TocBuilder::seconds({120})};
+  FakeDisc b{TocBuilder::seconds({120}), constantSamples(8192, -4096)};
   AudioEngine engine{DiscReader::Mode::synchronous};
 
   Decks() {
@@ -131,8 +132,8 @@ class CueMixTest : public ::testing::TestWithParam<CueMixCase> {};
 
 TEST_P(CueMixTest, SendsEachDeckBeforeItsChannelVolumeBlendedWithTheMasterAtTheLevel) {
   const CueMixCase& c = GetParam();
-  ConstantDisc a(16384, -16384);  // +-0.5
-  ConstantDisc b(8192, 4096);     // 0.25, 0.125
+  FakeDisc a(TocBuilder::seconds({60}), constantSamples(16384, -16384));  // +-0.5
+  FakeDisc b(TocBuilder::seconds({60}), constantSamples(8192, 4096));     // 0.25, 0.125
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &a);
   engine.setSource(1, &b);
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Mixes, CueMixTest, ::testing::ValuesIn(kMixCases),
 TEST(CueBus, FollowsTheDeckSampleForSampleWhileItsChannelIsClosed) {
   // The cue bus and the master come from one render: a deck cued with its channel shut is heard at
   // the very disc frame the master would play, callback after callback.
-  RampDisc disc({600});
+  FakeDisc disc(TocBuilder::seconds({600}));
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &disc);
   engine.setVolumeWord(0, 0);
@@ -185,7 +186,7 @@ TEST(CueBus, FollowsTheDeckSampleForSampleWhileItsChannelIsClosed) {
 
 /// An engine of its own playing one disc, as the headphones' pre-listen does.
 struct PreviewDeck {
-  ConstantDisc disc{6000, -3000, 120};
+  FakeDisc disc{TocBuilder::seconds({120}), constantSamples(6000, -3000)};
   AudioEngine engine{DiscReader::Mode::synchronous};
 
   PreviewDeck() {

@@ -16,7 +16,8 @@ namespace {
 
 #ifdef KORBIX_REALTIME_CHECKS
 
-using test::RampDisc;
+using test::FakeDisc;
+using test::TocBuilder;
 
 constexpr int64_t kEnd = 10 * int64_t{kSampleRate};
 
@@ -32,21 +33,21 @@ TEST(RealtimeCheckDeathTest, ABlockingEngineCallFromTheRenderCallbackAbortsNamin
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char* what;
-    std::function<void(AudioEngine&, RampDisc&)> call;
+    std::function<void(AudioEngine&, FakeDisc&)> call;
   };
   const std::vector<Case> cases = {
-      {"AudioEngine::play", [](AudioEngine& e, RampDisc&) { e.play(0, at(0), at(kEnd), at(kEnd)); }},
-      {"AudioEngine::seek", [](AudioEngine& e, RampDisc&) { e.seek(0, at(kSampleRate), at(kEnd)); }},
-      {"AudioEngine::setSource", [](AudioEngine& e, RampDisc& d) { e.setSource(1, &d); }},
+      {"AudioEngine::play", [](AudioEngine& e, FakeDisc&) { e.play(0, at(0), at(kEnd), at(kEnd)); }},
+      {"AudioEngine::seek", [](AudioEngine& e, FakeDisc&) { e.seek(0, at(kSampleRate), at(kEnd)); }},
+      {"AudioEngine::setSource", [](AudioEngine& e, FakeDisc& d) { e.setSource(1, &d); }},
       {"AudioEngine::AudioEngine",
-       [](AudioEngine&, RampDisc&) { AudioEngine another(DiscReader::Mode::synchronous); }},
+       [](AudioEngine&, FakeDisc&) { AudioEngine another(DiscReader::Mode::synchronous); }},
       // Taking the tap away waits for a render pass to let go of it: never from inside one.
-      {"AudioEngine::setMasterTap", [](AudioEngine& e, RampDisc&) { e.setMasterTap(nullptr); }},
-      {"MasterTap::MasterTap", [](AudioEngine&, RampDisc&) { MasterTap tap(1024); }},
+      {"AudioEngine::setMasterTap", [](AudioEngine& e, FakeDisc&) { e.setMasterTap(nullptr); }},
+      {"MasterTap::MasterTap", [](AudioEngine&, FakeDisc&) { MasterTap tap(1024); }},
   };
   for (const Case& c : cases) {
     for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {
-      RampDisc disc({10});
+      FakeDisc disc(TocBuilder::seconds({10}));
       AudioEngine engine(mode);
       engine.setSource(0, &disc);
       EXPECT_DEATH(
@@ -62,7 +63,7 @@ TEST(RealtimeCheckDeathTest, ABlockingEngineCallFromTheRenderCallbackAbortsNamin
 
 TEST(RealtimeCheckDeathTest, TheMarkComesBackWhenAnAllowedStretchEnds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  RampDisc disc({10});
+  FakeDisc disc(TocBuilder::seconds({10}));
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &disc);
   EXPECT_DEATH(
@@ -78,7 +79,7 @@ TEST(RealtimeCheckDeathTest, TheMarkComesBackWhenAnAllowedStretchEnds) {
 }
 
 TEST(RealtimeCheck, RenderingMarksItsThreadOnlyWhileItRuns) {
-  RampDisc disc({10});
+  FakeDisc disc(TocBuilder::seconds({10}));
   for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {
     AudioEngine engine(mode);
     engine.setSource(0, &disc);

@@ -14,6 +14,7 @@
 #include "lookup/lookup_box.h"
 #include "lookup/names_lookup.h"
 #include "stub_http_server.h"
+#include "toc_builder.h"
 
 namespace korbix::test {
 namespace {
@@ -25,13 +26,7 @@ constexpr int32_t kLeadOut = 95462;
 const QString kDefaultName = QStringLiteral("Disk № 0012-ABCD");
 
 DiscToc exampleToc() {
-  DiscToc toc;
-  for (size_t i = 0; i < kStarts.size(); ++i) {
-    const int32_t end = i + 1 < kStarts.size() ? kStarts[i + 1] : kLeadOut;
-    toc.tracks.push_back({static_cast<int>(i) + 1, kStarts[i] - 150, end - kStarts[i], true});
-  }
-  toc.leadOutLba = kLeadOut - 150;
-  return toc;
+  return TocBuilder::absoluteStarts(kStarts, kLeadOut);
 }
 
 std::vector<QString> titled(const QString& stem) {

@@ -7,23 +7,10 @@
 
 #include "cdtime/cd_time.h"
 #include "lookup/disc_id.h"
+#include "support/toc_builder.h"
 
 namespace korbix::test {
 namespace {
-
-/// A table of contents from absolute frames (with the two seconds before the first track), as a
-/// disc's lead-in-relative listing gives them: track starts, then the lead-out.
-DiscToc tocOf(const std::vector<int32_t>& starts, int32_t leadOut, std::vector<bool> audio = {},
-              int first = 1) {
-  DiscToc toc;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const int32_t start = starts[i] - kLeadInSectors;
-    const int32_t end = (i + 1 < starts.size() ? starts[i + 1] : leadOut) - kLeadInSectors;
-    toc.tracks.push_back({first + static_cast<int>(i), start, end - start, audio.empty() || audio[i]});
-  }
-  toc.leadOutLba = leadOut - kLeadInSectors;
-  return toc;
-}
 
 /// The algorithm as the service describes it: SHA-1 of the first and last track numbers as two hex
 /// digits each and of 100 offsets (lead-out, then tracks 1 to 99, 0 for none) as eight hex digits
@@ -42,7 +29,7 @@ std::string documentedDiscId(int first, int last, int32_t leadOut, const std::ve
 
 TEST(DiscId, TheDocumentedExampleDisc) {
   // Six tracks, lead-out at 95462: the example of the disc ID's own description.
-  const DiscToc toc = tocOf({150, 15363, 32314, 46592, 63414, 80489}, 95462);
+  const DiscToc toc = TocBuilder::absoluteStarts({150, 15363, 32314, 46592, 63414, 80489}, 95462);
   EXPECT_EQ(musicBrainzDiscId(toc), "49HHV7Eb8UKF3aQiNmu1GR8vKTY-");
 }
 
@@ -50,7 +37,7 @@ struct Shape {
   const char* name;
   std::vector<int32_t> starts;  // absolute frames
   int32_t leadOut;
-  std::vector<bool> audio;
+  std::vector<int> dataTracks;
   // What the algorithm is given: first and last audio track, the end of the audio.
   int first;
   int last;
@@ -65,47 +52,44 @@ class DiscIdShapes : public testing::TestWithParam<Shape> {};
 
 TEST_P(DiscIdShapes, AgreesWithTheDocumentedAlgorithm) {
   const Shape& s = GetParam();
-  const DiscToc toc = tocOf(s.starts, s.leadOut, s.audio, s.first);
+  const DiscToc toc =
+      TocBuilder::absoluteStarts(s.starts, s.leadOut).numberedFrom(s.first).dataTracks(s.dataTracks);
   std::vector<int32_t> audioStarts(s.starts.begin(), s.starts.begin() + (s.last - s.first + 1));
   const std::string id = musicBrainzDiscId(toc);
   EXPECT_EQ(id, documentedDiscId(s.first, s.last, s.audioEnd, audioStarts));
   EXPECT_EQ(id.size(), 28u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, DiscIdShapes,
-                         testing::Values(Shape{"OneTrack", {150}, 20000, {}, 1, 1, 20000},
-                                         // A first track after a hidden pregap: the first start is not 150.
-                                         Shape{"FirstTrackLate", {182, 30000, 61234}, 90001, {}, 1, 3, 90001},
-                                         Shape{"NinetyNineTracks",
-                                               [] {
-                                                 std::vector<int32_t> starts;
-                                                 for (int i = 0; i < 99; ++i)
-                                                   starts.push_back(150 + i * 3000);
-                                                 return starts;
-                                               }(),
-                                               150 + 99 * 3000,
-                                               {},
-                                               1,
-                                               99,
-                                               150 + 99 * 3000},
-                                         // An enhanced CD: the data session after the audio is left out, and
-                                         // the audio ends 11400 sectors before the data track.
-                                         Shape{"AudioThenData",
-                                               {150, 20000, 40000, 71400},
-                                               90000,
-                                               {true, true, true, false},
-                                               1,
-                                               3,
-                                               71400 - 11400}));
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DiscIdShapes,
+    testing::Values(Shape{"OneTrack", {150}, 20000, {}, 1, 1, 20000},
+                    // A first track after a hidden pregap: the first start is not 150.
+                    Shape{"FirstTrackLate", {182, 30000, 61234}, 90001, {}, 1, 3, 90001},
+                    Shape{"NinetyNineTracks",
+                          [] {
+                            std::vector<int32_t> starts;
+                            for (int i = 0; i < 99; ++i) starts.push_back(150 + i * 3000);
+                            return starts;
+                          }(),
+                          150 + 99 * 3000,
+                          {},
+                          1,
+                          99,
+                          150 + 99 * 3000},
+                    // An enhanced CD: the data session after the audio is left out, and
+                    // the audio ends 11400 sectors before the data track.
+                    Shape{"AudioThenData", {150, 20000, 40000, 71400}, 90000, {4}, 1, 3, 71400 - 11400}));
 
 TEST(DiscId, ADiscWithoutAudioHasNone) {
   EXPECT_EQ(musicBrainzDiscId(DiscToc{}), "");
-  EXPECT_EQ(musicBrainzDiscId(tocOf({150}, 20000, {false})), "");
+  EXPECT_EQ(musicBrainzDiscId(TocBuilder::absoluteStarts({150}, 20000).dataTracks({1})), "");
 }
 
 TEST(DiscId, DiscsThatDifferInOneSectorHaveDifferentIds) {
-  EXPECT_NE(musicBrainzDiscId(tocOf({150, 15363}, 30000)), musicBrainzDiscId(tocOf({150, 15364}, 30000)));
-  EXPECT_NE(musicBrainzDiscId(tocOf({150, 15363}, 30000)), musicBrainzDiscId(tocOf({150, 15363}, 30001)));
+  EXPECT_NE(musicBrainzDiscId(TocBuilder::absoluteStarts({150, 15363}, 30000)),
+            musicBrainzDiscId(TocBuilder::absoluteStarts({150, 15364}, 30000)));
+  EXPECT_NE(musicBrainzDiscId(TocBuilder::absoluteStarts({150, 15363}, 30000)),
+            musicBrainzDiscId(TocBuilder::absoluteStarts({150, 15363}, 30001)));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class SoundOutputTest : public ::testing::Test {
   static inline std::string* saved_ = nullptr;
   static constexpr SampleFrames kStart{0};
   static constexpr SampleFrames kEnd{10 * int64_t{kSampleRate}};
-  test::RampDisc disc_{{10}};
+  test::FakeDisc disc_{test::TocBuilder::seconds({10})};
   AudioEngine engine_{DiscReader::Mode::threaded};
 };
 

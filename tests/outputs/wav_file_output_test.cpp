@@ -40,7 +40,7 @@ class WavFileOutputTest : public ::testing::Test {
 };
 
 TEST_F(WavFileOutputTest, WritesExactlyTheRenderedSpanWithTheSizesPatched) {
-  test::RampDisc disc({10});
+  test::FakeDisc disc(test::TocBuilder::seconds({10}));
   const SampleFrames end(10 * int64_t{kSampleRate});
   AudioEngine engine(DiscReader::Mode::synchronous);
   engine.setSource(0, &disc);
@@ -81,9 +81,9 @@ TEST_F(WavFileOutputTest, WritesExactlyTheRenderedSpanWithTheSizesPatched) {
 }
 
 TEST_F(WavFileOutputTest, LoudSamplesAreClippedNotWrapped) {
-  test::ConstantDisc disc(32767, -32768);
+  test::FakeDisc disc(test::TocBuilder::seconds({60}), test::constantSamples(32767, -32768));
   AudioEngine engine(DiscReader::Mode::synchronous);
-  test::ConstantDisc other(32767, -32768);
+  test::FakeDisc other(test::TocBuilder::seconds({60}), test::constantSamples(32767, -32768));
   engine.setSource(0, &disc);
   engine.setSource(1, &other);
   const SampleFrames aSecond(kSampleRate);

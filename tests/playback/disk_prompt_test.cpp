@@ -6,10 +6,8 @@
 
 #include "drives/disc_changer.h"
 #include "playback/set_player.h"
-#include "player_fixture.h"
 #include "runtime/ticker.h"
-#include "shell/main_form.h"
-#include "shell/wiring.h"
+#include "support/player_fixture.h"
 
 namespace korbix::test {
 namespace {
@@ -17,23 +15,23 @@ namespace {
 class DiskPromptTest : public PlayerFixture {
  protected:
   /// Runs the prompt for deck `deck` and disc `disc`, named "Wanted".
-  void wait(int deck, const TestDisc& disc, const std::function<bool()>& stillWanted = {}) {
-    waitForDisk(diskPromptContext(*form), deck, disc.diskId(), QStringLiteral("Wanted"), stillWanted);
+  void wait(int deck, const FakeDisc& disc, const std::function<bool()>& stillWanted = {}) {
+    waitForDisk(diskPromptContext(), deck, disc.diskId(), QStringLiteral("Wanted"), stillWanted);
   }
 };
 
 TEST_F(DiskPromptTest, RightDiscAlreadyReadEndsAtOnceWithoutDoorCommand) {
   cd1->insertDisc(discA);
   start();
-  ASSERT_EQ(form->decks[0].diskId, discA.diskId());
-  form->Timer1.setTag(17);
+  ASSERT_EQ(decks()[0].diskId, discA.diskId());
+  timer1.setTag(17);
   const int64_t passesBefore = pump.passes();
   wait(0, discA);
   EXPECT_EQ(cd1->doorOpens(), 0);
   EXPECT_EQ(pump.passes(), passesBefore);
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
-  EXPECT_EQ(form->Timer1.tag(), 0);
-  EXPECT_FALSE(form->loops.loopRunning());
+  EXPECT_EQ(timer1.tag(), 0);
+  EXPECT_FALSE(loops().loopRunning());
 }
 
 // With Timer1 off the prompt refreshes the deck itself; with it on, the ticks do.
@@ -41,25 +39,25 @@ class DiskPromptTimerTest : public DiskPromptTest, public ::testing::WithParamIn
 
 TEST_P(DiskPromptTimerTest, EmptyDeckOpensTheDoorAsksByNameAndAcceptsTheRightDisc) {
   start();
-  form->Timer1.setEnabled(GetParam());
+  timer1.setEnabled(GetParam());
   recordPanel1();
   bool loopSeen = false;
   clock.after(3000, [&] {
-    loopSeen = form->loops.loopRunning();
+    loopSeen = loops().loopRunning();
     cd1->insertDisc(discA);
   });
   wait(0, discA);
   EXPECT_EQ(cd1->commands().front(), "open");
   EXPECT_EQ(cd1->commands().at(1), "door open");
   EXPECT_TRUE(loopSeen);
-  EXPECT_FALSE(form->loops.stopRequested());
-  EXPECT_EQ(form->decks[0].diskId, discA.diskId());
+  EXPECT_FALSE(loops().stopRequested());
+  EXPECT_EQ(decks()[0].diskId, discA.diskId());
   ASSERT_FALSE(panel1Texts.empty());
   EXPECT_EQ(panel1Texts.back().text, QStringLiteral("Insert disk \"Wanted\""));
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
-  EXPECT_EQ(form->Timer1.tag(), 0);
+  EXPECT_EQ(timer1.tag(), 0);
   // It waited for the disc, and noticed it within one refresh.
-  const int64_t noticeWithin = GetParam() ? form->Timer1.interval() + 1 : 2;
+  const int64_t noticeWithin = GetParam() ? timer1.interval() + 1 : 2;
   EXPECT_GE(clock.nowMs(), 3000);
   EXPECT_LE(clock.nowMs(), 3000 + noticeWithin);
 }
@@ -70,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(TimerOnAndOff, DiskPromptTimerTest, ::testing::Bool(),
 TEST_F(DiskPromptTest, WrongDiscsArePushedOutUntilTheRightOneComes) {
   cd1->insertDisc(discB);
   start();
-  form->Timer1.setEnabled(false);
+  timer1.setEnabled(false);
   clock.after(2000, [&] { cd1->insertDisc(discC); });  // the user tries another wrong one
   clock.after(4000, [&] { cd1->insertDisc(discA); });
   int opensBeforeC = -1;
@@ -83,23 +81,23 @@ TEST_F(DiskPromptTest, WrongDiscsArePushedOutUntilTheRightOneComes) {
   EXPECT_GT(opensBeforeA, opensBeforeC);
   EXPECT_EQ(cd1->doorOpens(), opensBeforeA);
   EXPECT_FALSE(cd1->doorOpen());
-  EXPECT_EQ(form->decks[0].diskId, discA.diskId());
+  EXPECT_EQ(decks()[0].diskId, discA.diskId());
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
 }
 
 TEST_F(DiskPromptTest, StopDuringThePromptEndsItWithThanxAndTheFlagRaised) {
   start();
-  clock.after(1500, [&] { form->sb5->click(); });
+  clock.after(1500, [&] { ui.sb5->click(); });
   wait(1, discA);
-  EXPECT_TRUE(form->loops.stopRequested());
+  EXPECT_TRUE(loops().stopRequested());
   EXPECT_EQ(clock.nowMs(), 1500);  // the pass in which the click ran was the last
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
-  EXPECT_EQ(form->Timer1.tag(), 0);
+  EXPECT_EQ(timer1.tag(), 0);
 }
 
 TEST_F(DiskPromptTest, StopAlreadyRaisedRunsOnePass) {
   start();
-  form->loops.requestStop();
+  loops().requestStop();
   recordPanel1();
   const int64_t passesBefore = pump.passes();
   wait(0, discA);
@@ -114,7 +112,7 @@ TEST_F(DiskPromptTest, TheWaitEndsWhenTheDiscIsNoLongerWanted) {
   bool wanted = true;
   clock.after(700, [&] { wanted = false; });
   wait(0, discA, [&] { return wanted; });
-  EXPECT_FALSE(form->loops.stopRequested());
+  EXPECT_FALSE(loops().stopRequested());
   EXPECT_LE(clock.nowMs(), 702);
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
 }
@@ -123,10 +121,10 @@ TEST_F(DiskPromptTest, UnreadableIdentityIsComparedLikeAnyOther) {
   cd1->insertDisc(discA);
   cd1->setIdentity(std::nullopt);  // the drive cannot tell the identity: "NO-DISK"
   start();
-  ASSERT_EQ(form->decks[0].diskId, "NO-DISK");
-  waitForDisk(diskPromptContext(*form), 0, "NO-DISK", QStringLiteral("Unknown"));
+  ASSERT_EQ(decks()[0].diskId, "NO-DISK");
+  waitForDisk(diskPromptContext(), 0, "NO-DISK", QStringLiteral("Unknown"));
   EXPECT_EQ(cd1->doorOpens(), 0);
-  form->loops.requestStop();
+  loops().requestStop();
   wait(0, discA);
   EXPECT_GE(cd1->doorOpens(), 1);  // not the wanted one: out with it
 }
@@ -153,7 +151,7 @@ namespace {
 /// A changer that holds one disc and puts it into deck 0's drive when offered its identity.
 class OneDiscChanger final : public DiscChanger {
  public:
-  OneDiscChanger(ClockedCdDrive& drive, const TestDisc& disc) : drive_(drive), disc_(disc) {}
+  OneDiscChanger(ClockedCdDrive& drive, const FakeDisc& disc) : drive_(drive), disc_(disc) {}
   bool offer(int deck, const std::string& diskId) override {
     ++offers;
     if (deck != 0 || diskId != disc_.diskId()) return false;
@@ -166,22 +164,22 @@ class OneDiscChanger final : public DiscChanger {
 
  private:
   ClockedCdDrive& drive_;
-  const TestDisc& disc_;
+  const FakeDisc& disc_;
 };
 
 TEST_F(DiskPromptTest, ADiscChangerPutsTheWantedDiscInOnceTheDriveIsSeenEmpty) {
   cd1->insertDisc(discB);
   start();
-  form->Timer1.setEnabled(false);
+  timer1.setEnabled(false);
   OneDiscChanger changer(*cd1, discA);
-  services->discChanger = &changer;
+  discChanger = &changer;
   wait(0, discA);
-  EXPECT_EQ(form->decks[0].diskId, discA.diskId());
+  EXPECT_EQ(decks()[0].diskId, discA.diskId());
   EXPECT_EQ(panel(1), QStringLiteral("Thanx."));
   // The wrong disc went out first; the changer was asked only while the drive was seen empty.
   EXPECT_GE(cd1->doorOpens(), 1);
   EXPECT_EQ(changer.loads, 1);
-  services->discChanger = nullptr;
+  discChanger = nullptr;
 }
 
 }  // namespace

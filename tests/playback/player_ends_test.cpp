@@ -1,17 +1,17 @@
 // The set player's disc prompts and every way a run ends: done, stopped (stop button, marker box,
-// closing the window, a stop during a prompt) and late; and its three callers.
+// a stop during a prompt) and late; and its three callers. Closing the window while a set plays is
+// tested with the window's start and exit.
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "playback/set_player.h"
-#include "player_fixture.h"
 #include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
-#include "shell/main_form.h"
+#include "support/player_fixture.h"
 
 namespace korbix::test {
 namespace {
@@ -28,14 +28,14 @@ class TwoEntrySetTest : public PlayerFixture {
   }
   /// Clicks the stop button from inside the loop at `ms` of simulated time.
   void stopAt(int64_t ms) {
-    clock.at(ms, [this] { form->sb5->click(); });
+    clock.at(ms, [this] { ui.sb5->click(); });
   }
   /// Clicks it as soon as `until` holds at a pass.
   void stopWhen(std::function<bool(const PassRecord&)> until) {
     onPass = [this, until = std::move(until), done = false](const PassRecord& r) mutable {
       if (!done && until(r)) {
         done = true;
-        form->sb5->click();
+        ui.sb5->click();
       }
     };
   }
@@ -63,7 +63,7 @@ TEST_F(TwoEntrySetTest, EarlyFetchAsksForTheNextDiscAfterAMinuteWhileThatDeckIdl
       clock.after(3000, [&] { cd2->insertDisc(discB); });
     }
     if (writesAtThanx == 0 && doorOpenedAt >= 0 && r.panel1 == kThanx) writesAtThanx = r.writes;
-    if (r.panel1.startsWith(QStringLiteral("playStart"))) form->sb5->click();
+    if (r.panel1.startsWith(QStringLiteral("playStart"))) ui.sb5->click();
   };
   const int64_t startMs = clock.nowMs();
   doubleClickLine(0);
@@ -109,7 +109,7 @@ TEST_F(TwoEntrySetTest, NoEarlyFetchWhileTheOtherDeckPlaysTheDiscIsAskedForAtThe
       EXPECT_FALSE(r.timerOn);  // the prompt refreshes the deck itself
       clock.after(2000, [&] { cd2->insertDisc(discB); });
     }
-    if (r.commands[1] == 5) form->sb5->click();
+    if (r.commands[1] == 5) ui.sb5->click();
   };
   const int64_t startMs = clock.nowMs();
   doubleClickLine(0);
@@ -168,7 +168,7 @@ TEST_F(TwoEntrySetTest, StopButtonInTheMainLoopStopsBothDrivesAndEndsWithBreaked
   doubleClickLine(0);
   EXPECT_EQ(commandsFrom(0, 1), (std::vector<std::string>{play(at(1, 0), at(1, 4 * kMinute - 1)), "stop"}));
   EXPECT_EQ(commandsFrom(1, 2), (std::vector<std::string>{"stop"}));
-  EXPECT_TRUE(form->loops.stopRequested());
+  EXPECT_TRUE(loops().stopRequested());
   EXPECT_EQ(panel(1), kStopped);
   EXPECT_EQ(clock.nowMs(), 30000);
   expectIdleAfterTheEnd();
@@ -193,7 +193,7 @@ TEST_F(TwoEntrySetTest, EnterInAMarkerBoxStopsARunningSetAndStartsNothing) {
   cd2->insertDisc(discB);
   start();
   build();
-  clock.at(30000, [&] { form->setEditor->me3KeyPress(form->me2, 13); });
+  clock.at(30000, [&] { editor().me3KeyPress(ui.me2, 13); });
   doubleClickLine(0);
   EXPECT_EQ(panel(1), kStopped);
   // A key stops the set, not the drives: entry 0 plays on; nothing was started again.
@@ -210,35 +210,15 @@ TEST_F(TwoEntrySetTest, EnterInAMarkerBoxPlaysFromFiveSecondsBeforeTheMixPoint) 
   build();
   recordPasses();
   stopWhen([](const PassRecord& r) { return r.commands[1] == 3; });
-  form->lbSet->setCurrentRow(0);
+  ui.lbSet->setCurrentRow(0);
   mix().selectEntry(0);
-  form->setEditor->me3KeyPress(form->me2, 13);
+  editor().me3KeyPress(ui.me2, 13);
   EXPECT_EQ(commandsFrom(0, 1).front(), play(at(1, kMix0 - 375), at(1, 4 * kMinute - 1)));
   // The transition follows at once: CD2 sought, then started at the mix point five seconds later.
   const PassRecord* started = passAfterCommand(1, 2);
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started->driveFrame[0], kMix0);
   EXPECT_EQ(panel(1), kStopped);
-}
-
-TEST_F(TwoEntrySetTest, ClosingTheWindowEndsThePlayerWritesTheFilesAndTheDrivePlaysOn) {
-  cd1->insertDisc(discA);
-  cd2->insertDisc(discB);
-  start();
-  build();
-  clock.at(20000, [&] { form->close(); });
-  doubleClickLine(0);
-  EXPECT_EQ(panel(1), kStopped);
-  EXPECT_FALSE(form->loops.loopRunning());
-  closeForm();
-  EXPECT_TRUE(fileExists(QStringLiteral("backup.cds")));
-  EXPECT_TRUE(fileExists(QStringLiteral("Korbix.CDL")));
-  // The set as it was: two entries (the count follows the 13-byte signature).
-  const QByteArray backup = readFile(QStringLiteral("backup.cds"));
-  ASSERT_GE(backup.size(), 17);
-  EXPECT_EQ(backup.at(13), 2);
-  EXPECT_TRUE(cd1->playing());
-  EXPECT_EQ(cd1->commands().back(), play(at(1, 0), at(1, 4 * kMinute - 1)));
 }
 
 TEST_F(TwoEntrySetTest, AStartPastTheMixPointIsTooLateAndTheTrackPlaysOn) {
@@ -273,10 +253,10 @@ TEST_F(TwoEntrySetTest, EnterPreviewsStartAtTheTrackStartOrTheStartMarkForEarlyM
   };
   for (const Case& c : {Case{375, at(1, 150)}, Case{200, at(1, 0)}}) {
     e0->mixFrame = c.mix;
-    form->lbSet->setCurrentRow(0);
+    ui.lbSet->setCurrentRow(0);
     mix().selectEntry(0);
-    clock.after(1, [this] { form->sb5->click(); });
-    form->setEditor->me3KeyPress(form->me1, 13);  // me1 writes back the start mark it shows
+    clock.after(1, [this] { ui.sb5->click(); });
+    editor().me3KeyPress(ui.me1, 13);  // me1 writes back the start mark it shows
     const auto commands = commandsFrom(0, 1);
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commands[commands.size() - 2], play(c.from, at(1, 4 * kMinute - 1))) << "mix " << c.mix;
@@ -306,7 +286,7 @@ TEST_F(TwoEntrySetTest, ThePlayedTimeGoesOnPastMidnight) {
   start();
   build();
   recordPanel1();
-  form->Timer1.setTag(0);
+  timer1.setTag(0);
   stopAt(11000);
   doubleClickLine(0);
   EXPECT_GE(findText(QStringLiteral("Played set time 00:00:10")), 0);
@@ -342,7 +322,7 @@ TEST_P(HeldTransitionTest, TheNextEntryStartsLateByWhatTheDriveSaysOrNotAtAll) {
       held = true;
       clock.advance(holdMs);
     }
-    if (r.commands[1] == 3) form->sb5->click();
+    if (r.commands[1] == 3) ui.sb5->click();
   };
   doubleClickLine(0);
   ASSERT_TRUE(held);
@@ -411,7 +391,7 @@ TEST_F(TwoEntrySetTest, OneEntrySetSeeksNothingAndEndsDoneWhileItPlaysOn) {
   // It plays on to its end point by itself.
   advance(16000);
   EXPECT_FALSE(cd1->playing());
-  EXPECT_EQ(cd1->discFrame(), discA.trackFrames[0] + 60 * kSecond - 1);
+  EXPECT_EQ(cd1->discFrame(), discA.trackFrames(1) + 60 * kSecond - 1);
 }
 
 TEST_F(TwoEntrySetTest, FromIndexPastTheEndPlaysNothingAndIsDone) {
@@ -420,7 +400,7 @@ TEST_F(TwoEntrySetTest, FromIndexPastTheEndPlaysNothingAndIsDone) {
   start();
   build();
   for (int32_t fromIndex : {2, 7, -1}) {
-    form->StatusBar->setPanelText(1, QString());
+    ui.StatusBar->setPanelText(1, QString());
     mix().playSet(fromIndex, CdFrames());
     EXPECT_EQ(panel(1), kDone) << fromIndex;
     expectIdleAfterTheEnd();
@@ -443,9 +423,9 @@ TEST_F(TwoEntrySetTest, ASecondDoubleClickWhilePlayingDoesNothing) {
   });
   clock.at(20000, [&] {
     EXPECT_EQ(mix().playStartSecs, startSecs);
-    EXPECT_EQ(form->lSetPos->text(), kMarkerUp);
+    EXPECT_EQ(ui.lSetPos->text(), kMarkerUp);
     EXPECT_TRUE(cd1->playing());
-    form->sb5->click();
+    ui.sb5->click();
   });
   doubleClickLine(0);
   EXPECT_NE(startSecs, 0);
@@ -465,14 +445,14 @@ TEST_F(TwoEntrySetTest, DoubleClickOnAnEntryAtX120StartsItsTrackAtTwoMinutesOnIt
   e1->mixFrame = 200 * kSecond;
   stopAt(2000);
   std::vector<QString> markers;
-  clock.at(1000, [&] { markers.push_back(form->lSetPos->text()); });
+  clock.at(1000, [&] { markers.push_back(ui.lSetPos->text()); });
   e1->entryMouseDown(120, 30);
   e1->entryDblClick();
   // Entry 1 (odd) plays on CD2.
   EXPECT_EQ(commandsFrom(1, 1).front(), play(at(1, 9000), at(1, 200 * kSecond - 1)));
   EXPECT_EQ(commandsFrom(0, 1).size(), 0u);
   EXPECT_EQ(markers, std::vector<QString>{kMarkerDown});
-  EXPECT_EQ(form->lbSet->currentRow(), 1);
+  EXPECT_EQ(ui.lbSet->currentRow(), 1);
 }
 
 TEST_F(TwoEntrySetTest, TheMarkerFollowsThePositionAndTheTimelineScrollsPastX170) {
@@ -481,16 +461,16 @@ TEST_F(TwoEntrySetTest, TheMarkerFollowsThePositionAndTheTimelineScrollsPastX170
   start();
   e0 = addEntry(discA, 1, 0, 4 * kMinute, 200 * kSecond, flat(discA, 1));
   e1 = addEntry(discB, 1, 0, 4 * kMinute, 200 * kSecond, flat(discB, 1));
-  ASSERT_GT(form->sbSet->scrollRange(), 20);
+  ASSERT_GT(ui.sbSet->scrollRange(), 20);
   recordPasses();
   std::vector<PassRecord> samples;
   for (int64_t ms : {100000, 160000, 180000, 190000}) {
     clock.at(ms, [&, ms] {
       PassRecord r;
       r.ms = ms;
-      r.lastPosition[0] = form->decks[0].lastPosition;
-      r.markerLeft = form->sbSet->viewLeft(form->lSetPos);
-      r.scrollPos = form->sbSet->scrollPos();
+      r.lastPosition[0] = decks()[0].lastPosition;
+      r.markerLeft = ui.sbSet->viewLeft(ui.lSetPos);
+      r.scrollPos = ui.sbSet->scrollPos();
       samples.push_back(r);
     });
   }
@@ -509,7 +489,7 @@ TEST_F(TwoEntrySetTest, TheMarkerFollowsThePositionAndTheTimelineScrollsPastX170
   EXPECT_LE(samples[2].markerLeft, 172);
   EXPECT_EQ(samples[3].markerLeft, samples[2].markerLeft);
   // The scroll position stays where it was at the end.
-  EXPECT_GE(form->sbSet->scrollPos(), samples[3].scrollPos);
+  EXPECT_GE(ui.sbSet->scrollPos(), samples[3].scrollPos);
 }
 
 }  // namespace

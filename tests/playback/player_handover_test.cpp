@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "decks/deck.h"
-#include "player_fixture.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
-#include "shell/main_form.h"
+#include "support/player_fixture.h"
 #include "widgets/controls.h"
 
 namespace korbix::test {
@@ -36,7 +35,7 @@ class HandoverTest : public PlayerFixture {
   }
   /// Appends track `track` of the deck's disc as dragging it onto the set list does.
   tSongShape* dragIn(int deck, int track) {
-    form->decks[deck].lbTracks->setCurrentRow(track - 1);
+    decks()[deck].lbTracks->setCurrentRow(track - 1);
     return mix().Add(deck, nullptr);
   }
   std::vector<Start> starts[2];
@@ -168,7 +167,7 @@ TEST_F(HandoverTest, AnEntryThatPlaysNothingPlaysNothingAndTheSetGoesOnOrEndsDon
     expectIdleAfterTheEnd();
     cd1->setOnPlay({});
     cd2->setOnPlay({});
-    form->sb5->click();  // the drives stop before the next case
+    ui.sb5->click();  // the drives stop before the next case
   }
 }
 
@@ -212,7 +211,7 @@ TEST_F(HandoverTest, AnEndPastItsTracksEndEndsTheEntryAtTheTracksEnd) {
   cd1->insertDisc(discA);
   cd2->insertDisc(discB);
   start();
-  const int32_t trackEnd = discA.trackFrames[0];
+  const int32_t trackEnd = discA.trackFrames(1);
   const std::vector<EndPastTheTrackCase> cases = {
       {"mix point at the end", trackEnd + 30 * kSecond, trackEnd + 30 * kSecond, trackEnd - 1},
       {"mix point in the next track too", trackEnd + 30 * kSecond, trackEnd + 10 * kSecond, trackEnd - 1},
@@ -271,11 +270,11 @@ TEST_P(StartLevelTest, TheNextEntrysChannelStandsAtItsEnvelopesStartLevelWhenIts
   addEntry(discA, 1, 0, 4 * kMinute, 60 * kSecond, flat(discA, 1));
   addEntry(discB, 1, 0, 4 * kMinute, 60 * kSecond, GetParam().envelope);
   // The channel stands at full volume from whatever played on it before.
-  form->volumes->setChannelLevel(1, 255);
+  volumes().setChannelLevel(1, 255);
   std::vector<int> levelAtStart;
-  cd2->setOnPlay([&](int64_t) { levelAtStart.push_back(levelOf(form->volumeChannels[1].volume)); });
-  form->loops.clearStopRequest();
-  clock.at(clock.nowMs() + 62'000, [this] { form->sb5->click(); });
+  cd2->setOnPlay([&](int64_t) { levelAtStart.push_back(levelOf(volumeChannels()[1].volume)); });
+  loops().clearStopRequest();
+  clock.at(clock.nowMs() + 62'000, [this] { ui.sb5->click(); });
 
   doubleClickLine(0);
 

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/ticker.h"
 #include "playback/set_player.h"
-#include "player_fixture.h"
+#include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
-#include "shell/main_form.h"
+#include "support/player_fixture.h"
 
 namespace korbix::test {
 namespace {
@@ -27,7 +26,7 @@ class SetChangeTest : public PlayerFixture {
     recordPasses();
   }
   /// Entry 0 on disc A mixing at 80 s; then `more` entries, each of one track of disc B.
-  void build(const std::vector<std::pair<const TestDisc*, int32_t>>& more) {
+  void build(const std::vector<std::pair<const FakeDisc*, int32_t>>& more) {
     entries.push_back(addEntry(discA, 1, 0, 4 * kMinute, kMix0, flat(discA, 1)));
     for (const auto& [disc, track] : more) {
       entries.push_back(addEntry(*disc, track, 0, 100 * kSecond, 90 * kSecond, flat(*disc, track)));
@@ -35,13 +34,13 @@ class SetChangeTest : public PlayerFixture {
   }
   /// Selects line `line` and deletes it through the set list's popup menu.
   void deleteLine(int line) {
-    form->lbSet->setCurrentRow(line);
-    form->setEditor->Delete2Click();
+    ui.lbSet->setCurrentRow(line);
+    editor().Delete2Click();
   }
   /// Stops the run once `deck`'s drive has got `commands` commands (its "open" counted).
   void stopAfterCommands(int deck, size_t commands) {
     onPass = [this, deck, commands](const PassRecord& r) {
-      if (r.commands[deck] >= commands) form->sb5->click();
+      if (r.commands[deck] >= commands) ui.sb5->click();
     };
   }
   std::vector<tSongShape*> entries;
@@ -76,22 +75,22 @@ TEST_F(SetChangeTest, RemovingTheNextEntryGoesOnWithTheOneThatFollowsNow) {
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started->driveFrame[0], kMix0);
   EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
-  EXPECT_EQ(form->lbSet->currentRow(), 1);
+  EXPECT_EQ(ui.lbSet->currentRow(), 1);
   EXPECT_EQ(panel(1), kStopped);
 }
 
 TEST_F(SetChangeTest, MovingThePlayingEntryKeepsItPlayingAndGoesOnWithWhatFollowsItNow) {
   build({{&discB, 1}, {&discB, 2}});
   clock.at(30000, [&] {
-    form->lbSet->setCurrentRow(0);
-    form->setEditor->Down1Click();  // entry 0 is now line 1, between the two others
+    ui.lbSet->setCurrentRow(0);
+    editor().Down1Click();  // entry 0 is now line 1, between the two others
   });
   stopAfterCommands(1, 3);
   doubleClickLine(0);
   // What follows it now (the former line 2) comes next, on the other deck: CD2.
   EXPECT_EQ(commandsFrom(1, 1),
             (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond - 1)), "stop"}));
-  EXPECT_EQ(form->lbSet->currentRow(), 2);
+  EXPECT_EQ(ui.lbSet->currentRow(), 2);
   EXPECT_EQ(commandsFrom(0, 1).size(), 2u);  // entry 0's play, and the stop
 }
 
@@ -125,7 +124,7 @@ TEST_F(SetChangeTest, RemovingTheNextEntryWhileItsDiscIsAskedForAsksForTheNewNex
       inserted = true;
       clock.after(1000, [&] { cd2->insertDisc(discB); });
     }
-    if (r.commands[1] > 1 && r.panel1.startsWith(QStringLiteral("playStart"))) form->sb5->click();
+    if (r.commands[1] > 1 && r.panel1.startsWith(QStringLiteral("playStart"))) ui.sb5->click();
   };
   doubleClickLine(0);
   EXPECT_TRUE(inOrder(panel1Sequence(), {QStringLiteral("Insert disk \"Disc C\""), kThanx,
@@ -140,7 +139,7 @@ TEST_F(SetChangeTest, RemovingTheNextEntryWhileItsDiscIsAskedForAsksForTheNewNex
 TEST_F(SetChangeTest, ClearingTheSetEndsTheRunAndTheDrivePlaysOn) {
   build({{&discB, 1}});
   dialogs.answer(DialogAnswer::Yes);
-  clock.at(30000, [&] { form->setEditor->sbSetClearClick(); });
+  clock.at(30000, [&] { editor().sbSetClearClick(); });
   doubleClickLine(0);
   EXPECT_EQ(mix().count(), 0);
   EXPECT_EQ(panel(1), kLeftSet);
@@ -154,9 +153,9 @@ TEST_F(SetChangeTest, LoadingAnotherSetEndsTheRunWithoutPlayingTheNewOne) {
   mix().saveSet(QStringLiteral("other.cds"));
   mix().clearSet();
   build({{&discB, 1}});
-  form->eSetName->setText(QStringLiteral("other"));
+  ui.eSetName->setText(QStringLiteral("other"));
   dialogs.answer(DialogAnswer::Yes);
-  clock.at(30000, [&] { form->setEditor->sbSetLoadClick(); });
+  clock.at(30000, [&] { editor().sbSetLoadClick(); });
   doubleClickLine(0);
   ASSERT_EQ(mix().count(), 1);
   EXPECT_EQ(mix().entry(0)->trackNo, 2);

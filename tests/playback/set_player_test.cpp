@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "device/time_values.h"
-#include "player_fixture.h"
 #include "runtime/ticker.h"
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
-#include "shell/main_form.h"
+#include "support/player_fixture.h"
 
 namespace korbix::test {
 namespace {
@@ -111,7 +110,7 @@ TEST_F(ThreeEntrySetTest, PlaysThroughAlternatingTheDrivesWithSeeksStartsAndText
     if (r.marker.isEmpty()) continue;
     EXPECT_EQ(r.marker, r.row % 2 == 0 ? kMarkerUp : kMarkerDown) << "at " << r.ms;
   }
-  EXPECT_EQ(form->lbSet->currentRow(), 2);
+  EXPECT_EQ(ui.lbSet->currentRow(), 2);
 }
 
 TEST_F(ThreeEntrySetTest, VolumeWritesFollowTheEnvelopesPhaseByPhase) {
@@ -156,7 +155,7 @@ TEST_F(ThreeEntrySetTest, VolumeWritesFollowTheEnvelopesPhaseByPhase) {
       } else if (r.timerOn) {
         ASSERT_GT(index, 0) << "no previous entry to fade out at " << r.ms;
         const tSongShape& previous = *entries[static_cast<size_t>(index - 1)];
-        EXPECT_EQ(form->decks[channel].diskId, previous.diskId.str());
+        EXPECT_EQ(decks()[channel].diskId, previous.diskId.str());
         const int32_t position = inTrack(r.lastPosition[channel]);
         EXPECT_EQ(level, envelopeChannelLevel(previous, position).value_or(-1)) << "fade-out at " << r.ms;
         counts[static_cast<size_t>(index)].fadeOut++;
@@ -183,7 +182,7 @@ TEST_F(ThreeEntrySetTest, VolumeWritesFollowTheEnvelopesPhaseByPhase) {
 
 TEST_F(ThreeEntrySetTest, StatusTextsArePacedByTimer1sTag) {
   recordPanel1();
-  form->Timer1.setTag(0);
+  timer1.setTag(0);
   const int64_t startMs = clock.nowMs();
   doubleClickLine(0);
   const int64_t endMs = clock.nowMs();
@@ -224,11 +223,11 @@ TEST_F(ThreeEntrySetTest, RemainingTimeToTheMixPointShowsInPanel0) {
   };
   std::map<int64_t, Seen> seen;
   const auto look = [&](int64_t ms, int deck) {
-    clock.at(ms, [&, ms, deck] { seen[ms] = {panel(0), inTrack(form->decks[deck].lastPosition)}; });
+    clock.at(ms, [&, ms, deck] { seen[ms] = {panel(0), inTrack(decks()[deck].lastPosition)}; });
   };
   look(100000, 0);
   look(230000, 1);
-  clock.at(230001, [&] { form->sb5->click(); });
+  clock.at(230001, [&] { ui.sb5->click(); });
   doubleClickLine(0);
   // At 100 s: the time from CD1's last refresh (at most half a second old) to entry 0's mix point.
   EXPECT_NEAR(seen[100000].recorded, 100 * kSecond, 38);

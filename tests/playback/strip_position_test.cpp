@@ -5,11 +5,10 @@
 
 #include <optional>
 
-#include "player_fixture.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/wave_strip.h"
-#include "shell/main_form.h"
+#include "support/player_fixture.h"
 
 namespace korbix::test {
 namespace {
@@ -36,11 +35,11 @@ TEST_F(StripPositionTest, FollowsThePlayingEntryAndItsPositionUntilTheSetEnds) {
       s.ms = ms;
       s.shown = strip.entry().get();
       s.frame = strip.playingFrame();
-      for (int d = 0; d < 2; ++d) s.deckPosition[d] = inTrack(form->decks[size_t(d)].lastPosition);
+      for (int d = 0; d < 2; ++d) s.deckPosition[d] = inTrack(decks()[size_t(d)].lastPosition);
       samples.push_back(s);
     });
   }
-  clock.at(110000, [this] { form->sb5->click(); });
+  clock.at(110000, [this] { ui.sb5->click(); });
   doubleClickLine(0);
   ASSERT_EQ(samples.size(), 3u);
   const struct {

@@ -1,142 +1,20 @@
 // The marker boxes' Enter with headphones: the selected entry and the next one heard on the cue bus
 // alone, the next one starting on the mix point's sample, each at its envelope's level, while what
-// a deck plays by hand on the master goes on sample for sample.
+// a deck plays by hand on the master goes on sample for sample. The stop button's end of it is the
+// window's wiring, tested with the window.
 
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <cmath>
-#include <cstring>
 #include <functional>
-#include <memory>
-#include <vector>
 
-#include "../set/set_fixture.h"
-#include "engine/audio_engine.h"
-#include "engine/gain_ramp.h"
-#include "engine/volume_taper.h"
-#include "playback/transition_preview.h"
-#include "runtime/sim_clock.h"
-#include "set/wave_strip.h"
-#include "support/synth_disc.h"
-#include "test_discs.h"
+#include "support/player_fixture.h"
+#include "support/transition_preview_rig.h"
 
 namespace korbix::test {
 namespace {
 
-constexpr int kCallbackFrames = 441;
-constexpr int32_t kTrackSectors = 60 * kFramesPerSecond;
-// The selected entry: from the start of its track to 40 s, mixing at 30 s.
-constexpr int32_t kMix0 = 30 * kFramesPerSecond;
-constexpr int32_t kEnd0 = 40 * kFramesPerSecond;
-// The next entry starts 5 s into its track.
-constexpr int32_t kStart1 = 5 * kFramesPerSecond;
-constexpr int32_t kEnd1 = 50 * kFramesPerSecond;
-constexpr int16_t kFirstSample = 1000;  // every sample of the selected entry's disc
-constexpr int kNextBase = 7;            // the next entry's first sample; one more every frame
-
-const char* const kDiscA = "0001-AAAA";
-const char* const kDiscB = "0002-BBBB";
-const QString kPreListening = QStringLiteral("Pre-listening on the headphones");
-
-// The next entry's disc: its sample at each frame counts the frames from the entry's start mark.
-int16_t nextDiscSample(int64_t frame) {
-  const int64_t fromStart = frame - int64_t{kStart1} * kSamplesPerSector;
-  return static_cast<int16_t>(fromStart < 0 ? -1 : kNextBase + fromStart % 20000);
-}
-
-class TransitionPreviewTest : public SetFixture {
- protected:
-  void SetUp() override {
-    transition = std::make_unique<TransitionPreview>(
-        previewEngine,
-        [this](const std::string& diskId, QString& whyNot) -> std::unique_ptr<DiscSource> {
-          ++opened;
-          if (diskId == kDiscA)
-            return std::make_unique<SynthDisc>(kTrackSectors, [](int64_t) { return kFirstSample; });
-          if (diskId == kDiscB) return std::make_unique<SynthDisc>(kTrackSectors, nextDiscSample);
-          whyNot = QStringLiteral("no such disc here");
-          return nullptr;
-        },
-        &follow, [this](const tSongShape* e, int32_t frame) { mix().showPreListen(e, frame); });
-    preview = transition.get();
-    master.setCuePreview(&previewEngine);
-    SetFixture::SetUp();
-    // A deck played by hand on the master, in both engines.
-    const SampleFrames aMinute(60 * int64_t{kSampleRate});
-    for (AudioEngine* engine : {&master, &plainMaster}) {
-      engine->setSource(0, &handDisc);
-      engine->setVolumeWord(0, 0xB000B000u);
-      engine->play(0, SampleFrames(0), aMinute, aMinute);
-    }
-  }
-
-  void TearDown() override {
-    form.reset();  // its stop button's handler uses the pre-listen
-    transition.reset();
-  }
-
-  tSongShape* entry(const char* diskId, int32_t start, int32_t mixFrame, int32_t end, int level) {
-    return entry(diskId, start, mixFrame, end, [level](int) { return level; });
-  }
-  tSongShape* entry(const char* diskId, int32_t start, int32_t mixFrame, int32_t end,
-                    const std::function<int(int point)>& level) {
-    auto e = std::make_unique<tSongShape>(mix());
-    e->diskId.assign(diskId);
-    e->trackNo = 1;
-    e->trackName = QStringLiteral("song");
-    e->setLengthFrames(kTrackSectors);
-    e->startFrame = start;
-    e->endFrame = end;
-    e->mixFrame = mixFrame;
-    for (int i = 0; i < 10; ++i) addDot(e.get(), e.get(), e->width() * i / 9, level(i));
-    return mix().Add(0, std::move(e));
-  }
-
-  void pressEnterOnMixBox(int index) {
-    form->lbSet->setCurrentRow(index);
-    mix().selectEntry(index);
-    form->loops.clearStopRequest();
-    QTest::keyClick(form->me2, Qt::Key_Return);
-  }
-
-  /// Renders `callbacks` callbacks of both engines; fails at once when the masters differ.
-  void render(int callbacks) {
-    std::vector<float> expected(2 * kCallbackFrames);
-    std::vector<float> out(2 * kCallbackFrames);
-    std::vector<float> cueOut(2 * kCallbackFrames);
-    for (int n = 0; n < callbacks; ++n) {
-      plainMaster.render(expected.data(), kCallbackFrames);
-      master.render(out.data(), cueOut.data(), kCallbackFrames);
-      ASSERT_EQ(std::memcmp(expected.data(), out.data(), expected.size() * sizeof(float)), 0)
-          << "callback " << n << " of the master";
-      cue.insert(cue.end(), cueOut.begin(), cueOut.end());
-    }
-  }
-
-  /// The first frame on which the headphones sound; -1: none.
-  int64_t firstHeard() const {
-    for (size_t i = 0; i < cue.size(); ++i) {
-      if (cue[i] != 0.0f) return static_cast<int64_t>(i / 2);
-    }
-    return -1;
-  }
-
-  static float gainAt(const tSongShape& e, int32_t frameInTrack) {
-    return gainFromVolumeWord(volumeWordOfLevel(envelopeChannelLevel(e, frameInTrack).value_or(0)));
-  }
-  static float gainOf(const tSongShape& e) { return gainAt(e, kMix0); }
-
-  AudioEngine master{DiscReader::Mode::synchronous};
-  AudioEngine plainMaster{DiscReader::Mode::synchronous};
-  AudioEngine previewEngine{DiscReader::Mode::synchronous};
-  ConstantDisc handDisc{12000, -9000, 120};
-  SimClock clock;
-  SimTicker follow{clock};
-  std::unique_ptr<TransitionPreview> transition;
-  std::vector<float> cue;
-  int opened = 0;
-};
+using TransitionPreviewTest = TransitionPreviewOn<PlayerFixture>;
 
 struct LevelCase {
   const char* name;
@@ -161,9 +39,9 @@ TEST_F(TransitionPreviewTest, EnterPlaysTheTransitionOnTheHeadphonesAloneAtTheEn
     const tSongShape* e0 = entry(kDiscA, 0, kMix0, kEnd0, c.first);
     const tSongShape* e1 = entry(kDiscB, kStart1, kEnd1, kEnd1, c.next);
     pressEnterOnMixBox(0);
-    EXPECT_TRUE(form->loops.stopRequested()) << "a typed key still asks a running set to stop";
-    EXPECT_TRUE(played.empty()) << "the set did not start on the drives";
-    EXPECT_EQ(form->StatusBar->panelText(1), kPreListening);
+    EXPECT_TRUE(loops().stopRequested()) << "a typed key still asks a running set to stop";
+    EXPECT_TRUE(recorder.played.empty()) << "the set did not start on the drives";
+    EXPECT_EQ(ui.StatusBar->panelText(1), kPreListening);
     EXPECT_TRUE(transition->playing());
 
     // 5 s before the mix point, 10 s after it, and a little more.
@@ -210,30 +88,6 @@ TEST_F(TransitionPreviewTest, EnterPlaysTheTransitionOnTheHeadphonesAloneAtTheEn
   }
 }
 
-TEST_F(TransitionPreviewTest, TheStopButtonAndANewEnterEndWhatPlaysOnTheHeadphones) {
-  entry(kDiscA, 0, kMix0, kEnd0, 25);
-  entry(kDiscB, kStart1, kEnd1, kEnd1, 25);
-  pressEnterOnMixBox(0);
-  render(100);
-  ASSERT_GE(firstHeard(), 0);
-
-  form->sb5->click();
-  EXPECT_FALSE(transition->playing());
-  cue.clear();
-  render(1000);  // past the mix point: the armed start is gone too
-  EXPECT_EQ(firstHeard(), -1);
-
-  // Enter again starts from five seconds before the mix point, not from where the stop left it.
-  pressEnterOnMixBox(0);
-  cue.clear();
-  render(10);
-  const int64_t s0 = firstHeard();
-  ASSERT_GE(s0, 0);
-  EXPECT_NEAR(cue[2 * s0], gainOf(*mix().entry(0)) * kFirstSample / 32768.0f, 1e-6);
-  EXPECT_TRUE(transition->playing());
-  EXPECT_TRUE(played.empty());
-}
-
 TEST_F(TransitionPreviewTest, TheLastEntryPlaysAloneUpToTenSecondsPastItsMixPoint) {
   entry(kDiscB, kStart1, kEnd1, kEnd1, 25);
   entry(kDiscA, 0, kMix0, kEnd0 + 20 * kFramesPerSecond, 25);
@@ -273,35 +127,13 @@ TEST_F(TransitionPreviewTest, TheStripShowsWhereTheSelectedEntryIsHeardUntilTheP
       {"PlayedItsPart",
        [this] {
          render((14 * kSampleRate) / kCallbackFrames);  // past the mix point's 10 s
-         clock.advance(TransitionPreview::kFollowMs);
+         followClock.advance(TransitionPreview::kFollowMs);
        }},
-      {"StopButton", [this] { form->sb5->click(); }},
       {"StopAsTheWindowCloses", [this] { transition->stop(); }},
   };
   for (const auto& c : ends) {
     SCOPED_TRACE(c.name);
-    mix().clearSet();
-    entry(kDiscA, 0, kMix0, kEnd0, 25);
-    entry(kDiscB, kStart1, kEnd1, kEnd1, 25);
-    pressEnterOnMixBox(0);
-    WaveStrip& strip = *mix().strip();
-    const int32_t from = kMix0 - 5 * kFramesPerSecond;
-    EXPECT_EQ(strip.preListenFrame(), from) << "shown from Enter on";
-
-    render((2 * kSampleRate) / kCallbackFrames);
-    EXPECT_EQ(strip.preListenFrame(), from) << "it moves with the display's look, not with the audio";
-    clock.advance(TransitionPreview::kFollowMs);
-    EXPECT_EQ(strip.preListenFrame(), from + 2 * kFramesPerSecond);
-    EXPECT_EQ(transition->heardFrame(), from + 2 * kFramesPerSecond);
-    const int x = strip.xOf(from + 2 * kFramesPerSecond);
-    EXPECT_EQ(strip.grab().toImage().pixelColor(x, strip.height() / 2), WaveStrip::kPreListenColour);
-
-    c.end();
-    EXPECT_EQ(strip.preListenFrame(), std::nullopt);
-    EXPECT_EQ(transition->heardFrame(), std::nullopt);
-    EXPECT_NE(strip.grab().toImage().pixelColor(x, strip.height() / 2), WaveStrip::kPreListenColour);
-    EXPECT_FALSE(follow.enabled()) << "nothing to follow once it has ended";
-    transition->stop();
+    expectStripFollowsUntil(c.end);
   }
 }
 
@@ -309,11 +141,11 @@ TEST_F(TransitionPreviewTest, ADiscThatCannotBeHadSaysWhyAndPlaysNothingAnywhere
   entry(kDiscA, 0, kMix0, kEnd0, 25);
   entry("0003-CCCC", kStart1, kEnd1, kEnd1, 25);
   pressEnterOnMixBox(0);
-  EXPECT_TRUE(form->loops.stopRequested());
-  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("no such disc here"));
+  EXPECT_TRUE(loops().stopRequested());
+  EXPECT_EQ(ui.StatusBar->panelText(1), QStringLiteral("no such disc here"));
   advance(3000);
-  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("no such disc here")) << "long enough to be read";
-  EXPECT_TRUE(played.empty()) << "no fallback onto the drives and the master";
+  EXPECT_EQ(ui.StatusBar->panelText(1), QStringLiteral("no such disc here")) << "long enough to be read";
+  EXPECT_TRUE(recorder.played.empty()) << "no fallback onto the drives and the master";
   EXPECT_FALSE(transition->playing());
   render(200);
   EXPECT_EQ(firstHeard(), -1);

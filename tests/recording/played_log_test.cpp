@@ -15,7 +15,8 @@ namespace korbix {
 namespace {
 
 using test::decodeFrame;
-using test::RampDisc;
+using test::FakeDisc;
+using test::TocBuilder;
 
 constexpr SampleFrames kDiscEnd{120 * int64_t{kSampleRate}};
 
@@ -45,8 +46,8 @@ class PlayedLogTest : public ::testing::Test {
                        heard_[2 * static_cast<size_t>(engineFrame) + 1]);
   }
 
-  RampDisc a_{{100}};
-  RampDisc b_{{100}};
+  FakeDisc a_{TocBuilder::seconds({100})};
+  FakeDisc b_{TocBuilder::seconds({100})};
   AudioEngine engine_{DiscReader::Mode::synchronous};
   std::vector<float> heard_;
 };

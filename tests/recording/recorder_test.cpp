@@ -24,7 +24,8 @@ namespace korbix {
 namespace {
 
 using test::decodeFrame;
-using test::RampDisc;
+using test::FakeDisc;
+using test::TocBuilder;
 
 constexpr SampleFrames kDiscEnd{120 * int64_t{kSampleRate}};
 
@@ -137,7 +138,7 @@ class RecorderTest : public ::testing::Test {
   int64_t heardAt(size_t frame) const { return decodeFrame(heard_[2 * frame], heard_[2 * frame + 1]); }
 
   std::filesystem::path dir_;
-  RampDisc disc_{{110}};
+  FakeDisc disc_{TocBuilder::seconds({110})};
   AudioEngine engine_{DiscReader::Mode::synchronous};
   std::vector<float> heard_;
   OfflineOutput output_{engine_,

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "set/entry_span.h"
-#include "set_fixture.h"
+#include "support/set_fixture.h"
 
 namespace korbix::test {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(EntrySpanTest, ASetIsAsLongAsItsMixPlaysItsEntriesWholeAndItsCaptionShows
   EXPECT_EQ(length.wholeFrames, (50 * 75 - 1) + (30 * 75 - 1) + (15 * 75 + 37 - 1));
   // Each to its mix point or its end mark, cut to whole seconds one by one: 30 + 30 + 15.
   EXPECT_EQ(length.shownSeconds, 75);
-  EXPECT_EQ(form->lSetLen->text(), setTimeText(75));
+  EXPECT_EQ(ui.lSetLen->text(), setTimeText(75));
 }
 
 TEST_F(EntrySpanTest, AnEntryThatEndsBeforeItBeginsAddsNothingButTheCaptionCountsItAsTheTimelineDoes) {

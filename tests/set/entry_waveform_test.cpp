@@ -4,11 +4,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "discs/disc_identity.h"
 #include "set/wave_strip.h"
 #include "set/waveform_drawing.h"
 #include "set_fixture.h"
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix::test {
@@ -24,35 +23,20 @@ class EntryWaveformTest : public SetFixture {
  protected:
   void SetUp() override {
     SetFixture::SetUp();
-    disc = std::make_shared<SynthDisc>(kSeconds * kFramesPerSecond, [](int64_t f) {
-      return f < int64_t(kLoudFrom) * kCdSampleRate ? int16_t(0) : sineAt(f, 500, 0.9);
-    });
-    diskId = discIdentityText(discIdentityNumber(disc->toc()));
+    diskId = disc.diskId();
     waveforms = std::make_unique<WaveformLibrary>("", [this](const std::string&) {
-      return DiscOrigin{[this] { return std::unique_ptr<DiscSource>(std::make_unique<Reader>(disc)); }, 0};
+      // Each reader the analysis opens reads the disc the test keeps.
+      return DiscOrigin{[this] { return std::unique_ptr<DiscSource>(std::make_unique<FakeDisc>(disc)); }, 0};
     });
-    SetMixContext context = setMixContext(*form);
+    SetMixContext context = mixContext();
     context.waveforms = waveforms.get();
     context.playback = &recorder;
-    form->mix = std::make_unique<tSetMix>(std::move(context));
+    set = std::make_unique<tSetMix>(std::move(context));
   }
   void TearDown() override {
-    form->mix.reset();
+    set.reset();
     SetFixture::TearDown();
   }
-
-  class Reader final : public DiscSource {
-   public:
-    explicit Reader(std::shared_ptr<SynthDisc> d) : d_(std::move(d)) {}
-    const DiscToc& toc() const override { return d_->toc(); }
-    int readSectors(int32_t lba, int count, int16_t* out) override {
-      return d_->readSectors(lba, count, out);
-    }
-    std::string describe() const override { return "scripted"; }
-
-   private:
-    std::shared_ptr<SynthDisc> d_;
-  };
 
   tSongShape* addTrackEntry() {
     auto e = std::make_unique<tSongShape>(mix());
@@ -72,7 +56,9 @@ class EntryWaveformTest : public SetFixture {
     return (tSongShape::kMarkStrip + 1 + e->height() - tSongShape::kBoxBottomGap - 2) / 2;
   }
 
-  std::shared_ptr<SynthDisc> disc;
+  FakeDisc disc{TocBuilder::sectors({kSeconds * kFramesPerSecond}), monoSamples([](int64_t f) {
+                  return f < int64_t(kLoudFrom) * kCdSampleRate ? int16_t(0) : sineAt(f, 500, 0.9);
+                })};
   std::string diskId;
   std::unique_ptr<WaveformLibrary> waveforms;
 };
@@ -126,8 +112,8 @@ TEST_F(EntryWaveformTest, EntryShowsHowFarTheAnalysisHasComeWhileItRuns) {
   std::condition_variable cv;
   bool held = false;
   bool release = false;
-  disc->setBeforeRead([&] {
-    if (disc->reads() != kSeconds / 4) return;
+  disc.setBeforeRead([&] {
+    if (disc.reads() != kSeconds / 4) return;
     std::unique_lock lock(m);
     held = true;
     cv.notify_all();

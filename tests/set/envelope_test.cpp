@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "deck_fixture.h"
+#include "set/volumes_dots.h"
 #include "set_fixture.h"
 
 namespace korbix::test {
@@ -10,8 +12,14 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
+/// The set with the volume channels, whose levels the envelopes write.
 class EnvelopeTest : public SetFixture {
  protected:
+  void SetUp() override {
+    SetFixture::SetUp();
+    bindVolumeChannels(volumes, ui, initVolumes(mixer, false));
+  }
+
   /// An entry (not in the set) with points at these centres and levels.
   std::unique_ptr<tSongShape> shaped(const std::vector<std::pair<int, int>>& points, int widthSeconds = 30) {
     auto e = std::make_unique<tSongShape>(mix());
@@ -24,6 +32,9 @@ class EnvelopeTest : public SetFixture {
     for (const tVolumesDots* d = e.firstDot; d != nullptr; d = d->lNext) xs.push_back(d->centreX());
     return xs;
   }
+
+  std::array<tVolumeChannel, 3> volumeChannels{};
+  VolumeChannels volumes{volumeChannelsContext(ui, volumeChannels, mixer)};
 };
 
 TEST_F(EnvelopeTest, LevelsTurnIntoChannelLevelsInExtendedPrecision) {
@@ -85,21 +96,21 @@ TEST_F(EnvelopeTest, AnEntryBeginsAtItsEnvelopesLevelEvenAtPositionZeroAndInSile
     EXPECT_EQ(envelopeStartLevel(*e, c.position), c.level) << "at " << c.position;
   }
   auto silentStart = shaped(rising);
-  form->volumes->setChannelLevel(1, 255);
-  applyEnvelopeStart(*form->volumes, *silentStart, 1, 0);
-  EXPECT_EQ(form->TrackBar1->value(), 255);  // the slider at the bottom: silence
+  volumes.setChannelLevel(1, 255);
+  applyEnvelopeStart(volumes, *silentStart, 1, 0);
+  EXPECT_EQ(ui.TrackBar1->value(), 255);  // the slider at the bottom: silence
 }
 
 TEST_F(EnvelopeTest, ApplyingTheEnvelopeSetsTheDecksChannel) {
   auto flat20 = shaped({{0, 20}, {30, 20}});
   auto silent = shaped({{0, 0}, {30, 0}});
-  applyEnvelope(*form->volumes, *flat20, 1, 375);
-  EXPECT_EQ(form->TrackBar1->value(), 255 - 204);
+  applyEnvelope(volumes, *flat20, 1, 375);
+  EXPECT_EQ(ui.TrackBar1->value(), 255 - 204);
   mixer.clearWrites();
-  applyEnvelope(*form->volumes, *silent, 1, 375);  // level 0 is not sent
-  applyEnvelope(*form->volumes, *flat20, 0, 0);    // nor anything at position 0
+  applyEnvelope(volumes, *silent, 1, 375);  // level 0 is not sent
+  applyEnvelope(volumes, *flat20, 0, 0);    // nor anything at position 0
   EXPECT_TRUE(mixer.writes().empty());
-  EXPECT_EQ(form->TrackBar1->value(), 255 - 204);
+  EXPECT_EQ(ui.TrackBar1->value(), 255 - 204);
 }
 
 TEST_F(EnvelopeTest, ANewEntrysPointsRunEvenlyAtFullVolume) {
@@ -113,7 +124,7 @@ TEST_F(EnvelopeTest, ANewEntrysPointsRunEvenlyAtFullVolume) {
   EXPECT_EQ(minutes3->firstDot->lPrev, nullptr);
   EXPECT_EQ(minutes3->lastDot->lPrev->lNext, minutes3->lastDot);
 
-  form->lbCD1->setCurrentRow(1);
+  ui.lbCD1->setCurrentRow(1);
   tSongShape* seconds13 = mix().Add(0);
   EXPECT_THAT(centres(*seconds13), ElementsAreArray({0, 1, 2, 4, 5, 7, 8, 10, 11, 13}));
 

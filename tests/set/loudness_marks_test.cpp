@@ -4,10 +4,9 @@
 #include <cmath>
 #include <map>
 
-#include "discs/disc_identity.h"
 #include "set/loudness_marks.h"
 #include "set_fixture.h"
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix::test {
@@ -25,25 +24,25 @@ class LoudnessMarksTest : public SetFixture {
           const double amplitude = it->second.second;
           const int32_t length = it->second.first;
           return DiscOrigin{[=] {
-                              return std::unique_ptr<DiscSource>(std::make_unique<SynthDisc>(
-                                  length, [=](int64_t f) { return sineAt(f, 1000, amplitude); }));
+                              return std::unique_ptr<DiscSource>(std::make_unique<FakeDisc>(
+                                  TocBuilder::sectors({length}),
+                                  monoSamples([=](int64_t f) { return sineAt(f, 1000, amplitude); })));
                             },
                             -1};
         });
-    SetMixContext context = setMixContext(*form);
+    SetMixContext context = mixContext();
     context.waveforms = waveforms.get();
-    form->mix = std::make_unique<tSetMix>(std::move(context));
+    set = std::make_unique<tSetMix>(std::move(context));
   }
   void TearDown() override {
-    form->mix.reset();
+    set.reset();
     SetFixture::TearDown();
   }
 
   /// A disc of `seconds` (its identity) holding a tone of loudness `lufs`; returns its identity.
   std::string disc(int seconds, double lufs) {
     const int32_t length = seconds * kFramesPerSecond;
-    const std::string id =
-        discIdentityText(discIdentityNumber(SynthDisc(length, [](int64_t) { return int16_t(0); }).toc()));
+    const std::string id = FakeDisc(TocBuilder::sectors({length})).diskId();
     discs[id] = {length, std::pow(10.0, lufs / 20.0)};
     return id;
   }
@@ -60,7 +59,7 @@ class LoudnessMarksTest : public SetFixture {
     waveforms->waitIdle();
     QCoreApplication::processEvents();
   }
-  QListWidgetItem& line(int i) { return *form->lbSet->item(i); }
+  QListWidgetItem& line(int i) { return *ui.lbSet->item(i); }
   bool marked(int i) { return !line(i).icon().isNull(); }
 
   std::map<std::string, std::pair<int32_t, double>> discs;

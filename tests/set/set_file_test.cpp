@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QtEndian>
 
-#include "library/library_file.h"
 #include "set/set_file.h"
+#include "set_file_bytes.h"
 #include "set_fixture.h"
 #include "small_mount.h"
 
@@ -16,48 +16,15 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const QByteArray kSignature("KORBIX-CDSET\x1A", 13);
-
-QByteArray int32le(int32_t v) {
-  QByteArray b(4, '\0');
-  qToLittleEndian<qint32>(v, b.data());
-  return b;
-}
-
 int32_t int32At(const QByteArray& bytes, qsizetype at) {
   return qFromLittleEndian<qint32>(bytes.constData() + at);
-}
-
-/// One entry record as the file holds it, built byte by byte.
-QByteArray record(int32_t position, const QByteArray& diskIdField, int32_t trackNo, const QByteArray& name,
-                  std::array<int32_t, 4> frames, const std::vector<std::pair<int32_t, int32_t>>& dots) {
-  QByteArray r = int32le(position) + diskIdField + int32le(trackNo);
-  r += static_cast<char>(name.size());
-  r += name;
-  for (int32_t f : frames) r += int32le(f);
-  for (const auto& [x, level] : dots) r += int32le(x) + int32le(level);
-  return r;
-}
-
-/// A 256-byte identity field: the length byte, the text, then whatever `rest` holds.
-QByteArray diskIdField(const QByteArray& text, char rest) {
-  QByteArray f(256, rest);
-  f[0] = static_cast<char>(text.size());
-  f.replace(1, text.size(), text);
-  return f;
-}
-
-std::vector<std::pair<int32_t, int32_t>> flatDots(int width) {
-  std::vector<std::pair<int32_t, int32_t>> dots;
-  for (int i = 0; i < 10; ++i) dots.emplace_back(width * i / 9, 25);
-  return dots;
 }
 
 using SetFileTest = SetFixture;
 
 TEST_F(SetFileTest, AnEmptySetIsTheSignatureAndACountOfZero) {
   mix().saveSet(QStringLiteral("empty.cds"));
-  EXPECT_EQ(readFile("empty.cds"), kSignature + int32le(0));
+  EXPECT_EQ(readFile("empty.cds"), kSetSignature + int32le(0));
   EXPECT_THAT(dialogs.shown(), IsEmpty());
 }
 
@@ -69,20 +36,20 @@ TEST_F(SetFileTest, AnEntryWithAnEightCharacterNameTakes369Bytes) {
   ASSERT_EQ(bytes.size(), 17 + 369);
   EXPECT_EQ(int32At(bytes, 13), 1);
   const QByteArray r = bytes.mid(17);
-  EXPECT_EQ(r,
-            record(0, diskIdField("0012-ABCD", '\0'), 1, "Intro 01", {4500, 150, 3000, 1500}, flatDots(60)));
+  EXPECT_EQ(
+      r, setRecord(0, diskIdField("0012-ABCD", '\0'), 1, "Intro 01", {4500, 150, 3000, 1500}, flatDots(60)));
 }
 
 TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
   library.names["0012-ABCD"] = QStringLiteral("Old name");
-  const QByteArray first = record(
+  const QByteArray first = setRecord(
       7, diskIdField("0012-ABCD", '\x5A'), 3, "Caf\xE9", {15010, 75, 14000, 13000},
       {{0, 25}, {10, 24}, {20, 0}, {30, 13}, {40, 40}, {50, -3}, {60, 25}, {70, 25}, {80, 25}, {200, 25}});
   QByteArray identity = diskIdField("0099-GONE", '\0');
   identity[200] = '\x01';
   identity[255] = '\xFF';
-  const QByteArray second = record(9, identity, 12, "", {750, 0, 750, 750}, flatDots(10));
-  const QByteArray file = kSignature + int32le(2) + first + second;
+  const QByteArray second = setRecord(9, identity, 12, "", {750, 0, 750, 750}, flatDots(10));
+  const QByteArray file = kSetSignature + int32le(2) + first + second;
   writeFile("in.cds", file);
   mix().loadSet(QStringLiteral("in.cds"));
   EXPECT_THAT(dialogs.shown(), IsEmpty());
@@ -98,12 +65,12 @@ TEST_F(SetFileTest, ARoundTripKeepsEveryFieldAndAllIdentityBytes) {
   EXPECT_EQ(a->firstDot->lNext->lNext->lNext->lNext->level(), 40) << "stored levels are taken as they are";
   EXPECT_EQ(mix().entry(1)->diskName, "<unknown>");
   EXPECT_EQ(mix().entry(1)->trackName, "");
-  EXPECT_THAT(std::vector<QString>({form->lbSet->lineText(0), form->lbSet->lineText(1)}),
+  EXPECT_THAT(std::vector<QString>({ui.lbSet->lineText(0), ui.lbSet->lineText(1)}),
               ElementsAre(QString::fromUtf8("Caf\xD0\xB9"), ""));
 
   mix().saveSet(QStringLiteral("out.cds"));
   const QByteArray expected =
-      kSignature + int32le(2) + int32le(0) + first.mid(4) + int32le(1) + second.mid(4);
+      kSetSignature + int32le(2) + int32le(0) + first.mid(4) + int32le(1) + second.mid(4);
   EXPECT_EQ(readFile("out.cds"), expected) << "byte for byte, but for the positions written anew";
 
   library.names["0012-ABCD"] = QStringLiteral("New name");
@@ -130,30 +97,30 @@ TEST_F(SetFileTest, NamesAreWrittenInTheCodePageOneByteACharacter) {
 
 TEST_F(SetFileTest, ABadFileIsReportedAndKeepsWhatWasReadInFull) {
   const QByteArray one =
-      record(0, diskIdField("0012-ABCD", 0), 1, "one", {4500, 0, 4500, 4500}, flatDots(60));
+      setRecord(0, diskIdField("0012-ABCD", 0), 1, "one", {4500, 0, 4500, 4500}, flatDots(60));
   const QByteArray two =
-      record(1, diskIdField("0012-ABCD", 0), 2, "two", {4500, 0, 4500, 4500}, flatDots(60));
+      setRecord(1, diskIdField("0012-ABCD", 0), 2, "two", {4500, 0, 4500, 4500}, flatDots(60));
   struct Case {
     QByteArray bytes;
     const char* message;  // nullptr: none
     int entries;
   };
-  QByteArray foreign = kSignature + int32le(1) + one;
+  QByteArray foreign = kSetSignature + int32le(1) + one;
   foreign[0] = 'k';
   const Case cases[] = {
       {foreign, "Wrong file format", 0},
-      {kSignature.left(12), "Stream read error", 0},  // the signature cannot be read whole
+      {kSetSignature.left(12), "Stream read error", 0},  // the signature cannot be read whole
       {QByteArray(), "Stream read error", 0},
-      {kSignature + int32le(0).left(3), "Stream read error", 0},
-      {kSignature + int32le(2) + one + two.left(300), "Stream read error", 1},
-      {kSignature + int32le(2) + one + two.left(two.size() - 1), "Stream read error", 1},
-      {kSignature + int32le(2'000'000'000) + one, "Stream read error", 1},  // a count is no promise
+      {kSetSignature + int32le(0).left(3), "Stream read error", 0},
+      {kSetSignature + int32le(2) + one + two.left(300), "Stream read error", 1},
+      {kSetSignature + int32le(2) + one + two.left(two.size() - 1), "Stream read error", 1},
+      {kSetSignature + int32le(2'000'000'000) + one, "Stream read error", 1},  // a count is no promise
       // Bytes the count does not account for are entries that a save would leave out.
-      {kSignature + int32le(-1) + one, "Wrong file format", 0},
-      {kSignature + int32le(1) + one + two, "Wrong file format", 1},
-      {kSignature + int32le(2) + one + two + "trailing", "Wrong file format", 2},
-      {kSignature + int32le(-1), nullptr, 0},
-      {kSignature + int32le(2) + one + two, nullptr, 2},
+      {kSetSignature + int32le(-1) + one, "Wrong file format", 0},
+      {kSetSignature + int32le(1) + one + two, "Wrong file format", 1},
+      {kSetSignature + int32le(2) + one + two + "trailing", "Wrong file format", 2},
+      {kSetSignature + int32le(-1), nullptr, 0},
+      {kSetSignature + int32le(2) + one + two, nullptr, 2},
   };
   for (const Case& c : cases) {
     addEntry({0, 750, 750});  // the old set goes once the file is open
@@ -161,7 +128,7 @@ TEST_F(SetFileTest, ABadFileIsReportedAndKeepsWhatWasReadInFull) {
     writeFile("bad.cds", c.bytes);
     mix().loadSet(QStringLiteral("bad.cds"));
     EXPECT_EQ(mix().count(), c.entries) << c.bytes.size();
-    EXPECT_EQ(form->lbSet->count(), c.entries);
+    EXPECT_EQ(ui.lbSet->count(), c.entries);
     if (c.message == nullptr) {
       EXPECT_THAT(dialogs.shown(), IsEmpty());
     } else {
@@ -202,18 +169,18 @@ TEST_F(SetFileTest, ASaveThatFailsSaysSoAndLeavesTheOldFileWhole) {
 
 TEST_F(SetFileTest, TheButtonsAskFirstAndNoChangesNothing) {
   addEntry({0, 750, 750});
-  form->eSetName->setText(QStringLiteral("party"));
-  writeFile("party.cds", kSignature + int32le(0));
+  ui.eSetName->setText(QStringLiteral("party"));
+  writeFile("party.cds", kSetSignature + int32le(0));
   for (DialogAnswer no : {DialogAnswer::No, DialogAnswer::None}) {
     dialogs.clear();
     dialogs.answer(no);
     dialogs.answer(no);
     dialogs.answer(no);
-    form->sbSetClear->click();
-    form->sbSetSave->click();
-    form->sbSetLoad->click();
+    ui.sbSetClear->click();
+    ui.sbSetSave->click();
+    ui.sbSetLoad->click();
     EXPECT_EQ(mix().count(), 1);
-    EXPECT_EQ(readFile("party.cds"), kSignature + int32le(0));
+    EXPECT_EQ(readFile("party.cds"), kSetSignature + int32le(0));
     ASSERT_EQ(dialogs.shown().size(), 3u);
   }
   const std::vector<DialogRequest>& asked = dialogs.shown();
@@ -229,105 +196,27 @@ TEST_F(SetFileTest, TheButtonsAskFirstAndNoChangesNothing) {
   }
 
   dialogs.answer(DialogAnswer::Yes);
-  form->sbSetSave->click();
+  ui.sbSetSave->click();
   EXPECT_EQ(readFile("party.cds").size(), 17 + 361 + 4);
   dialogs.answer(DialogAnswer::Yes);
-  form->sbSetClear->click();
+  ui.sbSetClear->click();
   EXPECT_EQ(mix().count(), 0);
   dialogs.answer(DialogAnswer::Yes);
-  form->sbSetLoad->click();
+  ui.sbSetLoad->click();
   EXPECT_EQ(mix().count(), 1);
 }
 
 TEST_F(SetFileTest, TheSetNameIsCutAtItsFirstDot) {
-  form->eSetName->setText(QStringLiteral("party.cds"));
-  EXPECT_EQ(form->eSetName->text(), "party");
+  ui.eSetName->setText(QStringLiteral("party.cds"));
+  EXPECT_EQ(ui.eSetName->text(), "party");
   EXPECT_EQ(editor().setFileName(), "party.cds");
-  form->eSetName->setCursorPosition(3);
-  QTest::keyClick(form->eSetName, Qt::Key_Period);
-  EXPECT_EQ(form->eSetName->text(), "par");
-  form->eSetName->setText(QStringLiteral(".hidden"));
-  EXPECT_EQ(form->eSetName->text(), "");
-  form->eSetName->setText(QString(300, u'x'));
+  ui.eSetName->setCursorPosition(3);
+  QTest::keyClick(ui.eSetName, Qt::Key_Period);
+  EXPECT_EQ(ui.eSetName->text(), "par");
+  ui.eSetName->setText(QStringLiteral(".hidden"));
+  EXPECT_EQ(ui.eSetName->text(), "");
+  ui.eSetName->setText(QString(300, u'x'));
   EXPECT_EQ(editor().setFileName().size(), 255);
-}
-
-// ---- the backup set at start and exit
-
-class BackupSetTest : public FormFixture {
- protected:
-  void start() {
-    addDrive(std::make_unique<ScriptedCdDevice>("cd1"));
-    addDrive(std::make_unique<ScriptedCdDevice>("cd2"));
-    ASSERT_TRUE(startForm());
-  }
-};
-
-TEST_F(BackupSetTest, AFirstStartReportsTheMissingBackupAndWritesItAtExit) {
-  start();
-  EXPECT_THAT(dialogs.texts(), ElementsAre("Cannot open file backup.cds"));
-  closeForm();
-  EXPECT_EQ(readFile("backup.cds"), kSignature + int32le(0));
-}
-
-TEST_F(BackupSetTest, TheSetComesBackAfterARestart) {
-  const QByteArray set =
-      kSignature + int32le(1) +
-      record(0, diskIdField("0012-ABCD", '\x11'), 4, "Late", {9000, 75, 8000, 7000}, flatDots(120));
-  writeFile("backup.cds", set);
-  start();
-  EXPECT_THAT(dialogs.texts(), IsEmpty());
-  ASSERT_EQ(form->mix->count(), 1);
-  EXPECT_EQ(form->mix->entry(0)->trackName, "Late");
-  form->mix->entry(0)->mixFrame = 6000;
-  closeForm();
-  QByteArray changed = set;
-  changed.replace(17 + 277 + 4, 4, int32le(6000));
-  EXPECT_EQ(readFile("backup.cds"), changed);
-}
-
-TEST_F(BackupSetTest, DiskNamesComeFromTheLibrary) {
-  const std::string library = serializeLibrary({{"0012-ABCD", "Real disk", {{"Intro", msf(3, 0)}}}});
-  writeFile("korbix.cdl", QByteArray::fromStdString(library));
-  writeFile("backup.cds",
-            kSignature + int32le(2) +
-                record(0, diskIdField("0012-ABCD", 0), 1, "Intro", {13500, 0, 13500, 13500}, flatDots(180)) +
-                record(1, diskIdField("0012-ABCE", 0), 1, "Other", {13500, 0, 13500, 13500}, flatDots(180)));
-  start();
-  ASSERT_EQ(form->mix->count(), 2);
-  EXPECT_EQ(form->mix->entry(0)->diskName, "Real disk");
-  EXPECT_EQ(form->mix->entry(1)->diskName, "<unknown>");
-}
-
-TEST_F(BackupSetTest, AnUnreadableBackupIsKeptAsideNotReplaced) {
-  const QByteArray damaged = kSignature + int32le(3) + QByteArray(100, 'x');
-  writeFile("backup.cds", damaged);
-  writeFile("backup-unreadable.cds", "an older one");
-  start();
-  EXPECT_EQ(dialogs.texts().at(0), "Stream read error");
-  ASSERT_EQ(dialogs.shown().size(), 2u);
-  EXPECT_EQ(dialogs.shown()[1].icon, DialogIcon::Information);
-  EXPECT_TRUE(dialogs.texts().at(1).contains("backup-unreadable-2.cds"));
-  EXPECT_EQ(form->mix->keptAsideAs(), "backup-unreadable-2.cds");
-  closeForm();
-  EXPECT_EQ(readFile("backup-unreadable-2.cds"), damaged);
-  EXPECT_EQ(readFile("backup-unreadable.cds"), "an older one");
-  EXPECT_EQ(readFile("backup.cds"), kSignature + int32le(0)) << "the set of this run is saved as usual";
-}
-
-TEST_F(BackupSetTest, ABackupHoldingMoreEntriesThanItsCountIsKeptAsideWhole) {
-  const QByteArray one =
-      record(0, diskIdField("0012-ABCD", 0), 1, "one", {4500, 0, 4500, 4500}, flatDots(60));
-  const QByteArray two =
-      record(1, diskIdField("0012-ABCD", 0), 2, "two", {4500, 0, 4500, 4500}, flatDots(60));
-  const QByteArray held = kSignature + int32le(1) + one + two;
-  writeFile("backup.cds", held);
-  start();
-  EXPECT_EQ(dialogs.texts().at(0), "Wrong file format");
-  EXPECT_EQ(form->mix->count(), 1);
-  EXPECT_EQ(form->mix->keptAsideAs(), "backup-unreadable.cds");
-  closeForm();
-  EXPECT_EQ(readFile("backup-unreadable.cds"), held);
 }
 
 /// "S" into a folder that cannot take the set: how it fails, and whether the rescue folder can.
@@ -352,10 +241,9 @@ TEST_P(SetSaveRescueTest, AFailedSaveKeepsTheSameBytesInTheRescueFolderAndTheBox
   const QByteArray expected = readFile(QStringLiteral("good.cds"));
   ASSERT_GT(expected.size(), 17);
 
-  SetMixContext context = setMixContext(*form);
+  SetMixContext context = mixContext();
   if (c.rescueInsideToo) context.rescueDirectory = mount.filePath(QStringLiteral("rescued"));
-  auto set = std::make_unique<tSetMix>(std::move(context));
-  std::swap(set, form->mix);
+  set = std::make_unique<tSetMix>(std::move(context));
   addEntry({0, 750, 750}, QStringLiteral("first"));
   addEntry({75, 1500, 900}, QStringLiteral("second"));
   ASSERT_TRUE(c.full ? mount.fill() : mount.makeReadOnly());

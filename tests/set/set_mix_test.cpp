@@ -14,33 +14,27 @@ using ::testing::Pair;
 
 using SetMixTest = SetFixture;
 
-std::vector<QString> lineTexts(const ListBox& list) {
-  std::vector<QString> texts;
-  for (int i = 0; i < list.count(); ++i) texts.push_back(list.lineText(i));
-  return texts;
-}
-
 TEST_F(SetMixTest, EachEntryStartsUnderThePreviousMixPointInTwoRows) {
   tSongShape* a = addEntry({0, 3000, 1500});
   tSongShape* b = addEntry({750, 2250, 4500});
   EXPECT_EQ(a->x(), 0);
   EXPECT_EQ(b->x(), 10);
   EXPECT_EQ(b->x() + b->startFrame / 75, 20) << "the start mark under the mix point";
-  EXPECT_EQ(form->lSetLen->text(), "000:40") << "20 s to the first mix point, the second to its earlier end";
+  EXPECT_EQ(ui.lSetLen->text(), "000:40") << "20 s to the first mix point, the second to its earlier end";
   for (int i = 2; i < 6; ++i) addEntry({0, 750, 750});
   for (int i = 0; i < 6; ++i) EXPECT_EQ(mix().entry(i)->y(), i % 2 == 0 ? 2 : 86) << i;
-  EXPECT_EQ(form->lSetLen->text(), "001:20");
+  EXPECT_EQ(ui.lSetLen->text(), "001:20");
 }
 
 TEST_F(SetMixTest, EachEntrysShareOfTheSetLengthIsTruncatedByItself) {
   addEntry({0, 149, 149});
-  EXPECT_EQ(form->lSetLen->text(), "000:01");
+  EXPECT_EQ(ui.lSetLen->text(), "000:01");
   addEntry({100, 248, 3000});  // 148 frames: 1 s
   addEntry({0, 74, 74});       // less than a second: nothing
-  EXPECT_EQ(form->lSetLen->text(), "000:02");
+  EXPECT_EQ(ui.lSetLen->text(), "000:02");
   mix().clearSet();
   for (int i = 0; i < 5; ++i) addEntry({0, 75 * 25, 75 * 25});
-  EXPECT_EQ(form->lSetLen->text(), "002:05");
+  EXPECT_EQ(ui.lSetLen->text(), "002:05");
 }
 
 TEST_F(SetMixTest, AnEntryFromADeckTakesTheSelectedTrack) {
@@ -58,9 +52,9 @@ TEST_F(SetMixTest, AnEntryFromADeckTakesTheSelectedTrack) {
   EXPECT_EQ(e->startFrame, 0);
   EXPECT_EQ(e->endFrame, e->lengthFrames);
   EXPECT_EQ(e->mixFrame, e->lengthFrames);
-  EXPECT_EQ(e->parentWidget(), form->sbSet->content());
-  EXPECT_TRUE(e->isVisibleTo(form->sbSet->content()));
-  EXPECT_THAT(lineTexts(*form->lbSet), ElementsAre("Track 2"));
+  EXPECT_EQ(e->parentWidget(), ui.sbSet->content());
+  EXPECT_TRUE(e->isVisibleTo(ui.sbSet->content()));
+  EXPECT_THAT(lineTexts(*ui.lbSet), ElementsAre("Track 2"));
 
   deckTracks(0, "0099-0000", {msf(1, 0), msf(1, 0)}, 0);
   EXPECT_EQ(mix().Add(0)->diskName, "<unknown>");
@@ -68,18 +62,18 @@ TEST_F(SetMixTest, AnEntryFromADeckTakesTheSelectedTrack) {
 
 TEST_F(SetMixTest, ADropAddsOnlyFromADeckListWithMoreThanOneLineAndASelection) {
   deckTracks(0, "0012-ABCD", {msf(1, 0)}, 0);  // one line: "No disk", or a one-track disk
-  editor().lbSetDragDrop(form->lbCD1);
+  editor().lbSetDragDrop(ui.lbCD1);
   EXPECT_EQ(mix().count(), 0);
 
   deckTracks(0, "0012-ABCD", {msf(1, 0), msf(2, 0)}, -1);
-  editor().lbSetDragDrop(form->lbCD1);
+  editor().lbSetDragDrop(ui.lbCD1);
   EXPECT_EQ(mix().count(), 0) << "no selected line";
 
-  form->lbCD1->setCurrentRow(1);
-  editor().lbSetDragDrop(form->lbCD1);
+  ui.lbCD1->setCurrentRow(1);
+  editor().lbSetDragDrop(ui.lbCD1);
   deckTracks(1, "0034-0000", {msf(1, 0), msf(2, 0), msf(3, 0)}, 2);
-  emit form->lbSet->dropped(form->ListBox2);  // as the list reports a drop
-  editor().lbSetDragDrop(form->lbSet);        // not a deck's list
+  emit ui.lbSet->dropped(ui.ListBox2);  // as the list reports a drop
+  editor().lbSetDragDrop(ui.lbSet);     // not a deck's list
   ASSERT_EQ(mix().count(), 2);
   EXPECT_EQ(mix().entry(0)->trackNo, 2);
   EXPECT_EQ(mix().entry(1)->diskId.str(), "0034-0000");
@@ -98,20 +92,20 @@ class SetListTest : public SetFixture {
 
 TEST_F(SetListTest, UpAndDownMoveTheSelectedEntryAndScrollToIt) {
   tSongShape* third = mix().entry(2);
-  form->lbSet->setCurrentRow(2);
-  form->Up1->trigger();
+  ui.lbSet->setCurrentRow(2);
+  ui.Up1->trigger();
   EXPECT_EQ(mix().entry(1), third);
-  EXPECT_THAT(lineTexts(*form->lbSet), ElementsAre("song 0", "song 2", "song 1", "song 3", "song 4"));
+  EXPECT_THAT(lineTexts(*ui.lbSet), ElementsAre("song 0", "song 2", "song 1", "song 3", "song 4"));
   EXPECT_EQ(mix().selectedIndex(), 1);
   EXPECT_EQ(third->x(), 100);
-  EXPECT_EQ(form->sbSet->scrollPos(), 100) << "the view starts at the moved entry";
-  EXPECT_EQ(form->sbSet->viewLeft(third), 0);
+  EXPECT_EQ(ui.sbSet->scrollPos(), 100) << "the view starts at the moved entry";
+  EXPECT_EQ(ui.sbSet->viewLeft(third), 0);
 
   editor().Down1Click();
   editor().Down1Click();
   EXPECT_EQ(mix().entry(3), third);
   EXPECT_EQ(mix().selectedIndex(), 3);
-  EXPECT_EQ(form->sbSet->scrollPos(), 300);
+  EXPECT_EQ(ui.sbSet->scrollPos(), 300);
 }
 
 TEST_F(SetListTest, ThePopupEnablesOnlyWhatCanBeDone) {
@@ -122,35 +116,35 @@ TEST_F(SetListTest, ThePopupEnablesOnlyWhatCanBeDone) {
   const Case cases[] = {
       {-1, false, false, false}, {0, false, true, true}, {2, true, true, true}, {4, true, false, true}};
   for (const Case& c : cases) {
-    form->lbSet->setCurrentRow(c.selected);
+    ui.lbSet->setCurrentRow(c.selected);
     editor().pmSetPopup();
-    EXPECT_EQ(form->Up1->isEnabled(), c.up) << c.selected;
-    EXPECT_EQ(form->Down1->isEnabled(), c.down) << c.selected;
-    EXPECT_EQ(form->Delete2->isEnabled(), c.del) << c.selected;
+    EXPECT_EQ(ui.Up1->isEnabled(), c.up) << c.selected;
+    EXPECT_EQ(ui.Down1->isEnabled(), c.down) << c.selected;
+    EXPECT_EQ(ui.Delete2->isEnabled(), c.del) << c.selected;
   }
-  form->lbSet->setCurrentRow(4);
-  form->Up1->setEnabled(false);
-  form->Down1->setEnabled(true);
-  form->pmSet->popup(QPoint(0, 0));  // opening the menu sets its items
-  EXPECT_FALSE(form->Down1->isEnabled());
-  EXPECT_TRUE(form->Up1->isEnabled());
-  form->pmSet->hide();
+  ui.lbSet->setCurrentRow(4);
+  ui.Up1->setEnabled(false);
+  ui.Down1->setEnabled(true);
+  ui.pmSet->popup(QPoint(0, 0));  // opening the menu sets its items
+  EXPECT_FALSE(ui.Down1->isEnabled());
+  EXPECT_TRUE(ui.Up1->isEnabled());
+  ui.pmSet->hide();
   for (int i = 4; i > 0; --i) mix().Remove(i);
-  form->lbSet->setCurrentRow(0);
+  ui.lbSet->setCurrentRow(0);
   editor().pmSetPopup();
-  EXPECT_FALSE(form->Up1->isEnabled());
-  EXPECT_FALSE(form->Down1->isEnabled());
-  EXPECT_TRUE(form->Delete2->isEnabled());
+  EXPECT_FALSE(ui.Up1->isEnabled());
+  EXPECT_FALSE(ui.Down1->isEnabled());
+  EXPECT_TRUE(ui.Delete2->isEnabled());
 }
 
 TEST_F(SetListTest, DeleteRemovesTheEntryItsLineAndItsHandle) {
   const std::weak_ptr<tSongShape> handle = mix().handle(1);
   tSongShape* third = mix().entry(2);
-  form->lbSet->setCurrentRow(1);
+  ui.lbSet->setCurrentRow(1);
   editor().Delete2Click();
   EXPECT_TRUE(handle.expired());
   EXPECT_EQ(mix().count(), 4);
-  EXPECT_THAT(lineTexts(*form->lbSet), ElementsAre("song 0", "song 2", "song 3", "song 4"));
+  EXPECT_THAT(lineTexts(*ui.lbSet), ElementsAre("song 0", "song 2", "song 3", "song 4"));
   EXPECT_EQ(third->x(), 100) << "laid out again";
   EXPECT_EQ(mix().indexOf(third), 1);
 }
@@ -161,48 +155,48 @@ TEST_F(SetListTest, AnEntryHeldByThePlayerStillKnowsItHasLeftTheSet) {
   EXPECT_FALSE(held->inSet());
   EXPECT_EQ(mix().indexOf(held.get()), -1);
   EXPECT_TRUE(held->isHidden());
-  EXPECT_EQ(form->lbSet->count(), 0);
-  EXPECT_EQ(form->sbSet->scrollPos(), 0);
-  EXPECT_EQ(form->lSetLen->text(), "000:00");
+  EXPECT_EQ(ui.lbSet->count(), 0);
+  EXPECT_EQ(ui.sbSet->scrollPos(), 0);
+  EXPECT_EQ(ui.lSetLen->text(), "000:00");
 }
 
 TEST_F(SetListTest, APressOnTheSetListSelectsTheLineUnderThePointerAndScrollsToIt) {
-  form->pcGlobal->setCurrentWidget(form->CDLib);
-  const QRect line3 = form->lbSet->visualItemRect(form->lbSet->item(3));
+  ui.pcGlobal->setCurrentWidget(ui.CDLib);
+  const QRect line3 = ui.lbSet->visualItemRect(ui.lbSet->item(3));
   editor().lbSetMouseDown(
       {MouseButton::Right, ShiftState{ShiftState::Right}, line3.center().x(), line3.center().y()});
-  EXPECT_EQ(form->pcGlobal->currentWidget(), form->MixUp);
+  EXPECT_EQ(ui.pcGlobal->currentWidget(), ui.MixUp);
   EXPECT_EQ(mix().selectedIndex(), 3);
-  EXPECT_EQ(form->sbSet->scrollPos(), 300);
+  EXPECT_EQ(ui.sbSet->scrollPos(), 300);
 
   editor().lbSetMouseDown(
-      {MouseButton::Left, ShiftState{ShiftState::Left}, 5, form->lbSet->viewport()->height() - 2});
+      {MouseButton::Left, ShiftState{ShiftState::Left}, 5, ui.lbSet->viewport()->height() - 2});
   EXPECT_EQ(mix().selectedIndex(), -1) << "below the last line: no line";
-  EXPECT_EQ(form->sbSet->scrollPos(), 300) << "and no scrolling";
+  EXPECT_EQ(ui.sbSet->scrollPos(), 300) << "and no scrolling";
 }
 
 TEST_F(SetListTest, ADoubleClickOnTheSetListPlaysTheSelectedEntryFromItsStart) {
   editor().lbSetDblClick();
   EXPECT_TRUE(played.empty());
-  form->lbSet->setCurrentRow(3);
-  const QRect line3 = form->lbSet->visualItemRect(form->lbSet->item(3));
+  ui.lbSet->setCurrentRow(3);
+  const QRect line3 = ui.lbSet->visualItemRect(ui.lbSet->item(3));
   QMouseEvent onLine(QEvent::MouseButtonDblClick, QPointF(line3.center()), QPointF(line3.center()),
                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form->lbSet->viewport(), &onLine);
+  QApplication::sendEvent(ui.lbSet->viewport(), &onLine);
   EXPECT_THAT(played, ElementsAre(Pair(3, 0)));
 }
 
 TEST_F(SetListTest, ThePointerOverTheBackgroundShowsTheTimelineTime) {
-  form->sbSet->setScrollPos(100);
-  emit form->sbSet->backgroundMouseMove(25, 150);
-  EXPECT_EQ(form->Label16->text(), "002:05");
+  ui.sbSet->setScrollPos(100);
+  emit ui.sbSet->backgroundMouseMove(25, 150);
+  EXPECT_EQ(ui.Label16->text(), "002:05");
 }
 
 TEST_F(SetListTest, SetSBPosStaysInTheScrollRange) {
   mix().setSBPos(4);
-  EXPECT_EQ(form->sbSet->scrollPos(), std::min(400, form->sbSet->scrollRange()));
+  EXPECT_EQ(ui.sbSet->scrollPos(), std::min(400, ui.sbSet->scrollRange()));
   mix().setSBPos(0);
-  EXPECT_EQ(form->sbSet->scrollPos(), 0);
+  EXPECT_EQ(ui.sbSet->scrollPos(), 0);
 }
 
 }  // namespace

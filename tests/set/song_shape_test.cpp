@@ -52,11 +52,11 @@ TEST_F(SongShapeTest, APressSelectsTheEntryAndBindsTheMarkerBoxes) {
   addEntry({0, 3000, 1500}, QStringLiteral("first"));
   tSongShape* second = addEntry({750, 15010, 4499}, QStringLiteral("second"));
   second->entryMouseDown(20, 40);
-  EXPECT_EQ(form->lbSet->currentRow(), 1);
-  EXPECT_EQ(form->lMETrack->text(), "second");
-  EXPECT_EQ(form->me1->displayText(), "00:10'00");
-  EXPECT_EQ(form->me2->displayText(), "00:59'74");
-  EXPECT_EQ(form->me3->displayText(), "03:20'10");
+  EXPECT_EQ(ui.lbSet->currentRow(), 1);
+  EXPECT_EQ(ui.lMETrack->text(), "second");
+  EXPECT_EQ(ui.me1->displayText(), "00:10'00");
+  EXPECT_EQ(ui.me2->displayText(), "00:59'74");
+  EXPECT_EQ(ui.me3->displayText(), "03:20'10");
   EXPECT_EQ(mix().boundField(tSetMix::kMarkMix), &second->mixFrame);
 }
 
@@ -107,7 +107,7 @@ TEST_F(SongShapeTest, AMarkDragChangesTheLayoutOnlyAtTheRelease) {
   second->entryMouseMove(15, 5, state(kShiftLeft));
   EXPECT_EQ(second->startFrame, 1125);
   EXPECT_EQ(second->x(), 10);
-  EXPECT_EQ(form->me1->displayText(), "00:15'00");  // the boxes follow the drag
+  EXPECT_EQ(ui.me1->displayText(), "00:15'00");  // the boxes follow the drag
   second->entryMouseUp();
   EXPECT_EQ(second->x(), 5);
 }
@@ -124,7 +124,7 @@ TEST_F(SongShapeTest, DraggingTheBodyMovesThePreviousMixPointWithinThePreviousEn
   EXPECT_EQ(first->mixFrame, 2250);
   EXPECT_EQ(first->endFrame, 2250) << "a mix point moved past the end pushes the end";
   EXPECT_EQ(second->x(), 30) << "the start mark stands under the new mix point";
-  EXPECT_EQ(form->lbSet->currentRow(), 0) << "the previous entry is selected once the pointer moved";
+  EXPECT_EQ(ui.lbSet->currentRow(), 0) << "the previous entry is selected once the pointer moved";
   second->entryMouseMove(100, 30, state(kShiftLeft));  // far right: held at the previous entry's right edge
   EXPECT_EQ(first->mixFrame, 3000);
   second->entryMouseMove(-100, 30, state(kShiftLeft));  // far left: not before its start
@@ -203,22 +203,22 @@ TEST_F(SongShapeTest, EveryKeyInAMarkerBoxStopsASetAndEnterPlaysBeforeTheMixPoin
   addEntry({0, 3000, 1500});
   tSongShape* third = addEntry({0, 3000, 600});
   third->entryMouseDown(5, 30);
-  form->loops.clearStopRequest();
-  QTest::keyClick(form->me1, Qt::Key_Right);  // types nothing
-  EXPECT_FALSE(form->loops.stopRequested());
-  QTest::keyClick(form->me1, Qt::Key_5);
-  EXPECT_TRUE(form->loops.stopRequested());
+  loops.clearStopRequest();
+  QTest::keyClick(ui.me1, Qt::Key_Right);  // types nothing
+  EXPECT_FALSE(loops.stopRequested());
+  QTest::keyClick(ui.me1, Qt::Key_5);
+  EXPECT_TRUE(loops.stopRequested());
   EXPECT_TRUE(played.empty());
 
-  form->me2->setText(QStringLiteral("00:12'05"));
-  QTest::keyClick(form->me2, Qt::Key_Return);
+  ui.me2->setText(QStringLiteral("00:12'05"));
+  QTest::keyClick(ui.me2, Qt::Key_Return);
   EXPECT_EQ(third->mixFrame, 905);
   EXPECT_THAT(played, ElementsAre(Pair(2, 905 - 375)));
 
   played.clear();
   third->mixFrame = 600;
-  form->me1->setText(QStringLiteral("00:04'  "));  // blanks read as 0
-  QTest::keyClick(form->me1, Qt::Key_Enter);
+  ui.me1->setText(QStringLiteral("00:04'  "));  // blanks read as 0
+  QTest::keyClick(ui.me1, Qt::Key_Enter);
   EXPECT_EQ(third->startFrame, 300);
   EXPECT_THAT(played, ElementsAre(Pair(2, 225)));
 }
@@ -227,17 +227,17 @@ TEST_F(SongShapeTest, EnterRelaysTheTimelineWithTheTypedMark) {
   addEntry({0, 3000, 1500});
   tSongShape* second = addEntry({0, 3000, 3000});
   mix().entry(0)->entryMouseDown(5, 30);
-  form->me2->setText(QStringLiteral("00:30'00"));
-  QTest::keyClick(form->me2, Qt::Key_Return);
+  ui.me2->setText(QStringLiteral("00:30'00"));
+  QTest::keyClick(ui.me2, Qt::Key_Return);
   EXPECT_EQ(second->x(), 30);
-  EXPECT_EQ(form->lSetLen->text(), "001:10");
+  EXPECT_EQ(ui.lSetLen->text(), "001:10");
 }
 
 TEST_F(SongShapeTest, AMarkerBoxWritesNothingWithoutALiveBinding) {
   // Before any selection: nothing written, nothing played.
   tSongShape* e = addEntry({0, 3000, 1500});
-  form->me3->setText(QStringLiteral("00:01'00"));
-  QTest::keyClick(form->me3, Qt::Key_Return);
+  ui.me3->setText(QStringLiteral("00:01'00"));
+  QTest::keyClick(ui.me3, Qt::Key_Return);
   EXPECT_EQ(e->endFrame, 3000);
   EXPECT_TRUE(played.empty());
 
@@ -245,8 +245,8 @@ TEST_F(SongShapeTest, AMarkerBoxWritesNothingWithoutALiveBinding) {
   tSongShape* second = addEntry({0, 3000, 1500});
   second->entryMouseDown(5, 30);
   mix().Remove(1);
-  form->me3->setText(QStringLiteral("00:01'00"));
-  QTest::keyClick(form->me3, Qt::Key_Return);
+  ui.me3->setText(QStringLiteral("00:01'00"));
+  QTest::keyClick(ui.me3, Qt::Key_Return);
   EXPECT_EQ(mix().boundField(tSetMix::kMarkEnd), nullptr);
   EXPECT_EQ(e->endFrame, 3000);
 }

@@ -25,10 +25,10 @@ TEST_F(WaveStripTest, CoversItsLabelOnlyWhileAnEntryIsSelected) {
   addEntry(kMarks);
   ASSERT_NE(mix().strip(), nullptr);
   EXPECT_FALSE(strip().isVisible());
-  EXPECT_EQ(form->Label15->text(), QStringLiteral("<place for WAV's>"));
+  EXPECT_EQ(ui.Label15->text(), QStringLiteral("<place for WAV's>"));
   mix().selectEntry(1);
   EXPECT_TRUE(strip().isVisible());
-  EXPECT_EQ(strip().geometry(), form->Label15->rect());
+  EXPECT_EQ(strip().geometry(), ui.Label15->rect());
   EXPECT_EQ(strip().entry().get(), mix().entry(1));
   mix().selectNone();
   EXPECT_FALSE(strip().isVisible());
@@ -36,13 +36,13 @@ TEST_F(WaveStripTest, CoversItsLabelOnlyWhileAnEntryIsSelected) {
   mix().Remove(0);
   EXPECT_FALSE(strip().isVisible());
   // The label keeps its text for when the strip is gone.
-  EXPECT_EQ(form->Label15->text(), QStringLiteral("<place for WAV's>"));
+  EXPECT_EQ(ui.Label15->text(), QStringLiteral("<place for WAV's>"));
 }
 
 TEST_F(WaveStripTest, FollowsItsLabelsWidth) {
   addEntry(kMarks);
   mix().selectEntry(0);
-  form->Label15->resize(300, form->Label15->height());
+  ui.Label15->resize(300, ui.Label15->height());
   EXPECT_EQ(strip().width(), 300);
 }
 

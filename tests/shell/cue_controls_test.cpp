@@ -28,7 +28,7 @@ class CueControlsTest : public FormFixture {
     QApplication::setActiveWindow(form.get());
   }
   // Before the engine, which plays it to its end.
-  ConstantDisc disc{16384, 16384};  // 0.5 on both sides
+  FakeDisc disc{TocBuilder::seconds({60}), constantSamples(16384, 16384)};  // 0.5 on both sides
   AudioEngine engine{DiscReader::Mode::synchronous};
 };
 

@@ -15,6 +15,7 @@
 #include "shell/signal_bridge.h"
 #include "shell/window_gone_watch.h"
 #include "small_mount.h"
+#include "window_player_fixture.h"
 
 namespace korbix::test {
 namespace {
@@ -191,6 +192,30 @@ TEST_F(LifecycleTest, AWindowDestroyedFromOutsideClosesTheOrderlyWayAndTheFilesA
   closeForm();
   EXPECT_FALSE(fileExists(QStringLiteral("Korbix.CDL"))) << "written once";
   EXPECT_FALSE(fileExists(QStringLiteral("backup.cds"))) << "written once";
+}
+
+/// The set player in the window: disc A's track 1 mixing at 80 s into disc B's track 1.
+using ClosingWhilePlayingTest = WindowPlayerFixture;
+
+TEST_F(ClosingWhilePlayingTest, ClosingTheWindowEndsThePlayerWritesTheFilesAndTheDrivePlaysOn) {
+  cd1->insertDisc(discA);
+  cd2->insertDisc(discB);
+  start();
+  addEntry(discA, 1, 0, 4 * kMinute, 80 * kSecond, flat(discA, 1));
+  addEntry(discB, 1, 0, 120 * kSecond, 100 * kSecond, flat(discB, 1));
+  clock.at(20000, [&] { form->close(); });
+  doubleClickLine(0);
+  EXPECT_EQ(panel(1), kStopped);
+  EXPECT_FALSE(loops().loopRunning());
+  closeForm();
+  EXPECT_TRUE(fileExists(QStringLiteral("backup.cds")));
+  EXPECT_TRUE(fileExists(QStringLiteral("Korbix.CDL")));
+  // The set as it was: two entries (the count follows the 13-byte signature).
+  const QByteArray backup = readFile(QStringLiteral("backup.cds"));
+  ASSERT_GE(backup.size(), 17);
+  EXPECT_EQ(backup.at(13), 2);
+  EXPECT_TRUE(cd1->playing());
+  EXPECT_EQ(cd1->commands().back(), play(at(1, 0), at(1, 4 * kMinute - 1)));
 }
 
 }  // namespace

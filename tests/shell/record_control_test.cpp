@@ -35,7 +35,7 @@ class RecordControlTest : public ::testing::Test {
   QString music() const { return dir_.filePath("not yet there/Music"); }
 
   QTemporaryDir dir_;
-  RampDisc disc_{{90}};
+  FakeDisc disc_{TocBuilder::seconds({90})};
   AudioEngine engine_{DiscReader::Mode::synchronous};
   OfflineOutput output_{engine_};
   SimClock clock_;

@@ -3,16 +3,11 @@
 #include <numeric>
 
 #include "cdtime/cd_time.h"
-#include "device/cd_drive.h"
 
 namespace korbix::test {
 
 namespace {
 constexpr int64_t kMsPerSecond = 1000;
-}
-
-std::string TestDisc::diskId() const {
-  return diskIdFromIdentityText(identity);
 }
 
 ClockedCdDrive::ClockedCdDrive(const Clock& clock, std::string name)
@@ -24,22 +19,25 @@ uint32_t ClockedCdDrive::tmsf(int32_t track, int32_t frames) {
   return packTmsf(static_cast<uint32_t>(track), msfOfFrames(frames));
 }
 
-void ClockedCdDrive::insertDisc(const TestDisc& disc) {
-  disc_ = disc;
+void ClockedCdDrive::insertDisc(const FakeDisc& disc) {
+  trackFrames_.clear();
+  for (const TocTrack& track : disc.toc().tracks) trackFrames_.push_back(track.lengthSectors);
+  hasDisc_ = true;
   doorOpen_ = false;
   playing_ = false;
   frame_ = 0;
   std::vector<uint32_t> lengths;
-  for (int32_t frames : disc.trackFrames) lengths.push_back(msfOfFrames(frames));
+  for (int32_t frames : trackFrames_) lengths.push_back(msfOfFrames(frames));
   setTracks(lengths);
-  setIdentity(disc.identity);
+  setIdentity(std::to_string(discIdentityNumber(disc.toc())));
   publish();
 }
 
 void ClockedCdDrive::removeDisc() {
   advance();
   halt();
-  disc_.reset();
+  hasDisc_ = false;
+  trackFrames_.clear();
   doorOpen_ = true;
   publish();
 }
@@ -55,23 +53,23 @@ int32_t ClockedCdDrive::discFrame() {
 }
 
 int32_t ClockedCdDrive::trackStart(int32_t track) const {
-  const auto& t = disc_->trackFrames;
+  const auto& t = trackFrames_;
   const auto count = std::min<size_t>(static_cast<size_t>(std::max(track - 1, 0)), t.size());
   return std::accumulate(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(count), 0);
 }
 
 int32_t ClockedCdDrive::discLength() const {
-  return trackStart(static_cast<int32_t>(disc_->trackFrames.size()) + 1);
+  return trackStart(static_cast<int32_t>(trackFrames_.size()) + 1);
 }
 
 std::optional<int32_t> ClockedCdDrive::absoluteOf(uint32_t word) const {
   const auto track = static_cast<int32_t>(tmsfTrack(word));
-  if (track < 1 || track > static_cast<int32_t>(disc_->trackFrames.size())) return std::nullopt;
+  if (track < 1 || track > static_cast<int32_t>(trackFrames_.size())) return std::nullopt;
   return trackStart(track) + framesOfMsf(tmsfMsf(word));
 }
 
 uint32_t ClockedCdDrive::tmsfOfAbsolute(int32_t frame) const {
-  const auto& t = disc_->trackFrames;
+  const auto& t = trackFrames_;
   int32_t start = 0;
   for (size_t i = 0; i < t.size(); ++i) {
     if (frame < start + t[i] || i + 1 == t.size()) return tmsf(static_cast<int32_t>(i) + 1, frame - start);
@@ -186,7 +184,7 @@ bool ClockedCdDrive::setDoor(bool close) {
   advance();
   if (!close) halt();
   doorOpen_ = !close;
-  if (close && disc_) frame_ = 0;
+  if (close && hasDisc_) frame_ = 0;
   publish();
   return true;
 }

@@ -8,16 +8,9 @@
 
 #include "runtime/clock.h"
 #include "support/scripted_cd_device.h"
+#include "support/test_discs.h"
 
 namespace korbix::test {
-
-/// A disc for a ClockedCdDrive: its media identity text and its tracks' lengths in frames.
-struct TestDisc {
-  std::string identity;
-  std::vector<int32_t> trackFrames;
-  /// The identity text that the decks and the set entries hold for this disc ("%.4X-%.4X").
-  std::string diskId() const;
-};
 
 /// A drive whose play position follows a clock at 75 frames a second, for tests and benchmarks that
 /// play a set: told to play from/to, it plays on by itself (mode 526) and stops at "to"; a seek moves
@@ -32,7 +25,8 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   ClockedCdDrive(const Clock& clock, std::string name);
 
   /// Puts `disc` into the drive and closes the door: media present, stopped at track 1, 00:00'00.
-  void insertDisc(const TestDisc& disc);
+  /// The drive reports the disc's tracks and the media identity its table of contents gives.
+  void insertDisc(const FakeDisc& disc);
   /// Opens the door and takes the disc away (a door command will not bring it back).
   void removeDisc();
   bool doorOpen() const { return doorOpen_; }
@@ -66,7 +60,7 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   void advance();
   void halt();
   void publish();
-  bool hasMedia() const { return disc_.has_value() && !doorOpen_; }
+  bool hasMedia() const { return hasDisc_ && !doorOpen_; }
   int32_t trackStart(int32_t track) const;
   int32_t discLength() const;
   /// Absolute frame of a packed TMSF, or nullopt when it names no track of the disc.
@@ -74,7 +68,8 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   uint32_t tmsfOfAbsolute(int32_t frame) const;
 
   const Clock& clock_;
-  std::optional<TestDisc> disc_;
+  bool hasDisc_ = false;
+  std::vector<int32_t> trackFrames_;  // the disc's tracks, back to back from frame 0
   bool doorOpen_ = true;
   bool playing_ = false;
   int32_t frame_ = 0;      // absolute position (frames from the start of the disc)

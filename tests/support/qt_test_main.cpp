@@ -4,13 +4,13 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
-#include "shell/app_font.h"
+#include "test_font.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setFont(korbix::appFont());
+  QApplication::setFont(korbix::test::programFont());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cdtime/cd_time.h"
+
 namespace korbix::test {
 
 ScriptedCdDevice::ScriptedCdDevice(std::string name) : name_(std::move(name)) {}
@@ -34,6 +36,18 @@ void ScriptedCdDevice::failCommand(Command command, bool fail) {
 
 bool ScriptedCdDevice::fails(Command command) const {
   return std::find(failing_.begin(), failing_.end(), command) != failing_.end();
+}
+
+void ScriptedCdDevice::loadThreeTrackDisc(std::string identityText) {
+  setMediaPresent(true);
+  setIdentity(std::move(identityText));
+  setTracks({packMsf(3, 20, 10), packMsf(4, 27, 0), packMsf(2, 5, 0)});
+  setPosition(packTmsf(1, packMsf(0, 0, 0)));
+  setCurrentTrack(1);
+}
+
+int ScriptedCdDevice::calls(const std::string& line) const {
+  return static_cast<int>(std::count(log_->begin(), log_->end(), line));
 }
 
 ScriptedCdDevice::Log ScriptedCdDevice::commands() const {

@@ -38,6 +38,9 @@ class ScriptedCdDevice : public CdDevice {
   void setIdentity(std::optional<std::string> text) { identity_ = std::move(text); }
   /// The disc's tracks as packed MSF lengths; the track count follows unless set with setTrackCount.
   void setTracks(std::vector<uint32_t> lengthsMsf);
+  /// The disc the deck tests start with: identity `identityText`, three tracks of 3:20'10, 4:27'00
+  /// and 2:05'00, stopped at the start of track 1.
+  void loadThreeTrackDisc(std::string identityText);
   /// Overrides the track count (empty: the request fails).
   void setTrackCount(std::optional<int32_t> count);
   /// Makes trackLength fail for every track.
@@ -65,6 +68,8 @@ class ScriptedCdDevice : public CdDevice {
   // --- record ---
   const Log& log() const { return *log_; }
   Log commands() const;
+  /// How many times the log holds `line` (a query such as "mediaIdentity", or a command).
+  int calls(const std::string& line) const;
   void clearLog() { log_->clear(); }
   /// The log, kept alive after the device is gone (a drive that a finder listed but nobody took).
   std::shared_ptr<const Log> sharedLog() const { return log_; }

@@ -2,51 +2,74 @@
 
 #include <sndfile.h>
 
+#include "discs/disc_identity.h"
+
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 
 namespace korbix::test {
 
-RampDisc::RampDisc(const std::vector<int>& trackSeconds, int32_t firstLba) {
-  int32_t lba = firstLba;
-  for (size_t i = 0; i < trackSeconds.size(); ++i) {
-    const int32_t length = trackSeconds[i] * kFramesPerSecond;
-    toc_.tracks.push_back(TocTrack{static_cast<int>(i + 1), lba, length, true});
-    lba += length;
-  }
-  toc_.leadOutLba = lba;
+FrameSamples rampSamples() {
+  return [](int64_t frame) {
+    std::array<int16_t, 2> stereo{};
+    encodeFrame(frame, stereo.data());
+    return stereo;
+  };
 }
 
-int RampDisc::readSectors(int32_t lba, int count, int16_t* out) {
-  if (beforeRead_) beforeRead_();
-  ++reads_;
-  const int64_t first = int64_t{lba} * kSamplesPerSector;
-  for (int64_t i = 0; i < int64_t{count} * kSamplesPerSector; ++i) {
-    const int64_t frame = first + i;
-    const bool inside = frame >= int64_t{toc_.tracks.front().startLba} * kSamplesPerSector &&
-                        frame < int64_t{toc_.leadOutLba} * kSamplesPerSector;
-    if (inside) {
-      encodeFrame(frame, out + 2 * i);
-    } else {
-      out[2 * i] = 0;
-      out[2 * i + 1] = 0;
+FrameSamples constantSamples(int16_t left, int16_t right) {
+  return [left, right](int64_t) { return std::array<int16_t, 2>{left, right}; };
+}
+
+FrameSamples monoSamples(std::function<int16_t(int64_t frame)> sample) {
+  return [sample = std::move(sample)](int64_t frame) {
+    const int16_t v = sample(frame);
+    return std::array<int16_t, 2>{v, v};
+  };
+}
+
+FakeDisc::FakeDisc(DiscToc toc, FrameSamples samples) : state_(std::make_shared<State>()) {
+  state_->toc = std::move(toc);
+  state_->samples = std::move(samples);
+}
+
+std::string FakeDisc::diskId() const {
+  return discIdentityText(discIdentityNumber(state_->toc));
+}
+
+void FakeDisc::setUnreadable(int32_t firstLba, int32_t count) {
+  state_->unreadableFrom = firstLba;
+  state_->unreadableCount = count;
+}
+
+bool FakeDisc::holdsAudio(int32_t lba) const {
+  const DiscToc& toc = state_->toc;
+  return !toc.tracks.empty() && lba >= toc.tracks.front().startLba && lba < toc.leadOutLba;
+}
+
+bool FakeDisc::unreadable(int32_t lba) const {
+  return lba >= state_->unreadableFrom && lba < state_->unreadableFrom + state_->unreadableCount;
+}
+
+int FakeDisc::readSectors(int32_t lba, int count, int16_t* out) {
+  if (state_->beforeRead) state_->beforeRead();
+  ++state_->reads;
+  int read = 0;
+  for (int s = 0; s < count; ++s) {
+    const int32_t sector = lba + s;
+    const bool sounds = holdsAudio(sector) && !unreadable(sector);
+    int16_t* samples = out + int64_t{s} * kSamplesPerSector * 2;
+    const int64_t first = int64_t{sector} * kSamplesPerSector;
+    for (int64_t i = 0; i < kSamplesPerSector; ++i) {
+      const std::array<int16_t, 2> stereo = sounds ? state_->samples(first + i) : std::array<int16_t, 2>{};
+      samples[2 * i] = stereo[0];
+      samples[2 * i + 1] = stereo[1];
     }
+    if (!unreadable(sector)) ++read;
   }
-  return count;
-}
-
-ConstantDisc::ConstantDisc(int16_t left, int16_t right, int seconds) : left_(left), right_(right) {
-  toc_.tracks.push_back(TocTrack{1, 0, seconds * kFramesPerSecond, true});
-  toc_.leadOutLba = seconds * kFramesPerSecond;
-}
-
-int ConstantDisc::readSectors(int32_t, int count, int16_t* out) {
-  for (int64_t i = 0; i < int64_t{count} * kSamplesPerSector; ++i) {
-    out[2 * i] = left_;
-    out[2 * i + 1] = right_;
-  }
-  return count;
+  return read;
 }
 
 void encodeFrame(int64_t frame, int16_t* stereo) {
@@ -68,6 +91,12 @@ int64_t decodeFrame(int16_t left, int16_t right) {
 int64_t decodeFrame(float left, float right) {
   return decodeFrame(static_cast<int16_t>(std::lrint(left * 32768.0f)),
                      static_cast<int16_t>(std::lrint(right * 32768.0f)));
+}
+
+int16_t sineAt(int64_t frame, double hz, double amplitude) {
+  return static_cast<int16_t>(
+      std::lround(amplitude * 32767.0 *
+                  std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / kCdSampleRate)));
 }
 
 void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples,

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "waveform/track_waveform.h"
 
 namespace korbix {
@@ -31,7 +31,7 @@ struct ColumnCase {
 
 TEST(WaveformAnalysis, ColumnsShowSilenceToneAndBurstAtTheirSeconds) {
   const int32_t length = 10 * kFramesPerSecond + kFramesPerSecond / 2;
-  test::SynthDisc disc(length, testTrackSample);
+  test::FakeDisc disc(test::TocBuilder::sectors({length}), test::monoSamples(testTrackSample));
   const std::optional<TrackWaveform> w = analyseTrack(disc, disc.toc().tracks[0]);
   ASSERT_TRUE(w);
   // Every second begun has its column, the half second at the end too.
@@ -54,8 +54,9 @@ TEST(WaveformAnalysis, ColumnsShowSilenceToneAndBurstAtTheirSeconds) {
 }
 
 TEST(WaveformAnalysis, QuietestSoundStillShowsAboveSilence) {
-  test::SynthDisc disc(2 * kFramesPerSecond,
-                       [](int64_t frame) { return int16_t(frame < kCdSampleRate ? 0 : 1); });
+  test::FakeDisc disc(test::TocBuilder::sectors({2 * kFramesPerSecond}), test::monoSamples([](int64_t frame) {
+                        return int16_t(frame < kCdSampleRate ? 0 : 1);
+                      }));
   const std::optional<TrackWaveform> w = analyseTrack(disc, disc.toc().tracks[0]);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->peak[0], 0);
@@ -69,8 +70,9 @@ TEST(WaveformAnalysis, LoudnessOfCalibrationTonesWithinATenthOfAnLu) {
   for (const double lufs : {-23.0, -18.0, -33.0}) {
     SCOPED_TRACE(lufs);
     const double amplitude = std::pow(10.0, lufs / 20.0);
-    test::SynthDisc disc(20 * kFramesPerSecond,
-                         [amplitude](int64_t f) { return test::sineAt(f, 1000, amplitude); });
+    test::FakeDisc disc(
+        test::TocBuilder::sectors({20 * kFramesPerSecond}),
+        test::monoSamples([amplitude](int64_t f) { return test::sineAt(f, 1000, amplitude); }));
     const std::optional<TrackWaveform> w = analyseTrack(disc, disc.toc().tracks[0]);
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->hasLoudness());
@@ -79,14 +81,15 @@ TEST(WaveformAnalysis, LoudnessOfCalibrationTonesWithinATenthOfAnLu) {
 }
 
 TEST(WaveformAnalysis, SilentTrackHasNoLoudness) {
-  test::SynthDisc disc(5 * kFramesPerSecond, [](int64_t) { return int16_t(0); });
+  test::FakeDisc disc(test::TocBuilder::sectors({5 * kFramesPerSecond}),
+                      test::monoSamples([](int64_t) { return int16_t(0); }));
   const std::optional<TrackWaveform> w = analyseTrack(disc, disc.toc().tracks[0]);
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->hasLoudness());
 }
 
 TEST(WaveformAnalysis, StopsBeforeTheNextReadWhenToldAndGivesNothing) {
-  test::SynthDisc disc(10 * kFramesPerSecond, testTrackSample);
+  test::FakeDisc disc(test::TocBuilder::sectors({10 * kFramesPerSecond}), test::monoSamples(testTrackSample));
   int asked = 0;
   const std::optional<TrackWaveform> w =
       analyseTrack(disc, disc.toc().tracks[0], [&] { return ++asked <= 3; });
@@ -95,7 +98,7 @@ TEST(WaveformAnalysis, StopsBeforeTheNextReadWhenToldAndGivesNothing) {
 }
 
 TEST(WaveformAnalysis, ProgressClimbsToTheWholeTrack) {
-  test::SynthDisc disc(4 * kFramesPerSecond, testTrackSample);
+  test::FakeDisc disc(test::TocBuilder::sectors({4 * kFramesPerSecond}), test::monoSamples(testTrackSample));
   std::vector<int> seen;
   analyseTrack(disc, disc.toc().tracks[0], {}, [&](int p) { seen.push_back(p); });
   EXPECT_EQ(seen, (std::vector<int>{25, 50, 75, 100}));

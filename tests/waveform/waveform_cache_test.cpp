@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "scratch_folder_test.h"
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "waveform/waveform_analysis.h"
 
 namespace korbix {
@@ -18,19 +18,10 @@ class WaveformCacheTest : public test::ScratchFolderTest {
   WaveformCacheTest() : ScratchFolderTest("korbix-wavecache-") {}
 
   TrackWaveform sample() {
-    test::SynthDisc disc(6 * kFramesPerSecond,
-                         [](int64_t f) { return test::sineAt(f, 440, f < 3 * kCdSampleRate ? 0.2 : 0.7); });
+    test::FakeDisc disc(test::TocBuilder::sectors({6 * kFramesPerSecond}), test::monoSamples([](int64_t f) {
+                          return test::sineAt(f, 440, f < 3 * kCdSampleRate ? 0.2 : 0.7);
+                        }));
     return *analyseTrack(disc, disc.toc().tracks[0]);
-  }
-  static DiscToc tocOf(std::vector<int32_t> lengths) {
-    DiscToc toc;
-    int32_t at = 0;
-    for (size_t i = 0; i < lengths.size(); ++i) {
-      toc.tracks.push_back(TocTrack{int(i) + 1, at, lengths[i], true});
-      at += lengths[i];
-    }
-    toc.leadOutLba = at;
-    return toc;
   }
   std::string readFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -43,7 +34,7 @@ class WaveformCacheTest : public test::ScratchFolderTest {
 
 TEST_F(WaveformCacheTest, WhatIsStoredComesBackInTheNamedFolder) {
   const WaveformCache cache(path("made/on/demand"));
-  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
   const TrackWaveform w = sample();
   ASSERT_TRUE(cache.store(toc, toc.tracks[0], w));
   EXPECT_EQ(cache.load(toc, toc.tracks[0]), w);
@@ -66,8 +57,8 @@ TEST_F(WaveformCacheTest, DefaultFolderFollowsTheUsersCacheHome) {
 TEST_F(WaveformCacheTest, DiscsWithOneIdentityNumberButOtherTracksAreKeptApart) {
   // The identity number sums track offsets and the length; these two share the length and count
   // but not the layout.
-  const DiscToc a = tocOf({3 * kFramesPerSecond, 6 * kFramesPerSecond});
-  const DiscToc b = tocOf({6 * kFramesPerSecond, 3 * kFramesPerSecond});
+  const DiscToc a = test::TocBuilder::sectors({3 * kFramesPerSecond, 6 * kFramesPerSecond});
+  const DiscToc b = test::TocBuilder::sectors({6 * kFramesPerSecond, 3 * kFramesPerSecond});
   const WaveformCache cache(path("c"));
   ASSERT_TRUE(cache.store(a, a.tracks[1], sample()));
   EXPECT_NE(cache.fileOf(a, a.tracks[1]), cache.fileOf(b, b.tracks[0]));
@@ -108,7 +99,7 @@ TEST_F(WaveformCacheTest, DamagedFileIsNeverTrusted) {
        }},
   };
   const WaveformCache cache(path("c"));
-  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
   ASSERT_TRUE(cache.store(toc, toc.tracks[0], sample()));
   const std::string file = cache.fileOf(toc, toc.tracks[0]);
   const std::string good = readFile(file);
@@ -123,7 +114,7 @@ TEST_F(WaveformCacheTest, DamagedFileIsNeverTrusted) {
 
 TEST_F(WaveformCacheTest, FileOfAnotherTrackLengthIsNotTaken) {
   const WaveformCache cache(path("c"));
-  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
   ASSERT_TRUE(cache.store(toc, toc.tracks[0], sample()));
   TocTrack longer = toc.tracks[0];
   longer.lengthSectors += 1;
@@ -135,7 +126,7 @@ TEST_F(WaveformCacheTest, FileOfAnotherTrackLengthIsNotTaken) {
 
 TEST_F(WaveformCacheTest, NoFolderKeepsNothing) {
   const WaveformCache cache("");
-  const DiscToc toc = tocOf({6 * kFramesPerSecond});
+  const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
   EXPECT_FALSE(cache.store(toc, toc.tracks[0], sample()));
   EXPECT_FALSE(cache.load(toc, toc.tracks[0]));
 }

@@ -8,7 +8,7 @@
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
 #include "scratch_folder_test.h"
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "test_discs.h"
 
 namespace korbix {
@@ -164,33 +164,20 @@ TEST_F(WaveformLibraryTest, CacheFileCutShortIsAnalysedAgain) {
   EXPECT_TRUE(cache.load(disc->toc(), disc->toc().tracks[1]));
 }
 
-/// A disc whose second read gives one sector fewer than asked, as a scratch does.
-class ScratchedDisc final : public DiscSource {
- public:
-  explicit ScratchedDisc(std::shared_ptr<test::SynthDisc> d) : d_(std::move(d)) {}
-  const DiscToc& toc() const override { return d_->toc(); }
-  int readSectors(int32_t lba, int count, int16_t* out) override {
-    const int good = d_->readSectors(lba, count, out);
-    return d_->reads() == 2 ? good - 1 : good;
-  }
-  std::string describe() const override { return "scratched"; }
-
- private:
-  std::shared_ptr<test::SynthDisc> d_;
-};
-
 TEST_F(WaveformLibraryTest, TrackWithUnreadSectorsIsShownButNotKept) {
-  auto disc = std::make_shared<test::SynthDisc>(4 * kFramesPerSecond,
-                                                [](int64_t f) { return test::sineAt(f, 440, 0.5); });
-  const std::string id = identityOf(*disc);
+  test::FakeDisc disc(test::TocBuilder::sectors({4 * kFramesPerSecond}),
+                      test::monoSamples([](int64_t f) { return test::sineAt(f, 440, 0.5); }));
+  // A scratch in the second second, as one read of the analysis finds it.
+  disc.setUnreadable(kFramesPerSecond + 10, 1);
+  const std::string id = identityOf(disc);
   WaveformLibrary library(path("cache"), [&](const std::string&) {
-    return DiscOrigin{[&] { return std::unique_ptr<DiscSource>(std::make_unique<ScratchedDisc>(disc)); }, 0};
+    return DiscOrigin{[&] { return std::unique_ptr<DiscSource>(std::make_unique<test::FakeDisc>(disc)); }, 0};
   });
   library.want(id);
   settle(library);
   ASSERT_TRUE(library.find(id, 1));
   EXPECT_EQ(library.find(id, 1)->columns(), 4);
-  EXPECT_FALSE(WaveformCache(path("cache")).load(disc->toc(), disc->toc().tracks[0]));
+  EXPECT_FALSE(WaveformCache(path("cache")).load(disc.toc(), disc.toc().tracks[0]));
 }
 
 /// A physical drive's disc, scripted: the test says when a transition starts on the drive.
@@ -200,31 +187,16 @@ class DriveGateTest : public test::ScratchFolderTest {
 
   void SetUp() override {
     ScratchFolderTest::SetUp();
-    disc = std::make_shared<test::SynthDisc>(8 * kFramesPerSecond,
-                                             [](int64_t f) { return test::sineAt(f, 440, 0.5); });
     library = std::make_unique<WaveformLibrary>(path("cache"), [this](const std::string&) {
-      return DiscOrigin{[this]() -> std::unique_ptr<DiscSource> { return std::make_unique<Shared>(disc); },
-                        0};
+      // Each reader the worker opens reads the one disc the test keeps.
+      return DiscOrigin{
+          [this]() -> std::unique_ptr<DiscSource> { return std::make_unique<test::FakeDisc>(disc); }, 0};
     });
-    disc->setBeforeRead([this] {
+    disc.setBeforeRead([this] {
       if (transitionOn) ++readsDuringTransition;
     });
-    id = identityOf(*disc);
+    id = identityOf(disc);
   }
-
-  /// Hands the worker the one scripted disc.
-  class Shared final : public DiscSource {
-   public:
-    explicit Shared(std::shared_ptr<test::SynthDisc> d) : d_(std::move(d)) {}
-    const DiscToc& toc() const override { return d_->toc(); }
-    int readSectors(int32_t lba, int count, int16_t* out) override {
-      return d_->readSectors(lba, count, out);
-    }
-    std::string describe() const override { return "scripted drive"; }
-
-   private:
-    std::shared_ptr<test::SynthDisc> d_;
-  };
 
   void transition(bool on) {
     transitionOn = on;
@@ -235,7 +207,8 @@ class DriveGateTest : public test::ScratchFolderTest {
     QCoreApplication::processEvents();
   }
 
-  std::shared_ptr<test::SynthDisc> disc;
+  test::FakeDisc disc{test::TocBuilder::sectors({8 * kFramesPerSecond}),
+                      test::monoSamples([](int64_t f) { return test::sineAt(f, 440, 0.5); })};
   std::unique_ptr<WaveformLibrary> library;
   std::atomic<bool> transitionOn{false};
   std::atomic<int> readsDuringTransition{0};
@@ -246,7 +219,7 @@ TEST_F(DriveGateTest, NothingIsReadWhileTheDriveIsInATransition) {
   transition(true);
   library->want(id);
   settle();
-  EXPECT_EQ(disc->reads(), 0);
+  EXPECT_EQ(disc.reads(), 0);
   EXPECT_FALSE(library->find(id, 1));
   transition(false);
   settle();
@@ -258,17 +231,17 @@ TEST_F(DriveGateTest, NothingIsReadWhileTheDriveIsInATransition) {
 TEST_F(DriveGateTest, TransitionStartingMidTrackStopsTheReadingAtOnce) {
   // The transition starts while the worker reads its third second: not one read follows until it
   // is over, and the track is then analysed whole.
-  disc->setBeforeRead([this] {
+  disc.setBeforeRead([this] {
     if (transitionOn) ++readsDuringTransition;
-    if (disc->reads() == 2) transition(true);
+    if (disc.reads() == 2) transition(true);
   });
   library->want(id);
   settle();
-  EXPECT_EQ(disc->reads(), 3);
+  EXPECT_EQ(disc.reads(), 3);
   EXPECT_FALSE(library->find(id, 1));
   // The progress shown on the entry is taken back once the worker has let go.
   EXPECT_FALSE(library->progress(id, 1));
-  disc->setBeforeRead([this] {
+  disc.setBeforeRead([this] {
     if (transitionOn) ++readsDuringTransition;
   });
   transition(false);
@@ -280,23 +253,25 @@ TEST_F(DriveGateTest, TransitionStartingMidTrackStopsTheReadingAtOnce) {
 
 TEST_F(DriveGateTest, ImageIsNotHeldBackByABusyDrive) {
   std::atomic<int> imageReads{0};
-  auto image = std::make_shared<test::SynthDisc>(2 * kFramesPerSecond, [](int64_t) { return int16_t(1000); });
+  test::FakeDisc image(test::TocBuilder::sectors({2 * kFramesPerSecond}),
+                       test::monoSamples([](int64_t) { return int16_t(1000); }));
   WaveformLibrary both("", [&](const std::string& diskId) -> std::optional<DiscOrigin> {
     if (diskId == id)
-      return DiscOrigin{[this] { return std::unique_ptr<DiscSource>(std::make_unique<Shared>(disc)); }, 0};
+      return DiscOrigin{
+          [this] { return std::unique_ptr<DiscSource>(std::make_unique<test::FakeDisc>(disc)); }, 0};
     return DiscOrigin{[&] {
                         ++imageReads;
-                        return std::unique_ptr<DiscSource>(std::make_unique<Shared>(image));
+                        return std::unique_ptr<DiscSource>(std::make_unique<test::FakeDisc>(image));
                       },
                       -1};
   });
   both.setDriveNeeded(0, true);
   both.want(id);
-  both.want(identityOf(*image));
+  both.want(identityOf(image));
   both.waitIdle();
   QCoreApplication::processEvents();
-  EXPECT_EQ(disc->reads(), 0);
-  EXPECT_TRUE(both.find(identityOf(*image), 1));
+  EXPECT_EQ(disc.reads(), 0);
+  EXPECT_TRUE(both.find(identityOf(image), 1));
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <QImage>
 #include <QTest>
 
-#include "deck_fixture.h"
 #include "device/volume_channels.h"
+#include "form_fixture.h"
+#include "scripted_cd_device.h"
 #include "shell/keyboard_shortcuts.h"
 
 namespace korbix::test {
@@ -22,10 +23,17 @@ using ::testing::IsEmpty;
 
 constexpr int kStartLevel = 100;
 
-class KeyboardTest : public DeckFixture {
+/// The window on two scripted drives, each holding the deck tests' three-track disc, stopped at
+/// the start of track 1.
+class KeyboardTest : public FormFixture {
  protected:
+  KeyboardTest() {
+    cd1->loadThreeTrackDisc("65537");
+    cd2->loadThreeTrackDisc("131074");
+  }
+
   void start() {
-    DeckFixture::start();
+    ASSERT_TRUE(startForm());
     form->show();
     QApplication::setActiveWindow(form.get());
     form->pcGlobal->setCurrentWidget(form->CDPlayer);
@@ -50,6 +58,9 @@ class KeyboardTest : public DeckFixture {
     ASSERT_TRUE(focus->hasFocus()) << focus->objectName().toStdString();
     QTest::keyClick(focus, keys.key(), keys.keyboardModifiers());
   }
+
+  ScriptedCdDevice* cd1 = addDrive(std::make_unique<ScriptedCdDevice>("cd1"));
+  ScriptedCdDevice* cd2 = addDrive(std::make_unique<ScriptedCdDevice>("cd2"));
 };
 
 struct KeyCase {

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <QString>
-#include <map>
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "support/cd_time_helpers.h"
-#include "support/named_disks.h"
-#include "support/clocked_cd_drive.h"
-#include "support/form_fixture.h"
-#include "support/qt_printers.h"
+#include "cd_time_helpers.h"
+#include "clocked_cd_drive.h"
+#include "deck_fixture.h"
+#include "named_disks.h"
+#include "platform_fixture.h"
+#include "playback/disk_prompt.h"
+#include "playback/set_player.h"
+#include "qt_printers.h"
+#include "set_fixture.h"
+#include "stand_in_form.h"
+#include "test_discs.h"
 
 namespace korbix {
-class tSetMix;
-class tSongShape;
+class HeadphonePreListen;
+class TransitionPreview;
 }  // namespace korbix
 
 namespace korbix::test {
@@ -71,21 +78,47 @@ struct PassRecord {
   size_t commands[2] = {0, 0};     // drive commands so far
 };
 
-/// The window with two drives whose positions follow the simulated clock, and helpers to build and
-/// watch a set.
-class PlayerFixture : public FormFixture {
+/// Where the parts a set plays through are: made by a PlayerFixture on controls of its own, or the
+/// window's (the window's test support).
+struct PlayerParts {
+  WindowControls ui;
+  std::array<tDeck, 2>* decks = nullptr;
+  std::array<tVolumeChannel, 3>* volumeChannels = nullptr;
+  LoopState* loops = nullptr;
+  std::unique_ptr<tSetMix>* set = nullptr;
+  SetEditor* editor = nullptr;
+  SetPlayer* player = nullptr;
+  VolumeChannels* volumes = nullptr;
+};
+
+/// How the set player's tests build a set and watch it play, on two drives whose positions follow
+/// the simulated clock, whichever parts it plays through: three discs with a few long tracks each,
+/// the names a library gives them, and records of what the player shows at each pass.
+class PlayerScenario {
  protected:
-  PlayerFixture();
+  PlayerScenario(SimClock& clock, SimPump& pump, Ticker& timer1, FakeAuxMixer& mixer);
+  virtual ~PlayerScenario();
 
-  /// Starts the window with cd1 and cd2 as CD1 and CD2 (put discs in first to have them read).
-  void start();
+  /// From now on the helpers below work on these parts.
+  void attach(const PlayerParts& parts);
+  /// And from now on on none: the parts are going.
+  void detach() { attached_ = false; }
+  /// A loop that never ends would hang the test binary: it is stopped, and the test fails.
+  void stopHangingLoops();
 
-  tSetMix& mix();
+  tSetMix& mix() { return **parts_.set; }
+  std::array<tDeck, 2>& decks() { return *parts_.decks; }
+  std::array<tVolumeChannel, 3>& volumeChannels() { return *parts_.volumeChannels; }
+  LoopState& loops() { return *parts_.loops; }
+  SetEditor& editor() { return *parts_.editor; }
+  SetPlayer& player() { return *parts_.player; }
+  VolumeChannels& volumes() { return *parts_.volumes; }
+
   /// Appends an entry for track `track` (from 1) of `disc` with the given marks and envelope.
-  tSongShape* addEntry(const TestDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
+  tSongShape* addEntry(const FakeDisc& disc, int32_t track, int32_t startFrame, int32_t endFrame,
                        int32_t mixFrame, const std::vector<Dot>& dots);
   /// A flat envelope at full volume across the whole track.
-  std::vector<Dot> flat(const TestDisc& disc, int32_t track, int32_t level = 25) const;
+  std::vector<Dot> flat(const FakeDisc& disc, int32_t track, int32_t level = 25) const;
 
   /// Plays from line `line` of the set list as its double-click does.
   void doubleClickLine(int line);
@@ -127,18 +160,72 @@ class PlayerFixture : public FormFixture {
   /// The channel level of a mixer write.
   static int levelOf(uint32_t word) { return static_cast<int>((word >> 8) & 0xFFu); }
 
+  /// The controls, once attached.
+  WindowControls ui;
+
   /// Three discs with a few long tracks each.
-  TestDisc discA{"11111", {4 * kMinute, 5 * kMinute, 3 * kMinute}};
-  TestDisc discB{"22222", {6 * kMinute, 4 * kMinute}};
-  TestDisc discC{"33333", {5 * kMinute, 5 * kMinute, 5 * kMinute}};
+  FakeDisc discA{TocBuilder::sectors({4 * kMinute, 5 * kMinute, 3 * kMinute})};
+  FakeDisc discB{TocBuilder::sectors({6 * kMinute, 4 * kMinute})};
+  FakeDisc discC{TocBuilder::sectors({5 * kMinute, 5 * kMinute, 5 * kMinute})};
   /// The names the library gives them.
   NamedDisks library;
+  /// Who the set plays through: the set player, unless the test records the set's starts instead.
+  SetPlayback* setPlayback = nullptr;
 
   ClockedCdDrive* cd1 = nullptr;
   ClockedCdDrive* cd2 = nullptr;
 
  private:
+  SimClock& clock_;
+  SimPump& pump_;
+  Ticker& timer1_;
+  FakeAuxMixer& mixer_;
+  PlayerParts parts_;
+  bool attached_ = false;
   int recorder_ = 0;
+};
+
+/// The set, the decks, the volume channels and the set player on controls of their own, wired as
+/// the window wires them, on two clocked drives cd1 and cd2 (CD1 and CD2).
+class PlayerFixture : public PlatformFixture, protected PlayerScenario {
+ protected:
+  PlayerFixture();
+  ~PlayerFixture() override;
+
+  /// Starts the parts as the window's creation does, with cd1 and cd2 as CD1 and CD2 (put discs in
+  /// first to have them read), and a set whose disk names come from the test's library.
+  void start();
+  /// Ends what start() made, before the test's own parts go.
+  void dismantle();
+
+  /// The wait for a disc, with what the window would give it.
+  DiskPromptContext diskPromptContext();
+
+  /// The marker boxes' transition on the headphones, as when the program has headphones; none: none.
+  TransitionPreview* preview = nullptr;
+  /// The disc changer, as when the program has a shelf; none: none.
+  DiscChanger* discChanger = nullptr;
+
+  // Made first, so that it goes last: the subsystems' handlers are bound to its controls.
+  StandInForm standIn;
+
+ private:
+  SetPlayerContext setPlayerContext();
+
+  LoopState loops_;
+  std::array<tDeck, 2> decks_{};
+  std::array<int32_t, 2> idleTicks_{0, 0};
+  std::array<tVolumeChannel, 3> volumeChannels_{};
+  /// The decks' catalog: an empty library, so the decks show what the drives tell.
+  NamedDisks emptyLibrary_;
+  std::unique_ptr<tSetMix> set_;
+  std::unique_ptr<DeckRefresh> refresh_;
+  std::unique_ptr<DeckControls> controls_;
+  std::unique_ptr<VolumeChannels> volumes_;
+  std::unique_ptr<SetPlayer> player_;
+  std::unique_ptr<HeadphonePreListen> preListen_;
+  std::unique_ptr<SetEditor> editor_;
+  std::unique_ptr<DeckStart> started_;
 };
 
 }  // namespace korbix::test

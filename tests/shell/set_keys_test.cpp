@@ -1,4 +1,4 @@
-// The set player from the keyboard: F9 plays the set from the selected line, F10 stops it, also
+// The set player from the window's keys: F9 plays the set from the selected line, F10 stops it, also
 // while it plays.
 
 #include <gtest/gtest.h>
@@ -7,14 +7,14 @@
 #include <QTest>
 
 #include "playback/set_player.h"
-#include "player_fixture.h"
 #include "set/set_mix.h"
 #include "shell/main_form.h"
+#include "window_player_fixture.h"
 
 namespace korbix::test {
 namespace {
 
-class SetKeysTest : public PlayerFixture {
+class SetKeysTest : public WindowPlayerFixture {
  protected:
   void SetUp() override {
     cd1->insertDisc(discA);
@@ -25,13 +25,13 @@ class SetKeysTest : public PlayerFixture {
     addEntry(discB, 2, 750, 16500, 12000, flat(discB, 2));
   }
   void press(Qt::Key key) {
-    form->lbSet->setFocus();
-    QTest::keyClick(form->lbSet, key);
+    ui.lbSet->setFocus();
+    QTest::keyClick(ui.lbSet, key);
   }
 };
 
 TEST_F(SetKeysTest, F9PlaysTheSetFromTheSelectedLineToItsEnd) {
-  form->lbSet->setCurrentRow(1);
+  ui.lbSet->setCurrentRow(1);
   press(Qt::Key_F9);
   // Only the second entry played, from its start mark to its end mark, on the drive of its disc.
   EXPECT_EQ(commandsFrom(0, 0), (std::vector<std::string>{"open"}));
@@ -40,11 +40,11 @@ TEST_F(SetKeysTest, F9PlaysTheSetFromTheSelectedLineToItsEnd) {
   EXPECT_NE(std::find(cd2Commands.begin(), cd2Commands.end(), play(at(2, 750), at(2, 16499))),
             cd2Commands.end());
   EXPECT_EQ(panel(1), kDone);
-  EXPECT_FALSE(form->player->playing());
+  EXPECT_FALSE(player().playing());
 }
 
 TEST_F(SetKeysTest, F10WhileTheSetPlaysStopsItAndBothDrives) {
-  form->lbSet->setCurrentRow(0);
+  ui.lbSet->setCurrentRow(0);
   int64_t startedAt = -1;
   bool pressed = false;
   recordPasses();
@@ -61,7 +61,7 @@ TEST_F(SetKeysTest, F10WhileTheSetPlaysStopsItAndBothDrives) {
   EXPECT_LT(clock.nowMs() - begin, 60'000);  // stopped long before entry 0's mix point at 200 s
   EXPECT_EQ(panel(1), kStopped);
   EXPECT_EQ(commandsFrom(0, 0).back(), "stop");
-  EXPECT_FALSE(form->player->playing());
+  EXPECT_FALSE(player().playing());
 }
 
 }  // namespace

@@ -1,26 +1,25 @@
-// The waveform analysis keeps off a drive while the set plays or its deck plays.
+// The window's watch keeps the waveform analysis off a drive while the set plays or its deck plays.
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
-#include "discs/disc_identity.h"
-#include "player_fixture.h"
 #include "shell/main_form.h"
 #include "shell/waveform_sources.h"
-#include "support/synth_disc.h"
+#include "support/test_discs.h"
 #include "waveform/waveform_library.h"
+#include "window_player_fixture.h"
 
 namespace korbix::test {
 namespace {
 
 /// Two scripted discs, one read through each deck's drive.
-class WaveformWatchTest : public PlayerFixture {
+class WaveformWatchTest : public WindowPlayerFixture {
  protected:
   void SetUp() override {
     for (int d = 0; d < 2; ++d) {
-      discs[d] =
-          std::make_shared<SynthDisc>((20 + d) * kSecond, [](int64_t f) { return sineAt(f, 440, 0.5); });
-      ids[d] = discIdentityText(discIdentityNumber(discs[d]->toc()));
+      discs[d] = std::make_shared<FakeDisc>(TocBuilder::sectors({(20 + d) * kSecond}),
+                                            monoSamples([](int64_t f) { return sineAt(f, 440, 0.5); }));
+      ids[d] = discs[d]->diskId();
     }
     library =
         std::make_unique<WaveformLibrary>("", [this](const std::string& id) -> std::optional<DiscOrigin> {
@@ -28,7 +27,7 @@ class WaveformWatchTest : public PlayerFixture {
             if (id != ids[d]) continue;
             auto disc = discs[d];
             return DiscOrigin{
-                [disc] { return std::unique_ptr<DiscSource>(std::make_unique<SharedSynthDisc>(disc)); }, d};
+                [disc] { return std::unique_ptr<DiscSource>(std::make_unique<FakeDisc>(*disc)); }, d};
           }
           return std::nullopt;
         });
@@ -42,7 +41,7 @@ class WaveformWatchTest : public PlayerFixture {
     QCoreApplication::processEvents();
   }
 
-  std::shared_ptr<SynthDisc> discs[2];
+  std::shared_ptr<FakeDisc> discs[2];
   std::string ids[2];
   std::unique_ptr<WaveformLibrary> library;
   std::unique_ptr<WaveformDriveWatch> watch;
@@ -68,7 +67,7 @@ TEST_F(WaveformWatchTest, NeitherDriveIsReadWhileTheSetPlays) {
     library->waitIdle();
     for (int d = 0; d < 2; ++d) readsWhilePlaying[d] += discs[d]->reads();
   });
-  clock.at(95000, [this] { form->sb5->click(); });
+  clock.at(95000, [this] { ui.sb5->click(); });
   doubleClickLine(0);
   EXPECT_EQ(readsWhilePlaying[0], 0);
   EXPECT_EQ(readsWhilePlaying[1], 0);

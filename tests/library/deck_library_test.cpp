@@ -1,12 +1,18 @@
-// The refresh of a disc that the CD library knows, read from the library file at start.
+// The decks showing a disc that the CD library knows, read from the library file at start, and
+// following the library tab's renames and deletions: the window makes the library the decks'
+// catalog.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QtEndian>
 
-#include "deck_fixture.h"
+#include "decks/deck_refresh.h"
+#include "library_fixtures.h"
+#include "library_test_support.h"
+#include "support/cd_time_helpers.h"
+#include "support/qt_printers.h"
+#include "support/stand_in_form.h"
 
 namespace korbix::test {
 namespace {
@@ -19,34 +25,34 @@ struct LibraryDisk {
   StringList tracks;
 };
 
-QByteArray shortText(const QByteArray& bytes) {
-  return char(bytes.size()) + bytes;
-}
-QByteArray int32(int32_t value) {
-  QByteArray bytes(4, '\0');
-  qToLittleEndian(value, bytes.data());
-  return bytes;
-}
-
 /// The library file's bytes: the signature, the disk count, each disk with its tracks.
-QByteArray libraryFile(const std::vector<LibraryDisk>& disks) {
-  QByteArray file = QByteArray("KORBIX-CDLIB") + char(0x1A);
-  file += int32(static_cast<int32_t>(disks.size()));
+std::string libraryFile(const std::vector<LibraryDisk>& disks) {
+  FileBytes file;
+  file.signature().int32(static_cast<int32_t>(disks.size()));
   for (const LibraryDisk& d : disks) {
-    file += shortText(d.diskId) + shortText(d.name) + int32(static_cast<int32_t>(d.tracks.size()));
+    file.text(d.diskId.toStdString()).text(d.name.toStdString()).int32(static_cast<int32_t>(d.tracks.size()));
     for (const StringItem& t : d.tracks)
-      file += shortText(t.text.toLatin1()) + int32(static_cast<int32_t>(t.value));
+      file.text(t.text.toLatin1().toStdString()).int32(static_cast<int32_t>(t.value));
   }
   return file;
 }
 
-class DeckLibraryTest : public DeckFixture {
+/// The window on two drives holding the deck tests' three-track discs, 0001-0001 and 0002-0002.
+class DeckLibraryTest : public LibraryFixture {
  protected:
+  DeckLibraryTest() {
+    cd1->loadThreeTrackDisc("65537");
+    cd2->loadThreeTrackDisc("131074");
+  }
   void SetUp() override {
     // CD1's disc by its full names; CD2's disc names only its first track of three.
-    writeFile("korbix.cdl", libraryFile({{"0001-0001", "Blue Train", kBlueTrain},
-                                         {"0002-0002", "Short", {{"Only one", msf(3, 0, 0)}}}}));
+    writeBytes("korbix.cdl", libraryFile({{"0001-0001", "Blue Train", kBlueTrain},
+                                          {"0002-0002", "Short", {{"Only one", msf(3, 0, 0)}}}}));
   }
+  void start() { ASSERT_TRUE(startForm()); }
+  void tick(int n = 1) { advance(1000 * n); }
+  const tDeck& deck(int i) const { return form->decks[static_cast<size_t>(i)]; }
+
   const StringList kBlueTrain = {
       {"Intro", msf(3, 20, 11)}, {"Moment's Notice", msf(4, 27, 1)}, {"Locomotion", msf(2, 5, 1)}};
 };
@@ -61,7 +67,7 @@ TEST_F(DeckLibraryTest, AKnownDiscShowsTheLibrarysNamesFromTheFirstMoment) {
   // The library's names and lengths, not the drive's.
   EXPECT_EQ(d.lbTracks->lines(), kBlueTrain);
   EXPECT_EQ(d.lTrackName->text(), "Intro");
-  EXPECT_EQ(count(cd1, "numberOfTracks"), 0);
+  EXPECT_EQ(cd1->calls("numberOfTracks"), 0);
 }
 
 TEST_F(DeckLibraryTest, ATrackThatTheLibraryDoesNotNameGoesByItsNumberAndTheRefreshGoesOn) {
@@ -70,7 +76,7 @@ TEST_F(DeckLibraryTest, ATrackThatTheLibraryDoesNotNameGoesByItsNumberAndTheRefr
   cd2->setPosition(tmsf(3, 0, 10, 0));
   start();
   const tDeck& d = deck(1);
-  EXPECT_THAT(lineTexts(d.lbTracks), ElementsAre("Only one"));
+  EXPECT_THAT(lineTexts(*d.lbTracks), ElementsAre("Only one"));
   EXPECT_EQ(d.lTrackName->text(), "Track 3");
   EXPECT_EQ(d.ePosition->text(), "00:10'00");
 
@@ -129,7 +135,7 @@ TEST_F(DeckLibraryTest, ARenamedDiscShowsOnTheDeckAtOnceAndADeletedDiscsTracksLe
 
   // CD2's disc, now the library's first.
   pick(form->lbLDisks, 0);
-  ASSERT_EQ(lineTexts(form->lbLTracks), QStringList{"Only one"});
+  ASSERT_EQ(lineTexts(*form->lbLTracks), QStringList{"Only one"});
   typeAndEnter(form->eLDisk, QStringLiteral("Short one"));
   EXPECT_EQ(deck(1).lDiskName->text(), "Short one");
 }
