@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = 75;
 // Per entry: the seek five seconds ahead, a disc change the shelf answers, a wait for a disc it
 // cannot give (five seconds, then the play is stopped), and room for the refresh ticks between.
 constexpr int64_t kPerEntryMs = 30'000;
