@@ -59,32 +59,34 @@ constexpr int64_t sectorOfSample(SampleFrames frame) {
   const int64_t f = frame.count();
   return f >= 0 ? f / kSamplesPerSector : -((-f + kSamplesPerSector - 1) / kSamplesPerSector);
 }
+/// A wide count of CD frames, cut to the range of CdFrames rather than wrapped.
+constexpr CdFrames cdFramesCut(int64_t frames) {
+  return CdFrames(static_cast<int32_t>(frames > INT32_MAX   ? INT32_MAX
+                                       : frames < INT32_MIN ? INT32_MIN
+                                                            : frames));
+}
 /// The CD frame that holds a sample frame (rounded down); beyond the range of CD frames it is cut to it.
 constexpr CdFrames cdFramesOf(SampleFrames frame) {
-  const int64_t sector = sectorOfSample(frame);
-  return CdFrames(static_cast<int32_t>(sector > INT32_MAX   ? INT32_MAX
-                                       : sector < INT32_MIN ? INT32_MIN
-                                                            : sector));
+  return cdFramesCut(sectorOfSample(frame));
 }
 /// Whole sample frames in `ms` milliseconds of audio, rounded down. Rendering to an absolute frame
 /// target computed this way never drifts, however the span is cut into steps.
 constexpr SampleFrames samplesInMs(int64_t ms) {
   return SampleFrames(ms * kCdSampleRate / 1000);
 }
+/// Whole sample frames in `us` microseconds, rounded down: time that passed on a real clock.
+constexpr SampleFrames samplesInMicroseconds(int64_t us) {
+  return SampleFrames(us * kCdSampleRate / 1'000'000);
+}
 /// Milliseconds of audio in a count of sample frames, rounded down.
 constexpr int64_t msOfSamples(SampleFrames frames) {
   return frames.count() * 1000 / kCdSampleRate;
 }
 
-}  // namespace korbix
-
-namespace korbix {
-
 /// a - b in CD frames, cut to their range rather than wrapped: marks from a damaged set file can be
 /// anywhere in it, and a mix point far before a position must still read as past, not as far ahead.
 constexpr CdFrames framesBetween(CdFrames a, CdFrames b) {
-  const int64_t d = int64_t{a.count()} - b.count();
-  return CdFrames(static_cast<int32_t>(d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : d));
+  return cdFramesCut(int64_t{a.count()} - b.count());
 }
 
 /// Milliseconds in a count of CD frames, rounded down; wide, for sums of many lengths.

@@ -12,8 +12,7 @@ class Ticker;
 // player shows its played time when the count has come far enough. Every use of the Tag is here.
 namespace status_pacing {
 
-/// A tick of the deck refresh: counts it, and says whether this tick
-/// blanks the panels.
+/// A tick of the deck refresh: counts it, and says whether this tick blanks the panels.
 bool countTickBlanksPanels(Ticker& timer1);
 
 /// A text shown now stands through the next four ticks.

@@ -86,8 +86,8 @@ void NullOutput::run() {
       const Clock::time_point since = Clock::now();
       wake_.wait(lock, [this] { return quit_ || woken_; });
       const auto slept = Clock::now() - since;
-      engine_.passQuietFrames(SampleFrames(
-          std::chrono::duration_cast<std::chrono::microseconds>(slept).count() * kSampleRate / 1'000'000));
+      engine_.passQuietFrames(
+          samplesInMicroseconds(std::chrono::duration_cast<std::chrono::microseconds>(slept).count()));
       origin = Clock::now();
       blocks = 0;
       continue;

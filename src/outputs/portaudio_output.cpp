@@ -336,8 +336,8 @@ void PortAudioOutput::pauseStream() {
 void PortAudioOutput::resumeStream() {
   const auto slept = std::chrono::steady_clock::now() - pausedSince_;
   // No callback runs now, so this thread stands in for the render thread.
-  engine_.passQuietFrames(SampleFrames(std::chrono::duration_cast<std::chrono::microseconds>(slept).count() *
-                                       kSampleRate / 1'000'000));
+  engine_.passQuietFrames(
+      samplesInMicroseconds(std::chrono::duration_cast<std::chrono::microseconds>(slept).count()));
   quietFrames_ = 0;
   pauseAsked_ = false;
   startSilence_ = kStartSilenceBuffers * framesPerBuffer_;

@@ -1,7 +1,5 @@
 #include "playback/set_player.h"
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "cdtime/cd_time.h"
