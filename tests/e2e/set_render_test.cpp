@@ -210,10 +210,11 @@ TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnv
   const RenderedSide right(heard(), kRight);  // disc B alone
   const double master = levelGain(kMasterLevel);
 
-  // Disc A plays from its start point up to its end point (the player asks for the frame before it).
+  // Disc A plays from its start point up to its end point, every frame before it: here the end of
+  // its track, to its last sample.
   const int64_t aStart = left.firstSounding();
   ASSERT_GE(aStart, 0);
-  EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA - 1} * kSamplesPerSector);
+  EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA} * kSamplesPerSector);
   const auto gainA = [&](int64_t frame) { return left.at(frame) * 32768.0 / kDiscAValue; };
 
   // The second track starts with the sample at its start point, on the very sample of the first's

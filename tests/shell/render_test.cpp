@@ -73,9 +73,9 @@ TEST_F(RenderTest, ATwoEntrySetRendersToTheEndOfItsLastEntryAndEndsDone) {
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
-  // The second entry starts at the first one's mix point and plays up to (not including) the CD
-  // frame before its end point.
-  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + second.endFrame - 1) * 588;
+  // The second entry starts at the first one's mix point and plays up to its end point, the frame
+  // before it being its last.
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + second.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 2 * 44100);
   // A rendering leaves the user's files alone.
@@ -106,9 +106,9 @@ TEST_F(RenderTest, ASetOfUntouchedEntriesPlaysThroughAndEachStartsWhereThePrevio
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
-  // Each entry plays up to the frame before its end point, and the next one takes over right there.
+  // Each entry plays up to its end point, and the next one takes over right there.
   qint64 expectedFrames = 0;
-  for (const SetFileRecord& r : entries) expectedFrames += static_cast<qint64>(r.endFrame - 1) * 588;
+  for (const SetFileRecord& r : entries) expectedFrames += static_cast<qint64>(r.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 44100);
 }
@@ -127,7 +127,7 @@ TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
   pastTheEnd.endFrame = pastTheEnd.mixFrame = pastTheEnd.lengthFrames + 20 * kFramesPerSecond;
   const std::vector<Case> cases = {
       {"nothing to play", empty, 0},
-      {"an end in the next track", pastTheEnd, static_cast<qint64>(pastTheEnd.lengthFrames - 1) * 588},
+      {"an end in the next track", pastTheEnd, static_cast<qint64>(pastTheEnd.lengthFrames) * 588},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,7 +196,7 @@ TEST_F(RenderTest, AnEntryOnATrackTheDiscDoesNotHaveIsPassedOverAndTheSetEndsDon
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
   // The last entry takes the missing one's place at the first one's mix point and plays to its end.
-  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + last.endFrame - 1) * 588;
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + last.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 2 * 44100);
 }
@@ -266,11 +266,11 @@ TEST_F(RenderTest, TheTrackListAndCueSheetNameEachEntryAtItsTrueStartSample) {
   l.verbosity = CommandLine::Verbosity::quiet;
   ASSERT_EQ(renderSet(l), 0);
 
-  // Each entry plays up to the frame before its end point and the next takes over on that sample;
-  // the first begins the file.
+  // Each entry plays up to its end point and the next takes over on that sample; the first begins
+  // the file.
   std::vector<int64_t> starts = {0};
   for (size_t i = 0; i + 1 < entries.size(); ++i)
-    starts.push_back(starts.back() + static_cast<int64_t>(entries[i].endFrame - 1) * 588);
+    starts.push_back(starts.back() + static_cast<int64_t>(entries[i].endFrame) * 588);
 
   const std::string list = readText(dir_.filePath("mix.txt"));
   std::istringstream lines(list);
