@@ -87,7 +87,8 @@ class CdDevice {
   virtual bool armWaitsForEnd() { return false; }
   /// Takes back an arm that has not started the device yet.
   virtual void disarm() {}
-  /// When the last arm has started the device: how many CD frames past `at` the partner was then.
+  /// When the last arm has started the device: how many CD frames after the partner reached `at` its
+  /// first sample was heard, a part of a frame counted as a whole one (0: on the very sample).
   virtual std::optional<int32_t> armedStartLateness() { return std::nullopt; }
   /// From now on, while the device plays, its channel's level follows `envelope` at its position in
   /// track `track` (AudioEngine::followEnvelope); nullptr ends that. False when the device cannot.

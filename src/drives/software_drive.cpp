@@ -243,7 +243,8 @@ void SoftwareDrive::disarm() {
 std::optional<int32_t> SoftwareDrive::armedStartLateness() {
   const auto late = engine_.armedStartLateness(voice_);
   if (!late) return std::nullopt;
-  return cdFramesOf(*late).count();  // past the range of CD frames it is cut to it
+  // A start late by part of a frame is late: only a start on the very sample reads as on time.
+  return cdFramesSpanning(*late).count();
 }
 
 bool SoftwareDrive::stop() {

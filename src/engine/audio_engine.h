@@ -104,14 +104,14 @@ class AudioEngine {
 
   /// What a voice does once it has played to its own end by itself: the next start of its drive.
   struct NextStart {
-    SampleFrames from;      // where it stands then, its audio read ahead while it still plays
-    SampleFrames toFrame;   // and plays up to, once armed
-    SampleFrames endFrame;  // the end of the disc's audio, as for seek()
-    int watch = 0;          // the arm it is given: on this voice, at this point (as armStart)
-    SampleFrames atFrame;
-    std::optional<uint32_t> volumeWord;  // its channel's word for its first sample
-    std::optional<Envelope> envelope;    // followed from its first sample, as followEnvelope
-    SampleFrames trackStartFrame;
+    SampleFrames from{};      // where it stands then, its audio read ahead while it still plays
+    SampleFrames toFrame{};   // and plays up to, once armed
+    SampleFrames endFrame{};  // the end of the disc's audio, as for seek()
+    int watch = 0;            // the arm it is given: on this voice, at this point (as armStart)
+    SampleFrames atFrame{};
+    std::optional<uint32_t> volumeWord{};  // its channel's word for its first sample
+    std::optional<Envelope> envelope{};    // followed from its first sample, as followEnvelope
+    SampleFrames trackStartFrame{};
   };
   /// Control thread, non-blocking but for the reader's lock for a moment (as play()). Leaves a voice
   /// that plays a plan for its end: once it has played everything before its `to` and stopped by

@@ -109,7 +109,7 @@ TEST_F(TwoEntrySetTest, NoEarlyFetchWhileTheOtherDeckPlaysTheDiscIsAskedForAtThe
       EXPECT_FALSE(r.timerOn);  // the prompt refreshes the deck itself
       clock.after(2000, [&] { cd2->insertDisc(discB); });
     }
-    if (r.commands[1] == 5) ui.sb5->click();
+    if (r.commands[1] == 4) ui.sb5->click();
   };
   const int64_t startMs = clock.nowMs();
   doubleClickLine(0);
@@ -117,10 +117,11 @@ TEST_F(TwoEntrySetTest, NoEarlyFetchWhileTheOtherDeckPlaysTheDiscIsAskedForAtThe
   // Asked for only when entry 1 was due, at the mix point.
   EXPECT_EQ(doorOpenedAt - startMs, kMix0 * 1000 / kSecond);
   EXPECT_TRUE(inOrder(panel1Sequence(), {kSeeking, kTransiting, QStringLiteral("Insert disk \"Disc B\"")}));
-  // The seek went to the wrong disc (which stopped it); the play came once the right disc was in.
-  EXPECT_EQ(commandsFrom(1, 1),
-            (std::vector<std::string>{"play 0x00000002 0x00000000", seek(at(1, 0)), "door open",
-                                      play(at(1, 0), at(1, kEnd1)), "stop"}));
+  // No seek of the wrong disc (armed there, it would have started that disc's track at the mix
+  // point): the DJ's play went on until the disc was asked for, the play came once the right disc
+  // was in.
+  EXPECT_EQ(commandsFrom(1, 1), (std::vector<std::string>{"play 0x00000002 0x00000000", "door open",
+                                                          play(at(1, 0), at(1, kEnd1)), "stop"}));
   EXPECT_EQ(panel(1), kStopped);
 }
 
