@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < sheet.files.size(); ++i)
       sectors.push_back(size == 0 ? 0 : static_cast<int64_t>(data[i % size]) * 997 % 400000);
     const korbix::CueLayout layout = korbix::layoutCueSheet(sheet, sectors, "fuzz.cue");
-    int32_t at = 0;
+    int64_t at = 0;
     for (const korbix::CueSegment& segment : layout.segments) {
-      if (segment.startLba != at || segment.sectors <= 0) __builtin_trap();
-      at += segment.sectors;
+      if (segment.startSample != at || segment.samples <= 0) __builtin_trap();
+      at += segment.samples;
     }
-    if (at != layout.toc.leadOutLba) __builtin_trap();
+    if (at != int64_t{layout.toc.leadOutLba} * korbix::kSamplesPerSector) __builtin_trap();
   } catch (const korbix::DiscImageError&) {
   }
   return 0;

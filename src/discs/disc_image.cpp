@@ -188,8 +188,13 @@ namespace {
 
 /// A TOC file's file, opened: a decoded reader for audio files and WAV files, a raw reader for the
 /// rest, and none for a data track's file (only its length counts: data plays as silence).
+/// `samples` is its length in stereo samples, a data file's sectors counting 588 each.
+///
+/// Raw samples are big-endian unless SWAP says otherwise: that is how cdrdao reads and writes them
+/// (what `cdrdao read-cd` leaves is big-endian), and the other order plays as full-scale noise.
+/// A WAV file says its own byte order, so SWAP leaves it as it is.
 std::unique_ptr<AudioReader> openTocFile(const std::string& tocPath, const TocDataFile& file,
-                                         const std::string& filePath, int64_t& sectors) {
+                                         const std::string& filePath, int64_t& samples) {
   const auto refuse = [&](const std::string& reason) {
     throw DiscImageError(tocPath + ": line " + std::to_string(file.line) + ": cannot open \"" + file.name +
                          "\": " + reason);
@@ -202,15 +207,15 @@ std::unique_ptr<AudioReader> openTocFile(const std::string& tocPath, const TocDa
   ::close(fd);
   if (!known) refuse(std::strerror(errno));
   if (!file.audio) {
-    sectors = std::max<int64_t>(info.st_size - file.byteOffset, 0) / file.sectorBytes;
+    samples = std::max<int64_t>(info.st_size - file.byteOffset, 0) / file.sectorBytes * kSamplesPerSector;
     return nullptr;
   }
   const bool decoded = isAudioExtension(extensionOf(filePath)) || startsWithWaveHeader(filePath);
   if (decoded && file.byteOffset != 0) refuse("a byte offset (#) is only for raw audio files");
   try {
     auto reader = decoded ? openDecodedAudio(filePath)
-                          : openRawAudio(filePath, file.swap, file.sectorBytes, file.byteOffset);
-    sectors = reader->sectors();
+                          : openRawAudio(filePath, !file.swap, file.sectorBytes, file.byteOffset);
+    samples = reader->samples();
     return reader;
   } catch (const DiscImageError& failure) {
     throw DiscImageError(tocPath + ": line " + std::to_string(file.line) + ": " + failure.what());
@@ -236,13 +241,13 @@ std::unique_ptr<DiscSource> openTocImage(const std::string& path) {
   const TocSheet sheet = parseTocFile(readSheetText(path, "TOC file"), path);
   const fs::path folder = fs::path(path).parent_path();
   std::vector<std::unique_ptr<AudioReader>> readers;
-  std::vector<int64_t> sectors;
+  std::vector<int64_t> samples;
   for (const TocDataFile& file : sheet.files) {
-    int64_t fileSectors = 0;
-    readers.push_back(openTocFile(path, file, resolveCueFile(folder, file.name).string(), fileSectors));
-    sectors.push_back(fileSectors);
+    int64_t fileSamples = 0;
+    readers.push_back(openTocFile(path, file, resolveCueFile(folder, file.name).string(), fileSamples));
+    samples.push_back(fileSamples);
   }
-  CueLayout layout = layoutTocSheet(sheet, sectors, path);
+  CueLayout layout = layoutTocSheet(sheet, samples, path);
   const auto& tracks = layout.toc.tracks;
   if (std::none_of(tracks.begin(), tracks.end(), [](const TocTrack& track) { return track.audio; }))
     throw DiscImageError(path + ": the image has no audio track");

@@ -22,7 +22,7 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string& 
 std::unique_ptr<DiscSource> openCueSheet(const std::string& path);
 
 /// A cdrdao TOC file; its file names are relative to its folder. WAV and other audio files are
-/// decoded, other files are raw samples (least significant byte first, or most with SWAP).
+/// decoded, other files are raw samples (most significant byte first, or least with SWAP).
 std::unique_ptr<DiscSource> openTocImage(const std::string& path);
 
 /// A folder of audio files, one track per file in name order (digit runs compared as numbers, so
