@@ -10,6 +10,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
   libdiscid-dev
   dpkg-dev file appstream desktop-file-utils
+  cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
   python3
 )
 

@@ -57,8 +57,8 @@ class RawAudioReader final : public AudioReader {
         const int64_t at = first + done;
         const int64_t within = at % kSamplesPerSector;
         const int64_t run = std::min<int64_t>(count - done, kSamplesPerSector - within);
-        ok &= readBytes(at / kSamplesPerSector * sectorBytes_ + within * kBytesPerSample, run * kBytesPerSample,
-                        out + done * kChannels);
+        ok &= readBytes(at / kSamplesPerSector * sectorBytes_ + within * kBytesPerSample,
+                        run * kBytesPerSample, out + done * kChannels);
         done += run;
       }
     }

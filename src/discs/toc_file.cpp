@@ -553,7 +553,8 @@ class TocLayouter {
     }
     if (startSector >= sectors) {
       failAt(name_, track.line,
-             "track " + std::to_string(number) + (startSample > 0 ? " has nothing after its START" : " is empty"));
+             "track " + std::to_string(number) +
+                 (startSample > 0 ? " has nothing after its START" : " is empty"));
     }
     TocTrack toc;
     toc.number = number;

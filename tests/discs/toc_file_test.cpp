@@ -147,10 +147,9 @@ TEST(TocFile, PiecesJoinOnAnySampleAndEachTrackFillsUpItsLastSector) {
   EXPECT_EQ(starts, (std::vector<int32_t>{0, 324, 751, 1164 + 2}));
   EXPECT_EQ(layout.toc.leadOutLba, 1164 + 77);
   const std::vector<CueSegment> expected = {
-      {0, 190001, 0, 0},         {190001, 511, -1, 0},       {190512, 250999, 0, 190001},
-      {441511, 77, -1, 0},       {441588, 132300, 1, 0},     {573888, 110250, 2, 0},
-      {684138, 294, -1, 0},      {684432, 700, -1, 0},       {685132, 44100, 1, 0},
-      {729232, 476, -1, 0}};
+      {0, 190001, 0, 0},      {190001, 511, -1, 0},   {190512, 250999, 0, 190001}, {441511, 77, -1, 0},
+      {441588, 132300, 1, 0}, {573888, 110250, 2, 0}, {684138, 294, -1, 0},        {684432, 700, -1, 0},
+      {685132, 44100, 1, 0},  {729232, 476, -1, 0}};
   ASSERT_EQ(layout.segments.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(layout.segments[i].startSample, expected[i].startSample) << i;
@@ -158,12 +157,13 @@ TEST(TocFile, PiecesJoinOnAnySampleAndEachTrackFillsUpItsLastSector) {
     EXPECT_EQ(layout.segments[i].file, expected[i].file) << i;
     EXPECT_EQ(layout.segments[i].fileSample, expected[i].fileSample) << i;
   }
-  EXPECT_EQ(layout.notes,
-            (std::vector<std::string>{
-                "disc.toc: tracks 1, 2, 3 and 4 end inside a sector; silence fills each up to the sector's "
-                "end (511, 77, 294 and 476 samples)",
-                "disc.toc: line 11: START lies 700 samples into track 4, inside a sector; the track starts at "
-                "the next sector, 476 samples later"}));
+  EXPECT_EQ(
+      layout.notes,
+      (std::vector<std::string>{
+          "disc.toc: tracks 1, 2, 3 and 4 end inside a sector; silence fills each up to the sector's "
+          "end (511, 77, 294 and 476 samples)",
+          "disc.toc: line 11: START lies 700 samples into track 4, inside a sector; the track starts at "
+          "the next sector, 476 samples later"}));
 }
 
 TEST(TocFile, KeepsTheFirstLanguagesTitlesAndTheFilesAsWritten) {
@@ -220,11 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                   kTrack + "FILE \"a.bin\" 0 00:61:00\n",
                   {},
                   "disc.toc: line 3: FILE length time \"00:61:00\" is not of the form mm:ss:ff"},
-        Malformed{
-            "StartInSamplesNotWholeSectors",
-            kTrack + "SILENCE 1000\nSTART 150\n",
-            {},
-            "disc.toc: line 4: START time 150 samples is not a whole number of sectors of 588 samples"},
+        Malformed{"StartInSamplesNotWholeSectors",
+                  kTrack + "SILENCE 1000\nSTART 150\n",
+                  {},
+                  "disc.toc: line 4: START time 150 samples is not a whole number of sectors of 588 samples"},
         Malformed{"FileWithoutStart",
                   kTrack + "FILE \"a.bin\"\nTRACK AUDIO\n",
                   {},
