@@ -16,6 +16,7 @@
 #include "discs/image_disc.h"
 #include "discs/natural_order.h"
 #include "discs/nrg_image.h"
+#include "discs/sheet_text.h"
 #include "discs/toc_file.h"
 #include "runtime/regular_file.h"
 
@@ -83,23 +84,35 @@ std::unique_ptr<AudioReader> openDeclaredRaw(const std::string& path, bool bigEn
   return openRawAudio(path, bigEndian, sectorBytes, byteOffset);
 }
 
+/// The folder a sheet's file names are relative to: the sheet's own, which for a bare file name is
+/// the current folder.
+fs::path folderOf(const std::string& sheetPath) {
+  const fs::path folder = fs::path(sheetPath).parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
 /// Where a FILE line's name points. Rips made on Windows write backslashes and do not care about
 /// letter case, and a rip re-encoded later (WAV to FLAC) keeps the old name in its sheet: when the
 /// exact name is missing, a file of the same name in another letter case, or of the same stem with
-/// an audio extension, is taken instead.
+/// an audio extension, is taken instead. A sheet read in a single-byte code page names its files in
+/// it too, while the files copied with it may have their names in UTF-8 or still in that code page:
+/// the names in the folder are compared as the sheet was read.
 fs::path resolveCueFile(const fs::path& folder, std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
   fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
   std::error_code code;
   if (fs::exists(path, code)) return path;
   const fs::path dir = path.parent_path();
+  const auto asRead = [](const fs::path& file) {
+    return lower(sheetTextToUtf8(file.string(), sheetCodePage()));
+  };
   const std::string wanted = lower(path.filename().string());
   const std::string wantedStem = lower(path.stem().string());
   std::vector<fs::path> sameStem;
   for (fs::directory_iterator it(dir, code), end; !code && it != end; it.increment(code)) {
     const fs::path candidate = it->path();
-    if (lower(candidate.filename().string()) == wanted) return candidate;
-    if (lower(candidate.stem().string()) == wantedStem && isAudioExtension(extensionOf(candidate)))
+    if (asRead(candidate.filename()) == wanted) return candidate;
+    if (asRead(candidate.stem()) == wantedStem && isAudioExtension(extensionOf(candidate)))
       sameStem.push_back(candidate);
   }
   if (sameStem.size() == 1) return sameStem.front();
@@ -157,8 +170,9 @@ std::unique_ptr<DiscSource> discOfFiles(const std::string& description, const st
 }  // namespace
 
 std::unique_ptr<DiscSource> openCueSheet(const std::string& path) {
-  const CueSheet sheet = parseCueSheet(readSheetText(path, "cue sheet"), path);
-  const fs::path folder = fs::path(path).parent_path();
+  const CueSheet sheet =
+      parseCueSheet(sheetTextToUtf8(readSheetText(path, "cue sheet"), sheetCodePage()), path);
+  const fs::path folder = folderOf(path);
   std::vector<std::unique_ptr<AudioReader>> readers;
   std::vector<int64_t> sectors;
   for (const CueFile& file : sheet.files) {
@@ -239,7 +253,7 @@ std::unique_ptr<DiscSource> discOfEmbeddedSheet(const std::string& path, const C
 
 std::unique_ptr<DiscSource> openTocImage(const std::string& path) {
   const TocSheet sheet = parseTocFile(readSheetText(path, "TOC file"), path);
-  const fs::path folder = fs::path(path).parent_path();
+  const fs::path folder = folderOf(path);
   std::vector<std::unique_ptr<AudioReader>> readers;
   std::vector<int64_t> samples;
   for (const TocDataFile& file : sheet.files) {

@@ -18,10 +18,11 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path);
 /// The same, without exceptions: nullptr and the message in `error`.
 std::unique_ptr<DiscSource> openDiscImage(const std::string& path, std::string& error);
 
-/// A cue sheet; `path` is the sheet, its FILE names are relative to the sheet's folder.
+/// A cue sheet; `path` is the sheet, its FILE names are relative to the sheet's folder (the current
+/// folder for a bare file name). Its text is read as sheetTextToUtf8 says, in the sheet code page.
 std::unique_ptr<DiscSource> openCueSheet(const std::string& path);
 
-/// A cdrdao TOC file; its file names are relative to its folder. WAV and other audio files are
+/// A cdrdao TOC file; its file names are relative to its folder (as for a cue sheet). WAV and other audio files are
 /// decoded, other files are raw samples (most significant byte first, or least with SWAP).
 std::unique_ptr<DiscSource> openTocImage(const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include "discs/disc_image_error.h"
 #include "discs/latin1_text.h"
+#include "discs/sheet_text.h"
 
 namespace korbix {
 
@@ -603,21 +604,9 @@ CueLayout layoutTocSheet(const TocSheet& sheet, const std::vector<int64_t>& file
 }
 
 std::string cdTextToUtf8(std::string_view text) {
-  // Valid UTF-8 with at least one multi-byte character is taken as it is: TOC files written by hand
-  // in a UTF-8 editor are common, and reading them as ISO 8859-1 would garble every accent.
-  bool valid = true;
-  for (size_t i = 0; i < text.size() && valid;) {
-    const auto byte = static_cast<uint8_t>(text[i]);
-    const size_t length = byte < 0x80         ? 1
-                          : (byte >> 5) == 6  ? 2
-                          : (byte >> 4) == 14 ? 3
-                          : (byte >> 3) == 30 ? 4
-                                              : 0;
-    if (length == 0 || i + length > text.size()) valid = false;
-    for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
-    i += std::max<size_t>(length, 1);
-  }
-  if (valid) return std::string(text);
+  // UTF-8 is taken as it is: TOC files written by hand in a UTF-8 editor are common, and reading
+  // them as ISO 8859-1 would garble every accent.
+  if (isValidUtf8(text)) return std::string(text);
   return latin1ToUtf8(text);
 }
 

@@ -36,6 +36,7 @@
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/image_reading.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
@@ -272,7 +273,7 @@ int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
-  const std::optional<CommandLine> line = parseCommandLine(arguments, error);
+  std::optional<CommandLine> line = parseCommandLine(arguments, error);
   if (!line) {
     std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
     return 2;
@@ -285,13 +286,16 @@ int runKorbix(int argc, char** argv) {
     std::printf("korbix %s\n", KORBIX_VERSION);
     return 0;
   }
+  anchorImagePaths(*line, QDir::current());
   if (!line->directory.isEmpty() && !enterDirectory(line->directory)) return 1;
   if (line->listAudioDevices) return listAudioDevices();
   if (!line->convertFrom.isEmpty()) return convertLibraryFile(*line);
-  if (CodePage::named(line->codePage) == nullptr) {
+  const CodePage* codePage = CodePage::named(line->codePage);
+  if (codePage == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));
     return 2;
   }
+  readSheetsInCodePageOf(*codePage);
 
   // Runs without anybody at the screen need no display.
   const bool unattended = !line->screenshotFile.isEmpty() || !line->renderFile.isEmpty() || line->listDrives;
