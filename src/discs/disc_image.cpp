@@ -52,6 +52,18 @@ bool isAudioExtension(const std::string& ext) {
   return std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const char* e) { return ext == e; });
 }
 
+/// What a file is taken for, by its extension: one home for the rule, so that the shelf finds
+/// every image the drives open.
+enum class FileKind { CueSheet, TocFile, NeroImage, Other };
+
+FileKind fileKindOf(const std::string& path) {
+  const std::string ext = extensionOf(path);
+  if (ext == ".cue") return FileKind::CueSheet;
+  if (ext == ".toc") return FileKind::TocFile;
+  if (ext == ".nrg") return FileKind::NeroImage;
+  return FileKind::Other;
+}
+
 /// The whole text of a cue sheet or TOC file (`what` names it in messages).
 std::string readSheetText(const std::string& path, const std::string& what) {
   std::string error;
@@ -136,12 +148,22 @@ std::string commonArtist(const std::vector<std::unique_ptr<AudioReader>>& reader
   return artist;
 }
 
-/// A disc of whole files, one track each, without gaps. Its title is the album tag of the first
-/// file that has one, after the artist its files share (so that a track by that artist goes by its
-/// title alone); else `fallbackTitle`.
+/// The title of a disc made of tagged files, whether a cue sheet lays them out or each is a track:
+/// "Artist - Album", the sheet's PERFORMER and TITLE before the tags. The album is the first file's
+/// album tag, the artist the one its files share (so that a track by that artist goes by its title
+/// alone). Without an album, `fallbackTitle` when there is one, else the artist.
+std::string discTitleOf(const std::string& sheetPerformer, const std::string& sheetTitle,
+                        const std::vector<std::unique_ptr<AudioReader>>& readers,
+                        const std::string& fallbackTitle) {
+  std::string album = sheetTitle;
+  for (size_t i = 0; i < readers.size() && album.empty(); ++i) album = readers[i]->tagAlbum();
+  if (album.empty() && !fallbackTitle.empty()) return fallbackTitle;
+  return cueTitle(sheetPerformer.empty() ? commonArtist(readers) : sheetPerformer, album);
+}
+
+/// A disc of whole files, one track each, without gaps, titled by discTitleOf.
 std::unique_ptr<DiscSource> discOfFiles(const std::string& description, const std::vector<fs::path>& paths,
                                         const std::string& fallbackTitle) {
-  std::string title;
   CueSheet sheet;
   std::vector<std::unique_ptr<AudioReader>> readers;
   std::vector<int64_t> sectors;
@@ -158,10 +180,9 @@ std::unique_ptr<DiscSource> discOfFiles(const std::string& description, const st
     sheet.tracks.push_back(track);
     sectors.push_back(reader->sectors());
     titles.push_back(titleOf(*reader, path));
-    if (title.empty()) title = reader->tagAlbum();
     readers.push_back(std::move(reader));
   }
-  title = title.empty() ? fallbackTitle : cueTitle(commonArtist(readers), title);
+  std::string title = discTitleOf("", "", readers, fallbackTitle);
   CueLayout layout = layoutCueSheet(sheet, sectors, description);
   return std::make_unique<ImageDisc>(description, std::move(layout), std::move(readers), std::move(title),
                                      std::move(titles));
@@ -243,8 +264,7 @@ std::unique_ptr<DiscSource> discOfEmbeddedSheet(const std::string& path, const C
   CueLayout layout = layoutCueSheet(sheet, {readers.front()->sectors()}, path);
   std::vector<std::string> titles;
   for (const CueTrack& track : sheet.tracks) titles.push_back(cueTitle(track.performer, track.title));
-  std::string title = cueTitle(sheet.performer, sheet.title);
-  if (title.empty()) title = readers.front()->tagAlbum();
+  std::string title = discTitleOf(sheet.performer, sheet.title, readers, "");
   return std::make_unique<ImageDisc>(path, std::move(layout), std::move(readers), std::move(title),
                                      std::move(titles));
 }
@@ -289,6 +309,11 @@ std::vector<std::string> audioFilesInFolder(const std::string& folder) {
 std::unique_ptr<DiscSource> openAudioFolder(const std::string& path) {
   const std::vector<std::string> names = audioFilesInFolder(path);
   if (names.empty()) throw DiscImageError(path + ": the folder holds no audio files");
+  // A whole disc ripped to one file: the disc its cue sheet lays out, not one long track.
+  if (names.size() == 1) {
+    const std::string file = (fs::path(path) / names.front()).string();
+    if (const auto sheet = embeddedCueSheet(file)) return discOfEmbeddedSheet(file, *sheet);
+  }
   if (names.size() > kMaxTracks)
     throw DiscImageError(path + ": the folder holds " + std::to_string(names.size()) +
                          " audio files, more than the 99 tracks of a disc");
@@ -304,6 +329,16 @@ std::unique_ptr<DiscSource> openAudioFile(const std::string& path) {
   return discOfFiles(path, {path}, "");
 }
 
+bool holdsWholeDisc(const std::string& path) {
+  if (fileKindOf(path) != FileKind::Other) return true;
+  if (!isAudioExtension(extensionOf(path))) return false;
+  try {
+    return embeddedCueSheet(path).has_value();
+  } catch (const DiscImageError&) {
+    return true;  // a disc all the same, whose open says what is wrong with its sheet
+  }
+}
+
 std::unique_ptr<DiscSource> openDiscImage(const std::string& path) {
   std::error_code code;
   const fs::file_status status = fs::status(path, code);
@@ -312,10 +347,16 @@ std::unique_ptr<DiscSource> openDiscImage(const std::string& path) {
   if (fs::is_directory(status)) return openAudioFolder(path);
   // Only regular files hold images: opening a FIFO or a device would wait for its other end.
   if (!fs::is_regular_file(status)) throw DiscImageError(path + ": cannot open: " + notAFile(path));
-  const std::string ext = extensionOf(path);
-  if (ext == ".cue") return openCueSheet(path);
-  if (ext == ".toc") return openTocImage(path);
-  if (ext == ".nrg") return openNrgImage(path);
+  switch (fileKindOf(path)) {
+    case FileKind::CueSheet:
+      return openCueSheet(path);
+    case FileKind::TocFile:
+      return openTocImage(path);
+    case FileKind::NeroImage:
+      return openNrgImage(path);
+    case FileKind::Other:
+      break;
+  }
   return openAudioFile(path);
 }
 
