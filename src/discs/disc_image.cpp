@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "discs/audio_file.h"
+#include "discs/byte_order.h"
 #include "discs/cue_sheet.h"
 #include "discs/disc_identity.h"
 #include "discs/flac_cue_sheet.h"
@@ -86,14 +87,35 @@ std::string readSheetText(const std::string& path, const std::string& what) {
   return text;
 }
 
+/// How a sheet declares a raw file: `bigEndian` its byte order; `where` names the sheet and line for
+/// a note.
+struct DeclaredRaw {
+  bool bigEndian = false;
+  int sectorBytes = kBytesPerSector;
+  int64_t byteOffset = 0;
+  std::string where;
+};
+
+std::string byteOrderText(bool bigEndian) {
+  return bigEndian ? "most significant byte first" : "least significant byte first";
+}
+
 /// A raw file of a cue sheet or TOC file. Tools that convert between the two declare a WAV file as
 /// raw data: its header then played as a click and shifted every sample, so a file that starts with
-/// a WAV header is decoded whatever it was declared as.
-std::unique_ptr<AudioReader> openDeclaredRaw(const std::string& path, bool bigEndian, int sectorBytes,
-                                             int64_t byteOffset = 0) {
-  if (sectorBytes == kBytesPerSector && byteOffset == 0 && startsWithWaveHeader(path))
+/// a WAV header is decoded whatever it was declared as. They also keep the declared byte order where
+/// the samples are in the other (toc2cue calls cdrdao's big-endian files BINARY), which plays as
+/// full-scale noise: a file that is noise as declared and music the other way is played as music,
+/// and `notes` say so.
+std::unique_ptr<AudioReader> openDeclaredRaw(const std::string& path, const DeclaredRaw& declared,
+                                             std::vector<std::string>& notes) {
+  if (declared.sectorBytes == kBytesPerSector && declared.byteOffset == 0 && startsWithWaveHeader(path))
     return openDecodedAudio(path);
-  return openRawAudio(path, bigEndian, sectorBytes, byteOffset);
+  auto reader = openRawAudio(path, declared.bigEndian, declared.sectorBytes, declared.byteOffset);
+  if (!soundsByteSwapped(*reader)) return reader;
+  notes.push_back(declared.where + ": \"" + fs::path(path).filename().string() + "\" holds its samples " +
+                  byteOrderText(!declared.bigEndian) + ", not " + byteOrderText(declared.bigEndian) +
+                  " as declared (that plays as noise): it is played as it holds them");
+  return openRawAudio(path, !declared.bigEndian, declared.sectorBytes, declared.byteOffset);
 }
 
 /// The folder a sheet's file names are relative to: the sheet's own, which for a bare file name is
@@ -196,20 +218,23 @@ std::unique_ptr<DiscSource> openCueSheet(const std::string& path) {
   const fs::path folder = folderOf(path);
   std::vector<std::unique_ptr<AudioReader>> readers;
   std::vector<int64_t> sectors;
+  std::vector<std::string> notes;
   for (const CueFile& file : sheet.files) {
     const std::string filePath = resolveCueFile(folder, file.name).string();
+    const std::string where = path + ": line " + std::to_string(file.line);
     try {
       if (file.kind == CueFileKind::Decoded)
         readers.push_back(openDecodedAudio(filePath));
       else
-        readers.push_back(
-            openDeclaredRaw(filePath, file.kind == CueFileKind::BigEndianPcm, file.sectorBytes));
+        readers.push_back(openDeclaredRaw(
+            filePath, {file.kind == CueFileKind::BigEndianPcm, file.sectorBytes, 0, where}, notes));
     } catch (const DiscImageError& error) {
-      throw DiscImageError(path + ": line " + std::to_string(file.line) + ": " + error.what());
+      throw DiscImageError(where + ": " + error.what());
     }
     sectors.push_back(readers.back()->sectors());
   }
   CueLayout layout = layoutCueSheet(sheet, sectors, path);
+  layout.notes.insert(layout.notes.end(), notes.begin(), notes.end());
   const auto& tracks = layout.toc.tracks;
   if (std::none_of(tracks.begin(), tracks.end(), [](const TocTrack& track) { return track.audio; }))
     throw DiscImageError(path + ": the image has no audio track");
@@ -229,7 +254,8 @@ namespace {
 /// (what `cdrdao read-cd` leaves is big-endian), and the other order plays as full-scale noise.
 /// A WAV file says its own byte order, so SWAP leaves it as it is.
 std::unique_ptr<AudioReader> openTocFile(const std::string& tocPath, const TocDataFile& file,
-                                         const std::string& filePath, int64_t& samples) {
+                                         const std::string& filePath, int64_t& samples,
+                                         std::vector<std::string>& notes) {
   const auto refuse = [&](const std::string& reason) {
     throw DiscImageError(tocPath + ": line " + std::to_string(file.line) + ": cannot open \"" + file.name +
                          "\": " + reason);
@@ -248,8 +274,10 @@ std::unique_ptr<AudioReader> openTocFile(const std::string& tocPath, const TocDa
   const bool decoded = isAudioExtension(extensionOf(filePath)) || startsWithWaveHeader(filePath);
   if (decoded && file.byteOffset != 0) refuse("a byte offset (#) is only for raw audio files");
   try {
-    auto reader = decoded ? openDecodedAudio(filePath)
-                          : openRawAudio(filePath, !file.swap, file.sectorBytes, file.byteOffset);
+    const std::string where = tocPath + ": line " + std::to_string(file.line);
+    auto reader =
+        decoded ? openDecodedAudio(filePath)
+                : openDeclaredRaw(filePath, {!file.swap, file.sectorBytes, file.byteOffset, where}, notes);
     samples = reader->samples();
     return reader;
   } catch (const DiscImageError& failure) {
@@ -276,12 +304,15 @@ std::unique_ptr<DiscSource> openTocImage(const std::string& path) {
   const fs::path folder = folderOf(path);
   std::vector<std::unique_ptr<AudioReader>> readers;
   std::vector<int64_t> samples;
+  std::vector<std::string> notes;
   for (const TocDataFile& file : sheet.files) {
     int64_t fileSamples = 0;
-    readers.push_back(openTocFile(path, file, resolveCueFile(folder, file.name).string(), fileSamples));
+    readers.push_back(
+        openTocFile(path, file, resolveCueFile(folder, file.name).string(), fileSamples, notes));
     samples.push_back(fileSamples);
   }
   CueLayout layout = layoutTocSheet(sheet, samples, path);
+  layout.notes.insert(layout.notes.end(), notes.begin(), notes.end());
   const auto& tracks = layout.toc.tracks;
   if (std::none_of(tracks.begin(), tracks.end(), [](const TocTrack& track) { return track.audio; }))
     throw DiscImageError(path + ": the image has no audio track");

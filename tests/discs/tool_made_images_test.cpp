@@ -30,6 +30,18 @@ std::vector<int16_t> patternSamples(int64_t samples, int seed) {
   return values;
 }
 
+/// Samples that sound like music rather than noise: a few tones, another mix on each channel.
+std::vector<int16_t> toneSamples(int64_t samples) {
+  std::vector<int16_t> values(static_cast<size_t>(samples) * 2);
+  for (int64_t i = 0; i < samples; ++i) {
+    values[static_cast<size_t>(2 * i)] = static_cast<int16_t>(
+        test::sineAt(i, 220, 0.3) + test::sineAt(i, 1375, 0.1) + test::sineAt(i, 5013, 0.02));
+    values[static_cast<size_t>(2 * i + 1)] =
+        static_cast<int16_t>(test::sineAt(i, 330, 0.25) + test::sineAt(i, 2750, 0.08));
+  }
+  return values;
+}
+
 std::string rawBytes(const std::vector<int16_t>& values, bool bigEndian) {
   std::string bytes;
   for (int16_t value : values) {
@@ -182,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
     Tools, ToolImages,
     testing::Values(
         kReadCdImage,
+        // toc2cue keeps the file and calls it BINARY, least significant byte first, which cdrdao itself
+        // would play as noise (toc2cue says so): the samples read-cd wrote play all the same.
+        ToolImage{"Toc2cueOfARawBigEndianRip",
+                  {"toc2cue"},
+                  [](const Workshop& shop) {
+                    shop.write("data.bin", rawBytes(toneSamples(200 * kSamplesPerSector), true));
+                    shop.write("disc.toc",
+                               "CD_DA\nTRACK AUDIO\nFILE \"data.bin\" 0 00:01:20\n"
+                               "TRACK AUDIO\nFILE \"data.bin\" 00:01:20 00:01:05\nSTART 00:00:30\n"
+                               "TRACK AUDIO\nFILE \"data.bin\" 00:02:25\n");
+                    shop.run("toc2cue", {"disc.toc", "disc.cue"});
+                    return std::pair<std::string, std::string>{"disc.cue", "disc.toc"};
+                  },
+                  {0, 125, 175},
+                  200},
         ToolImage{"RawLittleEndianWithSwap",
                   {},
                   [](const Workshop& shop) {
