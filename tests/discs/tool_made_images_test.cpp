@@ -84,6 +84,13 @@ class Workshop {
   QString folder_;
 };
 
+/// a.wav, b.wav and c.wav: a and c end inside a sector, a and b together fill 300 sectors.
+void writeTracksEndingInsideASector(const Workshop& shop, int seed) {
+  shop.writeWav("a.wav", patternSamples(101430, seed));
+  shop.writeWav("b.wav", patternSamples(74970, seed + 1));
+  shop.writeWav("c.wav", patternSamples(88641, seed + 2));
+}
+
 struct ToolImage {
   const char* name;
   QStringList tools;  // besides cdrdao
@@ -248,9 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolImage{"SeveralWholeFilesInATrack",
                   {},
                   [](const Workshop& shop) {
-                    shop.writeWav("a.wav", patternSamples(101430, 5));
-                    shop.writeWav("b.wav", patternSamples(74970, 6));
-                    shop.writeWav("c.wav", patternSamples(88641, 7));
+                    writeTracksEndingInsideASector(shop, 5);
                     shop.write("disc.toc",
                                "CD_DA\nTRACK AUDIO\nAUDIOFILE \"a.wav\" 0\nAUDIOFILE \"b.wav\" 0\n"
                                "TRACK AUDIO\nSILENCE 700\nSTART\nAUDIOFILE \"c.wav\" 0 0\n");
@@ -277,9 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const Workshop& shop) {
               // Files that end inside a sector: shntool joins them sample to sample and its
               // cue sheet rounds the starts to sectors.
-              shop.writeWav("a.wav", patternSamples(101430, 9));
-              shop.writeWav("b.wav", patternSamples(74970, 10));
-              shop.writeWav("c.wav", patternSamples(88641, 11));
+              writeTracksEndingInsideASector(shop, 9);
               shop.write("joined.cue", shop.run("shntool", {"cue", "a.wav", "b.wav", "c.wav"}));
               shop.run("shntool", {"join", "-q", "-r", "none", "a.wav", "b.wav", "c.wav"});
               return std::pair<std::string, std::string>{"joined.cue", tocOfCueSheet(shop, "joined.cue")};
