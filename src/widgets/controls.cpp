@@ -1,5 +1,6 @@
 #include "widgets/controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -458,6 +459,9 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
   if (texts_[panel & 1] == text) return;
   texts_[panel & 1] = text;
   update();
+  // A screen reader reads the panels' texts as the bar's name (status_panels_accessible.h).
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 int StatusPanels::panelWidth(int panel) const { return widths_[panel & 1]; }
