@@ -226,6 +226,7 @@ void tSetMix::posValidate() {
     }
     e->move(static_cast<int>(left), i % 2 == 0 ? kUpperRowTop : kLowerRowTop);
     e->update();
+    e->updateAccessibleText();
   }
   context_.sbSet->updateExtent();
   context_.lSetLen->setText(setTimeText(setLength(*this).shownSeconds));

@@ -64,6 +64,15 @@ void tSongShape::release() {
   delete this;
 }
 
+void tSongShape::updateAccessibleText() {
+  const auto time = [](int32_t frames) { return msfToText(framesToMSF(frames)); };
+  setAccessibleName(QStringLiteral("Entry %1: %2, %3").arg(indexInSet() + 1).arg(trackName, diskName));
+  setAccessibleDescription(
+      QStringLiteral("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
+                     "Shift-drag moves the marks, a double-click plays the set from here.")
+          .arg(time(startFrame), time(mixFrame), time(endFrame)));
+}
+
 // ---- painting
 
 void tSongShape::drawWaveformUnder(QPainter& painter, int fromX, int toX) const {

@@ -59,6 +59,10 @@ class tSongShape : public QWidget {
   /// Makes entry `index` of the set (not necessarily this one) the selected entry.
   void selectEntry(int index);
 
+  /// Tells a screen reader what the box shows: which entry of the set it is and its track as the
+  /// name, its marks as the description. The set calls it whenever it lays its entries out.
+  void updateAccessibleText();
+
   /// True while the entry belongs to the set; false from the moment it leaves it (even if a caller
   /// still holds it for the rest of a pass).
   bool inSet() const { return inSet_; }

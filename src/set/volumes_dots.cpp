@@ -8,6 +8,7 @@
 
 #include "device/time_values.h"
 #include "device/volume_channels.h"
+#include "device/volume_decibels.h"
 #include "set/song_shape.h"
 
 namespace korbix {
@@ -25,7 +26,24 @@ std::vector<EnvelopePoint> pointsOf(const tSongShape& entry) {
   return points;
 }
 
+/// How loud the envelope plays at a point of `level`, by the envelope's own rule for the channel
+/// level it sends.
+QString loudnessText(int32_t level) {
+  const EnvelopePoint point{0, level};
+  if (const std::optional<int32_t> sent = envelopeSentLevel(&point, 1, 1)) return levelDecibelsText(*sent);
+  // Only a set file holds a point outside the band; it sends nothing there.
+  return level <= 0 ? levelDecibelsText(0) : QStringLiteral("level %1, above full volume").arg(level);
+}
+
 }  // namespace
+
+void tVolumesDots::updateAccessibleText() {
+  int number = 1;
+  for (const tVolumesDots* d = lPrev; d != nullptr; d = d->lPrev) ++number;
+  setAccessibleName(QStringLiteral("Volume point %1").arg(number));
+  setAccessibleDescription(QStringLiteral("At %1 of the track, %2. Drag it to shape the fade.")
+                               .arg(msfToText(framesToMSF(centreX() * kFramesPerSecond)), loudnessText(level())));
+}
 
 tVolumesDots::tVolumesDots(tSongShape* entry) : QWidget(entry), entry_(entry) {
   resize(kWidth, kHeight);
@@ -84,6 +102,7 @@ void tVolumesDots::dotsMouseMove(int mx, int my, ShiftState shift) {
   }
   const int top = std::clamp(my + y() - grabY, kTopFullVolume, kTopSilent);
   move(left, top);
+  updateAccessibleText();
   entry_->repaint();
 }
 
@@ -105,6 +124,7 @@ tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t le
   dot->move(place(int64_t{x} - tVolumesDots::kWidth / 2), place(int64_t{tVolumesDots::kTopSilent} - level));
   dot->show();
   entry->lastDot = dot;
+  dot->updateAccessibleText();
   return dot;
 }
 
