@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "device/volume_slider.h"
 #include "shell/app_font.h"
 #include "shell/main_form.h"
 
@@ -87,7 +88,7 @@ QLineEdit* markerEdit(QWidget* parent, int x) {
 }
 
 TrackBar* trackBar(QWidget* parent, int x, int tag, int pageStep) {
-  auto* t = place(new TrackBar(parent), x, 11, 40, 100);
+  auto* t = place(new VolumeSlider(parent), x, 11, 40, 100);
   setTag(t, tag);
   t->setRange(0, 255);
   t->setValue(0);

@@ -34,6 +34,7 @@
 #include "set/set_conversion.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
+#include "shell/accessible_names.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
@@ -141,6 +142,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   RecordControl record(form, engine, played, recordTicker);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  // The recording's controls came after the window was built.
+  nameControls(form);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
     const bool ok = writeScreenshot(form, line.screenshotFile);
