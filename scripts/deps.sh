@@ -12,6 +12,7 @@ packages=(
   dpkg-dev file appstream desktop-file-utils
   cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
   python3
+  xvfb dbus-daemon at-spi2-core python3-pyatspi  # the window read over AT-SPI, as a screen reader reads it
 )
 
 missing=()
