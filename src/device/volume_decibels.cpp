@@ -37,8 +37,13 @@ int levelAtDecibels(double decibels) {
   // The taper is steep at the bottom and flat at the top, so the nearest level is found on the
   // decibel scale itself, over the taper's own values: no second formula to keep in step with it.
   int best = 0;
+  double bestDistance = std::abs(kSilenceDecibels - decibels);
   for (int level = 1; level <= kMaxChannelLevel; ++level) {
-    if (std::abs(exactDecibels(level) - decibels) < std::abs(exactDecibels(best) - decibels)) best = level;
+    const double distance = std::abs(exactDecibels(level) - decibels);
+    if (distance < bestDistance) {
+      best = level;
+      bestDistance = distance;
+    }
   }
   return best;
 }

@@ -55,16 +55,16 @@ bool isProgramControl(QAccessibleInterface* node) {
 }
 
 /// Walks the tree under `node` and lists every node without a name, and every control of the
-/// program's without a description.
-void findUnnamed(QAccessibleInterface* node, const QString& path, QStringList& problems, int& visited) {
-  ++visited;
+/// program's without a description; `seen` gathers the names met on the way.
+void findUnnamed(QAccessibleInterface* node, const QString& path, QStringList& problems, QStringList& seen) {
   const QString name = node->text(QAccessible::Name);
+  seen << name;
   if (name.trimmed().isEmpty() && !showsNothing(node)) problems << QStringLiteral("no name: ") + nodeText(node, path);
   if (isProgramControl(node) && node->text(QAccessible::Description).trimmed().isEmpty())
     problems << QStringLiteral("no description: ") + nodeText(node, path);
   const QString here = path + QStringLiteral(" > ") + (name.isEmpty() ? roleName(node->role()) : name);
   for (int i = 0; i < node->childCount(); ++i) {
-    if (QAccessibleInterface* child = node->child(i)) findUnnamed(child, here, problems, visited);
+    if (QAccessibleInterface* child = node->child(i)) findUnnamed(child, here, problems, seen);
   }
 }
 
@@ -97,12 +97,16 @@ TEST_F(AccessibilityTest, EveryControlOnEveryPageHasANameAndADescription) {
     form->pcGlobal->setCurrentIndex(page);
     QApplication::processEvents();
     QStringList problems;
-    int visited = 0;
-    findUnnamed(window, form->pcGlobal->tabText(page), problems, visited);
+    QStringList seen;
+    findUnnamed(window, form->pcGlobal->tabText(page), problems, seen);
     EXPECT_TRUE(problems.isEmpty()) << "with " << form->pcGlobal->tabText(page).toStdString() << " shown:\n"
                                     << problems.join(u'\n').toStdString();
-    // The walk reached the decks' tracks, the entries and their points, not only the top.
-    EXPECT_GT(visited, 60);
+    // The walk reached the bottom of every page: a deck's track lines, the second entry's last
+    // point, the library's name box, the headphone level.
+    for (const QString& deep : {form->lbCD1->lineText(0), QStringLiteral("Volume point 10"),
+                                QStringLiteral("Entry 2: ") + mix().entry(1)->trackName + QStringLiteral(", Disc B"),
+                                QStringLiteral("Track name"), QStringLiteral("Headphone level")})
+      EXPECT_TRUE(seen.contains(deep)) << deep.toStdString();
   }
 }
 
