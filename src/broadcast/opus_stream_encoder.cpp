@@ -31,6 +31,7 @@ class OpusStreamEncoder final : public StreamEncoder {
     out_ = &out;
     OggOpusComments* comments = commentsFor(title);
     if (encoder_ != nullptr) {
+      // The chained stream's headers go out with its first audio.
       ope_encoder_chain_current(encoder_, comments);
     } else {
       int error = 0;
@@ -40,10 +41,10 @@ class OpusStreamEncoder final : public StreamEncoder {
         ope_encoder_ctl(encoder_, OPUS_SET_BITRATE(bitrate_));
         ope_encoder_ctl(encoder_, OPE_SET_MUXING_DELAY(kMuxingDelay48k));
         ope_encoder_ctl(encoder_, OPE_SET_DECISION_DELAY(kDecisionDelay48k));
+        ope_encoder_flush_header(encoder_);
       }
     }
     ope_comments_destroy(comments);
-    if (encoder_ != nullptr) ope_encoder_flush_header(encoder_);
     out_ = nullptr;
   }
 

@@ -1,5 +1,6 @@
 #include <shout/shout.h>
 
+#include <csignal>
 #include <mutex>
 
 #include "broadcast/stream_connection.h"
@@ -86,7 +87,12 @@ class ShoutConnection final : public StreamConnection {
 
 std::unique_ptr<StreamConnection> makeShoutConnection(const BroadcastTarget& target, std::string* whyNot) {
   static std::once_flag initialised;
-  std::call_once(initialised, [] { shout_init(); });
+  std::call_once(initialised, [] {
+    shout_init();
+    // A server that goes away closes the socket under a send; the send must fail, not the
+    // program end by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+  });
   shout_t* shout = shout_new();
   if (shout == nullptr) {
     *whyNot = "out of memory";

@@ -14,6 +14,7 @@ constexpr long kRate = 44100;
 constexpr int kChannels = 2;
 // Vorbis takes its input in blocks; a block this long bounds the work done per call.
 constexpr int64_t kBlockFrames = 1024;
+constexpr int kPageBytes = 512;
 
 void appendPage(const ogg_page& page, std::string& out) {
   out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
@@ -95,7 +96,9 @@ class VorbisStreamEncoder final : public StreamEncoder {
     if (flush) {
       while (ogg_stream_flush(&stream_, &page) != 0) appendPage(page, out);
     } else {
-      while (ogg_stream_pageout(&stream_, &page) != 0) appendPage(page, out);
+      // Pages of half a kilobyte (about 32 ms at 128 kbit/s) rather than four: the server
+      // hands a page on only when it is whole, and a new title waits for its stream's first one.
+      while (ogg_stream_pageout_fill(&stream_, &page, kPageBytes) != 0) appendPage(page, out);
     }
   }
 

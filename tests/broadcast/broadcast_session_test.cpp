@@ -168,12 +168,27 @@ TEST_F(BroadcastSessionTest, WhileTheEngineIsQuietTheStreamCarriesSilenceInRealT
   const int64_t sentAtQuiet = session->framesSent();
   EXPECT_GE(sentAtQuiet, 5 * kRate - kRate / 4) << "the quiet is filled up to the wall clock";
   EXPECT_LE(sentAtQuiet, 5 * kRate);
-  // ...and when the tap announces that quiet as a gap, the silence already sent stands for it.
+  // When the music comes back it follows at once.
   render(10, 2);
-  std::vector<float> out(2);
-  tap.capture(out.data(), 0, SampleFrames(nextFrame));
   session->pass(5020);
   EXPECT_EQ(session->framesSent(), sentAtQuiet + 10);
+}
+
+TEST(BroadcastSessionGaps, APassTheTapLeftOutIsSentAsSilenceOfItsLength) {
+  MasterTap tap(1024);
+  auto connection = std::make_unique<ScriptedConnection>();
+  ScriptedConnection* server = connection.get();
+  BroadcastSession session(tap, std::make_unique<LoggingEncoder>(), std::move(connection));
+  session.pass(0);
+  std::vector<float> ones(2000, 1.0f);
+  std::vector<float> twos(1000, 2.0f);
+  tap.capture(ones.data(), 1000, SampleFrames(0));
+  tap.capture(ones.data(), 1000, SampleFrames(1000));  // no room: left out
+  session.pass(20);
+  tap.capture(twos.data(), 500, SampleFrames(2000));
+  session.pass(40);
+  EXPECT_EQ(server->received, "[]n:1000@1 n:1000@0 n:500@2 ");
+  EXPECT_EQ(session.framesSent(), 2500);
 }
 
 TEST(BroadcastRetry, ThePauseDoublesFromOneSecondToHalfAMinute) {
