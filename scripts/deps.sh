@@ -11,6 +11,7 @@ packages=(
   libdiscid-dev
   libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
   dpkg-dev file appstream desktop-file-utils
+  cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
   python3
 )
 

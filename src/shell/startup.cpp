@@ -37,6 +37,7 @@
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/image_reading.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
@@ -318,6 +319,8 @@ int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
+  // Image paths are the shell's: taken before --dir changes the working directory.
+  const QDir shellFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
   const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
   if (!early) return refuse(error);
@@ -329,8 +332,10 @@ int runKorbix(int argc, char** argv) {
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
-  const std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
   if (!line) return refuse(error);
+  anchorImagePaths(*line, shellFolder);
+  readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {
