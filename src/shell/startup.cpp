@@ -21,6 +21,7 @@
 #include "library/stale_temporary_files.h"
 #include "lookup/names_lookup.h"
 #include "outputs/portaudio_session.h"
+#include "outputs/realtime_priority.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
 #include "playback/set_player.h"
@@ -251,7 +252,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
     if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
-    if (line.screenshotFile.isEmpty()) sound.output->start();
+    if (line.screenshotFile.isEmpty()) {
+      sound.output->start();
+      // Said once, on the terminal: a box for it would stand in the way of every start.
+      if (const std::string why = realtimeRefusalReason(); !why.empty())
+        std::fprintf(stderr, "korbix: the sound plays at normal priority, which a busy machine can interrupt: %s\n",
+                     why.c_str());
+    }
 
     Services services{clock, pump, timer1, *dialogs, drives, mixer};
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
