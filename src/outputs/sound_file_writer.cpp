@@ -17,6 +17,9 @@ namespace {
 constexpr int64_t kMaxWavDataBytes = 0xFFFFFFFFll - 36;
 // Float samples are converted in pieces of this many values on the stack.
 constexpr int kConvertSamples = 4096;
+// An Ogg page is sealed at a checkpoint once it holds this much audio: a crash then loses less
+// than a second, and the pages' own bytes stay a small part of the file.
+constexpr int64_t kOggPageFrames = kSampleRate / 2;
 
 /// The most frames the format's header can state. Only the 16-bit WAV file is written today; a
 /// format chosen later states its own bound here (RF64 and FLAC have none that matters).
@@ -35,7 +38,7 @@ int16_t toPcm16(float sample) {
 }  // namespace
 
 SoundFileWriter::~SoundFileWriter() {
-  if (file_) close();
+  if (isOpen()) close();
 }
 
 bool SoundFileWriter::fail(const std::string& what, const char* reason) {
@@ -45,13 +48,22 @@ bool SoundFileWriter::fail(const std::string& what, const char* reason) {
 }
 
 bool SoundFileWriter::open(const std::string& path, const SoundFileFormat& format) {
-  if (file_) close();
+  if (isOpen()) close();
   path_ = path;
   channels_ = format.channels;
   maxFrames_ = maxFrames(format);
+  const int container = format.sndfileFormat & SF_FORMAT_TYPEMASK;
+  sizesInHeader_ = container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_RF64;
   frames_ = 0;
   failed_ = false;
   error_.clear();
+  if (format.sndfileFormat == (SF_FORMAT_OGG | SF_FORMAT_VORBIS)) {
+    ogg_ = std::make_unique<OggVorbisFile>();
+    if (ogg_->open(path, format.sampleRate, format.channels)) return true;
+    fail("Cannot create", ogg_->error().c_str());
+    ogg_.reset();
+    return false;
+  }
   SF_INFO info{};
   info.samplerate = format.sampleRate;
   info.channels = format.channels;
@@ -73,8 +85,13 @@ int64_t SoundFileWriter::room(int64_t frames) {
 }
 
 bool SoundFileWriter::write(const int16_t* samples, int64_t frames) {
-  if (!file_ || failed_) return false;
+  if (!isOpen() || failed_) return false;
   frames = room(frames);
+  if (ogg_) {
+    if (!ogg_->write(samples, frames)) return fail("Cannot write", ogg_->error().c_str());
+    frames_ += frames;
+    return !failed_;
+  }
   const sf_count_t written = sf_writef_short(file_, samples, frames);
   frames_ += written;
   if (written != frames) return fail("Cannot write", sf_strerror(file_));
@@ -82,7 +99,7 @@ bool SoundFileWriter::write(const int16_t* samples, int64_t frames) {
 }
 
 bool SoundFileWriter::write(const float* samples, int64_t frames) {
-  if (!file_ || failed_) return false;
+  if (!isOpen() || failed_) return false;
   const int64_t pieceFrames = kConvertSamples / channels_;
   std::array<int16_t, kConvertSamples> pcm;
   for (int64_t done = 0; done < frames;) {
@@ -95,13 +112,25 @@ bool SoundFileWriter::write(const float* samples, int64_t frames) {
   return !failed_;
 }
 
-bool SoundFileWriter::updateHeader() {
-  if (!file_ || failed_) return false;
-  sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+bool SoundFileWriter::checkpoint() {
+  if (!isOpen() || failed_) return false;
+  if (ogg_) {
+    if (!ogg_->sealPage(kOggPageFrames)) return fail("Cannot write", ogg_->error().c_str());
+    return true;
+  }
+  // Only a WAV header states the sizes. FLAC's encoder wrote its own header once, for good (a
+  // decoder reads an unknown length to the end), and libsndfile would begin a new logical stream
+  // at every header written into an Ogg file: a file of many interleaved streams no player reads.
+  if (sizesInHeader_) sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
   return true;
 }
 
 bool SoundFileWriter::close() {
+  if (ogg_) {
+    if (!ogg_->close()) fail("Cannot close", ogg_->error().c_str());
+    ogg_.reset();
+    return !failed_;
+  }
   if (!file_) return !failed_;
   std::lock_guard lock(sndfileMutex());
   const int result = sf_close(file_);

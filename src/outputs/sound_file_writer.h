@@ -3,10 +3,12 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "engine/audio_format.h"
+#include "outputs/ogg_vorbis_file.h"
 
 namespace korbix {
 
@@ -18,8 +20,8 @@ struct SoundFileFormat {
   int channels = kChannels;
 };
 
-/// Writes interleaved frames into a sound file through libsndfile, which keeps the header's sizes
-/// right when the file is closed. A 16-bit WAV file holds nothing but its 44-byte header and the
+/// Writes interleaved frames into a sound file through libsndfile (Ogg Vorbis through libvorbis),
+/// which keeps the header's sizes right when the file is closed. A 16-bit WAV file holds nothing but its 44-byte header and the
 /// samples, so the same samples always give the same bytes.
 /// One thread at a time.
 class SoundFileWriter {
@@ -38,13 +40,16 @@ class SoundFileWriter {
   /// Appends interleaved float frames, each sample scaled by 32768 and clamped to 16 bits, so that
   /// 16-bit audio played at unity gain comes out bit for bit.
   bool write(const float* samples, int64_t frames);
-  /// Writes the header as it stands now, sizes included, so that a file cut off after this call (a
-  /// crash, a kill) still reads as everything written so far. False once anything has failed.
-  bool updateHeader();
+  /// Makes a file cut off after this call (a crash, a kill) read as what has been written so far:
+  /// a WAV file's header is written as it stands now, sizes included; an Ogg file's page under way
+  /// is written once it holds half a second; a FLAC file reads to its end as it is. What the
+  /// encoder still holds (a FLAC block, an Ogg page of less than half a second) is all a cut loses.
+  /// False once anything has failed.
+  bool checkpoint();
   /// Finishes the header and closes the file; false if anything failed on the way.
   bool close();
 
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_ != nullptr || ogg_ != nullptr; }
   int64_t framesWritten() const { return frames_; }
   /// The first fault, naming the file: empty while all is well.
   const std::string& error() const { return error_; }
@@ -55,9 +60,12 @@ class SoundFileWriter {
   int64_t room(int64_t frames);
 
   SNDFILE* file_ = nullptr;
+  // Ogg Vorbis is written by an encoder of our own, which can seal a page (see checkpoint()).
+  std::unique_ptr<OggVorbisFile> ogg_;
   std::string path_;
   int channels_ = kChannels;
   int64_t maxFrames_ = 0;
+  bool sizesInHeader_ = false;
   int64_t frames_ = 0;
   bool failed_ = false;
   std::string error_;

@@ -96,7 +96,7 @@ class FullDisk : public RecordingSink {
     written += frames;
     return file_.write(samples, frames);
   }
-  bool updateHeader() override { return file_.updateHeader(); }
+  bool checkpoint() override { return file_.checkpoint(); }
   bool close() override { return file_.close(); }
   std::string error() const override {
     return full_ ? "System error : No space left on device." : file_.error();
