@@ -11,8 +11,6 @@ namespace korbix {
 /// The kind of sound file a rendering or a recording writes, chosen by the file's extension.
 struct SoundFileKind {
   SoundFileFormat format;
-  /// The file type a cue sheet's FILE line names for it ("WAVE", "FLAC", "OGG").
-  std::string cueType;
 };
 
 /// Says nothing of the frames to come: a file that may grow without bound.
