@@ -117,9 +117,9 @@ bool OggVorbisFile::writePage(const ogg_page& page) {
   return true;
 }
 
-bool OggVorbisFile::sealPage(int64_t minFrames) {
+bool OggVorbisFile::checkpoint() {
   if (!isOpen() || failed_) return false;
-  if (packedGranule_ - sealedGranule_ < minFrames) return true;
+  if (packedGranule_ - sealedGranule_ < kSealFrames) return true;
   ogg_page page;
   while (ogg_stream_flush(&stream_, &page) != 0)
     if (!writePage(page)) return false;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/audio_format.h"
-#include "outputs/ogg_vorbis_file.h"
+#include "outputs/file_encoder.h"
 
 namespace korbix {
 
@@ -20,9 +20,11 @@ struct SoundFileFormat {
   int channels = kChannels;
 };
 
-/// Writes interleaved frames into a sound file through libsndfile (Ogg Vorbis through libvorbis),
-/// which keeps the header's sizes right when the file is closed. A 16-bit WAV file holds nothing but its 44-byte header and the
-/// samples, so the same samples always give the same bytes.
+/// Writes interleaved frames into a sound file, the header's sizes right when the file is closed.
+/// libsndfile writes FLAC and the WAV of a known length: a 16-bit WAV file then holds nothing but
+/// its 44-byte header and the samples, so the same samples always give the same bytes. A WAV that
+/// may grow past 4 GiB (RF64 in the format) is a GrowingWavFile, Ogg Vorbis an OggVorbisFile:
+/// files a crash leaves readable, which every tool takes.
 /// One thread at a time.
 class SoundFileWriter {
  public:
@@ -42,14 +44,14 @@ class SoundFileWriter {
   bool write(const float* samples, int64_t frames);
   /// Makes a file cut off after this call (a crash, a kill) read as what has been written so far:
   /// a WAV file's header is written as it stands now, sizes included; an Ogg file's page under way
-  /// is written once it holds half a second; a FLAC file reads to its end as it is. What the
-  /// encoder still holds (a FLAC block, an Ogg page of less than half a second) is all a cut loses.
-  /// False once anything has failed.
+  /// is written once it holds half a second; a FLAC file reads to its end as it is (its header
+  /// leaves the length unknown). What the encoder still holds (a FLAC block, an Ogg page of less
+  /// than half a second) is all a cut loses. False once anything has failed.
   bool checkpoint();
   /// Finishes the header and closes the file; false if anything failed on the way.
   bool close();
 
-  bool isOpen() const { return file_ != nullptr || ogg_ != nullptr; }
+  bool isOpen() const { return file_ != nullptr; }
   int64_t framesWritten() const { return frames_; }
   /// The first fault, naming the file: empty while all is well.
   const std::string& error() const { return error_; }
@@ -59,13 +61,10 @@ class SoundFileWriter {
   /// How many of `frames` still fit; sets the error when that is fewer.
   int64_t room(int64_t frames);
 
-  SNDFILE* file_ = nullptr;
-  // Ogg Vorbis is written by an encoder of our own, which can seal a page (see checkpoint()).
-  std::unique_ptr<OggVorbisFile> ogg_;
+  std::unique_ptr<FileEncoder> file_;
   std::string path_;
   int channels_ = kChannels;
   int64_t maxFrames_ = 0;
-  bool sizesInHeader_ = false;
   int64_t frames_ = 0;
   bool failed_ = false;
   std::string error_;

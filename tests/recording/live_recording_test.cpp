@@ -16,6 +16,7 @@
 #include "discs/cue_sheet.h"
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "external_tool.h"
 #include "quiet_skipping_output.h"
 #include "recording/played_log.h"
 #include "recording/track_list.h"
@@ -85,6 +86,27 @@ struct Rig {
   LiveRecording recording{engine, &log};
 };
 
+/// The DJ presses REC, waits, plays an entry, pauses, plays another and stops while it plays: the
+/// times of the press and of the stop on the clock.
+struct RecordedSpan {
+  int64_t startMs = 0;
+  int64_t endMs = 0;
+};
+RecordedSpan recordSetWithPauses(Rig& rig, const std::string& path) {
+  RecordedSpan span;
+  rig.clock.advance(2000);  // idle before the recording: not in it
+  EXPECT_TRUE(rig.recording.start(path)) << rig.recording.error();
+  span.startMs = rig.clock.nowMs();
+  rig.clock.advance(9000);  // the DJ pressed REC well before the set
+  rig.startEntry(0, seconds(10), seconds(3), "Disc A", "One");
+  rig.clock.advance(8000);  // three seconds of it, then five of quiet
+  rig.startEntry(1, seconds(50), seconds(10), "Disc B", "Two");
+  rig.clock.advance(2500);
+  span.endMs = rig.clock.nowMs();
+  EXPECT_TRUE(rig.recording.stop()) << rig.recording.error();
+  return span;
+}
+
 TEST(LiveRecording, TheFileIsTheTimelineHeardAndEveryLineIsOnItsEntrysFirstSample) {
   struct Case {
     Quiet quiet;
@@ -99,22 +121,13 @@ TEST(LiveRecording, TheFileIsTheTimelineHeardAndEveryLineIsOnItsEntrysFirstSampl
     QTemporaryDir dir;
     const std::string path = dir.filePath(c.file).toStdString();
     Rig rig(c.quiet);
-    rig.clock.advance(2000);  // idle before the recording: not in it
-    ASSERT_TRUE(rig.recording.start(path)) << rig.recording.error();
-    const int64_t recStartMs = rig.clock.nowMs();
-    rig.clock.advance(9000);  // the DJ pressed REC well before the set
-    rig.startEntry(0, seconds(10), seconds(3), "Disc A", "One");
-    rig.clock.advance(8000);  // three seconds of it, then five of quiet
-    rig.startEntry(1, seconds(50), seconds(10), "Disc B", "Two");
-    rig.clock.advance(2500);
-    const int64_t recEndMs = rig.clock.nowMs();
-    ASSERT_TRUE(rig.recording.stop()) << rig.recording.error();
+    const RecordedSpan span = recordSetWithPauses(rig, path);
     EXPECT_GT(rig.output.skippedBlocks(), 0) << "the output left the quiet unrendered";
 
     const std::vector<int16_t> file = readSoundFile(path);
     const int64_t fileFrames = static_cast<int64_t>(file.size() / 2);
     // As long as the time from the press to the stop, to the millisecond step of the clock.
-    EXPECT_NEAR(fileFrames, (samplesInMs(recEndMs) - samplesInMs(recStartMs)).count(), samplesInMs(1).count());
+    EXPECT_NEAR(fileFrames, (samplesInMs(span.endMs) - samplesInMs(span.startMs)).count(), samplesInMs(1).count());
     const int64_t one = Rig::firstSampleOf(file, seconds(10));
     const int64_t two = Rig::firstSampleOf(file, seconds(50));
     EXPECT_NEAR(one, samplesInMs(9000).count(), samplesInMs(1).count()) << "the quiet before the set is kept";
@@ -131,6 +144,36 @@ TEST(LiveRecording, TheFileIsTheTimelineHeardAndEveryLineIsOnItsEntrysFirstSampl
     ASSERT_EQ(sheet.tracks.size(), 2u);
     EXPECT_EQ(sheet.tracks[0].indexes.back().offset, one / kSamplesPerSector);
     EXPECT_EQ(sheet.tracks[1].indexes.back().offset, two / kSamplesPerSector);
+  }
+}
+
+TEST(LiveRecording, TheCueToolsSplitTheRecordingWithEachEntryAtTheStartOfItsPiece) {
+  for (const char* name : {"mix.wav", "mix.flac"}) {
+    SCOPED_TRACE(name);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(name).toStdString();
+    Rig rig(Quiet::toldWhenWoken);
+    recordSetWithPauses(rig, path);
+    const std::string folder = dir.path().toStdString();
+    const ToolRun split = runTool("shnsplit", {"-f", "mix.cue", "-o", "wav", "-d", folder, name}, folder);
+    if (!split.found) GTEST_SKIP() << "shnsplit is not installed (shntool)";
+    ASSERT_EQ(split.exitCode, 0) << split.out << split.err;
+    // The quiet before the first entry is its pregap, a piece of its own; then a piece per entry.
+    const struct {
+      const char* piece;
+      SampleFrames entryStart;
+    } pieces[] = {{"split-track01.wav", seconds(10)}, {"split-track02.wav", seconds(50)}};
+    for (const auto& p : pieces) {
+      SCOPED_TRACE(p.piece);
+      const std::vector<int16_t> piece = readSoundFile(dir.filePath(p.piece).toStdString());
+      const int64_t first = Rig::firstSampleOf(piece, p.entryStart);
+      // A cue sheet marks CD frames: the entry starts within the piece's first frame.
+      EXPECT_GE(first, 0);
+      EXPECT_LT(first, kSamplesPerSector);
+      for (int64_t i = 0; i < first; ++i)
+        ASSERT_LT(decodeFrame(piece[2 * i], piece[2 * i + 1]), 0) << "the pause before it, frame " << i;
+    }
+    EXPECT_LT(Rig::firstSampleOf(readSoundFile(dir.filePath("split-track00.wav").toStdString()), seconds(10)), 0);
   }
 }
 
