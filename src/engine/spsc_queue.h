@@ -28,7 +28,9 @@ class SpscQueue {
   }
 
   /// Producer side. Non-blocking; true when the consumer has taken every item pushed.
-  bool drained() const { return head_.load(std::memory_order_relaxed) == tail_.load(std::memory_order_acquire); }
+  bool drained() const {
+    return head_.load(std::memory_order_relaxed) == tail_.load(std::memory_order_acquire);
+  }
 
   /// Consumer side. Non-blocking; the oldest item, or nothing when the queue is empty.
   std::optional<T> pop() {

@@ -61,7 +61,7 @@ bool OggVorbisFile::open(const std::string& path, int sampleRate, int channels) 
   vorbis_analysis_init(&dsp_, &info_);
   vorbis_block_init(&dsp_, &block_);
   // The same file name gives the same bytes; any serial does for a file of one stream.
-  ogg_stream_init(&stream_, static_cast<int>(std::hash<std::string>{}(path) & 0x7FFFFFFF));
+  ogg_stream_init(&stream_, static_cast<int>(std::hash<std::string>{}(path)&0x7FFFFFFF));
   codecReady_ = true;
 
   ogg_packet identification;
@@ -85,7 +85,8 @@ bool OggVorbisFile::write(const int16_t* samples, int64_t frames) {
     float** buffer = vorbis_analysis_buffer(&dsp_, n);
     const int16_t* piece = samples + done * channels_;
     for (int i = 0; i < n; ++i)
-      for (int c = 0; c < channels_; ++c) buffer[c][i] = static_cast<float>(piece[i * channels_ + c]) / 32768.0f;
+      for (int c = 0; c < channels_; ++c)
+        buffer[c][i] = static_cast<float>(piece[i * channels_ + c]) / 32768.0f;
     vorbis_analysis_wrote(&dsp_, n);
     if (!drainEncoder()) return false;
     done += n;

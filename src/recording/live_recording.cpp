@@ -72,8 +72,7 @@ bool LiveRecording::stop() {
   if (log_ == nullptr) return recorded;
   // Even after a fault: the lists then name what the file holds up to it.
   std::string listError;
-  const bool listed =
-      writeLists(recorder_.originFrame(), SampleFrames(recorder_.framesWritten()), listError);
+  const bool listed = writeLists(recorder_.originFrame(), SampleFrames(recorder_.framesWritten()), listError);
   if (recorded && !listed) error_ = listError;
   return recorded && listed;
 }
@@ -83,7 +82,8 @@ std::vector<PlayedEntry> LiveRecording::listedEntries(SampleFrames origin,
   std::vector<PlayedEntry> heard;
   if (soundingAtStart_) heard.push_back(*soundingAtStart_);
   const std::vector<PlayedEntry>& placed = log_->entries();
-  heard.insert(heard.end(), placed.begin() + static_cast<std::ptrdiff_t>(std::min(placedAtStart_, placed.size())),
+  heard.insert(heard.end(),
+               placed.begin() + static_cast<std::ptrdiff_t>(std::min(placedAtStart_, placed.size())),
                placed.end());
   std::vector<PlayedEntry> listed;
   if (origin < SampleFrames(0)) return listed;  // nothing reached the file

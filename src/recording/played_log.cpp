@@ -38,13 +38,6 @@ void PlayedLog::poll() {
   }
 }
 
-std::vector<PlayedEntry> PlayedLog::entriesFrom(SampleFrames from) const {
-  std::vector<PlayedEntry> out;
-  for (const PlayedEntry& e : entries_)
-    if (e.engineFrame >= from) out.push_back(e);
-  return out;
-}
-
 std::optional<PlayedEntry> PlayedLog::sounding() const {
   // Entries are in the order they were heard: the last one of a voice is the only one it can still play.
   bool seen[kVoices] = {};

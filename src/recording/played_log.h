@@ -38,8 +38,6 @@ class PlayedLog {
 
   /// The entries placed so far, in the order they started.
   const std::vector<PlayedEntry>& entries() const { return entries_; }
-  /// The placed entries that started on or after engine frame `from`.
-  std::vector<PlayedEntry> entriesFrom(SampleFrames from) const;
   /// The entry the listener hears now: of the placed entries whose voice still plays them, the one
   /// that started last. None when no voice plays an entry (nothing plays, or a deck played by hand).
   std::optional<PlayedEntry> sounding() const;

@@ -51,12 +51,13 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-/// Writes `text` beside `path`, on the disk for good, then renames it over `path`: a reader, or
-/// the file left by a crash, has the old text or the new one, never a part.
+/// Writes `text` beside `path`, then renames it over `path`: a reader, or the file left by a
+/// killed program, has the old text or the new one, never a part. No fsync: it would hold up the
+/// window's thread, which writes these while a set plays, behind the disk's queue of recorded audio.
 bool replaceText(const std::string& path, const std::string& text, std::string& error) {
   const std::string aside = path + ".part";
   const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = fd >= 0 && writeAll(fd, text);
   if (fd >= 0) ok = ::close(fd) == 0 && ok;
   ok = ok && std::rename(aside.c_str(), path.c_str()) == 0;
   if (ok) return true;

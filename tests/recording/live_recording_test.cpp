@@ -117,7 +117,8 @@ TEST(LiveRecording, TheFileIsTheTimelineHeardAndEveryLineIsOnItsEntrysFirstSampl
                         {Quiet::toldAsItGoes, "mix.flac"},
                         {Quiet::toldWhenWoken, "mix.flac"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + (c.quiet == Quiet::toldAsItGoes ? ", quiet told as it goes" : ", quiet told when woken"));
+    SCOPED_TRACE(std::string(c.file) +
+                 (c.quiet == Quiet::toldAsItGoes ? ", quiet told as it goes" : ", quiet told when woken"));
     QTemporaryDir dir;
     const std::string path = dir.filePath(c.file).toStdString();
     Rig rig(c.quiet);
@@ -127,7 +128,8 @@ TEST(LiveRecording, TheFileIsTheTimelineHeardAndEveryLineIsOnItsEntrysFirstSampl
     const std::vector<int16_t> file = readSoundFile(path);
     const int64_t fileFrames = static_cast<int64_t>(file.size() / 2);
     // As long as the time from the press to the stop, to the millisecond step of the clock.
-    EXPECT_NEAR(fileFrames, (samplesInMs(span.endMs) - samplesInMs(span.startMs)).count(), samplesInMs(1).count());
+    EXPECT_NEAR(fileFrames, (samplesInMs(span.endMs) - samplesInMs(span.startMs)).count(),
+                samplesInMs(1).count());
     const int64_t one = Rig::firstSampleOf(file, seconds(10));
     const int64_t two = Rig::firstSampleOf(file, seconds(50));
     EXPECT_NEAR(one, samplesInMs(9000).count(), samplesInMs(1).count()) << "the quiet before the set is kept";
@@ -173,7 +175,8 @@ TEST(LiveRecording, TheCueToolsSplitTheRecordingWithEachEntryAtTheStartOfItsPiec
       for (int64_t i = 0; i < first; ++i)
         ASSERT_LT(decodeFrame(piece[2 * i], piece[2 * i + 1]), 0) << "the pause before it, frame " << i;
     }
-    EXPECT_LT(Rig::firstSampleOf(readSoundFile(dir.filePath("split-track00.wav").toStdString()), seconds(10)), 0);
+    EXPECT_LT(Rig::firstSampleOf(readSoundFile(dir.filePath("split-track00.wav").toStdString()), seconds(10)),
+              0);
   }
 }
 

@@ -88,7 +88,6 @@ TEST_F(PlayedLogTest, EachEntryIsPlacedOnTheSampleItsVoiceWasFirstHeard) {
   // The armed start came exactly where the first entry had played up to its point.
   EXPECT_EQ(log.entries()[1].engineFrame.count(), log.entries()[0].engineFrame.count() + (40000 - 5000));
   EXPECT_EQ(log.entries()[0].engineFrame.count(), 1234);
-  EXPECT_EQ(log.entriesFrom(log.entries()[1].engineFrame).size(), 2u);
 }
 
 TEST_F(PlayedLogTest, AnEntryWhoseVoiceHasNotSoundedYetWaitsForIt) {

@@ -15,10 +15,10 @@
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "external_tool.h"
 #include "outputs/offline_output.h"
 #include "outputs/sound_file_format.h"
 #include "runtime/sim_clock.h"
-#include "external_tool.h"
 #include "test_discs.h"
 
 namespace korbix {
@@ -197,13 +197,14 @@ TEST_F(RecorderTest, AFileCutOffWhileRecordingReadsUpToWhatHadReachedTheDisk) {
     const char* name;
     int64_t mayLackFrames;  // what the encoder may still hold when the program dies
     bool lengthInHeader;    // else the header leaves it unknown and a reader reads to the end
+    bool lossless;
   };
   const Case cases[] = {
-      {"cut.wav", 0, true},
+      {"cut.wav", 0, true, true},
       // FLAC keeps the block it is filling in memory until the block is full.
-      {"cut.flac", 2 * 4608, false},
+      {"cut.flac", 2 * 4608, false, true},
       // Ogg seals its page under way once it holds half a second; the encoder looks a little ahead.
-      {"cut.ogg", kSampleRate / 2 + 4096, true},
+      {"cut.ogg", kSampleRate / 2 + 4096, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,7 +230,8 @@ TEST_F(RecorderTest, AFileCutOffWhileRecordingReadsUpToWhatHadReachedTheDisk) {
       clock_.advance(700);
       std::unique_lock lock(mutex);
       const int64_t played = static_cast<int64_t>(heard_.size() / 2);
-      ASSERT_TRUE(caughtUp.wait_for(lock, std::chrono::seconds(10), [&] { return writtenAtSnapshot == played; }))
+      ASSERT_TRUE(
+          caughtUp.wait_for(lock, std::chrono::seconds(10), [&] { return writtenAtSnapshot == played; }))
           << "the writer caught up with " << writtenAtSnapshot << " of " << played << " frames";
 
       SF_INFO info{};
@@ -238,10 +240,11 @@ TEST_F(RecorderTest, AFileCutOffWhileRecordingReadsUpToWhatHadReachedTheDisk) {
       sf_close(file);
       const std::vector<int16_t> cut = readSoundFile(snapshot);
       const auto frames = static_cast<int64_t>(cut.size() / 2);
-      EXPECT_EQ(info.frames, c.lengthInHeader ? frames : SF_COUNT_MAX) << "the header says what the file holds";
+      EXPECT_EQ(info.frames, c.lengthInHeader ? frames : SF_COUNT_MAX)
+          << "the header says what the file holds";
       EXPECT_LE(frames, played);
       EXPECT_GE(frames, played - c.mayLackFrames);
-      if (c.mayLackFrames <= 2 * 4608) {  // lossless
+      if (c.lossless) {
         for (int64_t i = 0; i < frames; ++i)
           ASSERT_EQ(discFrameAt(cut, static_cast<size_t>(i)), heardAt(static_cast<size_t>(i))) << i;
       }
