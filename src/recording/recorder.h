@@ -21,7 +21,9 @@ class AudioEngine;
 /// the recording (never out of the music) and counted as dropouts; their time is written as silence
 /// once the disk catches up, so everything after keeps its place (the track list and the cue sheet
 /// stay right). Quiet the output let go by without rendering is written as the silence it was, so
-/// the file is the timeline the listener heard. Each time the writer has caught up with the tap it
+/// the file is the timeline the listener heard, as far as the output tells it (an output that stops
+/// while quiet tells the quiet when it starts again: a stop during such a quiet ends the file where
+/// the quiet began). Each time the writer has caught up with the tap it
 /// makes the file readable as it stands (RecordingSink::checkpoint(): a WAV header true to the
 /// data), so a file cut off by a crash reads up to what had reached the disk; stop() finishes it.
 ///
