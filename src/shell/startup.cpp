@@ -37,10 +37,12 @@
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/image_reading.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
+#include "shell/air_control.h"
 #include "shell/screenshot.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
@@ -138,6 +140,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   window = &form;
   QtTicker recordTicker;
   RecordControl record(form, engine, played, recordTicker);
+  QtTicker airTicker;
+  AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
@@ -158,6 +162,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  if (!line.broadcastUrl.isEmpty()) air.goOnAir();
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
@@ -170,6 +175,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
   record.stopRecording();
+  air.goOffAir();
   form.FormDestroy();
   return 0;
 }
@@ -313,6 +319,8 @@ int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
+  // Image paths are the shell's: taken before --dir changes the working directory.
+  const QDir shellFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
   const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
   if (!early) return refuse(error);
@@ -324,8 +332,10 @@ int runKorbix(int argc, char** argv) {
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
-  const std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
   if (!line) return refuse(error);
+  anchorImagePaths(*line, shellFolder);
+  readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {
