@@ -158,8 +158,9 @@ class AudioEngine {
   /// of their own, so that either can start and stop while the other runs.
   enum class TapSlot { recording = 0, broadcast = 1 };
   /// Control thread. From the next render on, every rendered frame (after the master gain) also goes
-  /// to `tap`; null takes the tap away and, in threaded mode, waits until a running render pass has
-  /// let go of it, so that the caller may then destroy it.
+  /// to `tap`, and so does the time of quiet an output passes without a render (passQuietFrames());
+  /// a new tap wakes the output, so that it begins at once. Null takes the tap away and, in threaded
+  /// mode, waits until a running render pass has let go of it, so that the caller may then destroy it.
   void setMasterTap(MasterTap* tap, TapSlot slot = TapSlot::recording);
 
   // --- rendering ---
@@ -192,7 +193,8 @@ class AudioEngine {
   /// the engine afterwards how much time has gone by (passQuietFrames()).
   bool quiet() const { return quiet_; }
   /// Render thread, while quiet(): `frames` of silence have gone by without a render. Counted as
-  /// rendered, and as time a voice has stood at its end (how late an arm on it then comes).
+  /// rendered, as time a voice has stood at its end (how late an arm on it then comes), and as
+  /// silence in the master tap.
   void passQuietFrames(SampleFrames frames);
 
   /// How long a seek waits for a disc reader (a physical drive may need to spin up).
