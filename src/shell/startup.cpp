@@ -21,6 +21,7 @@
 #include "library/stale_temporary_files.h"
 #include "lookup/names_lookup.h"
 #include "outputs/portaudio_session.h"
+#include "outputs/realtime_priority.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
 #include "playback/set_player.h"
@@ -43,6 +44,7 @@
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
+#include "shell/air_control.h"
 #include "shell/screenshot.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
@@ -140,6 +142,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   window = &form;
   QtTicker recordTicker;
   RecordControl record(form, engine, played, recordTicker);
+  QtTicker airTicker;
+  AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   // The recording's controls came after the window was built.
@@ -162,6 +166,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  if (!line.broadcastUrl.isEmpty()) air.goOnAir();
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
@@ -174,6 +179,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
   record.stopRecording();
+  air.goOffAir();
   form.FormDestroy();
   return 0;
 }
@@ -249,7 +255,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
     if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
-    if (line.screenshotFile.isEmpty()) sound.output->start();
+    if (line.screenshotFile.isEmpty()) {
+      sound.output->start();
+      // Said once, on the terminal: a box for it would stand in the way of every start.
+      if (const std::string why = realtimeRefusalReason(); !why.empty())
+        std::fprintf(stderr, "korbix: the sound plays at normal priority, which a busy machine can interrupt: %s\n",
+                     why.c_str());
+    }
 
     Services services{clock, pump, timer1, *dialogs, drives, mixer};
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
