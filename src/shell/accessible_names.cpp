@@ -100,10 +100,14 @@ constexpr AccessibleText kTexts[] = {
     {"Label10", nullptr, "Names the CD1 volume above it."},
     {"Label11", nullptr, "Names the CD2 volume above it."},
     {"Label9", nullptr, "Names the master volume above it."},
+    // The recording's and the broadcast's states: their tool tips, which follow them, say where the
+    // file or the stream goes and what went wrong.
     {"sbRec", "Record", nullptr},
-    {"lRec", nullptr, "How long the recording has run and how big its file is."},
+    {"lRec", nullptr, nullptr},
 
     {"Label14", nullptr, "Names the set's name box below it."},
+    {"sbAir", "On air", nullptr},
+    {"lAir", nullptr, nullptr},
     {"lCue", nullptr, "Names the headphone controls beside it."},
     {"tbCueBlend", "Headphone blend", nullptr},
     {"tbCueLevel", "Headphone level", nullptr},

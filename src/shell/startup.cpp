@@ -146,7 +146,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
-  // The recording's controls came after the window was built.
+  // The recording's and the broadcast's controls came after the window was built.
   nameControls(form);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
