@@ -41,8 +41,9 @@ void tVolumesDots::updateAccessibleText() {
   int number = 1;
   for (const tVolumesDots* d = lPrev; d != nullptr; d = d->lPrev) ++number;
   setAccessibleName(QStringLiteral("Volume point %1").arg(number));
-  setAccessibleDescription(QStringLiteral("At %1 of the track, %2. Drag it to shape the fade.")
-                               .arg(msfToText(framesToMSF(centreX() * kFramesPerSecond)), loudnessText(level())));
+  setAccessibleDescription(
+      QStringLiteral("At %1 of the track, %2. Drag it to shape the fade.")
+          .arg(msfToText(framesToMSF(centreX() * kFramesPerSecond)), loudnessText(level())));
 }
 
 tVolumesDots::tVolumesDots(tSongShape* entry) : QWidget(entry), entry_(entry) {

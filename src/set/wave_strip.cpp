@@ -30,9 +30,10 @@ WaveStrip::WaveStrip(tSetMix& set, QWidget& label) : QWidget(&label), set_(set) 
   setGeometry(label.rect());
   label.installEventFilter(this);
   setAccessibleName(QStringLiteral("Selected entry's track"));
-  setAccessibleDescription(QStringLiteral("The whole track of the entry selected on the timeline: its waveform, "
-                                          "its start, mix and end marks and where it plays. A double-click plays "
-                                          "the set from there."));
+  setAccessibleDescription(
+      QStringLiteral("The whole track of the entry selected on the timeline: its waveform, "
+                     "its start, mix and end marks and where it plays. A double-click plays "
+                     "the set from there."));
 }
 
 bool WaveStrip::eventFilter(QObject* watched, QEvent* event) {

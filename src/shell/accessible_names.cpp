@@ -30,13 +30,15 @@ constexpr AccessibleText kTexts[] = {
     {"Panel1", "CD1 position strip", "Where CD1 plays in its track."},
     {"Edit1", "CD1 position", "How far CD1 has played into its track, in minutes, seconds and frames."},
     {"Bevel1", "CD1 track line", "The track from its start on the left to its end on the right."},
-    {"Label7", "CD1 thumb", "Stands where CD1 plays: drag it along the line to seek; a right click stops CD1."},
+    {"Label7", "CD1 thumb",
+     "Stands where CD1 plays: drag it along the line to seek; a right click stops CD1."},
     {"Label6", nullptr, "The track CD2 plays."},
     {"Label13", nullptr, "The disc in CD2. A click on it shows the disc's identity."},
     {"Panel3", "CD2 position strip", "Where CD2 plays in its track."},
     {"Edit2", "CD2 position", "How far CD2 has played into its track, in minutes, seconds and frames."},
     {"Bevel2", "CD2 track line", "The track from its start on the left to its end on the right."},
-    {"Label8", "CD2 thumb", "Stands where CD2 plays: drag it along the line to seek; a right click stops CD2."},
+    {"Label8", "CD2 thumb",
+     "Stands where CD2 plays: drag it along the line to seek; a right click stops CD2."},
 
     {"pcGlobal", "Pages", "The CDPlayer, MixUp and CDLib pages."},
     {"CDPlayer", "CDPlayer", "The two decks: their discs' tracks and their buttons."},
@@ -143,7 +145,8 @@ void nameQtParts(QWidget& window) {
     const QString name = area->accessibleName();
     if (name.isEmpty()) continue;
     nameUnnamed(area->viewport(), name + QStringLiteral(" view"));
-    if (auto* scroll = qobject_cast<QScrollArea*>(area)) nameUnnamed(scroll->widget(), name + QStringLiteral(" content"));
+    if (auto* scroll = qobject_cast<QScrollArea*>(area))
+      nameUnnamed(scroll->widget(), name + QStringLiteral(" content"));
     for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
       nameUnnamed(bar, name + QStringLiteral(" scroll bar"));
       // Qt keeps each scroll bar in a container of its own.

@@ -31,7 +31,8 @@ QString roleName(QAccessible::Role role) {
 /// One node as a failure names it: its class, object name and role, where it lies.
 QString nodeText(QAccessibleInterface* node, const QString& path) {
   const QObject* object = node->object();
-  const QString kind = object != nullptr ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("item");
+  const QString kind =
+      object != nullptr ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("item");
   const QString objectName = object != nullptr ? object->objectName() : QString();
   return QStringLiteral("%1 \"%2\" (%3) in %4").arg(kind, objectName, roleName(node->role()), path);
 }
@@ -49,9 +50,11 @@ bool isProgramControl(QAccessibleInterface* node) {
   const auto* widget = qobject_cast<const QWidget*>(node->object());
   if (widget == nullptr) return false;
   const QString name = widget->objectName();
-  if (name.startsWith(QLatin1String("qt_")) || qobject_cast<const QTabBar*>(widget->parentWidget()) != nullptr)
+  if (name.startsWith(QLatin1String("qt_")) ||
+      qobject_cast<const QTabBar*>(widget->parentWidget()) != nullptr)
     return false;
-  return !name.isEmpty() || QLatin1String(widget->metaObject()->className()).startsWith(QLatin1String("korbix::"));
+  return !name.isEmpty() ||
+         QLatin1String(widget->metaObject()->className()).startsWith(QLatin1String("korbix::"));
 }
 
 /// Walks the tree under `node` and lists every node without a name, and every control of the
@@ -59,7 +62,8 @@ bool isProgramControl(QAccessibleInterface* node) {
 void findUnnamed(QAccessibleInterface* node, const QString& path, QStringList& problems, QStringList& seen) {
   const QString name = node->text(QAccessible::Name);
   seen << name;
-  if (name.trimmed().isEmpty() && !showsNothing(node)) problems << QStringLiteral("no name: ") + nodeText(node, path);
+  if (name.trimmed().isEmpty() && !showsNothing(node))
+    problems << QStringLiteral("no name: ") + nodeText(node, path);
   if (isProgramControl(node) && node->text(QAccessible::Description).trimmed().isEmpty())
     problems << QStringLiteral("no description: ") + nodeText(node, path);
   const QString here = path + QStringLiteral(" > ") + (name.isEmpty() ? roleName(node->role()) : name);
@@ -103,9 +107,10 @@ TEST_F(AccessibilityTest, EveryControlOnEveryPageHasANameAndADescription) {
                                     << problems.join(u'\n').toStdString();
     // The walk reached the bottom of every page: a deck's track lines, the second entry's last
     // point, the library's name box, the headphone level.
-    for (const QString& deep : {form->lbCD1->lineText(0), QStringLiteral("Volume point 10"),
-                                QStringLiteral("Entry 2: ") + mix().entry(1)->trackName + QStringLiteral(", Disc B"),
-                                QStringLiteral("Track name"), QStringLiteral("Headphone level")})
+    for (const QString& deep :
+         {form->lbCD1->lineText(0), QStringLiteral("Volume point 10"),
+          QStringLiteral("Entry 2: ") + mix().entry(1)->trackName + QStringLiteral(", Disc B"),
+          QStringLiteral("Track name"), QStringLiteral("Headphone level")})
       EXPECT_TRUE(seen.contains(deep)) << deep.toStdString();
   }
 }
@@ -125,7 +130,8 @@ TEST_F(AccessibilityTest, TheTimelineSaysWhichEntryIsWhereAndFollowsTheSet) {
   EXPECT_EQ(accessible(first->firstDot)->text(QAccessible::Name), QStringLiteral("Volume point 1"));
   EXPECT_EQ(accessible(first->lastDot)->text(QAccessible::Name), QStringLiteral("Volume point 10"));
   EXPECT_TRUE(accessible(first->firstDot)->text(QAccessible::Description).contains(QStringLiteral("0.0 dB")));
-  EXPECT_TRUE(accessible(second->firstDot)->text(QAccessible::Description).contains(QStringLiteral("-19.2 dB")));
+  EXPECT_TRUE(
+      accessible(second->firstDot)->text(QAccessible::Description).contains(QStringLiteral("-19.2 dB")));
 
   // Dragged down to the bottom of its band, the point reads silent.
   tVolumesDots* dot = first->firstDot->lNext;
@@ -161,7 +167,7 @@ struct HeardLevel {
 TEST_F(AccessibilityTest, AVolumeSliderReadsItsLevelAsItIsHeard) {
   // 60 log10(level / 255): the cube of the fader taper, against the top of the slider.
   const HeardLevel cases[] = {
-      {255, "0.0 dB", 0.0},  {128, "-18.0 dB", -18.0}, {200, "-6.3 dB", -6.3},
+      {255, "0.0 dB", 0.0},     {128, "-18.0 dB", -18.0}, {200, "-6.3 dB", -6.3},
       {1, "-144.4 dB", -144.4}, {0, "silent", -150.0},
   };
   TrackBar* sliders[] = {form->TrackBar0, form->TrackBar1, form->TrackBar2};
@@ -173,7 +179,8 @@ TEST_F(AccessibilityTest, AVolumeSliderReadsItsLevelAsItIsHeard) {
     for (const HeardLevel& c : cases) {
       form->volumes->setChannelLevel(channel, c.level);
       EXPECT_EQ(slider->text(QAccessible::Value), QString::fromLatin1(c.text)) << "level " << c.level;
-      EXPECT_NEAR(slider->valueInterface()->currentValue().toDouble(), c.decibels, 1e-9) << "level " << c.level;
+      EXPECT_NEAR(slider->valueInterface()->currentValue().toDouble(), c.decibels, 1e-9)
+          << "level " << c.level;
       EXPECT_GE(slider->valueInterface()->currentValue().toDouble(),
                 slider->valueInterface()->minimumValue().toDouble());
     }
