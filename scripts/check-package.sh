@@ -11,6 +11,7 @@ for path in ./usr/bin/korbix ./usr/bin/korbix_make_demo \
             ./usr/share/applications/org.korbix.Korbix.desktop \
             ./usr/share/icons/hicolor/scalable/apps/org.korbix.Korbix.svg \
             ./usr/share/metainfo/org.korbix.Korbix.metainfo.xml \
+            ./usr/share/mime/packages/org.korbix.Korbix.xml \
             ./usr/share/man/man1/korbix.1.gz; do
   grep -qxF "$path" <<<"$listing" || fail "$path is missing from $deb"
 done
@@ -26,8 +27,10 @@ dpkg-deb -x "$deb" "$work"
 desktop-file-validate "$work/usr/share/applications/org.korbix.Korbix.desktop"
 appstreamcli validate --no-net --pedantic "$work/usr/share/metainfo/org.korbix.Korbix.metainfo.xml" >/dev/null ||
   appstreamcli validate --no-net "$work/usr/share/metainfo/org.korbix.Korbix.metainfo.xml"
-grep -q '^Exec=korbix --user-dir$' "$work/usr/share/applications/org.korbix.Korbix.desktop" ||
-  fail "the launcher does not start korbix in the user's folder"
+grep -q '^Exec=korbix --user-dir %F$' "$work/usr/share/applications/org.korbix.Korbix.desktop" ||
+  fail "the launcher does not start korbix in the user's folder with the files it is given"
+grep -q '^MimeType=.*application/x-cue;' "$work/usr/share/applications/org.korbix.Korbix.desktop" ||
+  fail "the launcher does not open cue sheets"
 page=$(zcat "$work/usr/share/man/man1/korbix.1.gz")
 for text in '.SH OPTIONS' '\-\-version' '\-\-user\-dir'; do
   grep -qF -- "$text" <<<"$page" || fail "the manual page lacks $text"

@@ -160,9 +160,6 @@ QString parseProblem(const QCommandLineParser& parser, bool parsed, const QStrin
     }
     return QStringLiteral("unknown option %1").arg(typed);
   }
-  // Past the foreign options the words left over may be their values: only Qt knows.
-  if (foreign == ForeignOptions::refused && !parser.positionalArguments().isEmpty())
-    return QStringLiteral("unknown option %1").arg(parser.positionalArguments().first());
   for (const OptionSpec& spec : kOptions) {
     const QString name = QString::fromLatin1(spec.name);
     if (takesValue(spec) && parser.isSet(name) && parser.values(name).isEmpty())
@@ -223,6 +220,7 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   line.virtualDrives = given("virtual");
   setIfGiven("disc1", line.disc1);
   setIfGiven("disc2", line.disc2);
+  line.images = parser.positionalArguments();
   setIfGiven("shelf", line.shelf);
   line.listDrives = given("list-drives");
   setIfGiven("render", line.renderFile);
@@ -321,9 +319,11 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 
 QString usageText() {
   QString text = QStringLiteral(
-      "Usage: korbix [options]\n"
+      "Usage: korbix [options] [IMAGE...]\n"
       "Mixes audio CDs played in two CD drives. The library (Korbix.CDL) and the sets (*.cds, with\n"
-      "backup.cds written at every exit) are kept in the directory Korbix starts in.\n"
+      "backup.cds written at every exit) are kept in the directory Korbix starts in. An IMAGE (as\n"
+      "for --disc1) goes into a free virtual drive and plays; when Korbix already runs on that\n"
+      "directory, it goes into that window's idle drive instead.\n"
       "\n");
   for (const OptionSpec& spec : kOptions) text += helpLines(spec);
   text += QStringLiteral(

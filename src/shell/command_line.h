@@ -30,6 +30,10 @@ struct CommandLine {
   /// machine has no CD drive).
   QString disc1;
   QString disc2;
+  /// Images named after the options (`korbix IMAGE...`, as a file manager opens them): they go into
+  /// the drives --disc1 and --disc2 leave free, and the first one plays; with Korbix already running
+  /// on the folder, they go to that window instead.
+  QStringList images;
   /// A folder of images that serves as a disc changer for the disk change prompt.
   QString shelf;
   /// Print the two drives Korbix would use and the disc in each, then exit.
@@ -67,7 +71,8 @@ struct CommandLine {
 
 /// What to do with an option Korbix does not know. Until QApplication exists, Qt's own options
 /// (`-style`, `-platform`, ... with one dash, as Qt spells them) are still among the arguments:
-/// they pass, for QApplication to take out. After that, an unknown option is an error.
+/// they pass, for QApplication to take out, and the words after them (maybe their values) are read
+/// as images. After that, an unknown option is an error.
 enum class ForeignOptions { refused, passed };
 
 /// Parses the arguments (without the program name), `--opt value` and `--opt=value` alike. An

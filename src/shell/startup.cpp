@@ -37,11 +37,14 @@
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/folder_lock.h"
+#include "shell/instance_channel.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
 #include "shell/screenshot.h"
+#include "shell/second_start.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
@@ -115,11 +118,18 @@ int listDrives(DriveSetup& setup) {
   return 0;
 }
 
+void bringToFront(QWidget& window) {
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
               const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played,
-              AudioEngine* previewEngine) {
+              AudioEngine* previewEngine, InstanceServer* instances) {
   // The pre-listen goes after the window: the window's last handlers may still ask it to stop.
   QtTicker preListenTicker;
   std::unique_ptr<TransitionPreview> preview;
@@ -161,11 +171,21 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
+  // An image the user opened Korbix with is what they want to hear.
+  if (setup.deckToPlay() >= 0) discLoading.playFromStart(setup.deckToPlay());
+  if (instances != nullptr) {
+    instances->setHandler([&form, &discLoading](const InstanceRequest& request) {
+      bringToFront(form);
+      if (!request.images.isEmpty()) discLoading.openImages(request.images);
+    });
+  }
   const WindowGoneWatch windowGone(form);
   QTimer::singleShot(0, &form, [&services, notices] {
     for (const QString& notice : notices) services.dialogs.warn(notice, QStringLiteral("Korbix"));
   });
   app.exec();
+  // Later starts find the window going: their requests wait, unanswered by it.
+  if (instances != nullptr) instances->setHandler({});
   if (preview) preview->stop();  // closing ends the pre-listen at once
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
@@ -211,6 +231,24 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     dialogs = std::make_unique<ConsoleDialogs>();
   } else {
     dialogs = std::make_unique<StopAwareDialogs>(screen, console, [&stop] { return stop.requested(); });
+  }
+  // Before anything is read from the folder or played: a second Korbix on it only hands over.
+  std::optional<FolderLock> lock;
+  std::unique_ptr<InstanceServer> instances;
+  if (!unattended) {
+    lock.emplace(QDir::currentPath());
+    if (lock->take()) {
+      instances = std::make_unique<InstanceServer>(QDir::currentPath());
+      if (!instances->listening())
+        std::fprintf(stderr, "korbix: later starts cannot reach this window: %s\n",
+                     qPrintable(instances->error()));
+    } else if (lock->holder()) {
+      return startBesideHolder(*lock, line.images, *dialogs);
+    } else {
+      // A folder Korbix may not write (a shared library on a read-only disk) is still played from;
+      // its saves go to the rescue folder.
+      std::fprintf(stderr, "korbix: %s\n", qPrintable(lock->error()));
+    }
   }
   RealClock clock;
   AudioEngine engine(DiscReader::Mode::threaded);
@@ -271,7 +309,7 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop, engine, played,
-                         sound.cue ? &previewEngine : nullptr);
+                         sound.cue ? &previewEngine : nullptr, instances.get());
     sound.output->stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }
@@ -299,7 +337,15 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
   }
   if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
   if (line.listAudioDevices) return listAudioDevices();
-  if (!line.convertFrom.isEmpty()) return convertLibraryFile(line);
+  if (!line.convertFrom.isEmpty()) {
+    // Rewriting the files under a running Korbix would lose them at its exit.
+    FolderLock lock(QDir::currentPath());
+    if (!lock.take() && lock.holder()) {
+      std::fprintf(stderr, "korbix: %s Close it first.\n", qPrintable(heldFolderText(lock)));
+      return 1;
+    }
+    return convertLibraryFile(line);
+  }
   if (CodePage::named(line.codePage) == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line.codePage));
     return 2;
@@ -312,6 +358,8 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
 int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // The images named after the options are the user's, named from where the user was: before --dir.
+  const QDir startDirectory = QDir::current();
   QString error;
   // What runs without a window runs before QApplication exists, so that it needs no display.
   const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
@@ -324,8 +372,9 @@ int runKorbix(int argc, char** argv) {
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
-  const std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
   if (!line) return refuse(error);
+  for (QString& image : line->images) image = QDir::cleanPath(startDirectory.absoluteFilePath(image));
   setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {

@@ -142,6 +142,28 @@ TEST(CommandLine, QtsOwnOptionsPassUntilQtHasTakenThemOut) {
   EXPECT_EQ(error, "--record needs a value");
 }
 
+TEST(CommandLine, TheWordsAfterTheOptionsAreImagesToOpen) {
+  const struct {
+    QStringList args;
+    QStringList images;
+  } cases[] = {
+      {{"--user-dir", "/music/a.cue"}, {"/music/a.cue"}},
+      // As a file manager passes them, before or after the options.
+      {{"a.cue", "--virtual", "b.toc", "c.nrg"}, {"a.cue", "b.toc", "c.nrg"}},
+      // After "--" even a name that starts with a dash.
+      {{"--", "-live.cue", "--virtual"}, {"-live.cue", "--virtual"}},
+      {{"--convert-library", "windows-1251", "utf-8"}, {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const auto line = parse(c.args);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->images, c.images);
+  }
+  EXPECT_FALSE(parse({"--", "-live.cue"})->virtualDrives);
+}
+
 TEST(CommandLine, TheHeadphonesGoOnChannelsThreeAndFourOrOnADeviceOfTheirOwn) {
   EXPECT_FALSE(parse({})->cueChannels);
   EXPECT_TRUE(parse({"--cue-channels", "3,4"})->cueChannels);
@@ -170,7 +192,6 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
   } cases[] = {
       {{"--loud"}, "unknown option --loud"},
       {{"--loud=yes"}, "unknown option --loud"},
-      {{"stray"}, "unknown option stray"},
       {{"--virtual=yes"}, "--virtual takes no value"},
       {{"--disc1"}, "--disc1 needs a value"},
       {{"--convert-library", "windows-1251"}, "--convert-library needs a value"},
