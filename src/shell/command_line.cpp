@@ -10,7 +10,6 @@ namespace korbix {
 
 namespace {
 const QString kDefaultCodePage = QStringLiteral("windows-1251");
-constexpr int kMaxLookupTimeoutSeconds = 600;
 // Where --help's descriptions start, and the least gap before one.
 constexpr qsizetype kHelpColumn = 22;
 constexpr qsizetype kHelpGap = 2;
@@ -184,10 +183,9 @@ QString lastOf(const QCommandLineParser& parser, const QStringList& names) {
 
 void readEnvironment(CommandLine& line) {
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  line.codePage = environment.value(QStringLiteral("KORBIX_CODEPAGE"), kDefaultCodePage);
-  line.musicBrainzUrl = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_URL"),
-                                          QString::fromLatin1(kDefaultMusicBrainzUrl));
-  line.musicBrainzContact = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_CONTACT"));
+  line.codePage = environment.value(QStringLiteral("KORBIX_CODEPAGE"), line.codePage);
+  line.musicBrainzUrl = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_URL"), line.musicBrainzUrl);
+  line.musicBrainzContact = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_CONTACT"), line.musicBrainzContact);
   if (environment.contains(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")))
     line.musicBrainzTimeoutSeconds =
         timeoutSeconds(environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")));
@@ -230,6 +228,11 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   setIfGiven("record", line.recordFile);
   setIfGiven("set", line.setFile);
   setIfGiven("audio-device", line.audioDevice);
+  // Headphones named on the command line replace the settings' headphones whole.
+  if (given("cue-channels") || given("cue-device")) {
+    line.cueChannels = false;
+    line.cueDevice.clear();
+  }
   if (given("cue-channels")) {
     // The headphones take the pair after the master's; a device with more pairs than that is rare
     // enough that another choice is not worth the words.
@@ -244,8 +247,8 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   if (given("buffer-frames")) {
     bool ok = false;
     line.bufferFrames = value("buffer-frames").toInt(&ok);
-    if (!ok || line.bufferFrames < 16 || line.bufferFrames > 16384) {
-      error = QStringLiteral("--buffer-frames takes a number from 16 to 16384");
+    if (!ok || line.bufferFrames < kMinBufferFrames || line.bufferFrames > kMaxBufferFrames) {
+      error = QStringLiteral("--buffer-frames takes a number from %1 to %2").arg(kMinBufferFrames).arg(kMaxBufferFrames);
       return false;
     }
   }
@@ -296,10 +299,13 @@ QString userDataDirectory() {
   return userDataHome() + QStringLiteral("/korbix");
 }
 
-std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error,
-                                            ForeignOptions foreign) {
+std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error, ForeignOptions foreign,
+                                            const UserSettings& settings) {
   CommandLine line;
+  line.codePage = kDefaultCodePage;
+  line.musicBrainzUrl = QString::fromLatin1(kDefaultMusicBrainzUrl);
   line.hasParameters = !arguments.isEmpty();
+  applyUserSettings(settings, line);
   readEnvironment(line);
   QStringList words = arguments;
   if (!takeSecondValue(words, line.convertTo)) {

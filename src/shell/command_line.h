@@ -4,7 +4,15 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/user_settings.h"
+
 namespace korbix {
+
+/// The range of an audio buffer's frames, and of a look-up's seconds.
+inline constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
+inline constexpr int kMinBufferFrames = 16;
+inline constexpr int kMaxBufferFrames = 16384;
+inline constexpr int kMaxLookupTimeoutSeconds = 600;
 
 /// What the command line asks for.
 struct CommandLine {
@@ -76,9 +84,12 @@ struct CommandLine {
 enum class ForeignOptions { refused, passed };
 
 /// Parses the arguments (without the program name), `--opt value` and `--opt=value` alike. An
-/// unknown option, a missing value or a value out of range gives an error text.
+/// unknown option, a missing value or a value out of range gives an error text. Each value is the
+/// option's, else the environment's, else the user's `settings`, else the built-in default: the
+/// command line overrides a setting for this run alone.
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error,
-                                            ForeignOptions foreign = ForeignOptions::refused);
+                                            ForeignOptions foreign = ForeignOptions::refused,
+                                            const UserSettings& settings = {});
 
 /// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is unset or relative.
 QString userDataHome();

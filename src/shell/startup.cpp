@@ -32,6 +32,7 @@
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
 #include "set/set_conversion.h"
+#include "settings/settings_file.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "shell/app_font.h"
@@ -43,8 +44,11 @@
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
+#include "shell/preferences.h"
+#include "shell/preferences_box.h"
 #include "shell/screenshot.h"
 #include "shell/second_start.h"
+#include "shell/sound_output_switch.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
@@ -54,8 +58,6 @@
 namespace korbix {
 
 namespace {
-
-constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
 
 /// True when `argument` is Qt's own option that chooses the widget style.
 bool isStyleOption(const QString& argument) {
@@ -80,9 +82,12 @@ void setUpApplication(QApplication& app, const QStringList& arguments) {
 }
 
 int listAudioDevices() {
-  for (const SoundDevice& d : listSoundDevices()) {
-    std::printf("%d%s %s (%s, %.0f Hz)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(),
-                d.hostApi.c_str(), d.defaultRate);
+  const std::vector<SoundDevice> devices = listSoundDevices();
+  // An empty list would look like a listing that went wrong.
+  if (devices.empty()) std::printf("no sound device\n");
+  for (const SoundDevice& d : devices) {
+    std::printf("%d%s %s (%s, %.0f Hz, %s)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(),
+                d.hostApi.c_str(), d.defaultRate, qPrintable(channelPairsText(d.outputChannels)));
   }
   return 0;
 }
@@ -129,7 +134,7 @@ void bringToFront(QWidget& window) {
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
               const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played,
-              AudioEngine* previewEngine, InstanceServer* instances) {
+              AudioEngine* previewEngine, InstanceServer* instances, SoundOutputSwitch& sound) {
   // The pre-listen goes after the window: the window's last handlers may still ask it to stop.
   QtTicker preListenTicker;
   std::unique_ptr<TransitionPreview> preview;
@@ -150,6 +155,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   RecordControl record(form, engine, played, recordTicker);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  PreferencesControl preferences(form, sound, line);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
     const bool ok = writeScreenshot(form, line.screenshotFile);
@@ -262,8 +268,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   soundOptions.framesPerBuffer = line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames;
   soundOptions.cueChannels = line.cueChannels;
   soundOptions.cueDevice = line.cueDevice.toStdString();
-  SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
-  if (sound.cue) engine.setCuePreview(&previewEngine);
+  SoundOutputSwitch sound(engine, soundOptions);
+  if (sound.cue()) engine.setCuePreview(&previewEngine);
   RealPump pump;
   QtTicker timer1;
   SoftwareMixer mixer(engine);
@@ -282,8 +288,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     }
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
-    if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
-    if (line.screenshotFile.isEmpty()) sound.output->start();
+    if (!sound.problem().empty()) notices << QString::fromStdString(sound.problem());
+    if (line.screenshotFile.isEmpty()) sound.start();
 
     Services services{clock, pump, timer1, *dialogs, drives, mixer};
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
@@ -305,12 +311,12 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QtTicker lookupTimer;
     NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
     services.namesLookup = &namesLookup;
-    if (sound.cue) services.cueBus = &engine;
+    if (sound.cue()) services.cueBus = &engine;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop, engine, played,
-                         sound.cue ? &previewEngine : nullptr, instances.get());
-    sound.output->stop();
+                         sound.cue() ? &previewEngine : nullptr, instances.get(), sound);
+    sound.stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }
   if (engine.underruns() > 0) {
@@ -360,9 +366,11 @@ int runKorbix(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // The images named after the options are the user's, named from where the user was: before --dir.
   const QDir startDirectory = QDir::current();
+  // What the user chose in the Preferences box: the command line goes over it for this run.
+  const UserSettings settings = readUserSettings(*openSettings());
   QString error;
   // What runs without a window runs before QApplication exists, so that it needs no display.
-  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
+  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
   if (!early) return refuse(error);
   if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
@@ -372,7 +380,7 @@ int runKorbix(int argc, char** argv) {
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
-  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error, ForeignOptions::refused, settings);
   if (!line) return refuse(error);
   for (QString& image : line->images) image = QDir::cleanPath(startDirectory.absoluteFilePath(image));
   setUpApplication(app, arguments);

@@ -164,6 +164,39 @@ TEST(CommandLine, TheWordsAfterTheOptionsAreImagesToOpen) {
   EXPECT_FALSE(parse({"--", "-live.cue"})->virtualDrives);
 }
 
+TEST(CommandLine, TheSettingsAreTheDefaultsThatTheEnvironmentAndTheOptionsGoOver) {
+  qunsetenv("KORBIX_CODEPAGE");
+  qunsetenv("KORBIX_MUSICBRAINZ_CONTACT");
+  UserSettings settings;
+  settings.audioDevice = "USB Audio";
+  settings.cueChannels = true;
+  settings.bufferFrames = 256;
+  settings.codePage = "UTF-8";
+  settings.lookupContact = "dj@example.org";
+  QString error;
+  const auto fromSettings = parseCommandLine({}, error, ForeignOptions::refused, settings);
+  ASSERT_TRUE(fromSettings);
+  EXPECT_EQ(fromSettings->audioDevice, "USB Audio");
+  EXPECT_TRUE(fromSettings->cueChannels);
+  EXPECT_EQ(fromSettings->bufferFrames, 256);
+  EXPECT_EQ(fromSettings->codePage, "UTF-8");
+  EXPECT_EQ(fromSettings->musicBrainzContact, "dj@example.org");
+  EXPECT_EQ(fromSettings->musicBrainzUrl, "https://musicbrainz.org") << "what the settings leave is the default";
+
+  const auto overridden = parseCommandLine({"--audio-device=pulse", "--buffer-frames", "1024", "--cue-device", "Headset"},
+                                           error, ForeignOptions::refused, settings);
+  ASSERT_TRUE(overridden) << error.toStdString();
+  EXPECT_EQ(overridden->audioDevice, "pulse");
+  EXPECT_EQ(overridden->bufferFrames, 1024);
+  // The headphones the command line names replace the settings' headphones whole.
+  EXPECT_FALSE(overridden->cueChannels);
+  EXPECT_EQ(overridden->cueDevice, "Headset");
+
+  qputenv("KORBIX_CODEPAGE", "koi8-r");
+  EXPECT_EQ(parseCommandLine({}, error, ForeignOptions::refused, settings)->codePage, "koi8-r");
+  qunsetenv("KORBIX_CODEPAGE");
+}
+
 TEST(CommandLine, TheHeadphonesGoOnChannelsThreeAndFourOrOnADeviceOfTheirOwn) {
   EXPECT_FALSE(parse({})->cueChannels);
   EXPECT_TRUE(parse({"--cue-channels", "3,4"})->cueChannels);
