@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
   libdiscid-dev
-  dpkg-dev file appstream desktop-file-utils
+  dpkg-dev file appstream desktop-file-utils lintian
   python3
 )
 
