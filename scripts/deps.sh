@@ -10,6 +10,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
   libdiscid-dev
   dpkg-dev file appstream desktop-file-utils lintian
+  qt6ct
   python3
 )
 

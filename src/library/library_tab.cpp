@@ -401,6 +401,7 @@ void LibraryTab::Add1Click(QObject* sender) {
   setItemIndex(context_.lbLDisks, static_cast<int>(disks_.size()) - 1);
   context_.eLDisk->setText(name);
   context_.eLTrack->clear();
+  context_.lLTrack->clear();
   showTracksOf(*disks_.back());
 }
 
@@ -502,7 +503,9 @@ void LibraryTab::lbLMouseDown(QObject* sender, const MouseArgs& args) {
   showTracksOf(disk);
   context_.eLDisk->setText(diskName(index));
   context_.lLDisk->setText(codePage_.decode(disk.diskId));
+  // No track of this disk is picked yet: no name and no length of another disk's track.
   context_.eLTrack->clear();
+  context_.lLTrack->clear();
 }
 
 void LibraryTab::lbLDisksDblClick() {

@@ -126,6 +126,18 @@ TEST_F(LibraryTabTest, AddingADiskTwiceFromEitherDriveShowsAlreadyInCDLib) {
   }
 }
 
+TEST_F(LibraryTabTest, TheTrackLengthFollowsThePickedDiskAndNeverShowsAnotherDisksTrack) {
+  start(kTwoDisks);
+  press(form->lbLDisks, 0);
+  press(form->lbLTracks, 0);
+  ASSERT_EQ(form->lLTrack->text(), QStringLiteral("03:20'10"));
+  press(form->lbLDisks, 1);
+  EXPECT_EQ(form->lLTrack->text(), QString()) << "no track of the second disk is picked yet";
+  EXPECT_EQ(form->eLTrack->text(), QString());
+  press(form->lbLTracks, 0);
+  EXPECT_EQ(form->lLTrack->text(), QStringLiteral("02:01'00"));
+}
+
 TEST_F(LibraryTabTest, AddingFromAnEmptyDriveDoesNothingVisible) {
   start(kTwoDisks);
   form->getCD21->trigger();
