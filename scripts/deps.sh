@@ -9,8 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
   libdiscid-dev
+  libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
   dpkg-dev file appstream desktop-file-utils lintian
-  qt6ct
+  qt6ct  # the screenshots' dark theme
+  cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
   python3
 )
 

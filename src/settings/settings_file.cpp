@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace korbix {
 
@@ -20,6 +21,8 @@ bool saveSettings(QSettings& settings, QString& error) {
   switch (settings.status()) {
     case QSettings::NoError:
       error.clear();
+      // It may hold a password (a streaming server's): nobody but its owner reads it.
+      QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
       return true;
     case QSettings::AccessError:
       error = QStringLiteral("cannot write %1").arg(settings.fileName());

@@ -16,8 +16,9 @@ QString settingsFilePath();
 /// object to share between threads.
 std::unique_ptr<QSettings> openSettings(const QString& path = {});
 
-/// Writes what `settings` holds to its file, at once; false, with the reason in `error`, when the
-/// file cannot be written (a read-only home, a full disk) or could not be read as settings.
+/// Writes what `settings` holds to its file, at once, readable by its owner alone (it may hold a
+/// password); false, with the reason in `error`, when the file cannot be written (a read-only home,
+/// a full disk) or could not be read as settings.
 bool saveSettings(QSettings& settings, QString& error);
 
 /// A whole number of `settings` at `key`, or `fallback` when it is missing, no number, or outside

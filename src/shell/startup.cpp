@@ -21,6 +21,7 @@
 #include "library/stale_temporary_files.h"
 #include "lookup/names_lookup.h"
 #include "outputs/portaudio_session.h"
+#include "outputs/realtime_priority.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
 #include "playback/set_player.h"
@@ -39,11 +40,13 @@
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/folder_lock.h"
+#include "shell/image_reading.h"
 #include "shell/instance_channel.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
+#include "shell/air_control.h"
 #include "shell/preferences.h"
 #include "shell/preferences_box.h"
 #include "shell/screenshot.h"
@@ -153,6 +156,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   window = &form;
   QtTicker recordTicker;
   RecordControl record(form, engine, played, recordTicker);
+  QtTicker airTicker;
+  AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   PreferencesControl preferences(form, sound, line);
@@ -174,6 +179,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  if (!line.broadcastUrl.isEmpty()) air.goOnAir();
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
@@ -196,6 +202,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
   record.stopRecording();
+  air.goOffAir();
   form.FormDestroy();
   return 0;
 }
@@ -289,7 +296,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
     if (!sound.problem().empty()) notices << QString::fromStdString(sound.problem());
-    if (line.screenshotFile.isEmpty()) sound.start();
+    if (line.screenshotFile.isEmpty()) {
+      sound.start();
+      // Said once, on the terminal: a box for it would stand in the way of every start.
+      if (const std::string why = realtimeRefusalReason(); !why.empty())
+        std::fprintf(stderr, "korbix: the sound plays at normal priority, which a busy machine can interrupt: %s\n",
+                     why.c_str());
+    }
 
     Services services{clock, pump, timer1, *dialogs, drives, mixer};
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
@@ -364,11 +377,11 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
 int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  // The images named after the options are the user's, named from where the user was: before --dir.
-  const QDir startDirectory = QDir::current();
   // What the user chose in the Preferences box: the command line goes over it for this run.
   const UserSettings settings = readUserSettings(*openSettings());
   QString error;
+  // Image paths are the shell's: taken before --dir changes the working directory.
+  const QDir shellFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
   const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
   if (!early) return refuse(error);
@@ -382,7 +395,8 @@ int runKorbix(int argc, char** argv) {
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
   std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error, ForeignOptions::refused, settings);
   if (!line) return refuse(error);
-  for (QString& image : line->images) image = QDir::cleanPath(startDirectory.absoluteFilePath(image));
+  anchorImagePaths(*line, shellFolder);
+  readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {

@@ -42,6 +42,8 @@ TEST(SettingsFile, WhatIsSavedIsReadBackByTheNextRunAndTheFolderIsMade) {
     QString error;
     ASSERT_TRUE(saveSettings(*settings, error)) << error.toStdString();
   }
+  EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{})
+      << "it may hold a password: its owner's alone";
   auto next = openSettings(file);
   EXPECT_EQ(next->value(QStringLiteral("audio/device")).toString(), QStringLiteral("USB Audio: Наушники #2"));
   EXPECT_EQ(settingsNumber(*next, QStringLiteral("audio/buffer-frames"), 512, 16, 16384), 256);
