@@ -30,6 +30,8 @@ class OpenImagesTest : public FormFixture {
   void TearDown() override {
     loading_.reset();
     closeForm();
+    // The virtual drives play on this fixture's engine: they go before it does.
+    drives.reset();
   }
 
   /// A one-track image: a WAV file of two seconds in the working directory.
