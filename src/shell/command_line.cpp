@@ -339,7 +339,9 @@ QString usageText() {
   for (const OptionSpec& spec : kOptions) text += helpLines(spec);
   text += QStringLiteral(
       "\n"
-      "A library or set that cannot be saved is kept in $XDG_DATA_HOME/korbix/rescued.\n");
+      "A library or set that cannot be saved is kept in $XDG_DATA_HOME/korbix/rescued. The settings\n"
+      "the Preferences box keeps are in $XDG_CONFIG_HOME/korbix/korbix.conf; an option goes over its\n"
+      "setting for that run.\n");
   return text;
 }
 
