@@ -11,6 +11,8 @@ class QPainter;
 
 namespace korbix {
 
+struct WaveformShades;
+
 class tSetMix;
 class tVolumesDots;
 
@@ -60,7 +62,7 @@ class tSongShape : public QWidget {
   void selectEntry(int index);
 
   /// Tells a screen reader what the box shows: which entry of the set it is and its track as the
-  /// name, its marks as the description. The set calls it whenever it lays its entries out.
+  /// name, its marks as the description. The set calls it whenever it lays its entries out or renames them.
   void updateAccessibleText();
 
   /// True while the entry belongs to the set; false from the moment it leaves it (even if a caller
@@ -91,7 +93,9 @@ class tSongShape : public QWidget {
   int indexInSet() const;
   /// The track's waveform in the box, beneath everything else, and how far its analysis has come
   /// while it runs; within the pixel columns `fromX` to `toX`.
-  void drawWaveformUnder(QPainter& painter, int fromX, int toX) const;
+  void drawWaveformUnder(QPainter& painter, const WaveformShades& shades, int fromX, int toX) const;
+  /// The header and the three times, each where it fits whole, or left out.
+  void drawCaptions(QPainter& painter) const;
 
   tSetMix& set_;
   bool inSet_ = false;

@@ -41,6 +41,7 @@ constexpr AccessibleText kTexts[] = {
      "Stands where CD2 plays: drag it along the line to seek; a right click stops CD2."},
 
     {"pcGlobal", "Pages", "The CDPlayer, MixUp and CDLib pages."},
+    {"sbPreferences", "Preferences", nullptr},
     {"CDPlayer", "CDPlayer", "The two decks: their discs' tracks and their buttons."},
     {"MixUp", "MixUp", "The set's timeline and the marks of the selected entry."},
     {"CDLib", "CDLib", "The library: the discs it knows and their tracks, with their names."},

@@ -140,6 +140,11 @@ TEST_F(AccessibilityTest, TheTimelineSaysWhichEntryIsWhereAndFollowsTheSet) {
   EXPECT_TRUE(accessible(dot)->text(QAccessible::Description).contains(QStringLiteral("silent")))
       << accessible(dot)->text(QAccessible::Description).toStdString();
 
+  // Renamed in the library, the entry reads its new names.
+  mix().renameTrack(discA.diskId(), 1, QStringLiteral("Renamed track"));
+  mix().renameDisk(discA.diskId(), QStringLiteral("Renamed disc"));
+  EXPECT_EQ(accessible(first)->text(QAccessible::Name), QStringLiteral("Entry 1: Renamed track, Renamed disc"));
+
   // The first entry leaves the set: the second is now entry 1.
   mix().Remove(0);
   EXPECT_TRUE(accessible(second)->text(QAccessible::Name).startsWith(QStringLiteral("Entry 1: ")));
