@@ -143,7 +143,8 @@ TEST_F(AccessibilityTest, TheTimelineSaysWhichEntryIsWhereAndFollowsTheSet) {
   // Renamed in the library, the entry reads its new names.
   mix().renameTrack(discA.diskId(), 1, QStringLiteral("Renamed track"));
   mix().renameDisk(discA.diskId(), QStringLiteral("Renamed disc"));
-  EXPECT_EQ(accessible(first)->text(QAccessible::Name), QStringLiteral("Entry 1: Renamed track, Renamed disc"));
+  EXPECT_EQ(accessible(first)->text(QAccessible::Name),
+            QStringLiteral("Entry 1: Renamed track, Renamed disc"));
 
   // The first entry leaves the set: the second is now entry 1.
   mix().Remove(0);
