@@ -1,14 +1,11 @@
 #include "recording/track_list.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "cdtime/cd_time.h"
 #include "cdtime/positions.h"
+#include "recording/replaced_file.h"
 
 namespace korbix {
 
@@ -23,14 +20,6 @@ std::string clockText(SampleFrames frames) {
   return text;
 }
 
-std::string msfText(CdFrames at) {
-  const int64_t cdFrames = at.count();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(cdFrames / (60 * 75)),
-                static_cast<long long>(cdFrames / 75 % 60), static_cast<long long>(cdFrames % 75));
-  return text;
-}
-
 /// A name as a quoted cue sheet text: a quote inside would end it, and a line end would break it.
 std::string quoted(std::string text) {
   for (char& c : text)
@@ -41,32 +30,15 @@ std::string quoted(std::string text) {
   return '"' + text + '"';
 }
 
-bool writeAll(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-/// Writes `text` beside `path`, then renames it over `path`: a reader, or the file left by a
-/// killed program, has the old text or the new one, never a part. No fsync: it would hold up the
-/// window's thread, which writes these while a set plays, behind the disk's queue of recorded audio.
-bool replaceText(const std::string& path, const std::string& text, std::string& error) {
-  const std::string aside = path + ".part";
-  const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0 && writeAll(fd, text);
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(aside.c_str(), path.c_str()) == 0;
-  if (ok) return true;
-  std::remove(aside.c_str());
-  error = "Cannot write " + path;
-  return false;
-}
-
 }  // namespace
+
+std::string msfText(CdFrames at) {
+  const int64_t cdFrames = at.count();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(cdFrames / (60 * 75)),
+                static_cast<long long>(cdFrames / 75 % 60), static_cast<long long>(cdFrames % 75));
+  return text;
+}
 
 std::string trackListPath(const std::string& audioPath) {
   return std::filesystem::path(audioPath).replace_extension(".txt").string();
@@ -104,10 +76,15 @@ std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames o
   return text;
 }
 
+bool writeTrackList(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
+                    SampleFrames originFrame, std::string& error) {
+  return replaceText(trackListPath(audioPath), trackListText(entries, originFrame), error);
+}
+
 bool writeTrackListAndCue(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
                           SampleFrames originFrame, std::string& error) {
   const std::string name = std::filesystem::path(audioPath).filename().string();
-  return replaceText(trackListPath(audioPath), trackListText(entries, originFrame), error) &&
+  return writeTrackList(audioPath, entries, originFrame, error) &&
          replaceText(cueSheetPath(audioPath), cueSheetText(entries, originFrame, name), error);
 }
 

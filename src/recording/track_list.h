@@ -24,11 +24,20 @@ std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames 
 std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
                          const std::string& audioFileName);
 
+/// A position as cue sheets and cdrdao's table of contents write it: minutes, seconds and CD frames,
+/// "mm:ss:ff".
+std::string msfText(CdFrames at);
+
 /// Where the track list and the cue sheet of the mix file `audioPath` go: beside it, its name with
 /// ".txt" and ".cue" in place of its extension ("mix.flac": "mix.txt", "mix.cue"), as CD burners look
 /// for the sheet.
 std::string trackListPath(const std::string& audioPath);
 std::string cueSheetPath(const std::string& audioPath);
+
+/// Writes the track list beside the mix file `audioPath` (as writeTrackListAndCue() does), alone:
+/// for a mix file a cue sheet cannot name.
+bool writeTrackList(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
+                    SampleFrames originFrame, std::string& error);
 
 /// Writes the track list and the cue sheet beside the mix file `audioPath`; false with `error`
 /// naming the file that could not be written. Each replaces its old self at once (written aside,

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "engine/software_mixer.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/wav_file_output.h"
+#include "recording/disc_image.h"
 #include "recording/played_log.h"
 #include "recording/track_list.h"
 #include "runtime/console_dialogs.h"
@@ -92,13 +95,21 @@ class ProgressLine {
   bool shownOnce_ = false;
 };
 
+/// The set's name, as the set name box shows it: its file's name up to the first ".".
+QString setNameOf(const CommandLine& line) {
+  return QFileInfo(line.setFile.isEmpty() ? QStringLiteral("backup.cds") : line.setFile).baseName();
+}
+
 }  // namespace
 
 int renderSet(const CommandLine& line, int64_t overrunMs) {
   const std::string outPath = line.renderFile.toStdString();
+  // A disc image's audio goes beside its table of contents.
+  const bool burnable = isDiscImagePath(outPath);
+  const std::string audioPath = burnable ? discAudioPath(outPath) : outPath;
   std::string typeError;
   // Refused before anything plays: a whole set rendered into a file of no known type is lost time.
-  if (!soundFileKindFor(outPath, 0, typeError)) {
+  if (!burnable && !soundFileKindFor(outPath, 0, typeError)) {
     std::fprintf(stderr, "korbix: %s\n", typeError.c_str());
     return 1;
   }
@@ -120,6 +131,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   SoftwareMixer mixer(engine);
   bool done = false;
   bool overran = false;
+  bool pastDisc = false;
   SampleFrames originFrame;
   int64_t lengthMs = 0;
   {
@@ -146,9 +158,18 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     // Bounded by the most the set can play, whatever its transitions do.
     const SetLength setLen = setLength(*form.mix);
     lengthMs = msOfCdFrames(setLen.wholeFrames);
-    const std::optional<SoundFileKind> kind =
-        soundFileKindFor(outPath, samplesInMs(lengthMs + std::max<int64_t>(overrunMs, 0)).count(), typeError);
-    out.emplace(engine, outPath, clock.nowMs(), kind->format);
+    if (burnable && setLen.playingFrames > kLongestDisc.count()) {
+      std::fprintf(stderr, "korbix: the set plays %s, longer than the %s a CD holds\n",
+                   qPrintable(setTimeText(msOfCdFrames(setLen.playingFrames) / 1000)),
+                   qPrintable(setTimeText(msOfCdFrames(kLongestDisc.count()) / 1000)));
+      clock.removeStepListener(renderer);
+      return 1;
+    }
+    const SoundFileFormat format =
+        burnable ? discAudioFormat()
+                 : soundFileKindFor(outPath, samplesInMs(lengthMs + std::max<int64_t>(overrunMs, 0)).count(), typeError)
+                       ->format;
+    out.emplace(engine, audioPath, clock.nowMs(), format);
     originFrame = engine.renderedFrames();
     if (!out->start()) {
       std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
@@ -181,6 +202,14 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
                      static_cast<long long>(overrunMs / 1000), qPrintable(setTimeText(lengthMs / 1000)));
         form.loops.requestStop();  // ends the player's loops; the tail below ends at once
       }
+      // The set's marks promised a mix that fits; its transitions played longer.
+      if (burnable && !pastDisc && out->framesWritten() > samplesOf(kLongestDisc).count()) {
+        pastDisc = true;
+        if (showProgress) progress.finish();
+        std::fprintf(stderr, "korbix: the mix has passed the %s a CD holds: stopped\n",
+                     qPrintable(setTimeText(msOfCdFrames(kLongestDisc.count()) / 1000)));
+        form.loops.requestStop();
+      }
       const QString text = form.StatusBar->panelText(1);
       if (!text.startsWith(kInsertDisk)) {
         askingSince = -1;
@@ -198,7 +227,8 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     done = form.StatusBar->panelText(1) == kDone;
     clock.advanceUntil(
         [&] {
-          return overran || (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
+          return overran || pastDisc ||
+                 (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
                              drives.cdMode(drives.cd2DeviceId) != kModePlay);
         },
         kLongestTailMs);
@@ -215,8 +245,17 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
     return 1;
   }
+  if (pastDisc) {
+    std::remove(audioPath.c_str());  // no image is better than one no burner takes
+    return 1;
+  }
   std::string listError;
-  if (!writeTrackListAndCue(outPath, played.entries(), originFrame, listError)) {
+  const bool listed =
+      burnable ? writeTrackList(outPath, played.entries(), originFrame, listError) &&
+                     writeDiscImage(outPath, played.entries(), originFrame, SampleFrames(out->framesWritten()),
+                                    setNameOf(line).toStdString(), listError)
+               : writeTrackListAndCue(outPath, played.entries(), originFrame, listError);
+  if (!listed) {
     std::fprintf(stderr, "korbix: %s\n", listError.c_str());
     return 1;
   }
