@@ -179,7 +179,8 @@ std::vector<DiscTrack> discTracks(const std::vector<PlayedEntry>& entries, Sampl
 
 std::string discTocText(const std::vector<DiscTrack>& tracks, const std::string& discTitle,
                         const std::string& audioFileName) {
-  std::string text = "CD_DA\n\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n" +
+  // English by its number (9): cdrdao takes the name "EN" too, the cue tools only the number.
+  std::string text = "CD_DA\n\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : 9\n  }\n" +
                      cdTextBlock("  ", discTitle, commonPerformer(tracks)) + "}\n";
   for (const DiscTrack& track : tracks) text += "\n" + trackText(track, audioFileName);
   return text;
