@@ -159,8 +159,10 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     const SetLength setLen = setLength(*form.mix);
     lengthMs = msOfCdFrames(setLen.wholeFrames);
     if (burnable && setLen.playingFrames > kLongestDisc.count()) {
+      // Whole seconds rounded up: a set a fraction longer than the limit must not read as the limit.
+      const int64_t seconds = (setLen.playingFrames + kFramesPerSecond - 1) / kFramesPerSecond;
       std::fprintf(stderr, "korbix: the set plays %s, longer than the %s a CD holds\n",
-                   qPrintable(setTimeText(msOfCdFrames(setLen.playingFrames) / 1000)),
+                   qPrintable(setTimeText(seconds)),
                    qPrintable(setTimeText(msOfCdFrames(kLongestDisc.count()) / 1000)));
       clock.removeStepListener(renderer);
       return 1;
