@@ -7,8 +7,9 @@ namespace korbix {
 struct CommandLine;
 
 /// Plays the set ("backup.cds" of the working directory, or --set FILE) from its first entry with
-/// the real player on the simulated clock, discs served from the shelf, into a WAV file; no window
-/// is shown and no question asked. Prints each new text of the two status panels. Returns 0 when
+/// the real player on the simulated clock, discs served from the shelf, into a sound file, or a disc
+/// image to burn when the file's name ends in ".toc" (`recording/disc_image.h`; a set longer than a
+/// CD is refused); no window is shown and no question asked. Prints each new text of the two status panels. Returns 0 when
 /// the player ended with "PlaySet done.", 1 otherwise.
 ///
 /// A rendering that runs `overrunMs` past the set's own length (the sum of its entries' spans) has
