@@ -9,8 +9,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libpulse-dev libebur128-dev
   libdiscid-dev
+  libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
+  vorbis-tools  # the recording tests read live Ogg files back with ogginfo
   dpkg-dev file appstream desktop-file-utils
-  pulseaudio pulseaudio-utils libasound2-plugins
+  cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
+  pulseaudio pulseaudio-utils libasound2-plugins  # the headphone tests ask a sound server of their own
   python3
 )
 
