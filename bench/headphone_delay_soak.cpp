@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -150,7 +149,8 @@ std::vector<double> clicks(const std::vector<int16_t>& samples) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: %s SECONDS MASTER_DEVICE PHONES_DEVICE MASTER_MONITOR PHONES_MONITOR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SECONDS MASTER_DEVICE PHONES_DEVICE MASTER_MONITOR PHONES_MONITOR\n",
+                 argv[0]);
     return 1;
   }
   const int seconds = std::atoi(argv[1]);
@@ -226,8 +226,9 @@ int main(int argc, char** argv) {
     std::printf("  %6.0f s  %8.3f ms\n", times[i], delays[i]);
   std::printf("clicks: %zu paired over %.0f s, %zu of the master's without a partner\n", delays.size(),
               times.back(), unpaired);
-  std::printf("delay from %.0f s on: %.3f ms (the recordings' own offset included), moving by %.3f ms at most\n",
-              kSettleSeconds, median, furthest);
+  std::printf(
+      "delay from %.0f s on: %.3f ms (the recordings' own offset included), moving by %.3f ms at most\n",
+      kSettleSeconds, median, furthest);
   std::printf("within %.0f ms of it from %.0f s on\n", kMostMoveMs, within);
   // The pitch: a headphone stream played slower than the master falls behind it, so the delay's
   // slope (least squares, from 10 s on) is the pitch's error.

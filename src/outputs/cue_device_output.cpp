@@ -36,7 +36,6 @@ struct CueDeviceOutput::Callbacks {
     auto* out = static_cast<float*>(output);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     const double ratio = self->drift_.next(self->ring_, frames);
-    self->waiting_.store(self->drift_.waiting(), std::memory_order_relaxed);
     if (ratio <= 0) {
       // Waiting for the target, or the master is paused: silence, and the stream is left waiting.
       std::memset(out, 0, frames * kChannels * sizeof(float));

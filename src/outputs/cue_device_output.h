@@ -42,8 +42,6 @@ class CueDeviceOutput : public AudioOutput {
   /// found missing (silence in their place).
   uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
   uint64_t starvedFrames() const { return starved_.load(std::memory_order_relaxed); }
-  /// Thread-safe, non-blocking. The frames waiting between the two callbacks at the last callback.
-  double waiting() const { return waiting_.load(std::memory_order_relaxed); }
 
  private:
   struct Callbacks;
@@ -63,7 +61,6 @@ class CueDeviceOutput : public AudioOutput {
   bool running_ = false;
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> starved_{0};
-  std::atomic<double> waiting_{0};
 };
 
 /// The master's output and the headphones' device, started and stopped as one: the headphones

@@ -27,7 +27,8 @@ class CueRing {
   /// The system's monotonic clock, counted from when this is called.
   static Clock steadyClock() {
     const auto epoch = std::chrono::steady_clock::now();
-    return [epoch] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count(); };
+    return
+        [epoch] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count(); };
   }
 
   /// `lateFrames`: a push this far behind the producer's best lead is taken for a producer that
@@ -116,8 +117,8 @@ class CueRing {
   std::atomic<uint64_t> read_{0};
   std::atomic<uint64_t> dropped_{0};
   const Clock clock_;
-  StreamLead producerLead_;                // the producer's
-  LatestValue<ProducerStamp> stamps_;      // from the producer to the consumer
+  StreamLead producerLead_;                 // the producer's
+  LatestValue<ProducerStamp> stamps_;       // from the producer to the consumer
   std::optional<ProducerStamp> lastStamp_;  // the consumer's copy
 };
 

@@ -31,7 +31,7 @@ namespace korbix {
 class DriftControl {
  public:
   /// Crystals differ by some hundred parts per million; the correction never goes further than this
-  /// (9 cents, and only while a gap of the master's is taken up).
+  /// (9 cents, reached only while the loop takes up a hiccup of either side).
   static constexpr double kMostCorrection = 0.005;
 
   /// `nominalRatio`: stream frames per device frame if both clocks were exact (44100 / device rate).
@@ -47,42 +47,36 @@ class DriftControl {
   /// The ratio (stream frames per device frame) at which to play the next `frames` device frames,
   /// from the ring as it stands; 0: play silence and take nothing.
   double next(CueRing& ring, size_t frames) {
-    const double now = ring.now();
     const std::optional<CueRing::ProducerStamp> producer = ring.producer();
     if (!producer) return 0;
+    const double now = ring.now();
     // While silent the device takes nothing, so only this callback says where it stands.
     if (!playing_) own_.restart();
-    const double lead = own_.note(taken_, now, kSampleRate);
-    waiting_ = producer->lead - lead;
+    // The frames between the two callbacks.
+    double waiting = producer->lead - own_.note(taken_, now, kSampleRate);
     // The master has pushed nothing for half of what waits: it has paused, or stalled. What it is
     // heard at is no measure of the clocks then.
     const bool producerStopped = now - producer->at > 0.5 * target_ / kSampleRate;
+    // The most this callback can take from the ring: the resampler reads ahead in pieces.
     const double needed = nominal_ * (1 + kMostCorrection) * static_cast<double>(frames) + readAhead_;
-    bool starting = false;
-    if (!playing_) {
-      // A master that has just started may fill its device in a burst and then wait for it to run:
-      // only a master that has run on time for a while tells where its stream stands.
-      if (producerStopped || producer->steadyPushes < kSteadyPushes || waiting_ < target_ ||
-          static_cast<double>(ring.fill()) < needed)
-        return 0;
-      playing_ = true;
-      starting = true;
-    }
+    const double inRing = static_cast<double>(ring.fill());
+    const bool starting = !playing_;
+    // A master that has just started may fill its device in a burst and then wait for it to run:
+    // only a master that has run on time for a while tells where its stream stands.
+    if (starting &&
+        (producerStopped || producer->steadyPushes < kSteadyPushes || waiting < target_ || inRing < needed))
+      return 0;
+    playing_ = true;
     // What waits beyond the target as the device starts (up to a callback of the master's, which
     // waits on between two of the device's), or far beyond it after the device itself stalled:
     // gliding that back would bend the pitch for seconds; passing over the surplus at once is one
     // jump, where the headphones start or just after a dropout.
-    if (starting || waiting_ - target_ > kMostSurplus * target_) {
-      const double skipped = static_cast<double>(ring.skip(static_cast<size_t>(waiting_ - target_)));
-      taken_ += skipped;
-      waiting_ -= skipped;
-      filtered_ = waiting_ - target_;
-    }
+    if (starting || waiting - target_ > kMostSurplus * target_) waiting -= skipSurplus(ring, waiting);
     if (static_cast<double>(ring.fill()) < needed) {
       playing_ = false;
       return 0;
     }
-    if (!producerStopped) steer(waiting_ - target_, static_cast<double>(frames) / deviceRate_);
+    if (!producerStopped) steer(waiting - target_, static_cast<double>(frames) / deviceRate_);
     const double ratio = nominal_ * (1 + correction_);
     taken_ += ratio * static_cast<double>(frames);
     return ratio;
@@ -91,11 +85,6 @@ class DriftControl {
   /// The resampler found the ring dry and played `frames` of silence in the stream's place: the
   /// stream is that much further behind.
   void noteStarved(size_t frames) { taken_ -= static_cast<double>(frames); }
-
-  /// True while the device plays the cue stream (not silence while it waits for the target).
-  bool playing() const { return playing_; }
-  /// Frames waiting between the two callbacks, as the last callback measured them.
-  double waiting() const { return waiting_; }
 
  private:
   // The loop's natural frequency and damping: settled within some ten seconds after a start, with
@@ -113,9 +102,18 @@ class DriftControl {
   // at 512 frames a callback.
   static constexpr size_t kSteadyPushes = 8;
 
+  // Passes over what waits beyond the target, as far as the ring holds it; returns how much.
+  double skipSurplus(CueRing& ring, double waiting) {
+    const double skipped = static_cast<double>(ring.skip(static_cast<size_t>(waiting - target_)));
+    taken_ += skipped;
+    filtered_ = waiting - skipped - target_;
+    return skipped;
+  }
+
   void steer(double error, double seconds) {
     filtered_ += std::min(1.0, seconds / kSmoothingSeconds) * (error - filtered_);
-    integral_ = std::clamp(integral_ + kIntegralGain * filtered_ * seconds, -kMostCorrection, kMostCorrection);
+    integral_ =
+        std::clamp(integral_ + kIntegralGain * filtered_ * seconds, -kMostCorrection, kMostCorrection);
     correction_ = std::clamp(kProportionalGain * filtered_ + integral_, -kMostCorrection, kMostCorrection);
   }
 
@@ -125,7 +123,6 @@ class DriftControl {
   const double readAhead_;
   StreamLead own_;       // the device's side of the clock
   double taken_ = 0;     // stream frames played so far, the silence of a dry ring left out
-  double waiting_ = 0;   // as last measured
   double filtered_ = 0;  // the smoothed error
   double integral_ = 0;
   double correction_ = 0;

@@ -319,8 +319,7 @@ const CueSwitch kSwitches[] = {
     {"SendOn", [](AudioEngine&) {}, [](AudioEngine& e) { e.setCueSend(0, true); }, 1.0f},
     {"SendOff", [](AudioEngine& e) { e.setCueSend(0, true); }, [](AudioEngine& e) { e.setCueSend(0, false); },
      0.0f},
-    {"LevelJumpedDown",
-     [](AudioEngine& e) { e.setCueSend(0, true); },
+    {"LevelJumpedDown", [](AudioEngine& e) { e.setCueSend(0, true); },
      [](AudioEngine& e) { e.setCueMix(0.0f, 0.1f); }, 0.1f},
     {"LevelJumpedUp",
      [](AudioEngine& e) {
@@ -329,8 +328,7 @@ const CueSwitch kSwitches[] = {
      },
      [](AudioEngine& e) { e.setCueMix(0.0f, 1.0f); }, 1.0f},
     // The deck's channel is shut, so the master is silent: all the way over to it, the tone goes.
-    {"BlendJumpedToTheMaster",
-     [](AudioEngine& e) { e.setCueSend(0, true); },
+    {"BlendJumpedToTheMaster", [](AudioEngine& e) { e.setCueSend(0, true); },
      [](AudioEngine& e) { e.setCueMix(1.0f, 1.0f); }, 0.0f},
 };
 
@@ -365,9 +363,9 @@ TEST_P(CueSwitchTest, GlidesWithoutATickAndHasArrivedSoonAfter) {
   // 20 ms on, the new gain holds: the tone is heard at it, sample for sample.
   const size_t settled = switchFrame + kSampleRate / 50;
   for (size_t f = settled; f < settled + 1000; ++f) {
-    const float expected = c.gainAfter * static_cast<float>(test::sineAt(static_cast<int64_t>(f), kToneHz,
-                                                                         kToneAmplitude)) /
-                           32768.0f;
+    const float expected =
+        c.gainAfter * static_cast<float>(test::sineAt(static_cast<int64_t>(f), kToneHz, kToneAmplitude)) /
+        32768.0f;
     ASSERT_NEAR(cue[2 * f], expected, 1e-6) << "frame " << f - switchFrame << " after the switch";
   }
 }

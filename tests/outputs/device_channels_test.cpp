@@ -161,7 +161,8 @@ TEST_F(DeviceChannelsTest, HeadphonesOnChannelsThreeAndFourNeedASinkWithFourChan
     EXPECT_EQ(choice.cue, c.cue);
     EXPECT_EQ(choice.problem, c.problem);
     // The master alone on the two-channel sink, both on the four-channel one.
-    EXPECT_EQ(choice.output->name().find("channels 3 and 4") != std::string::npos, c.cue) << choice.output->name();
+    EXPECT_EQ(choice.output->name().find("channels 3 and 4") != std::string::npos, c.cue)
+        << choice.output->name();
   }
 }
 

@@ -33,9 +33,9 @@ constexpr double kMostPitchError = 50e-6;
 
 struct DriftCase {
   const char* name;
-  double deviceRate;  // as the headphone device is labelled
-  double ppm;         // how far its crystal is off
-  int deviceBlock;    // frames per callback of the headphone device, on average
+  double deviceRate;    // as the headphone device is labelled
+  double ppm;           // how far its crystal is off
+  int deviceBlock;      // frames per callback of the headphone device, on average
   bool changingBlocks;  // callbacks of half to one and a half times that, at random
 };
 
@@ -115,7 +115,6 @@ class CueLink {
 
   uint64_t starved() const { return starved_; }
   const CueRing& ring() const { return ring_; }
-  DriftControl& control() { return control_; }
 
  private:
   void masterCallback(double at) {
@@ -133,9 +132,9 @@ class CueLink {
     ring_.push(block.data(), kMasterBlock);
     masterHeard_ = true;
     ++masterCallbacks_;
-    masterDue_ = masterCallbacks_ < burst_ ? masterDue_
-                                           : masterStart_ + (masterCallbacks_ - burst_ + 1) * kMasterBlock /
-                                                                double{kSampleRate};
+    masterDue_ = masterCallbacks_ < burst_
+                     ? masterDue_
+                     : masterStart_ + (masterCallbacks_ - burst_ + 1) * kMasterBlock / double{kSampleRate};
     masterLateness_ = masterLate_.next();
   }
 
@@ -143,7 +142,8 @@ class CueLink {
     now_ = at;
     const double due = deviceDue_;
     int frames = case_.deviceBlock;
-    if (case_.changingBlocks) frames = frames / 2 + static_cast<int>(sizes_() % static_cast<unsigned>(frames));
+    if (case_.changingBlocks)
+      frames = frames / 2 + static_cast<int>(sizes_() % static_cast<unsigned>(frames));
     const double ratio = control_.next(ring_, static_cast<size_t>(frames));
     Heard heard{due, std::nan(""), ratio};
     if (ratio > 0) {
@@ -172,7 +172,9 @@ class CueLink {
 
   // The frame the master's device plays at `t`: its burst filled the device's buffer, which it
   // plays out from the start on.
-  double masterFrameAt(double t) const { return static_cast<double>(masterFirst_) + (t - masterStart_) * kSampleRate; }
+  double masterFrameAt(double t) const {
+    return static_cast<double>(masterFirst_) + (t - masterStart_) * kSampleRate;
+  }
 
   // The resampler's read-ahead: whole pieces from the ring until it holds `frames`.
   void pull(size_t frames) {
@@ -219,12 +221,9 @@ class CueLink {
 };
 
 const DriftCase kCases[] = {
-    {"SameRateExactClocks", 44100, 0, 512, false},
-    {"SameRateFast", 44100, 250, 512, false},
-    {"SameRateSlow", 44100, -250, 256, true},
-    {"SameRateFarOff", 44100, 2000, 512, false},
-    {"OtherRateFast", 48000, 300, 480, true},
-    {"OtherRateSlow", 48000, -300, 1024, false},
+    {"SameRateExactClocks", 44100, 0, 512, false}, {"SameRateFast", 44100, 250, 512, false},
+    {"SameRateSlow", 44100, -250, 256, true},      {"SameRateFarOff", 44100, 2000, 512, false},
+    {"OtherRateFast", 48000, 300, 480, true},      {"OtherRateSlow", 48000, -300, 1024, false},
 };
 
 class DriftControlTest : public ::testing::TestWithParam<DriftCase> {};

@@ -45,7 +45,8 @@ class PreListenDuringSetTest : public WindowPlayerFixture {
     cd2->insertDisc(discB);
     start();
     QApplication::setActiveWindow(form.get());
-    // Three entries, 20 s apart: the second's transition into the third is the one pre-listened.
+    // Three entries, their mix points 20 s apart: the second's transition into the third is the one
+    // pre-listened.
     addEntry(discA, 1, 0, 1875, 1500, flat(discA, 1));
     addEntry(discB, 2, 750, 2625, 2250, flat(discB, 2));
     addEntry(discA, 2, 0, 1500, 1500, flat(discA, 2));
@@ -72,7 +73,6 @@ class PreListenDuringSetTest : public WindowPlayerFixture {
     doubleClickLine(0);
     ASSERT_TRUE(done) << "the set ended before it had played five seconds";
   }
-
 
  public:
   // The ways to a pre-listen of the second line's transition.
