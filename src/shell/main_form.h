@@ -162,6 +162,9 @@ class TmainForm : public QWidget {
   QAction* Up1 = nullptr;
   QAction* Down1 = nullptr;
   QAction* Delete2 = nullptr;
+  QAction* PreListen1 = nullptr;
+  QMenu* pmTimeline = nullptr;
+  QAction* PreListen2 = nullptr;
 
   // ---- the About box, created hidden at start
   std::unique_ptr<TfAbout> fAbout;

@@ -134,6 +134,8 @@ QLineEdit* positionBox(QWidget* strip) {
   return e;
 }
 
+const QString kPreListenCaption = QStringLiteral("Pre-listen transition");
+
 QAction* menuItem(QMenu* menu, const QString& caption, const QString& name) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(name);
@@ -318,7 +320,11 @@ void TmainForm::buildControls() {
   Up1 = menuItem(pmSet, QStringLiteral("Up"), QStringLiteral("Up1"));
   Down1 = menuItem(pmSet, QStringLiteral("Down"), QStringLiteral("Down1"));
   Delete2 = menuItem(pmSet, QStringLiteral("Delete"), QStringLiteral("Delete2"));
+  PreListen1 = menuItem(pmSet, kPreListenCaption, QStringLiteral("PreListen1"));
   attachPopup(lbSet, pmSet);
+  // Opened by the set editor on a right click on an entry.
+  pmTimeline = new QMenu(this);
+  PreListen2 = menuItem(pmTimeline, kPreListenCaption, QStringLiteral("PreListen2"));
 
   // ---- object names, so that tests and tools can find every control by its name
   name(Label3, "Label3"); name(Label12, "Label12"); name(Panel1, "Panel1"); name(Edit1, "Edit1");
@@ -342,6 +348,7 @@ void TmainForm::buildControls() {
   name(pmCDs, "pmCDs");
   name(pmLPlay, "pmLPlay");
   name(pmSet, "pmSet");
+  name(pmTimeline, "pmTimeline");
 
   // ---- tab order: the pages' controls from left to right, each deck's buttons as they stand, then
   // the sliders and the set on the right. The controls the design gave a place in the order keep
