@@ -14,8 +14,10 @@ namespace korbix {
 /// of another track length is treated as absent, so the track is analysed again.
 ///
 /// Each file: "KBXW", a format version, the column count, the track length in sectors and the
-/// loudness, the peak and the RMS columns, then a checksum of all that. Files are replaced only
-/// once complete. Any thread; a file is written by one thread at a time.
+/// loudness, the peak and the RMS columns; the tempo, whether it changes, the first downbeat, the
+/// key and the beats (sample frames from the track's start); then a checksum of all that. A file
+/// of an older version (one without beats) is analysed again. Files are replaced only once
+/// complete. Any thread; a file is written by one thread at a time.
 class WaveformCache {
  public:
   /// The folder is made when the first file is stored.

@@ -21,7 +21,13 @@ class WaveformCacheTest : public test::ScratchFolderTest {
     test::FakeDisc disc(test::TocBuilder::sectors({6 * kFramesPerSecond}), test::monoSamples([](int64_t f) {
                           return test::sineAt(f, 440, f < 3 * kCdSampleRate ? 0.2 : 0.7);
                         }));
-    return *analyseTrack(disc, disc.toc().tracks[0]);
+    TrackWaveform w = *analyseTrack(disc, disc.toc().tracks[0]);
+    // Six seconds are too short for a tempo: a beat made up for the file to hold.
+    w.beats.bpm = 120;
+    w.beats.firstDownbeat = 1;
+    w.beats.key = MusicalKey{9, true};
+    for (int b = 0; b < 4; ++b) w.beats.beats.push_back(SampleFrames(1000 + b * kCdSampleRate / 2));
+    return w;
   }
   std::string readFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -69,9 +75,31 @@ TEST_F(WaveformCacheTest, DiscsWithOneIdentityNumberButOtherTracksAreKeptApart) 
 struct Damage {
   const char* what;
   std::function<std::string(std::string)> apply;
+  /// The checksum made right again, so that what is checked is the damaged field itself.
+  bool checksummed = false;
 };
 
-TEST_F(WaveformCacheTest, DamagedFileIsNeverTrusted) {
+/// The file's checksum: FNV-1a over all bytes before it.
+std::string withChecksum(std::string s) {
+  s.resize(s.size() - 4);
+  uint32_t hash = 2166136261u;
+  for (char c : s) {
+    hash ^= uint8_t(c);
+    hash *= 16777619u;
+  }
+  for (int i = 0; i < 4; ++i) s += char((hash >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// Where the sample's fields are: a header of 24 bytes, 6 columns of peak and of RMS, then the beat
+// section (tempo, flag, downbeat, key, spare, count, four beats), then the checksum.
+constexpr size_t kBeatsAt = 24 + 2 * 6;
+constexpr size_t kDownbeatAt = kBeatsAt + 9;
+constexpr size_t kKeyAt = kBeatsAt + 10;
+constexpr size_t kCountAt = kBeatsAt + 12;
+constexpr size_t kFirstBeatAt = kBeatsAt + 16;
+
+TEST_F(WaveformCacheTest, DamagedOrOldFileIsNeverTrusted) {
   const Damage damages[] = {
       {"cut short by one byte", [](std::string s) { return s.substr(0, s.size() - 1); }},
       {"cut short to its header", [](std::string s) { return s.substr(0, 24); }},
@@ -87,16 +115,60 @@ TEST_F(WaveformCacheTest, DamagedFileIsNeverTrusted) {
          return s;
        }},
       {"a byte too many", [](std::string s) { return s + "x"; }},
-      {"another version",
+      {"a newer version",
        [](std::string s) {
-         s[4] = 2;
+         s[4] = 3;
          return s;
-       }},
+       },
+       true},
+      {"an older version, made before the beats were kept",
+       [](std::string s) {
+         s[4] = 1;
+         return s.substr(0, kBeatsAt) + "....";
+       },
+       true},
       {"not ours",
        [](std::string s) {
          s[0] = 'X';
          return s;
        }},
+      {"more beats counted than the file holds",
+       [](std::string s) {
+         s[kCountAt] = 5;
+         return s;
+       },
+       true},
+      {"beats that do not rise",
+       [](std::string s) {
+         std::swap_ranges(s.begin() + kFirstBeatAt, s.begin() + kFirstBeatAt + 4, s.begin() + kFirstBeatAt + 4);
+         return s;
+       },
+       true},
+      {"a beat past the track's end",
+       [](std::string s) {
+         s[kFirstBeatAt + 3 * 4 + 3] = 0x7F;
+         return s;
+       },
+       true},
+      {"a key that is none of the 24",
+       [](std::string s) {
+         s[kKeyAt] = 25;
+         return s;
+       },
+       true},
+      {"a bar of five",
+       [](std::string s) {
+         s[kDownbeatAt] = 4;
+         return s;
+       },
+       true},
+      {"a tempo that is not a number",
+       [](std::string s) {
+         s[kBeatsAt + 6] = char(0xF8);
+         s[kBeatsAt + 7] = char(0x7F);
+         return s;
+       },
+       true},
   };
   const WaveformCache cache(path("c"));
   const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
@@ -105,11 +177,15 @@ TEST_F(WaveformCacheTest, DamagedFileIsNeverTrusted) {
   const std::string good = readFile(file);
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
-    writeFile(file, d.apply(good));
+    const std::string damaged = d.apply(good);
+    writeFile(file, d.checksummed ? withChecksum(damaged) : damaged);
     EXPECT_FALSE(cache.load(toc, toc.tracks[0]));
   }
   writeFile(file, good);
   EXPECT_TRUE(cache.load(toc, toc.tracks[0]));
+  // The checksum the table makes right is the file's own.
+  writeFile(file, withChecksum(good));
+  EXPECT_EQ(cache.load(toc, toc.tracks[0]), sample());
 }
 
 TEST_F(WaveformCacheTest, FileOfAnotherTrackLengthIsNotTaken) {
