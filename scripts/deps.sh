@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
-  libdiscid-dev
+  libdiscid-dev libqm-dsp-dev
   dpkg-dev file appstream desktop-file-utils
   python3
 )
