@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decks/disk_catalog.h"
+#include "library/library_disk.h"
 #include "widgets/string_list.h"
 
 class QAction;
@@ -31,12 +32,6 @@ struct Release;
 struct MouseArgs;
 struct tDeck;
 
-/// One disk of the library: its identity (at most 10 characters) and its tracks, each a name with
-/// its length as packed MSF attached.
-struct tCDL {
-  std::string diskId;
-  StringList slTracks;
-};
 
 /// What the library tab works with: the CDLib page's controls and menus, the decks it adds disks
 /// from and shows renamed tracks on, and the platform's drives and boxes. The window hands it over;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -53,8 +54,23 @@ namespace {
 
 constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
 
-void setUpApplication(QApplication& app) {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+/// True when `argument` is Qt's own option that chooses the widget style.
+bool isStyleOption(const QString& argument) {
+  for (const char* form : {"-style", "--style"}) {
+    if (argument == QLatin1String(form) || argument.startsWith(QLatin1String(form) + QLatin1Char('=')))
+      return true;
+  }
+  return false;
+}
+
+/// `arguments`: the words Korbix was started with, before QApplication took its own out.
+void setUpApplication(QApplication& app, const QStringList& arguments) {
+  // A style the user asks for (-style, QT_STYLE_OVERRIDE) is the user's; else the same look everywhere.
+  const QStringList left = QApplication::arguments();
+  const bool styleAsked = !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ||
+                          (std::any_of(arguments.begin(), arguments.end(), isStyleOption) &&
+                           std::none_of(left.begin(), left.end(), isStyleOption));
+  if (!styleAsked) QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(appFont());
   // The name of the task-bar entry and of the program's own boxes.
   app.setApplicationName(QStringLiteral("Korbix"));
@@ -266,38 +282,51 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   return exitCode;
 }
 
+int refuse(const QString& error) {
+  std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
+  return 2;
+}
+
+/// The runs that end before there is any window: their exit code; nothing when the window runs.
+std::optional<int> runWithoutApplication(const CommandLine& line) {
+  if (line.showHelp) {
+    std::printf("%s", qPrintable(usageText()));
+    return 0;
+  }
+  if (line.showVersion) {
+    std::printf("korbix %s\n", KORBIX_VERSION);
+    return 0;
+  }
+  if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
+  if (line.listAudioDevices) return listAudioDevices();
+  if (!line.convertFrom.isEmpty()) return convertLibraryFile(line);
+  if (CodePage::named(line.codePage) == nullptr) {
+    std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line.codePage));
+    return 2;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
-  const std::optional<CommandLine> line = parseCommandLine(arguments, error);
-  if (!line) {
-    std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
-    return 2;
-  }
-  if (line->showHelp) {
-    std::printf("%s", qPrintable(usageText()));
-    return 0;
-  }
-  if (line->showVersion) {
-    std::printf("korbix %s\n", KORBIX_VERSION);
-    return 0;
-  }
-  if (!line->directory.isEmpty() && !enterDirectory(line->directory)) return 1;
-  if (line->listAudioDevices) return listAudioDevices();
-  if (!line->convertFrom.isEmpty()) return convertLibraryFile(*line);
-  if (CodePage::named(line->codePage) == nullptr) {
-    std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));
-    return 2;
-  }
+  // What runs without a window runs before QApplication exists, so that it needs no display.
+  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
+  if (!early) return refuse(error);
+  if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
   // Runs without anybody at the screen need no display.
-  const bool unattended = !line->screenshotFile.isEmpty() || !line->renderFile.isEmpty() || line->listDrives;
+  const bool unattended =
+      !early->screenshotFile.isEmpty() || !early->renderFile.isEmpty() || early->listDrives;
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  setUpApplication(app);
+  // Qt has taken its own options out: whatever is left unknown now is a mistake.
+  const std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  if (!line) return refuse(error);
+  setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {
     // A recording the program cannot make is refused before anything plays.

@@ -37,7 +37,7 @@ TEST_P(AddNames, TheNewDiskTakesTheDiscsNamesWhereItHasThem) {
   EXPECT_EQ(library().diskName(0), named.diskName);
   EXPECT_EQ(form->eLDisk->text(), named.diskName);
   const StringList tracks = {{named.trackNames[0], 0x00001E03}, {named.trackNames[1], 0x00202104}};
-  EXPECT_EQ(library().disk(0).slTracks, tracks);
+  EXPECT_EQ(library().disk(0).slTracks(), tracks);
   EXPECT_EQ(form->lbLTracks->lines(), tracks);
 }
 
@@ -87,7 +87,7 @@ TEST_F(LibraryFixture, AddFromAFolderOfTaggedFilesNamesTheDiskAndTracksByTheirTa
   const StringList tracks = {{QStringLiteral("First Light"), 0x00000200},
                              {QStringLiteral("Second"), 0x00000200},
                              {QStringLiteral("Third"), 0x00000200}};
-  EXPECT_EQ(library().disk(0).slTracks, tracks);
+  EXPECT_EQ(library().disk(0).slTracks(), tracks);
 }
 
 TEST(TrackNameOf, LeavesOutOnlyTheDiscsOwnPerformer) {
