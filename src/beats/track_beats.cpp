@@ -1,6 +1,7 @@
 #include "beats/track_beats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "cdtime/cd_time.h"
@@ -11,7 +12,18 @@ namespace {
 // The tempo curve measures the tempo over this many beats at a time: two bars, long enough that a
 // beat heard a little early or late does not show as a change of tempo.
 constexpr size_t kCurveBeats = 2 * kBeatsPerBar;
+// Beyond this step a DJ's pitch fader runs out at a mix, or the tune's pitch moves audibly.
+constexpr double kNoticeableTempoStep = 0.06;
 }  // namespace
+
+std::optional<double> tempoStep(double previous, double next) {
+  if (!(previous > 0) || !(next > 0)) return std::nullopt;
+  return next / previous - 1;
+}
+
+bool tempoJump(double step) {
+  return std::abs(step) > kNoticeableTempoStep;
+}
 
 bool TrackBeats::isDownbeat(size_t index) const {
   return index >= size_t(firstDownbeat) && (index - size_t(firstDownbeat)) % kBeatsPerBar == 0;

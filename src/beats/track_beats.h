@@ -49,4 +49,10 @@ struct TrackBeats {
 /// Beats a bar: what the downbeats count in.
 inline constexpr int kBeatsPerBar = 4;
 
+/// The step in tempo from `previous` to `next` BPM, as a share (+0.08: 8 % faster); nothing when
+/// either is unknown (0).
+std::optional<double> tempoStep(double previous, double next);
+/// True when a step in tempo is more than a DJ mixes without a jump a listener hears (6 %).
+bool tempoJump(double step);
+
 }  // namespace korbix

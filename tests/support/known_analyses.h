@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "beats/track_beats.h"
+#include "waveform/waveform_library.h"
+
+namespace korbix::test {
+
+/// Made-up discs whose analyses are known beforehand: each disc's analysis waits in a cache folder
+/// of the test's, so that a waveform library reading these discs finds exact beats and keys at
+/// once instead of analysing.
+class KnownAnalyses {
+ public:
+  /// The cache folder; it must exist for as long as the analyses are read.
+  explicit KnownAnalyses(std::string folder);
+
+  /// A disc of one track `frames` CD frames long whose analysis holds `beats` and the loudness
+  /// `lufs` over a flat waveform; returns its identity. Each length is a disc of its own.
+  std::string disc(int32_t frames, const TrackBeats& beats, double lufs = -14);
+  /// Where a waveform library finds the discs (images, read beside the drives); it reads this
+  /// object, which must outlive it.
+  DiscResolver resolver() const;
+  const std::string& folder() const { return folder_; }
+
+  /// A constant grid: beats `bpm` apart from `firstSeconds` to the track's end, bars from beat
+  /// `firstDownbeat`, in key `key`.
+  static TrackBeats grid(double bpm, double firstSeconds, int32_t frames, int firstDownbeat = 0,
+                         std::optional<MusicalKey> key = std::nullopt);
+
+ private:
+  std::string folder_;
+  std::map<std::string, int32_t> lengths_;
+};
+
+}  // namespace korbix::test
