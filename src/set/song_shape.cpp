@@ -5,6 +5,8 @@
 
 #include "device/time_values.h"
 #include "runtime/counted_scope.h"
+#include "set/beat_ruler.h"
+#include "set/beat_snap.h"
 #include "set/set_mix.h"
 #include "set/volumes_dots.h"
 #include "set/waveform_drawing.h"
@@ -75,6 +77,9 @@ void tSongShape::drawWaveformUnder(QPainter& painter, int fromX, int toX) const 
   if (const auto waveform = library->find(diskId.str(), trackNo)) {
     drawWaveform(painter, *waveform, QRect(0, top, waveform->columns(), bottom - top + 1), std::max(fromX, 1),
                  std::min(toX, width() - 2), kMutedWaveform);
+    // The beats in the gap under the box, at the box's one pixel a second.
+    const QRect gap(0, height() - kBoxBottomGap + 1, width(), kBoxBottomGap - 1);
+    drawBeatRuler(painter, waveform->beats, gap, 1.0, fromX, toX);
   } else if (const std::optional<int> percent = library->progress(diskId.str(), trackNo)) {
     painter.setPen(QPen(kMutedWaveform.rms, 1));
     const int done = (width() - 2) * *percent / 100;
@@ -139,7 +144,8 @@ void tSongShape::entryMouseDown(int x, int y) {
 
 void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
   (void)y;
-  if (!shift.is(ShiftState::Shift | ShiftState::Left)) {
+  const std::optional<Snap> snap = dragSnap(shift);
+  if (!snap) {
     grabX = 0;
     return;
   }
@@ -166,6 +172,7 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
       int32_t l = (f - p->x()) * kFramesPerSecond;
       if (l < p->startFrame) l = p->startFrame;
       keepFrames(p->mixFrame, l);
+      p->mixFrame = snappedWithin(p->beats().get(), p->mixFrame, *snap, p->startFrame, p->lengthFrames);
       if (p->endFrame <= p->mixFrame) p->endFrame = p->mixFrame;
       mix.posValidate();
       return;
@@ -173,18 +180,28 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
     case emStart:
       if (x < 0 || x > endFrame / kFramesPerSecond) return;
       keepFrames(startFrame, x * kFramesPerSecond);
+      startFrame = snappedWithin(beats().get(), startFrame, *snap, 0, endFrame);
       if (x != pressX) selectEntry(c);
       repaint();
       return;
     case emEnd:
       if (x < mixFrame / kFramesPerSecond || x > lengthFrames / kFramesPerSecond) return;
       keepFrames(endFrame, x * kFramesPerSecond);
+      endFrame = snappedWithin(beats().get(), endFrame, *snap, mixFrame, lengthFrames);
       if (x != pressX) selectEntry(c);
       repaint();
       return;
     default:
       return;
   }
+}
+
+std::shared_ptr<const TrackBeats> tSongShape::beats() const {
+  const WaveformLibrary* library = set_.waveforms();
+  if (library == nullptr) return nullptr;
+  std::shared_ptr<const TrackWaveform> waveform = library->find(diskId.str(), trackNo);
+  if (!waveform) return nullptr;
+  return std::shared_ptr<const TrackBeats>(waveform, &waveform->beats);
 }
 
 void tSongShape::entryMouseUp() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "set/short_string.h"
 #include "widgets/shift_state.h"
@@ -13,6 +14,7 @@ namespace korbix {
 
 class tSetMix;
 class tVolumesDots;
+struct TrackBeats;
 
 /// What a Shift-drag on an entry edits, picked by where the press landed.
 enum EditMode : uint8_t { emNone = 0, emPrevMix = 1, emStart = 2, emEnd = 3 };
@@ -59,6 +61,9 @@ class tSongShape : public QWidget {
   /// Makes entry `index` of the set (not necessarily this one) the selected entry.
   void selectEntry(int index);
 
+  /// The beats of the entry's track, once its analysis has arrived; nullptr before.
+  std::shared_ptr<const TrackBeats> beats() const;
+
   /// True while the entry belongs to the set; false from the moment it leaves it (even if a caller
   /// still holds it for the rest of a pass).
   bool inSet() const { return inSet_; }
@@ -68,7 +73,9 @@ class tSongShape : public QWidget {
   /// once that handler has returned. Nobody else calls it.
   void release();
 
-  // The mouse handlers, in the entry's pixels; the Qt events call them.
+  // The mouse handlers, in the entry's pixels; the Qt events call them. A Shift-drag moves a mark
+  // as a whole second under the pointer, then onto the nearest beat of the track (with Ctrl, the
+  // nearest downbeat; with Alt, nowhere but there); see dragSnap.
   void entryMouseDown(int x, int y);
   void entryMouseMove(int x, int y, ShiftState shift);
   void entryMouseUp();
@@ -85,8 +92,8 @@ class tSongShape : public QWidget {
   friend class tSetMix;
   /// This entry's position in the set, -1 when it is in none.
   int indexInSet() const;
-  /// The track's waveform in the box, beneath everything else, and how far its analysis has come
-  /// while it runs; within the pixel columns `fromX` to `toX`.
+  /// The track's waveform in the box, beneath everything else, its beats under the box, and how
+  /// far its analysis has come while it runs; within the pixel columns `fromX` to `toX`.
   void drawWaveformUnder(QPainter& painter, int fromX, int toX) const;
 
   tSetMix& set_;

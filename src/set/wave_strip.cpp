@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "cdtime/cd_time.h"
+#include "set/beat_ruler.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/waveform_drawing.h"
@@ -111,6 +112,10 @@ void WaveStrip::paintEvent(QPaintEvent* event) {
   if (const WaveformLibrary* library = set_.waveforms()) {
     if (const auto waveform = library->find(e->diskId.str(), e->trackNo)) {
       drawWaveform(painter, *waveform, rect(), event->rect().left(), event->rect().right(), kStripShades);
+      if (e->lengthFrames > 0) {
+        const double pixelsPerSecond = double(width()) * kFramesPerSecond / e->lengthFrames;
+        drawBeatRuler(painter, waveform->beats, rect(), pixelsPerSecond, event->rect().left(), event->rect().right());
+      }
     }
   }
   auto mark = [&](int32_t frame, const QColor& colour) {
