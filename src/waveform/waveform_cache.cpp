@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +191,26 @@ std::optional<TrackWaveform> WaveformCache::load(const DiscToc& toc, const TocTr
   // A sane file is a few kB; anything bigger than the longest track's can be is not ours.
   if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(mostFileBytes(track))) return std::nullopt;
   return decode(file.readAll(), track);
+}
+
+std::optional<TrackWaveform> WaveformCache::loadByIdentity(const std::string& diskId, int number,
+                                                          int32_t lengthSectors) const {
+  // An identity as discs have them ("0012-ABCD"): anything else, from a damaged library, names no
+  // file here and must not reach the file name pattern.
+  constexpr size_t kLongestIdentity = 10;
+  const bool identity = !diskId.empty() && diskId.size() <= kLongestIdentity &&
+                        std::all_of(diskId.begin(), diskId.end(), [](char c) { return std::isxdigit(uint8_t(c)) || c == '-'; });
+  if (folder_.empty() || !identity) return std::nullopt;
+  char pattern[64];
+  std::snprintf(pattern, sizeof pattern, "%s-*-t%02d.wave", diskId.c_str(), number);
+  const QDir folder(QString::fromStdString(folder_));
+  const TocTrack track{number, 0, lengthSectors, true};
+  for (const QString& name : folder.entryList({QString::fromLatin1(pattern)}, QDir::Files, QDir::Name)) {
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(mostFileBytes(track))) continue;
+    if (std::optional<TrackWaveform> found = decode(file.readAll(), track)) return found;
+  }
+  return std::nullopt;
 }
 
 bool WaveformCache::store(const DiscToc& toc, const TocTrack& track, const TrackWaveform& waveform) const {

@@ -27,6 +27,10 @@ class WaveformCache {
   static std::string defaultFolder();
 
   std::optional<TrackWaveform> load(const DiscToc& toc, const TocTrack& track) const;
+  /// Track `number` of a disc known only by its identity text and the track's length (as the
+  /// library knows a disc that is in no drive): the first file of a disc of that identity whose
+  /// track of that number has that length. Any disc of that identity and layout may be the one.
+  std::optional<TrackWaveform> loadByIdentity(const std::string& diskId, int number, int32_t lengthSectors) const;
   /// False when the file could not be written (the analysis is then simply not kept).
   bool store(const DiscToc& toc, const TocTrack& track, const TrackWaveform& waveform) const;
 

@@ -33,6 +33,23 @@ void WaveformLibrary::want(const std::string& diskId) {
   wake_.notify_all();
 }
 
+void WaveformLibrary::wantKnown(const std::string& diskId, std::vector<int32_t> trackSectors) {
+  if (diskId.empty() || wanted_.count(diskId) != 0 || lookedUp_.count(diskId) != 0) return;
+  const std::optional<DiscOrigin> origin = resolver_ ? resolver_(diskId) : std::nullopt;
+  if (origin && origin->open) {
+    want(diskId);
+    return;
+  }
+  if (trackSectors.empty()) return;
+  // Looked up once; the disc is still read as soon as a drive or the shelf has it (want).
+  lookedUp_.insert(diskId);
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(Job{diskId, DiscOrigin{}, nullptr, 0, std::move(trackSectors)});
+  }
+  wake_.notify_all();
+}
+
 void WaveformLibrary::forget(const std::string& diskId) {
   wanted_.erase(diskId);
 }
@@ -93,7 +110,19 @@ void WaveformLibrary::run() {
   }
 }
 
+void WaveformLibrary::workFromCache(const Job& job) {
+  const QString diskId = QString::fromStdString(job.diskId);
+  for (size_t i = 0; i < job.knownLengths.size() && !quit_; ++i) {
+    std::optional<TrackWaveform> waveform = cache_.loadByIdentity(job.diskId, int(i) + 1, job.knownLengths[i]);
+    if (waveform) emit workerReport(diskId, int(i) + 1, 100, std::make_shared<const TrackWaveform>(std::move(*waveform)));
+  }
+}
+
 bool WaveformLibrary::work(Job& job) {
+  if (!job.origin.open) {
+    workFromCache(job);
+    return true;
+  }
   if (!job.source) job.source = job.origin.open();
   if (!job.source) return true;
   const DiscToc& toc = job.source->toc();

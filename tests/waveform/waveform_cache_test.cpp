@@ -200,6 +200,19 @@ TEST_F(WaveformCacheTest, FileOfAnotherTrackLengthIsNotTaken) {
   EXPECT_FALSE(cache.load(other, longer));
 }
 
+TEST_F(WaveformCacheTest, ADiscKnownByItsIdentityAloneIsFoundByItsTracksNumberAndLength) {
+  const WaveformCache cache(path("c"));
+  const DiscToc toc = test::TocBuilder::sectors({3 * kFramesPerSecond, 6 * kFramesPerSecond});
+  const std::string id = test::FakeDisc(toc).diskId();
+  ASSERT_TRUE(cache.store(toc, toc.tracks[1], sample()));
+  EXPECT_EQ(cache.loadByIdentity(id, 2, 6 * kFramesPerSecond), sample());
+  EXPECT_FALSE(cache.loadByIdentity(id, 2, 6 * kFramesPerSecond + 1)) << "another length: another disc";
+  EXPECT_FALSE(cache.loadByIdentity(id, 1, 6 * kFramesPerSecond)) << "another track";
+  // An identity from a damaged library is no pattern to match files by.
+  for (const std::string bad : {std::string("*"), id.substr(0, 4) + "*", std::string("../c/") + id})
+    EXPECT_FALSE(cache.loadByIdentity(bad, 2, 6 * kFramesPerSecond)) << bad;
+}
+
 TEST_F(WaveformCacheTest, NoFolderKeepsNothing) {
   const WaveformCache cache("");
   const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
