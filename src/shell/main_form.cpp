@@ -14,6 +14,7 @@
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "shell/about_box.h"
+#include "shell/beat_displays.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/wiring.h"
@@ -74,6 +75,7 @@ void TmainForm::FormCreate() {
   volumes->bindVolumeChannel(2, services.auxVolumes[2], TrackBar2);
   mix = std::make_unique<tSetMix>(setMixContext(*this));
   mix->loadSet(kBackupSet);
+  if (services.waveforms != nullptr) beatDisplays = std::make_unique<BeatDisplays>(*this, *services.waveforms);
   loops.clearStopRequest();
   loops.setRefreshing(false);
   Label15->resize(sbSet->width() - 1, Label15->height());

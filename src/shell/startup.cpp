@@ -36,6 +36,7 @@
 #include "set/song_shape.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
+#include "shell/beat_displays.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
@@ -115,6 +116,19 @@ int listDrives(DriveSetup& setup) {
   return 0;
 }
 
+/// Waits until the discs the window shows are analysed (from the cache, or read whole): a picture
+/// of the window shows what a DJ sees a moment after start.
+void showAnalysed(TmainForm& form) {
+  WaveformLibrary* analyses = form.services.waveforms;
+  if (analyses == nullptr || !form.beatDisplays) return;
+  form.beatDisplays->refresh();
+  analyses->waitIdle();
+  // Only the analyses' own results are delivered: no tick of Timer1 runs, so the window is as it
+  // was at start but for what the analyses show.
+  QCoreApplication::sendPostedEvents(analyses, QEvent::MetaCall);
+  form.beatDisplays->refresh();
+}
+
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
@@ -142,6 +156,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
+    showAnalysed(form);
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
     // A picture of the window is no session of the user's: the library and the sets stay as they are.
@@ -258,12 +273,10 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
       played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
     };
     // The analysis reads the drives' discs on its own thread: it goes before the drives do.
-    std::unique_ptr<WaveformLibrary> waveforms;
-    if (line.screenshotFile.isEmpty()) {
-      waveforms =
-          std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
-      services.waveforms = waveforms.get();
-    }
+    // A picture of the window analyses what it shows afresh and keeps nothing: it is no session.
+    const std::string cacheFolder = line.screenshotFile.isEmpty() ? WaveformCache::defaultFolder() : std::string();
+    auto waveforms = std::make_unique<WaveformLibrary>(cacheFolder, waveformSources(setup, drives));
+    services.waveforms = waveforms.get();
     QtTicker lookupTimer;
     NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
     services.namesLookup = &namesLookup;

@@ -10,27 +10,30 @@ namespace korbix::test {
 
 KnownAnalyses::KnownAnalyses(std::string folder) : folder_(std::move(folder)) {}
 
-std::string KnownAnalyses::disc(int32_t frames, const TrackBeats& beats, double lufs) {
-  const DiscToc toc = TocBuilder::sectors({frames});
-  TrackWaveform analysis;
-  analysis.peak.assign(size_t(waveformColumns(frames)), 100);
-  analysis.rms.assign(size_t(waveformColumns(frames)), 50);
-  analysis.loudness = lufs;
-  analysis.beats = beats;
-  WaveformCache(folder_).store(toc, toc.tracks[0], analysis);
+std::string KnownAnalyses::disc(const std::vector<Track>& tracks) {
+  std::vector<int32_t> lengths;
+  for (const Track& t : tracks) lengths.push_back(t.frames);
+  const DiscToc toc = TocBuilder::sectors(lengths);
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    TrackWaveform analysis;
+    analysis.peak.assign(size_t(waveformColumns(tracks[i].frames)), 100);
+    analysis.rms.assign(size_t(waveformColumns(tracks[i].frames)), 50);
+    analysis.loudness = tracks[i].lufs;
+    analysis.beats = tracks[i].beats;
+    WaveformCache(folder_).store(toc, toc.tracks[i], analysis);
+  }
   const std::string id = FakeDisc(toc).diskId();
-  lengths_[id] = frames;
+  tocs_[id] = toc;
   return id;
 }
 
 DiscResolver KnownAnalyses::resolver() const {
   // The discs made after the resolver was handed out are found too.
   return [this](const std::string& id) -> std::optional<DiscOrigin> {
-    const auto it = lengths_.find(id);
-    if (it == lengths_.end()) return std::nullopt;
-    const int32_t frames = it->second;
-    return DiscOrigin{[frames] { return std::unique_ptr<DiscSource>(std::make_unique<FakeDisc>(TocBuilder::sectors({frames}))); },
-                      -1};
+    const auto it = tocs_.find(id);
+    if (it == tocs_.end()) return std::nullopt;
+    const DiscToc toc = it->second;
+    return DiscOrigin{[toc] { return std::unique_ptr<DiscSource>(std::make_unique<FakeDisc>(toc)); }, -1};
   };
 }
 

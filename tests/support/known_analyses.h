@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "beats/track_beats.h"
 #include "waveform/waveform_library.h"
@@ -17,9 +18,22 @@ class KnownAnalyses {
   /// The cache folder; it must exist for as long as the analyses are read.
   explicit KnownAnalyses(std::string folder);
 
-  /// A disc of one track `frames` CD frames long whose analysis holds `beats` and the loudness
-  /// `lufs` over a flat waveform; returns its identity. Each length is a disc of its own.
-  std::string disc(int32_t frames, const TrackBeats& beats, double lufs = -14);
+  /// A track of a made-up disc: its length in CD frames and what its analysis holds (over a flat
+  /// waveform).
+  struct Track {
+    int32_t frames = 0;
+    TrackBeats beats;
+    double lufs = -14;
+  };
+  /// A disc of these tracks whose analyses wait in the cache; returns its identity. Discs of other
+  /// track lengths are other discs.
+  std::string disc(const std::vector<Track>& tracks);
+  /// A disc of one track.
+  std::string disc(int32_t frames, const TrackBeats& beats, double lufs = -14) {
+    return disc({Track{frames, beats, lufs}});
+  }
+  /// The table of contents of the disc of identity `id`, made here.
+  const DiscToc& tocOf(const std::string& id) const { return tocs_.at(id); }
   /// Where a waveform library finds the discs (images, read beside the drives); it reads this
   /// object, which must outlive it.
   DiscResolver resolver() const;
@@ -32,7 +46,7 @@ class KnownAnalyses {
 
  private:
   std::string folder_;
-  std::map<std::string, int32_t> lengths_;
+  std::map<std::string, DiscToc> tocs_;
 };
 
 }  // namespace korbix::test
