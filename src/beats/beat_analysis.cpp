@@ -142,6 +142,8 @@ struct BeatAnalysis::Stages {
   std::vector<double> block;
   size_t blockFill = 0;
   std::array<int, 24> keyVotes{};
+  /// The stereo frames added.
+  int64_t frames = 0;
 };
 
 BeatAnalysis::BeatAnalysis() : stages_(std::make_unique<Stages>()) {}
@@ -150,6 +152,7 @@ BeatAnalysis::~BeatAnalysis() = default;
 
 void BeatAnalysis::add(const int16_t* samples, size_t frames) {
   for (size_t f = 0; f < frames; ++f) stages_->addMono(samples[2 * f], samples[2 * f + 1]);
+  stages_->frames += int64_t(frames);
 }
 
 TrackBeats BeatAnalysis::finish() {
@@ -158,18 +161,25 @@ TrackBeats BeatAnalysis::finish() {
   result.key = s.key();
   const std::optional<BeatTrack> track = trackBeats(s.curves);
   if (!track) return result;
-  // The frame of an onset curve that holds a beat, in sample frames of the track.
+  // The frame of an onset curve that holds a beat, in sample frames of the track. A beat the onset's
+  // lead puts a hair before the track's first sample is the beat the track starts on; none lies past
+  // its last.
   const double samplesPerFrame = double(kCdSampleRate) / kOnsetFramesPerSecond;
+  std::vector<double> kept;
   for (double frame : track->beats) {
-    result.beats.push_back(SampleFrames(std::llround(frame * samplesPerFrame + kOnsetLatencySamples)));
+    const int64_t at = std::max<int64_t>(0, std::llround(frame * samplesPerFrame + kOnsetLatencySamples));
+    if (at >= s.frames || (!result.beats.empty() && at <= result.beats.back().count())) continue;
+    result.beats.push_back(SampleFrames(at));
+    kept.push_back(frame);
   }
+  if (result.beats.empty()) return result;
   result.bpm = std::round(track->bpm * 100) / 100;
   result.tempoVaries = track->tempoVaries;
 
   size_t barAudioLength = 0;
   const float* barAudio = s.bars.getBufferedAudio(barAudioLength);
   std::vector<int> downbeats;
-  s.bars.findDownBeats(barAudio, barAudioLength, track->beats, downbeats);
+  s.bars.findDownBeats(barAudio, barAudioLength, kept, downbeats);
   if (!downbeats.empty()) result.firstDownbeat = downbeats.front() % kBeatsPerBar;
   return result;
 }
