@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <optional>
 
 #include "device/cd_drive.h"
@@ -36,6 +37,7 @@
 #include "set/song_shape.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
+#include "shell/analyse_run.h"
 #include "shell/beat_displays.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
@@ -312,6 +314,10 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
   }
   if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
   if (line.listAudioDevices) return listAudioDevices();
+  if (line.analyse) {
+    return analyseImages(line.analysePaths, line.json, WaveformCache(WaveformCache::defaultFolder()), stdout,
+                         isatty(STDERR_FILENO) != 0 ? stderr : nullptr);
+  }
   if (!line.convertFrom.isEmpty()) return convertLibraryFile(line);
   if (CodePage::named(line.codePage) == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line.codePage));

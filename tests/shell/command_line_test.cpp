@@ -163,6 +163,15 @@ TEST(CommandLine, TheEnvironmentNamesTheCodePageUnlessTheOptionDoes) {
   qunsetenv("KORBIX_CODEPAGE");
 }
 
+TEST(CommandLine, AnalyseTakesTheImagesAfterTheOptions) {
+  const auto line = parse({"--analyse", "a.cue", "--json", "shelf/", "--", "--odd name.cue"});
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->analyse);
+  EXPECT_TRUE(line->json);
+  EXPECT_EQ(line->analysePaths, (QStringList{"a.cue", "shelf/", "--odd name.cue"}));
+  EXPECT_FALSE(parse({"--analyse", "b.toc"})->json);
+}
+
 TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
   const struct {
     QStringList args;
@@ -182,6 +191,9 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--cue-device"}, "--cue-device needs a value"},
       {{"--cue-channels", "3,4", "--cue-device", "usb"},
        "--cue-channels and --cue-device exclude each other"},
+      {{"--analyse"}, "--analyse needs an image or a shelf folder to analyse"},
+      {{"--json", "a.cue"}, "unknown option a.cue"},
+      {{"--json"}, "--json goes with --analyse"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
