@@ -80,6 +80,13 @@ TEST(BeatAccuracy, TheCorpusMeetsTheTargets) {
     SCOPED_TRACE(track.name);
     const TrackBeats found = analyse(track);
     std::string line = track.name + ":";
+    // Every beat inside the track, each after the one before: what the cache keeps.
+    const int64_t end = int64_t(track.samples.size() / 2);
+    for (size_t i = 0; i < found.beats.size(); ++i) {
+      ASSERT_GE(found.beats[i].count(), 0);
+      ASSERT_LT(found.beats[i].count(), end);
+      if (i > 0) ASSERT_GT(found.beats[i], found.beats[i - 1]);
+    }
     if (track.noBeat) {
       EXPECT_FALSE(found.hasBeat()) << "a made-up tempo of " << found.bpm;
       line += found.hasBeat() ? " a tempo of " + std::to_string(found.bpm) : " no steady beat";
