@@ -1,9 +1,19 @@
 #include "waveform/waveform_library.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "discs/disc_identity.h"
 #include "waveform/waveform_analysis.h"
 
 namespace korbix {
+
+namespace {
+// Far enough down that a busy machine's sound and window come first, not so far that an idle one
+// leaves the analysis waiting.
+constexpr int kWorkerNiceness = 10;
+}  // namespace
 
 WaveformLibrary::WaveformLibrary(std::string cacheFolder, DiscResolver resolver, QObject* parent)
     : QObject(parent), cache_(std::move(cacheFolder)), resolver_(std::move(resolver)) {
@@ -93,6 +103,10 @@ WaveformLibrary::Job* WaveformLibrary::runnable() {
 }
 
 void WaveformLibrary::run() {
+  // The analysis takes a core's worth of time while it runs (the beat tracker most of it): it
+  // yields to everything else, the decks' readers and the window above all. On Linux a nice value
+  // set for a thread's own id is that thread's alone.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNiceness);
   std::unique_lock lock(mutex_);
   for (;;) {
     Job* job = nullptr;
