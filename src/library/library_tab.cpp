@@ -45,6 +45,14 @@ const QString kReleaseUnheldText = QStringLiteral(
     "The names MusicBrainz gives hold characters that cannot be kept in %2: %1\nThe names were left as "
     "they were; start Korbix with --codepage UTF-8 to keep them.");
 
+// Names taken from a disc that the file's code page cannot keep, stored with '?' all the same: %1
+// the code page, %2 a line per name with the characters it lost.
+const QString kDiscNamesUnheldText = QStringLiteral(
+    "Some of the disc's names hold characters that cannot be kept in %1; they were stored with \"?\" in "
+    "their place:\n%2\nStart Korbix with --codepage UTF-8 to keep names in every script.");
+// More names than this are counted, not listed: the box must fit the screen for a disc of 99 tracks.
+constexpr qsizetype kMaxListedNames = 8;
+
 constexpr char16_t kEnter = 13;
 // A typed name with characters the file's code page cannot keep: %1 the characters, %2 the code page.
 const QString kUnheldText = QStringLiteral(
@@ -390,11 +398,17 @@ void LibraryTab::Add1Click(QObject* sender) {
   drives.cdListNamedTracks(deck.deviceId, disk->slTracks());
   if (disk->slTracks().empty()) return;  // no disk in the drive, or no tracks on it
   // The disc's own names, where it has them, as the file will keep them; the default elsewhere.
-  for (StringItem& track : disk->slTracks()) track.text = storedForm(track.text);
-
+  // Unlike a typed name, a name from the disc cannot be spelt anew: it is kept as well as the code
+  // page can, and the user is told once what was lost.
+  QStringList lost;
+  const auto kept = [&](const QString& fromDisc) {
+    const QStringList missing = codePage_.unheld(fromDisc);
+    if (!missing.isEmpty()) lost << fromDisc + QStringLiteral(": ") + missing.join(QLatin1Char(' '));
+    return storedForm(fromDisc);
+  };
   const std::string title = drives.cdDiskTitle(deck.deviceId);
-  const QString name =
-      title.empty() ? defaultDiskName(disk->diskId) : storedForm(QString::fromStdString(title));
+  const QString name = title.empty() ? defaultDiskName(disk->diskId) : kept(QString::fromStdString(title));
+  for (StringItem& track : disk->slTracks()) track.text = kept(track.text);
   context_.lbLDisks->addItem(name);
   firstIndex_.emplace(disk->diskId, diskCount());
   disks_.push_back(std::move(disk));
@@ -402,6 +416,15 @@ void LibraryTab::Add1Click(QObject* sender) {
   context_.eLDisk->setText(name);
   context_.eLTrack->clear();
   showTracksOf(*disks_.back());
+  if (!lost.isEmpty()) reportLostCharacters(lost);
+}
+
+void LibraryTab::reportLostCharacters(const QStringList& lost) {
+  QStringList lines = lost.mid(0, kMaxListedNames);
+  if (lost.size() > kMaxListedNames)
+    lines << QStringLiteral("and %1 more names").arg(lost.size() - kMaxListedNames);
+  context_.dialogs.warn(kDiscNamesUnheldText.arg(codePage_.name(), lines.join(QLatin1Char('\n'))),
+                        kLibErrorCaption);
 }
 
 void LibraryTab::Delete1Click() {

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -136,6 +137,8 @@ class LibraryTab final : public DiskCatalog {
   QString storedForm(const QString& typed) const;
   /// True when the code page holds every character of a typed name; else says which it cannot.
   bool codePageHolds(const QString& typed);
+  /// Says in one box which names taken from a disc lost which characters (a line each).
+  void reportLostCharacters(const QStringList& lost);
   void reportUnreadable(const QString& fileName, const QString& failure);
   /// The deck whose drive holds the disk of this identity, CD1 first; -1 for neither.
   int deckHolding(const std::string& diskId);

@@ -64,6 +64,10 @@ const OptionSpec kOptions[] = {
     {"record", "FILE",
      "record what the master plays into FILE (.flac, .wav or .ogg) from\n"
      "the start, with its track list and cue sheet"},
+    {"broadcast", "URL",
+     "broadcast what the master plays from the start, to a streaming server\n"
+     "at icecast://user@host:port/mount (the password from korbix.conf or\n"
+     "KORBIX_BROADCAST_PASSWORD; a mount ending .opus streams Opus)"},
     {"audio-device", "DEV", "the sound device by name or number (default: the system's)"},
     {"cue-channels", "3,4", "the headphone cue on channels 3 and 4 of the sound device"},
     {"cue-device", "DEV", "the headphone cue on a sound device of its own"},
@@ -240,6 +244,7 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   if (verbosity == QLatin1String("quiet")) line.verbosity = CommandLine::Verbosity::quiet;
   if (verbosity == QLatin1String("verbose")) line.verbosity = CommandLine::Verbosity::verbose;
   setIfGiven("record", line.recordFile);
+  setIfGiven("broadcast", line.broadcastUrl);
   setIfGiven("set", line.setFile);
   setIfGiven("audio-device", line.audioDevice);
   if (given("cue-channels")) {

@@ -47,6 +47,8 @@ struct CommandLine {
   Verbosity verbosity = Verbosity::progress;
   /// Record what the master plays into this file from the start (its type by its extension).
   QString recordFile;
+  /// Broadcast what the master plays to this streaming server's mount from the start; empty: off.
+  QString broadcastUrl;
   /// The set to render (default "backup.cds").
   QString setFile;
   /// The sound device (a name or a number as `--list-audio-devices` prints them); empty: default.

@@ -22,6 +22,7 @@
 #include "library/stale_temporary_files.h"
 #include "lookup/names_lookup.h"
 #include "outputs/portaudio_session.h"
+#include "outputs/realtime_priority.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
 #include "playback/set_player.h"
@@ -40,10 +41,12 @@
 #include "shell/analyse_run.h"
 #include "shell/beat_displays.h"
 #include "shell/drive_setup.h"
+#include "shell/image_reading.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
+#include "shell/air_control.h"
 #include "shell/screenshot.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
@@ -154,6 +157,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   window = &form;
   QtTicker recordTicker;
   RecordControl record(form, engine, played, recordTicker);
+  QtTicker airTicker;
+  AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
@@ -175,6 +180,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  if (!line.broadcastUrl.isEmpty()) air.goOnAir();
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
@@ -187,6 +193,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
   record.stopRecording();
+  air.goOffAir();
   form.FormDestroy();
   return 0;
 }
@@ -262,7 +269,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
     if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
-    if (line.screenshotFile.isEmpty()) sound.output->start();
+    if (line.screenshotFile.isEmpty()) {
+      sound.output->start();
+      // Said once, on the terminal: a box for it would stand in the way of every start.
+      if (const std::string why = realtimeRefusalReason(); !why.empty())
+        std::fprintf(stderr, "korbix: the sound plays at normal priority, which a busy machine can interrupt: %s\n",
+                     why.c_str());
+    }
 
     Services services{clock, pump, timer1, *dialogs, drives, mixer};
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
@@ -332,6 +345,8 @@ int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
+  // Image paths are the shell's: taken before --dir changes the working directory.
+  const QDir shellFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
   const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
   if (!early) return refuse(error);
@@ -343,8 +358,10 @@ int runKorbix(int argc, char** argv) {
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
-  const std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
   if (!line) return refuse(error);
+  anchorImagePaths(*line, shellFolder);
+  readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {
