@@ -90,7 +90,8 @@ struct BeatAnalysis::Stages {
     std::copy(frame.begin() + kOnsetStep, frame.end(), frame.begin());
     std::copy(step.begin(), step.end(), frame.begin() + kOnsetStep);
     curves.full.push_back(onsets.processTimeDomain(frame.data()));
-    // A rise of energy in the low band: where a kick drum (or a bass note) begins.
+    // The rise of energy over the spectrum (how loud an onset is) and in its low band alone (where
+    // a kick drum, or a bass note, begins).
     const double* magnitude = onsets.getSpectrumMagnitude();
     double low = 0, all = 0;
     for (int bin = 0; bin < kOnsetBins; ++bin) {
@@ -124,7 +125,6 @@ struct BeatAnalysis::Stages {
   std::optional<MusicalKey> key() const {
     const auto most = std::max_element(keyVotes.begin(), keyVotes.end());
     if (*most == 0) return std::nullopt;
-
     const int index = int(most - keyVotes.begin());
     return MusicalKey{index % 12, index >= 12};
   }

@@ -9,8 +9,8 @@
 namespace korbix {
 
 /// The pass over one track's audio that finds its beat, its bars and its key, fed in any pieces in
-/// play order. What it keeps while it runs is a few numbers per hundredth of a second (the onsets)
-/// and a few seconds of audio at a low rate (for the bars), so a track of any length fits.
+/// play order. What it keeps while it runs is three numbers for every 11.6 ms (the onsets) and the
+/// audio at 2.7 kHz (for the bars): some 3 MB for a track of five minutes.
 ///
 /// Not thread-safe: one thread feeds and finishes an analysis; analyses on other threads may run
 /// beside it.

@@ -38,7 +38,7 @@ void WaveformLibrary::want(const std::string& diskId) {
   wanted_.insert(diskId);
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(Job{diskId, std::move(*origin), nullptr, 0});
+    jobs_.push_back(Job{diskId, std::move(*origin), nullptr, 0, {}});
   }
   wake_.notify_all();
 }

@@ -85,7 +85,9 @@ TEST(BeatAccuracy, TheCorpusMeetsTheTargets) {
     for (size_t i = 0; i < found.beats.size(); ++i) {
       ASSERT_GE(found.beats[i].count(), 0);
       ASSERT_LT(found.beats[i].count(), end);
-      if (i > 0) ASSERT_GT(found.beats[i], found.beats[i - 1]);
+      if (i > 0) {
+        ASSERT_GT(found.beats[i], found.beats[i - 1]);
+      }
     }
     if (track.noBeat) {
       EXPECT_FALSE(found.hasBeat()) << "a made-up tempo of " << found.bpm;

@@ -99,76 +99,38 @@ constexpr size_t kKeyAt = kBeatsAt + 10;
 constexpr size_t kCountAt = kBeatsAt + 12;
 constexpr size_t kFirstBeatAt = kBeatsAt + 16;
 
+/// The file with byte `at` set to `value` (xor'ed with it when `flip`).
+std::function<std::string(std::string)> byteSet(size_t at, char value, bool flip = false) {
+  return [=](std::string s) {
+    s.at(at) = flip ? char(s.at(at) ^ value) : value;
+    return s;
+  };
+}
+
 TEST_F(WaveformCacheTest, DamagedOrOldFileIsNeverTrusted) {
   const Damage damages[] = {
       {"cut short by one byte", [](std::string s) { return s.substr(0, s.size() - 1); }},
       {"cut short to its header", [](std::string s) { return s.substr(0, 24); }},
       {"empty", [](std::string) { return std::string(); }},
-      {"a column changed",
-       [](std::string s) {
-         s[26] ^= 0x40;
-         return s;
-       }},
-      {"the loudness changed",
-       [](std::string s) {
-         s[17] ^= 0x01;
-         return s;
-       }},
+      {"a column changed", byteSet(26, 0x40, true)},
+      {"the loudness changed", byteSet(17, 0x01, true)},
       {"a byte too many", [](std::string s) { return s + "x"; }},
-      {"a newer version",
-       [](std::string s) {
-         s[4] = 3;
-         return s;
-       },
-       true},
+      {"a newer version", byteSet(4, 3), true},
       {"an older version, made before the beats were kept",
-       [](std::string s) {
-         s[4] = 1;
-         return s.substr(0, kBeatsAt) + "....";
-       },
-       true},
-      {"not ours",
-       [](std::string s) {
-         s[0] = 'X';
-         return s;
-       }},
-      {"more beats counted than the file holds",
-       [](std::string s) {
-         s[kCountAt] = 5;
-         return s;
-       },
-       true},
+       [](std::string s) { return byteSet(4, 1)(s).substr(0, kBeatsAt) + "...."; }, true},
+      {"not ours", byteSet(0, 'X')},
+      {"more beats counted than the file holds", byteSet(kCountAt, 5), true},
       {"beats that do not rise",
        [](std::string s) {
          std::swap_ranges(s.begin() + kFirstBeatAt, s.begin() + kFirstBeatAt + 4, s.begin() + kFirstBeatAt + 4);
          return s;
        },
        true},
-      {"a beat past the track's end",
-       [](std::string s) {
-         s[kFirstBeatAt + 3 * 4 + 3] = 0x7F;
-         return s;
-       },
-       true},
-      {"a key that is none of the 24",
-       [](std::string s) {
-         s[kKeyAt] = 25;
-         return s;
-       },
-       true},
-      {"a bar of five",
-       [](std::string s) {
-         s[kDownbeatAt] = 4;
-         return s;
-       },
-       true},
+      {"a beat past the track's end", byteSet(kFirstBeatAt + 3 * 4 + 3, 0x7F), true},
+      {"a key that is none of the 24", byteSet(kKeyAt, 25), true},
+      {"a bar of five", byteSet(kDownbeatAt, 4), true},
       {"a tempo that is not a number",
-       [](std::string s) {
-         s[kBeatsAt + 6] = char(0xF8);
-         s[kBeatsAt + 7] = char(0x7F);
-         return s;
-       },
-       true},
+       [](std::string s) { return byteSet(kBeatsAt + 7, 0x7F)(byteSet(kBeatsAt + 6, char(0xF8))(s)); }, true},
   };
   const WaveformCache cache(path("c"));
   const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
@@ -209,7 +171,7 @@ TEST_F(WaveformCacheTest, ADiscKnownByItsIdentityAloneIsFoundByItsTracksNumberAn
   EXPECT_FALSE(cache.loadByIdentity(id, 2, 6 * kFramesPerSecond + 1)) << "another length: another disc";
   EXPECT_FALSE(cache.loadByIdentity(id, 1, 6 * kFramesPerSecond)) << "another track";
   // An identity from a damaged library is no pattern to match files by.
-  for (const std::string bad : {std::string("*"), id.substr(0, 4) + "*", std::string("../c/") + id})
+  for (const std::string& bad : {std::string("*"), id.substr(0, 4) + "*", std::string("../c/") + id})
     EXPECT_FALSE(cache.loadByIdentity(bad, 2, 6 * kFramesPerSecond)) << bad;
 }
 
