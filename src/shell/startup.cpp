@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 #include <optional>
 
 #include "device/cd_drive.h"
@@ -36,10 +37,10 @@
 #include "set/set_conversion.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
-#include "shell/app_font.h"
-#include "shell/command_line.h"
 #include "shell/analyse_run.h"
+#include "shell/app_font.h"
 #include "shell/beat_displays.h"
+#include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/image_reading.h"
 #include "shell/main_form.h"
@@ -121,11 +122,13 @@ int listDrives(DriveSetup& setup) {
   return 0;
 }
 
-/// Waits until the discs the window shows are analysed (from the cache, or read whole): a picture
-/// of the window shows what a DJ sees a moment after start.
+/// Waits until the images the window shows are analysed: a picture of the window shows what a DJ
+/// sees a moment after start. A CD in a machine drive would take minutes to read: it is left out.
 void showAnalysed(TmainForm& form) {
   WaveformLibrary* analyses = form.services.waveforms;
   if (analyses == nullptr || !form.beatDisplays) return;
+  analyses->setDriveNeeded(0, true);
+  analyses->setDriveNeeded(1, true);
   form.beatDisplays->refresh();
   analyses->waitIdle();
   // Only the analyses' own results are delivered: no tick of Timer1 runs, so the window is as it
