@@ -16,6 +16,7 @@ struct BeatRulerShades {
   QColor downbeat;
   QColor phrase;
 };
+/// On a light palette (the timeline's colours take a dark one's from its text).
 inline const BeatRulerShades kBeatRulerShades{QColor(150, 150, 150), QColor(90, 90, 90), QColor(40, 40, 110)};
 
 /// Draws a track's beats as ticks rising from the bottom of `area`, the track's start at its left
@@ -24,6 +25,6 @@ inline const BeatRulerShades kBeatRulerShades{QColor(150, 150, 150), QColor(90, 
 /// bar of each phrase of eight the whole height of the area, and the bar numbers every eight or
 /// sixteen bars where they fit. Only the pixel columns from `fromX` to `toX` are drawn.
 void drawBeatRuler(QPainter& painter, const TrackBeats& beats, const QRect& area, double pixelsPerSecond, int fromX,
-                   int toX, const BeatRulerShades& shades = kBeatRulerShades);
+                   int toX, const BeatRulerShades& shades);
 
 }  // namespace korbix
