@@ -51,9 +51,8 @@ SpeedButton* speedButton(QWidget* parent, int x, int y, int w, int h, const QStr
 /// and shown as its text comes (BeatDisplays). Clicks go through it to the disk title beneath.
 QLabel* deckBeatLabel(QWidget* parent, int y) {
   auto* l = label(parent, 0, y, 0, 13, QString());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, QColor(70, 80, 120));
-  l->setPalette(p);
+  // Quieter than the names around it, in a light theme and a dark one alike.
+  l->setForegroundRole(QPalette::PlaceholderText);
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   l->hide();
   return l;
