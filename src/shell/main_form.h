@@ -104,8 +104,7 @@ class TmainForm : public QWidget {
   QLineEdit* Edit2 = nullptr;
   Bevel* Bevel2 = nullptr;
   Label* Label8 = nullptr;
-  /// The tempo and key of each deck's current track, beside its track name (not of the spec's
-  /// layout: the program's own).
+  /// The tempo and key of each deck's current track, between its track name and its disk title.
   QLabel* lDeckBeat1 = nullptr;
   QLabel* lDeckBeat2 = nullptr;
 
