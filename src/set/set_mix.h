@@ -172,8 +172,9 @@ class tSetMix {
   QString diskNameFor(const std::string& diskId) const;
   /// A waveform of track `track` of disk `diskId` arrived or moved on: its entries are drawn anew.
   void waveformChanged(const std::string& diskId, int track);
-  /// Marks each line of the set list whose entry's loudness jumps against the entry before.
-  void showLoudnessSteps();
+  /// Marks each line of the set list whose entry's loudness, tempo or key jumps against the entry
+  /// before.
+  void showEntrySteps();
   /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
   void keepAside(const QString& name);
 
