@@ -101,9 +101,9 @@ class NamesLookup {
   std::unique_ptr<QNetworkAccessManager> network_;
   Phase phase_ = Phase::Idle;
   QString discId_;
-  QUrl url_;                // what the next or the running request asks
-  int redirects_ = 0;       // followed in this look-up
-  int64_t deadlineMs_ = -1; // the time-out of this look-up; -1 until its first request went out
+  QUrl url_;                 // what the next or the running request asks
+  int redirects_ = 0;        // followed in this look-up
+  int64_t deadlineMs_ = -1;  // the time-out of this look-up; -1 until its first request went out
   Done done_;
   QNetworkReply* reply_ = nullptr;
   bool sentBefore_ = false;

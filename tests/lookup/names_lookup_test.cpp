@@ -178,8 +178,8 @@ TEST_F(NamesLookupTest, RequestsGoOutAtMostOneASecond) {
 struct HostileAnswer {
   const char* name;
   std::function<void(StubHttpServer&)> answer;
-  const char* says;      // a piece of the message
-  size_t mostRequests;   // what the server may have been asked, at most
+  const char* says;     // a piece of the message
+  size_t mostRequests;  // what the server may have been asked, at most
 };
 
 void PrintTo(const HostileAnswer& hostile, std::ostream* out) {
@@ -190,7 +190,8 @@ QByteArray redirectTo(const QByteArray& location) {
   return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
-const QByteArray kRequestTarget = "/ws/2/discid/49HHV7Eb8UKF3aQiNmu1GR8vKTY-?inc=recordings+artist-credits&fmt=json";
+const QByteArray kRequestTarget =
+    "/ws/2/discid/49HHV7Eb8UKF3aQiNmu1GR8vKTY-?inc=recordings+artist-credits&fmt=json";
 
 class HostileAnswers : public NamesLookupTest, public testing::WithParamInterface<HostileAnswer> {};
 
@@ -214,37 +215,41 @@ const QByteArray kEndlessJson = "{\"releases\": [" + QByteArray(64 * 1024, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, HostileAnswers,
-    testing::Values(
-        HostileAnswer{"EightGibibytesAtFullSpeed",
-                      [](StubHttpServer& s) {
-                        s.answerEndless(
-                            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                            "Content-Length: 8589934592\r\n\r\n",
-                            kEndlessJson);
-                      },
-                      "could not be read", 1},
-        HostileAnswer{"AnEndlessChunkedBody",
-                      [](StubHttpServer& s) {
-                        s.answerEndless(
-                            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                            "Transfer-Encoding: chunked\r\n\r\n",
-                            QByteArray::number(kEndlessJson.size(), 16) + "\r\n" + kEndlessJson + "\r\n");
-                      },
-                      "could not be read", 1},
-        HostileAnswer{"ARedirectLoop", [](StubHttpServer& s) { s.answerRaw(redirectTo(kRequestTarget)); },
-                      "given up", 1 + NamesLookup::kMostRedirects},
-        HostileAnswer{"ARedirectToAnotherHost",
-                      [](StubHttpServer& s) {
-                        s.answerRaw(redirectTo("http://localhost:" +
-                                               QByteArray::number(QUrl(s.baseUrl()).port()) + kRequestTarget));
-                      },
-                      "another server (localhost)", 1}));
+    testing::Values(HostileAnswer{"EightGibibytesAtFullSpeed",
+                                  [](StubHttpServer& s) {
+                                    s.answerEndless(
+                                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: 8589934592\r\n\r\n",
+                                        kEndlessJson);
+                                  },
+                                  "could not be read", 1},
+                    HostileAnswer{"AnEndlessChunkedBody",
+                                  [](StubHttpServer& s) {
+                                    s.answerEndless(
+                                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                        "Transfer-Encoding: chunked\r\n\r\n",
+                                        QByteArray::number(kEndlessJson.size(), 16) + "\r\n" + kEndlessJson +
+                                            "\r\n");
+                                  },
+                                  "could not be read", 1},
+                    HostileAnswer{"ARedirectLoop",
+                                  [](StubHttpServer& s) { s.answerRaw(redirectTo(kRequestTarget)); },
+                                  "given up", 1 + NamesLookup::kMostRedirects},
+                    HostileAnswer{"ARedirectToAnotherHost",
+                                  [](StubHttpServer& s) {
+                                    s.answerRaw(redirectTo(
+                                        "http://localhost:" + QByteArray::number(QUrl(s.baseUrl()).port()) +
+                                        kRequestTarget));
+                                  },
+                                  "another server (localhost)", 1}));
 
 TEST_F(NamesLookupTest, ARedirectOnTheSameHostIsFollowedAfterItsSecond) {
   server.answerRaw(redirectTo("/moved"));
-  server.answerRawAt("/moved", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
-                                   discIdAnswer(kDisc, {{QStringLiteral("A"), QStringLiteral("T"), QString(),
-                                                         {QStringLiteral("One")}}}));
+  server.answerRawAt(
+      "/moved",
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
+          discIdAnswer(kDisc,
+                       {{QStringLiteral("A"), QStringLiteral("T"), QString(), {QStringLiteral("One")}}}));
   NamesLookup lookup(settings(server.baseUrl()), clock, timer);
   lookUp(lookup);
   ASSERT_TRUE(runUntilOutcome());
@@ -256,7 +261,8 @@ TEST_F(NamesLookupTest, ARedirectOnTheSameHostIsFollowedAfterItsSecond) {
 }
 
 TEST_F(NamesLookupTest, ABodyThatNeverEndsTimesOutCountedFromTheRequest) {
-  server.answerStalled("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"rel");
+  server.answerStalled(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"rel");
   NamesLookup lookup(settings(server.baseUrl()), clock, timer);
   lookUp(lookup);
   const int64_t askedAt = clock.nowMs();
@@ -270,6 +276,23 @@ TEST_F(NamesLookupTest, ABodyThatNeverEndsTimesOutCountedFromTheRequest) {
   ASSERT_TRUE(outcome.has_value());
   EXPECT_TRUE(outcome->error.contains(QLatin1String("did not answer within 15 seconds")))
       << outcome->error.toStdString();
+}
+
+TEST_F(NamesLookupTest, TheAnswersNamesComeWithoutControlsOrReordering) {
+  // As a hostile server sends them: line ends, a tab, a NUL, an escape, a right-to-left override.
+  server.answer(
+      200, discIdAnswer(kDisc, {{QStringLiteral("Band\r\nX\u202E"),
+                                 QStringLiteral("Live\tat\u0000 Home"),
+                                 QStringLiteral("2001"),
+                                 {QStringLiteral("\u001b[31mRed\nLine"), QStringLiteral("\u2067Two")}}}));
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(runUntilOutcome());
+  ASSERT_EQ(outcome->releases.size(), 1u) << outcome->error.toStdString();
+  const Release& release = outcome->releases.front();
+  EXPECT_EQ(release.diskName(), QStringLiteral("Band X - Live at Home"));
+  EXPECT_EQ(release.trackNames(),
+            (std::vector<QString>{QStringLiteral("[31mRed Line"), QStringLiteral("Two")}));
 }
 
 TEST_F(NamesLookupTest, ACancelledLookUpNeverAnswers) {

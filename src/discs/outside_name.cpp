@@ -1,0 +1,115 @@
+#include "discs/outside_name.h"
+
+namespace korbix {
+
+namespace {
+
+enum class InName { Keep, Space, Drop };
+
+/// The one rule: what a character of an outside name becomes.
+InName roleInName(char32_t c) {
+  switch (c) {
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case 0x85:    // next line
+    case 0x2028:  // line separator
+    case 0x2029:  // paragraph separator
+      return InName::Space;
+    default:
+      break;
+  }
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return InName::Drop;
+  // Left-to-right and right-to-left embedding, pop, left-to-right and right-to-left override;
+  // the isolates.
+  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return InName::Drop;
+  return InName::Keep;
+}
+
+/// Builds the clean name piece by piece: one space for each run of separators between kept text,
+/// none where a space is there already.
+template <typename Text>
+class CleanName {
+ public:
+  void add(char32_t c, const Text& piece) {
+    switch (roleInName(c)) {
+      case InName::Keep:
+        if (spacePending_ && !text_.isEmptyText() && !lastWasSpace_ && c != U' ') text_.append(Text::space());
+        spacePending_ = false;
+        lastWasSpace_ = c == U' ';
+        text_.append(piece);
+        break;
+      case InName::Space:
+        spacePending_ = true;
+        break;
+      case InName::Drop:
+        break;
+    }
+  }
+  Text take() { return std::move(text_); }
+
+ private:
+  Text text_;
+  bool spacePending_ = false;
+  bool lastWasSpace_ = false;
+};
+
+/// The first character of `text` at `at` and how many bytes it takes: a well-formed sequence of
+/// up to three bytes decoded (every character the rule touches is one), anything else a byte
+/// alone, which the rule keeps.
+char32_t decodeAt(std::string_view text, size_t at, size_t& length) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const auto follows = [&](size_t i) { return at + i < text.size() && (byte(i) & 0xC0) == 0x80; };
+  length = 1;
+  const unsigned char lead = byte(0);
+  if (lead >= 0xC2 && lead <= 0xDF && follows(1)) {
+    length = 2;
+    return char32_t(lead & 0x1F) << 6 | (byte(1) & 0x3F);
+  }
+  if (lead >= 0xE0 && lead <= 0xEF && follows(1) && follows(2)) {
+    const char32_t c = char32_t(lead & 0x0F) << 12 | char32_t(byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    if (c >= 0x800) {
+      length = 3;
+      return c;
+    }
+  }
+  return lead < 0x80 ? char32_t(lead) : char32_t(0xFFFD);  // a byte that stays as it is
+}
+
+struct Utf8Text {
+  std::string bytes;
+  bool isEmptyText() const { return bytes.empty(); }
+  void append(const Utf8Text& piece) { bytes += piece.bytes; }
+  static Utf8Text space() { return {" "}; }
+};
+
+struct Utf16Text {
+  QString chars;
+  bool isEmptyText() const { return chars.isEmpty(); }
+  void append(const Utf16Text& piece) { chars += piece.chars; }
+  static Utf16Text space() { return {QStringLiteral(" ")}; }
+};
+
+}  // namespace
+
+std::string cleanOutsideName(std::string_view utf8) {
+  CleanName<Utf8Text> clean;
+  for (size_t at = 0; at < utf8.size();) {
+    size_t length = 1;
+    const char32_t c = decodeAt(utf8, at, length);
+    clean.add(c, {std::string(utf8.substr(at, length))});
+    at += length;
+  }
+  return clean.take().bytes;
+}
+
+QString cleanOutsideName(const QString& name) {
+  CleanName<Utf16Text> clean;
+  // Every character the rule touches is in the basic plane: a surrogate is kept as it is.
+  for (const QChar c : name) clean.add(c.unicode(), {QString(c)});
+  return clean.take().chars;
+}
+
+}  // namespace korbix
