@@ -1,5 +1,8 @@
 #include "waveform/waveform_cache.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -8,6 +11,7 @@
 #include <cstring>
 
 #include "discs/disc_identity.h"
+#include "runtime/regular_file.h"
 
 namespace korbix {
 
@@ -113,13 +117,20 @@ std::string WaveformCache::fileOf(const DiscToc& toc, const TocTrack& track) con
 
 std::optional<TrackWaveform> WaveformCache::load(const DiscToc& toc, const TocTrack& track) const {
   if (folder_.empty()) return std::nullopt;
-  QFile file(QString::fromStdString(fileOf(toc, track)));
-  // A sane file is a few kB; anything much bigger is not ours.
-  if (!file.open(QIODevice::ReadOnly) ||
-      file.size() > qint64(kHeaderBytes + 2 * kMostColumns + kChecksumBytes)) {
-    return std::nullopt;
+  // Anything can stand at a cache file's name (a link to a device, a FIFO): only a regular file is
+  // opened, without waiting, and no more is read than the largest file of ours holds.
+  std::string error;
+  const int fd = openRegularFile(fileOf(toc, track), error);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  constexpr size_t kMostBytes = kHeaderBytes + 2 * kMostColumns + kChecksumBytes;
+  QByteArray bytes;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && size_t(info.st_size) <= kMostBytes) {
+    bytes.resize(qsizetype(info.st_size));
+    if (!readFullyAt(fd, 0, size_t(bytes.size()), bytes.data())) bytes.clear();
   }
-  return decode(file.readAll(), track);
+  ::close(fd);
+  return decode(bytes, track);
 }
 
 bool WaveformCache::store(const DiscToc& toc, const TocTrack& track, const TrackWaveform& waveform) const {

@@ -1,24 +1,75 @@
 #include "waveform/waveform_library.h"
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+
 #include "discs/disc_identity.h"
 #include "waveform/waveform_analysis.h"
+#include "waveform/waveform_cache.h"
 
 namespace korbix {
 
+class WaveformLibrary::Worker {
+ public:
+  struct Job {
+    std::string diskId;
+    DiscOrigin origin;
+    std::unique_ptr<DiscSource> source;
+    size_t nextTrack = 0;
+  };
+
+  Worker(std::string cacheFolder, WaveformLibrary* owner) : cache_(std::move(cacheFolder)), owner_(owner) {}
+
+  /// The worker thread's loop, until `leave`.
+  void run();
+  /// Any thread but the worker's: the worker is to stop, and to report to nobody from now on.
+  /// True when it was inside its work (it may be inside a read that never ends), false when it
+  /// waited for work, and so ends at once.
+  bool leave();
+
+  void add(Job job);
+  void setDriveNeeded(int drive, bool needed);
+  void waitIdle();
+
+ private:
+  /// Under mutex_: the first job that may run now, or nullptr.
+  Job* runnable();
+  /// Worker: goes on with `job`; true when the job is over, false when its drive was needed.
+  bool work(Job& job);
+  bool mayRead(int drive) const;
+  /// Worker: hands a result or a progress to the library, while there is one.
+  void report(const QString& diskId, int track, int percent, std::shared_ptr<const TrackWaveform> waveform);
+
+  const WaveformCache cache_;
+  WaveformLibrary* owner_;  // under mutex_; nullptr once the library is gone
+  std::array<std::atomic<bool>, 2> driveNeeded_{};
+  std::atomic<bool> quit_{false};
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::list<Job> jobs_;
+  bool working_ = false;
+};
+
 WaveformLibrary::WaveformLibrary(std::string cacheFolder, DiscResolver resolver, QObject* parent)
-    : QObject(parent), cache_(std::move(cacheFolder)), resolver_(std::move(resolver)) {
+    : QObject(parent),
+      resolver_(std::move(resolver)),
+      worker_(std::make_shared<Worker>(std::move(cacheFolder), this)) {
   qRegisterMetaType<std::shared_ptr<const TrackWaveform>>("std::shared_ptr<const korbix::TrackWaveform>");
   connect(this, &WaveformLibrary::workerReport, this, &WaveformLibrary::onReport, Qt::QueuedConnection);
-  worker_ = std::thread([this] { run(); });
+  // The thread holds the worker's state as long as it runs, whatever becomes of the library.
+  thread_ = std::thread([worker = worker_] { worker->run(); });
 }
 
 WaveformLibrary::~WaveformLibrary() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
+  if (worker_->leave()) {
+    thread_.detach();
+  } else {
+    thread_.join();
   }
-  wake_.notify_all();
-  worker_.join();
 }
 
 void WaveformLibrary::want(const std::string& diskId) {
@@ -26,11 +77,7 @@ void WaveformLibrary::want(const std::string& diskId) {
   std::optional<DiscOrigin> origin = resolver_(diskId);
   if (!origin || !origin->open) return;
   wanted_.insert(diskId);
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(Job{diskId, std::move(*origin), nullptr, 0});
-  }
-  wake_.notify_all();
+  worker_->add(Worker::Job{diskId, std::move(*origin), nullptr, 0});
 }
 
 void WaveformLibrary::forget(const std::string& diskId) {
@@ -49,6 +96,49 @@ std::optional<int> WaveformLibrary::progress(const std::string& diskId, int trac
 }
 
 void WaveformLibrary::setDriveNeeded(int drive, bool needed) {
+  worker_->setDriveNeeded(drive, needed);
+}
+
+void WaveformLibrary::waitIdle() {
+  worker_->waitIdle();
+}
+
+void WaveformLibrary::onReport(const QString& diskId, int track, int percent,
+                               std::shared_ptr<const TrackWaveform> waveform) {
+  const TrackKey key{diskId.toStdString(), track};
+  if (waveform) {
+    ready_[key] = std::move(waveform);
+    progress_.erase(key);
+  } else if (percent < 0) {
+    progress_.erase(key);
+  } else {
+    progress_[key] = percent;
+  }
+  emit trackChanged(diskId, track);
+}
+
+bool WaveformLibrary::Worker::leave() {
+  bool working = false;
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    owner_ = nullptr;
+    working = working_;
+  }
+  wake_.notify_all();
+  idle_.notify_all();
+  return working;
+}
+
+void WaveformLibrary::Worker::add(Job job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_all();
+}
+
+void WaveformLibrary::Worker::setDriveNeeded(int drive, bool needed) {
   if (drive < 0 || drive >= int(driveNeeded_.size())) return;
   {
     std::lock_guard lock(mutex_);
@@ -58,24 +148,31 @@ void WaveformLibrary::setDriveNeeded(int drive, bool needed) {
   idle_.notify_all();
 }
 
-void WaveformLibrary::waitIdle() {
+void WaveformLibrary::Worker::waitIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return !working_ && runnable() == nullptr; });
 }
 
-bool WaveformLibrary::mayRead(int drive) const {
+bool WaveformLibrary::Worker::mayRead(int drive) const {
   if (quit_) return false;
   return drive < 0 || drive >= int(driveNeeded_.size()) || !driveNeeded_[drive];
 }
 
-WaveformLibrary::Job* WaveformLibrary::runnable() {
+WaveformLibrary::Worker::Job* WaveformLibrary::Worker::runnable() {
   for (Job& job : jobs_) {
     if (mayRead(job.origin.drive)) return &job;
   }
   return nullptr;
 }
 
-void WaveformLibrary::run() {
+void WaveformLibrary::Worker::report(const QString& diskId, int track, int percent,
+                                     std::shared_ptr<const TrackWaveform> waveform) {
+  std::lock_guard lock(mutex_);
+  // Queued to the user-interface thread: the library stays as long as the lock is held.
+  if (owner_ != nullptr) emit owner_->workerReport(diskId, track, percent, std::move(waveform));
+}
+
+void WaveformLibrary::Worker::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     Job* job = nullptr;
@@ -93,7 +190,7 @@ void WaveformLibrary::run() {
   }
 }
 
-bool WaveformLibrary::work(Job& job) {
+bool WaveformLibrary::Worker::work(Job& job) {
   if (!job.source) job.source = job.origin.open();
   if (!job.source) return true;
   const DiscToc& toc = job.source->toc();
@@ -116,13 +213,13 @@ bool WaveformLibrary::work(Job& job) {
           [&](int percent) {
             if (percent == shown || percent >= 100) return;
             shown = percent;
-            emit workerReport(diskId, track.number, percent, nullptr);
+            report(diskId, track.number, percent, nullptr);
           },
           &unread);
       if (!waveform) {
         // The drive is needed: the disc may be changed before we are let back, so it is opened
         // (and its identity checked) again then.
-        emit workerReport(diskId, track.number, -1, nullptr);
+        report(diskId, track.number, -1, nullptr);
         if (drive >= 0) job.source.reset();
         return quit_;
       }
@@ -130,24 +227,10 @@ bool WaveformLibrary::work(Job& job) {
       // for now, but not kept, so the next run tries the disc again.
       if (unread == 0) cache_.store(toc, track, *waveform);
     }
-    emit workerReport(diskId, track.number, 100, std::make_shared<const TrackWaveform>(std::move(*waveform)));
+    report(diskId, track.number, 100, std::make_shared<const TrackWaveform>(std::move(*waveform)));
     ++job.nextTrack;
   }
   return true;
-}
-
-void WaveformLibrary::onReport(const QString& diskId, int track, int percent,
-                               std::shared_ptr<const TrackWaveform> waveform) {
-  const TrackKey key{diskId.toStdString(), track};
-  if (waveform) {
-    ready_[key] = std::move(waveform);
-    progress_.erase(key);
-  } else if (percent < 0) {
-    progress_.erase(key);
-  } else {
-    progress_[key] = percent;
-  }
-  emit trackChanged(diskId, track);
 }
 
 }  // namespace korbix
