@@ -27,6 +27,7 @@
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
+#include "shell/signal_bridge.h"
 
 namespace korbix {
 
@@ -102,6 +103,11 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     std::fprintf(stderr, "korbix: %s\n", typeError.c_str());
     return 1;
   }
+  // Ctrl+C, a kill or the terminal going away stops the rendering the orderly way: the file is
+  // finished with what it holds. The rendering runs on the simulated clock, without Qt's events,
+  // so it looks at the signal on every step.
+  const SignalBridge signalWatch([] {});
+  int stoppedBy = 0;
   const bool verbose = line.verbosity == CommandLine::Verbosity::verbose;
   const bool showProgress = line.verbosity == CommandLine::Verbosity::progress && isatty(STDOUT_FILENO) != 0;
   SimClock clock;
@@ -174,6 +180,11 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     const int64_t startMs = clock.nowMs();
     const int64_t overrunAtMs = startMs + lengthMs + overrunMs;
     const int echoing = clock.addStepListener([&](int64_t now) {
+      if (stoppedBy == 0 && SignalBridge::received() != 0) {
+        stoppedBy = SignalBridge::received();
+        if (showProgress) progress.finish();
+        form.loops.requestStop();  // ends the player's loops; the tail below ends at once
+      }
       if (verbose) echo.check(now);
       if (showProgress) progress.update(now - startMs);
       if (now >= overrunAtMs && !overran) {
@@ -200,8 +211,9 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     done = form.StatusBar->panelText(1) == kDone;
     clock.advanceUntil(
         [&] {
-          return overran || (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
-                             drives.cdMode(drives.cd2DeviceId) != kModePlay);
+          return overran || stoppedBy != 0 ||
+                 (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
+                  drives.cdMode(drives.cd2DeviceId) != kModePlay);
         },
         kLongestTailMs);
     clock.removeStepListener(echoing);
@@ -224,6 +236,11 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   }
   std::printf("%s: %.1f s of audio, %zu entries\n", qPrintable(line.renderFile), seconds,
               played.entries().size());
+  if (stoppedBy != 0) {
+    std::fprintf(stderr, "korbix: stopped at %s by signal\n",
+                 qPrintable(setTimeText(static_cast<int64_t>(out->framesWritten() / kSampleRate))));
+    return exitStatusOfSignal(stoppedBy);
+  }
   return done && !overran ? 0 : 1;
 }
 
