@@ -26,6 +26,7 @@
 #include "set/song_shape.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/heard_unread_sectors.h"
 #include "shell/main_form.h"
 #include "shell/signal_bridge.h"
 
@@ -127,6 +128,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   SoftwareMixer mixer(engine);
   bool done = false;
   bool overran = false;
+  std::string unreadReport;  // the silence played for sectors the discs could not give
   SampleFrames originFrame;
   int64_t lengthMs = 0;
   {
@@ -174,6 +176,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     }
 
     StatusEcho echo(*form.StatusBar);
+    HeardUnreadSectors unreadHeard(setup.virtualDrive(0), setup.virtualDrive(1));
     // Counts towards how long the mix plays.
     ProgressLine progress(msOfCdFrames(setLen.playingFrames));
     int64_t askingSince = -1;
@@ -186,6 +189,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
         form.loops.requestStop();  // ends the player's loops; the tail below ends at once
       }
       if (verbose) echo.check(now);
+      unreadHeard.check(now - startMs);
       if (showProgress) progress.update(now - startMs);
       if (now >= overrunAtMs && !overran) {
         overran = true;
@@ -217,6 +221,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
         },
         kLongestTailMs);
     clock.removeStepListener(echoing);
+    unreadReport = unreadHeard.report();
     if (showProgress) {
       progress.update(clock.nowMs() - startMs, true);
       progress.finish();
@@ -239,9 +244,12 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   if (stoppedBy != 0) {
     std::fprintf(stderr, "korbix: stopped at %s by signal\n",
                  qPrintable(setTimeText(static_cast<int64_t>(out->framesWritten() / kSampleRate))));
-    return exitStatusOfSignal(stoppedBy);
   }
-  return done && !overran ? 0 : 1;
+  // The file is whole, but not what the discs hold: said whatever else went wrong.
+  if (!unreadReport.empty()) std::fprintf(stderr, "korbix: %s\n", unreadReport.c_str());
+  if (stoppedBy != 0) return exitStatusOfSignal(stoppedBy);
+  if (!done || overran) return 1;
+  return unreadReport.empty() ? 0 : kRenderedOverUnreadSectors;
 }
 
 }  // namespace korbix

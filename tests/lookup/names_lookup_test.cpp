@@ -11,6 +11,7 @@
 
 #include "disc_id_answers.h"
 #include "lookup/names_lookup.h"
+#include "qt_printers.h"
 #include "sim_platform.h"
 #include "stub_http_server.h"
 
