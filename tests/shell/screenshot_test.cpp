@@ -129,6 +129,29 @@ TEST(ProgramSignalTest, ASigtermDuringAStartUpBoxEndsWithStatusZeroAndWritesNoth
   EXPECT_EQ(kept.readAll(), damaged);
 }
 
+TEST(ProgramOptionsTest, ListDrivesFailsWhenAnImageItWasGivenCannotBeOpened) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    QFile bad(dir.filePath(QStringLiteral("bad.cue")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("FILE \"gone.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  }
+  QProcess korbix;
+  korbix.setWorkingDirectory(dir.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  korbix.setProcessEnvironment(env);
+  korbix.start(QStringLiteral(KORBIX_PROGRAM),
+               {QStringLiteral("--disc1"), QStringLiteral("bad.cue"), QStringLiteral("--list-drives")});
+  ASSERT_TRUE(korbix.waitForFinished(60000));
+  EXPECT_EQ(korbix.exitCode(), 1) << "a script that lists the drives must hear that a disc is missing";
+  EXPECT_TRUE(korbix.readAllStandardError().contains("gone.wav"));
+  // The drives are listed all the same.
+  const QByteArray out = korbix.readAllStandardOutput();
+  EXPECT_TRUE(out.contains("CD1: virtual drive 1\n     no disc")) << out.toStdString();
+}
+
 TEST(ProgramOptionsTest, VersionPrintsTheProjectsVersion) {
   QProcess korbix;
   korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--version")});
