@@ -212,7 +212,13 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     });
     form.mix->playSet(0, CdFrames());
     if (verbose) echo.check(clock.nowMs());
-    done = form.StatusBar->panelText(1) == kDone;
+    const QString ending = form.StatusBar->panelText(1);
+    done = ending == kDone;
+    // The player's own last word, when it ended the set (the rendering's stops say their reasons).
+    if (!done && !form.loops.stopRequested()) {
+      if (showProgress) progress.finish();
+      std::fprintf(stderr, "korbix: the set ended early: %s\n", qPrintable(ending));
+    }
     clock.advanceUntil(
         [&] {
           return overran || stoppedBy != 0 ||

@@ -154,7 +154,13 @@ TEST_F(RenderTest, AnEmptySpanStartedPastItsMixPointEndsTooLateAtOnce) {
   late.endFrame = late.startFrame;
   late.mixFrame = 15 * kFramesPerSecond;
   writeSet({late});
-  EXPECT_EQ(renderSet(line()), 1);
+  CommandLine quiet = line();
+  quiet.verbosity = CommandLine::Verbosity::quiet;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(renderSet(quiet), 1);
+  // Why it ended early is part of the outcome, said without --verbose.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "korbix: the set ended early: TOO LATE! PlaySet breaked.\n");
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   EXPECT_LT((wav.size() - 44) / 4, 44100);
