@@ -56,26 +56,37 @@ class CleanName {
   bool lastWasSpace_ = false;
 };
 
-/// The first character of `text` at `at` and how many bytes it takes: a well-formed sequence of
-/// up to three bytes decoded (every character the rule touches is one), anything else a byte
-/// alone, which the rule keeps.
+// What decodeAt gives for a byte that begins no well-formed sequence.
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+/// The first character of `text` at `at` and how many bytes it takes: a well-formed UTF-8 sequence
+/// decoded, or kNoCharacter for a byte alone that begins none.
 char32_t decodeAt(std::string_view text, size_t at, size_t& length) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const auto follows = [&](size_t i) { return at + i < text.size() && (byte(i) & 0xC0) == 0x80; };
   length = 1;
   const unsigned char lead = byte(0);
+  if (lead < 0x80) return lead;
   if (lead >= 0xC2 && lead <= 0xDF && follows(1)) {
     length = 2;
     return char32_t(lead & 0x1F) << 6 | (byte(1) & 0x3F);
   }
   if (lead >= 0xE0 && lead <= 0xEF && follows(1) && follows(2)) {
     const char32_t c = char32_t(lead & 0x0F) << 12 | char32_t(byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    if (c >= 0x800) {
+    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
       length = 3;
       return c;
     }
   }
-  return lead < 0x80 ? char32_t(lead) : char32_t(0xFFFD);  // a byte that stays as it is
+  if (lead >= 0xF0 && lead <= 0xF4 && follows(1) && follows(2) && follows(3)) {
+    const char32_t c = char32_t(lead & 0x07) << 18 | char32_t(byte(1) & 0x3F) << 12 |
+                       char32_t(byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      length = 4;
+      return c;
+    }
+  }
+  return kNoCharacter;
 }
 
 struct Utf8Text {
@@ -99,10 +110,26 @@ std::string cleanOutsideName(std::string_view utf8) {
   for (size_t at = 0; at < utf8.size();) {
     size_t length = 1;
     const char32_t c = decodeAt(utf8, at, length);
-    clean.add(c, {std::string(utf8.substr(at, length))});
+    // A byte that is not UTF-8 is no control character: it stays (a name in a single-byte code page).
+    clean.add(c == kNoCharacter ? U'?' : c, {std::string(utf8.substr(at, length))});
     at += length;
   }
   return clean.take().bytes;
+}
+
+std::string printableText(std::string_view text) {
+  std::string shown;
+  for (size_t at = 0; at < text.size();) {
+    size_t length = 1;
+    const char32_t c = decodeAt(text, at, length);
+    if (c == kNoCharacter || roleInName(c) != InName::Keep) {
+      shown += '?';
+    } else {
+      shown.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return shown;
 }
 
 QString cleanOutsideName(const QString& name) {

@@ -25,4 +25,9 @@ inline std::string cleanOutsideName(const std::string& utf8) {
 }
 QString cleanOutsideName(const QString& name);
 
+/// Outside text quoted in a message (a word of a damaged file, a file's name), as a terminal or a
+/// box may show it: each character the rule above would not keep, and each byte that is not UTF-8,
+/// is a "?", so that nothing of it can move the cursor, ring, reorder or garble what follows.
+std::string printableText(std::string_view text);
+
 }  // namespace korbix
