@@ -1,5 +1,7 @@
 #include "discs/outside_name.h"
 
+#include "runtime/utf8.h"
+
 namespace korbix {
 
 namespace {
@@ -62,31 +64,12 @@ constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 /// The first character of `text` at `at` and how many bytes it takes: a well-formed UTF-8 sequence
 /// decoded, or kNoCharacter for a byte alone that begins none.
 char32_t decodeAt(std::string_view text, size_t at, size_t& length) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const auto follows = [&](size_t i) { return at + i < text.size() && (byte(i) & 0xC0) == 0x80; };
   length = 1;
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return lead;
-  if (lead >= 0xC2 && lead <= 0xDF && follows(1)) {
-    length = 2;
-    return char32_t(lead & 0x1F) << 6 | (byte(1) & 0x3F);
-  }
-  if (lead >= 0xE0 && lead <= 0xEF && follows(1) && follows(2)) {
-    const char32_t c = char32_t(lead & 0x0F) << 12 | char32_t(byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
-      length = 3;
-      return c;
-    }
-  }
-  if (lead >= 0xF0 && lead <= 0xF4 && follows(1) && follows(2) && follows(3)) {
-    const char32_t c = char32_t(lead & 0x07) << 18 | char32_t(byte(1) & 0x3F) << 12 |
-                       char32_t(byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      length = 4;
-      return c;
-    }
-  }
-  return kNoCharacter;
+  if (static_cast<unsigned char>(text[at]) < 0x80) return static_cast<unsigned char>(text[at]);
+  const auto [c, bytes] = utf8CharacterAt(text, at);
+  if (bytes == 0) return kNoCharacter;
+  length = static_cast<size_t>(bytes);
+  return c;
 }
 
 struct Utf8Text {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "library/stale_temporary_files.h"
 #include "lookup/names_lookup.h"
 #include "outputs/portaudio_session.h"
+#include "outputs/realtime_priority.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/sound_output.h"
 #include "playback/set_player.h"
@@ -36,10 +38,12 @@
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/image_reading.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
+#include "shell/air_control.h"
 #include "shell/screenshot.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
@@ -53,8 +57,23 @@ namespace {
 
 constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
 
-void setUpApplication(QApplication& app) {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+/// True when `argument` is Qt's own option that chooses the widget style.
+bool isStyleOption(const QString& argument) {
+  for (const char* form : {"-style", "--style"}) {
+    if (argument == QLatin1String(form) || argument.startsWith(QLatin1String(form) + QLatin1Char('=')))
+      return true;
+  }
+  return false;
+}
+
+/// `arguments`: the words Korbix was started with, before QApplication took its own out.
+void setUpApplication(QApplication& app, const QStringList& arguments) {
+  // A style the user asks for (-style, QT_STYLE_OVERRIDE) is the user's; else the same look everywhere.
+  const QStringList left = QApplication::arguments();
+  const bool styleAsked = !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ||
+                          (std::any_of(arguments.begin(), arguments.end(), isStyleOption) &&
+                           std::none_of(left.begin(), left.end(), isStyleOption));
+  if (!styleAsked) QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(appFont());
   // The name of the task-bar entry and of the program's own boxes.
   app.setApplicationName(QStringLiteral("Korbix"));
@@ -123,6 +142,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   window = &form;
   QtTicker recordTicker;
   RecordControl record(form, engine, played, recordTicker);
+  QtTicker airTicker;
+  AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   if (!line.screenshotFile.isEmpty()) {
@@ -143,6 +164,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  if (!line.broadcastUrl.isEmpty()) air.goOnAir();
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
@@ -155,6 +177,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
   record.stopRecording();
+  air.goOffAir();
   form.FormDestroy();
   return 0;
 }
@@ -230,7 +253,13 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
     if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
-    if (line.screenshotFile.isEmpty()) sound.output->start();
+    if (line.screenshotFile.isEmpty()) {
+      sound.output->start();
+      // Said once, on the terminal: a box for it would stand in the way of every start.
+      if (const std::string why = realtimeRefusalReason(); !why.empty())
+        std::fprintf(stderr, "korbix: the sound plays at normal priority, which a busy machine can interrupt: %s\n",
+                     why.c_str());
+    }
 
     Services services{clock, pump, timer1, *dialogs, drives, mixer};
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
@@ -267,38 +296,55 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   return exitCode;
 }
 
+int refuse(const QString& error) {
+  std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
+  return 2;
+}
+
+/// The runs that end before there is any window: their exit code; nothing when the window runs.
+std::optional<int> runWithoutApplication(const CommandLine& line) {
+  if (line.showHelp) {
+    std::printf("%s", qPrintable(usageText()));
+    return 0;
+  }
+  if (line.showVersion) {
+    std::printf("korbix %s\n", KORBIX_VERSION);
+    return 0;
+  }
+  if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
+  if (line.listAudioDevices) return listAudioDevices();
+  if (!line.convertFrom.isEmpty()) return convertLibraryFile(line);
+  if (CodePage::named(line.codePage) == nullptr) {
+    std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line.codePage));
+    return 2;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
-  const std::optional<CommandLine> line = parseCommandLine(arguments, error);
-  if (!line) {
-    std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
-    return 2;
-  }
-  if (line->showHelp) {
-    std::printf("%s", qPrintable(usageText()));
-    return 0;
-  }
-  if (line->showVersion) {
-    std::printf("korbix %s\n", KORBIX_VERSION);
-    return 0;
-  }
-  if (!line->directory.isEmpty() && !enterDirectory(line->directory)) return 1;
-  if (line->listAudioDevices) return listAudioDevices();
-  if (!line->convertFrom.isEmpty()) return convertLibraryFile(*line);
-  if (CodePage::named(line->codePage) == nullptr) {
-    std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));
-    return 2;
-  }
+  // Image paths are the shell's: taken before --dir changes the working directory.
+  const QDir shellFolder = QDir::current();
+  // What runs without a window runs before QApplication exists, so that it needs no display.
+  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
+  if (!early) return refuse(error);
+  if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
   // Runs without anybody at the screen need no display.
-  const bool unattended = !line->screenshotFile.isEmpty() || !line->renderFile.isEmpty() || line->listDrives;
+  const bool unattended =
+      !early->screenshotFile.isEmpty() || !early->renderFile.isEmpty() || early->listDrives;
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  setUpApplication(app);
+  // Qt has taken its own options out: whatever is left unknown now is a mistake.
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  if (!line) return refuse(error);
+  anchorImagePaths(*line, shellFolder);
+  readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
+  setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {
     // A recording the program cannot make is refused before anything plays.
