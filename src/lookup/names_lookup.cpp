@@ -132,11 +132,15 @@ void NamesLookup::checkSize(QNetworkReply* reply) {
 
 QString NamesLookup::refusedRedirect(const QUrl& target) const {
   const QUrl service(settings_.baseUrl.trimmed());
-  const bool secure = url_.scheme() == QLatin1String("https");
-  if (target.host().compare(service.host(), Qt::CaseInsensitive) != 0 ||
-      (target.scheme() != QLatin1String("https") && (secure || target.scheme() != QLatin1String("http")))) {
+  if (target.host().compare(service.host(), Qt::CaseInsensitive) != 0) {
     return QStringLiteral("MusicBrainz sent the look-up to another server (%1); it was not followed.")
         .arg(target.host().isEmpty() ? target.toString() : target.host());
+  }
+  // Never to plain text from an encrypted connection, nor to anything but the web.
+  const bool fromSecure = url_.scheme() == QLatin1String("https");
+  if (target.scheme() != QLatin1String("https") && (fromSecure || target.scheme() != QLatin1String("http"))) {
+    return QStringLiteral("MusicBrainz sent the look-up from %1 to %2; it was not followed.")
+        .arg(url_.scheme(), target.scheme());
   }
   if (redirects_ >= kMostRedirects) {
     return QStringLiteral("MusicBrainz sent the look-up on more than %1 times; it was given up.")

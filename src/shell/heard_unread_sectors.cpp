@@ -30,7 +30,7 @@ void HeardUnreadSectors::check(int64_t setMs) {
     for (size_t i = 0; i < spans.size(); ++i) {
       const UnreadSectors::Span& span = spans[i];
       if (span.discIdentity != disc || *sector < span.firstLba || *sector >= span.endLba) continue;
-      auto [at, isNew] = heard_.try_emplace({deck, i}, Heard{setMs, setMs, span.unread});
+      const auto at = heard_.try_emplace({deck, i}, Heard{setMs, setMs, span.unread}).first;
       at->second.lastMs = setMs;
       at->second.unread = span.unread;  // a span grows as the reads go on
     }

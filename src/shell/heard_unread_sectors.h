@@ -18,7 +18,6 @@ class HeardUnreadSectors {
 
   /// Looks at what each drive plays at `setMs` (the set time rendered); called on every step.
   void check(int64_t setMs);
-  bool any() const { return !heard_.empty(); }
   /// "N unreadable sectors played as silence (S s): CD1 at 000:10-000:20, ..."; empty when none.
   std::string report() const;
 

@@ -39,23 +39,14 @@ class NamesLookupTest : public testing::Test {
     lookup.lookUp(kDisc, [this](const LookupOutcome& o) { outcome = o; });
   }
 
-  /// Lets the events run until the outcome is in, the clock moving on while no request is under
-  /// way (the look-up sends only on a tick of its timer, the first request at once): so the server
-  /// stamps each request with the very time it was sent, and their spacing is the look-up's.
-  /// The clock stays short of the time-out.
+  /// Lets the events run until the outcome is in, the clock moving on only while the look-up waits
+  /// for its next second: its timer then runs for a second at most, where while a request is under
+  /// way it runs for the time-out. So however slowly the network goes, the server stamps each
+  /// request with the very time it was sent, and their spacing is the look-up's own.
   bool runUntilOutcome() {
-    size_t seen = 0;
-    bool underWay = true;
     return waitForEvents([&] {
       if (outcome.has_value()) return true;
-      if (underWay) {
-        underWay = server.requests().size() == seen;
-        seen = server.requests().size();
-      } else if (clock.nowMs() < 10000) {
-        const int ticks = timer.ticks();
-        clock.advance(1);
-        underWay = timer.ticks() != ticks;
-      }
+      if (timer.enabled() && timer.interval() <= NamesLookup::kRequestSpacingMs) clock.advance(1);
       return false;
     });
   }
