@@ -11,7 +11,8 @@ packages=(
   libdiscid-dev
   libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
   vorbis-tools  # the recording tests read live Ogg files back with ogginfo
-  dpkg-dev file appstream desktop-file-utils
+  dpkg-dev file appstream desktop-file-utils lintian
+  qt6ct  # the screenshots' dark theme
   cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
   python3
 )

@@ -334,6 +334,26 @@ void tSetMix::showMarks() {
   }
 }
 
+void tSetMix::renameDisk(const std::string& diskId, const QString& name) {
+  for (const std::shared_ptr<tSongShape>& e : entries_) {
+    if (e->diskId.str() != diskId) continue;
+    e->diskName = name.left(kMaxShortText);
+    e->update();
+  }
+}
+
+void tSetMix::renameTrack(const std::string& diskId, int32_t trackNo, const QString& name) {
+  const int selected = selectedIndex();
+  for (int i = 0; i < count(); ++i) {
+    tSongShape& e = *entries_[static_cast<size_t>(i)];
+    if (e.diskId.str() != diskId || e.trackNo != trackNo) continue;
+    e.trackName = name.left(kMaxShortText);
+    context_.lbSet->item(i)->setText(e.trackName);
+    if (i == selected) context_.lMETrack->setText(e.trackName);
+    e.update();
+  }
+}
+
 int tSetMix::selectedIndex() const {
   const QListWidgetItem* line = context_.lbSet->currentItem();
   if (line == nullptr || !line->isSelected()) return -1;

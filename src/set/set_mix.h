@@ -116,6 +116,12 @@ class tSetMix {
   void selectEntry(int index);
   /// No entry is selected: no line, the marker boxes and the track name empty and bound to nothing.
   void selectNone();
+  /// The library named disk `diskId` anew: every entry of that disk shows the name.
+  void renameDisk(const std::string& diskId, const QString& name);
+  /// The library named track `trackNo` of disk `diskId` anew: every entry of that track takes the
+  /// name, in its box, its line and the track name above the marker boxes; the set file keeps it
+  /// from the next save on, as any change of the set.
+  void renameTrack(const std::string& diskId, int32_t trackNo, const QString& name);
   /// The selected line of the set list, -1 for none.
   int selectedIndex() const;
   /// The set player says which entry plays and where in its track (frames); nullptr: none plays.

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace korbix {
 
+struct WaveformShades;
+
 class tSetMix;
 class tVolumesDots;
 
@@ -87,7 +89,9 @@ class tSongShape : public QWidget {
   int indexInSet() const;
   /// The track's waveform in the box, beneath everything else, and how far its analysis has come
   /// while it runs; within the pixel columns `fromX` to `toX`.
-  void drawWaveformUnder(QPainter& painter, int fromX, int toX) const;
+  void drawWaveformUnder(QPainter& painter, const WaveformShades& shades, int fromX, int toX) const;
+  /// The header and the three times, each where it fits whole, or left out.
+  void drawCaptions(QPainter& painter) const;
 
   tSetMix& set_;
   bool inSet_ = false;

@@ -9,6 +9,7 @@
 #include "device/time_values.h"
 #include "device/volume_channels.h"
 #include "set/song_shape.h"
+#include "set/timeline_colours.h"
 
 namespace korbix {
 
@@ -37,10 +38,11 @@ tVolumesDots::tVolumesDots(tSongShape* entry) : QWidget(entry), entry_(entry) {
 
 void tVolumesDots::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 255));
+  const TimelineColours colours = timelineColours(palette());
+  painter.fillRect(rect(), colours.envelope);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
+  painter.setBrush(colours.box);
   painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
@@ -117,7 +119,7 @@ void drawEnvelope(const tSongShape& entry, QPainter& painter) {
     line << QPoint(dot->centreX(), dot->y() + 2);
   }
   if (line.isEmpty()) return;
-  painter.setPen(QPen(QColor(0, 0, 255), 1));
+  painter.setPen(QPen(timelineColours(entry.palette()).envelope, 1));
   painter.drawPolyline(line);
   // The points themselves are child widgets, painted over the line by Qt.
 }

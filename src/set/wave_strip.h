@@ -43,11 +43,6 @@ class WaveStrip : public QWidget {
   /// A double-click at pixel `x`: plays the set from the shown entry, from that second.
   void stripDblClick(int x);
 
-  static const QColor kStartColour;
-  static const QColor kMixColour;
-  static const QColor kEndColour;
-  static const QColor kPlayingColour;
-  static const QColor kPreListenColour;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "set/timeline_colours.h"
 #include "shell/app_font.h"
 #include "shell/main_form.h"
 
@@ -181,6 +182,8 @@ void TmainForm::buildControls() {
   Label3 = label(this, 2, 42, kDeckNameWidth, 13, QStringLiteral("TrackName"));
   Label12 = activeLabel(this, 394 - kDeckTitleWidth, 42, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
   Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A long title keeps its beginning, where a disc's name is told apart.
+  Label12->setElideMode(Qt::ElideRight);
   setTag(Label12, 0);
   Panel1 = panel(this, -1, 58, 400, 24, QFrame::Sunken);
   Edit1 = positionBox(Panel1);
@@ -190,6 +193,7 @@ void TmainForm::buildControls() {
   Label6 = label(this, 2, 86, kDeckNameWidth, 13, QStringLiteral("TrackName"));
   Label13 = activeLabel(this, 395 - kDeckTitleWidth, 85, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
   Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label13->setElideMode(Qt::ElideRight);
   setTag(Label13, 1);
   Panel3 = panel(this, -1, 101, 400, 24, QFrame::Sunken);
   Edit2 = positionBox(Panel3);
@@ -205,11 +209,6 @@ void TmainForm::buildControls() {
   pcGlobal->addTab(MixUp, QStringLiteral("MixUp"));
   pcGlobal->addTab(CDLib, QStringLiteral("CDLib"));
   pcGlobal->setCurrentWidget(MixUp);
-  {
-    QPalette p = CDPlayer->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    CDPlayer->setPalette(p);
-  }
 
   // CDPlayer
   Label1 = label(CDPlayer, 1, 5, 192, 13, QStringLiteral("DiskName"));
@@ -253,8 +252,11 @@ void TmainForm::buildControls() {
   Label15 = label(sbSet->content(), 0, 174, 88, 13, QStringLiteral("<place for WAV's>"));
   Label15->setAutoFillBackground(true);
   {
+    // A pale band of the selection's hue in a light theme, a deep one in a dark theme: its text
+    // reads on it either way.
     QPalette p = Label15->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Inactive, QPalette::Highlight).lighter(160));
+    const QColor hue = p.color(QPalette::Inactive, QPalette::Highlight);
+    p.setColor(QPalette::Window, isDarkPalette(p) ? hue.darker(200) : hue.lighter(160));
     Label15->setPalette(p);
   }
 

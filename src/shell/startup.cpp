@@ -35,16 +35,23 @@
 #include "set/set_conversion.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
+#include "settings/settings_file.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/folder_lock.h"
 #include "shell/image_reading.h"
+#include "shell/instance_channel.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
 #include "shell/air_control.h"
+#include "shell/preferences.h"
+#include "shell/preferences_box.h"
 #include "shell/screenshot.h"
+#include "shell/second_start.h"
+#include "shell/sound_output_switch.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
@@ -54,8 +61,6 @@
 namespace korbix {
 
 namespace {
-
-constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
 
 /// True when `argument` is Qt's own option that chooses the widget style.
 bool isStyleOption(const QString& argument) {
@@ -80,9 +85,12 @@ void setUpApplication(QApplication& app, const QStringList& arguments) {
 }
 
 int listAudioDevices() {
-  for (const SoundDevice& d : listSoundDevices()) {
-    std::printf("%d%s %s (%s, %.0f Hz)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(),
-                d.hostApi.c_str(), d.defaultRate);
+  const std::vector<SoundDevice> devices = listSoundDevices();
+  // An empty list would look like a listing that went wrong.
+  if (devices.empty()) std::printf("no sound device\n");
+  for (const SoundDevice& d : devices) {
+    std::printf("%d%s %s (%s, %.0f Hz, %s)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(),
+                d.hostApi.c_str(), d.defaultRate, qPrintable(channelPairsText(d.outputChannels)));
   }
   return 0;
 }
@@ -119,11 +127,18 @@ int listDrives(DriveSetup& setup) {
   return problems.empty() ? 0 : 1;
 }
 
+void bringToFront(QWidget& window) {
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
               const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played,
-              AudioEngine* previewEngine) {
+              AudioEngine* previewEngine, InstanceServer* instances, SoundOutputSwitch& sound) {
   // The pre-listen goes after the window: the window's last handlers may still ask it to stop.
   QtTicker preListenTicker;
   std::unique_ptr<TransitionPreview> preview;
@@ -146,6 +161,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  PreferencesControl preferences(form, sound, line);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
     const bool ok = writeScreenshot(form, line.screenshotFile);
@@ -168,11 +184,21 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
+  // An image the user opened Korbix with is what they want to hear.
+  if (setup.deckToPlay() >= 0) discLoading.playFromStart(setup.deckToPlay());
+  if (instances != nullptr) {
+    instances->setHandler([&form, &discLoading](const InstanceRequest& request) {
+      bringToFront(form);
+      if (!request.images.isEmpty()) discLoading.openImages(request.images);
+    });
+  }
   const WindowGoneWatch windowGone(form);
   QTimer::singleShot(0, &form, [&services, notices] {
     for (const QString& notice : notices) services.dialogs.warn(notice, QStringLiteral("Korbix"));
   });
   app.exec();
+  // Later starts find the window going: their requests wait, unanswered by it.
+  if (instances != nullptr) instances->setHandler({});
   if (preview) preview->stop();  // closing ends the pre-listen at once
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
@@ -220,6 +246,24 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   } else {
     dialogs = std::make_unique<StopAwareDialogs>(screen, console, [&stop] { return stop.requested(); });
   }
+  // Before anything is read from the folder or played: a second Korbix on it only hands over.
+  std::optional<FolderLock> lock;
+  std::unique_ptr<InstanceServer> instances;
+  if (!unattended) {
+    lock.emplace(QDir::currentPath());
+    if (lock->take()) {
+      instances = std::make_unique<InstanceServer>(QDir::currentPath());
+      if (!instances->listening())
+        std::fprintf(stderr, "korbix: later starts cannot reach this window: %s\n",
+                     qPrintable(instances->error()));
+    } else if (lock->holder()) {
+      return startBesideHolder(*lock, line.images, *dialogs);
+    } else {
+      // A folder Korbix may not write (a shared library on a read-only disk) is still played from;
+      // its saves go to the rescue folder.
+      std::fprintf(stderr, "korbix: %s\n", qPrintable(lock->error()));
+    }
+  }
   RealClock clock;
   AudioEngine engine(DiscReader::Mode::threaded);
   // The marker boxes' transition on the headphones: an engine of its own, heard on the cue bus only.
@@ -232,8 +276,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   soundOptions.framesPerBuffer = line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames;
   soundOptions.cueChannels = line.cueChannels;
   soundOptions.cueDevice = line.cueDevice.toStdString();
-  SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
-  if (sound.cue) engine.setCuePreview(&previewEngine);
+  SoundOutputSwitch sound(engine, soundOptions);
+  if (sound.cue()) engine.setCuePreview(&previewEngine);
   RealPump pump;
   QtTicker timer1;
   SoftwareMixer mixer(engine);
@@ -252,9 +296,9 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     }
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
-    if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
+    if (!sound.problem().empty()) notices << QString::fromStdString(sound.problem());
     if (line.screenshotFile.isEmpty()) {
-      sound.output->start();
+      sound.start();
       // Said once, on the terminal: a box for it would stand in the way of every start.
       if (const std::string why = realtimeRefusalReason(); !why.empty())
         std::fprintf(stderr, "korbix: the sound plays at normal priority, which a busy machine can interrupt: %s\n",
@@ -281,12 +325,12 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     QtTicker lookupTimer;
     NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
     services.namesLookup = &namesLookup;
-    if (sound.cue) services.cueBus = &engine;
+    if (sound.cue()) services.cueBus = &engine;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop, engine, played,
-                         sound.cue ? &previewEngine : nullptr);
-    sound.output->stop();
+                         sound.cue() ? &previewEngine : nullptr, instances.get(), sound);
+    sound.stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }
   if (engine.underruns() > 0) {
@@ -313,7 +357,15 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
   }
   if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
   if (line.listAudioDevices) return listAudioDevices();
-  if (!line.convertFrom.isEmpty()) return convertLibraryFile(line);
+  if (!line.convertFrom.isEmpty()) {
+    // Rewriting the files under a running Korbix would lose them at its exit.
+    FolderLock lock(QDir::currentPath());
+    if (!lock.take() && lock.holder()) {
+      std::fprintf(stderr, "korbix: %s Close it first.\n", qPrintable(heldFolderText(lock)));
+      return 1;
+    }
+    return convertLibraryFile(line);
+  }
   if (CodePage::named(line.codePage) == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line.codePage));
     return 2;
@@ -326,11 +378,13 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
 int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // What the user chose in the Preferences box: the command line goes over it for this run.
+  const UserSettings settings = readUserSettings(*openSettings());
   QString error;
   // Image paths are the shell's: taken before --dir changes the working directory.
   const QDir shellFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
-  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
+  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
   if (!early) return refuse(error);
   if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
@@ -340,7 +394,7 @@ int runKorbix(int argc, char** argv) {
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
-  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error, ForeignOptions::refused, settings);
   if (!line) return refuse(error);
   anchorImagePaths(*line, shellFolder);
   readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it

@@ -3,6 +3,7 @@
 #include "library/library_tab.h"
 #include "playback/headphone_pre_listen.h"
 #include "playback/set_player.h"
+#include "set/set_mix.h"
 #include "shell/main_form.h"
 
 namespace korbix {
@@ -26,7 +27,16 @@ LibraryTabContext libraryTabContext(TmainForm& form) {
                            .dialogs = form.services.dialogs,
                            .codePage = form.services.options.codePage,
                            .rescueDirectory = form.services.options.rescueDirectory,
-                           .namesLookup = form.services.namesLookup};
+                           .namesLookup = form.services.namesLookup,
+                           // The set is made after the library: by the time a name changes, it is there.
+                           .diskRenamed =
+                               [&form](const std::string& diskId, const QString& name) {
+                                 if (form.mix) form.mix->renameDisk(diskId, name);
+                               },
+                           .trackRenamed =
+                               [&form](const std::string& diskId, int32_t trackNo, const QString& name) {
+                                 if (form.mix) form.mix->renameTrack(diskId, trackNo, name);
+                               }};
 }
 
 DeckRefreshContext deckRefreshContext(TmainForm& form, const DiskCatalog& catalog) {

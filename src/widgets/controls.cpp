@@ -117,8 +117,19 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event) {
   emit mouseDown(argsOf(*event, true));
 }
 
+QString Label::shownText() const {
+  if (elideMode_ == Qt::ElideNone || glyphMode_) return text();
+  return fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
+}
+
 void Label::paintEvent(QPaintEvent* event) {
   const QString caption = text();
+  if (!glyphMode_ && elideMode_ != Qt::ElideNone && shownText() != caption) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
+    return;
+  }
   if (!glyphMode_ || caption.size() != 1) {
     if (!glyphMode_) QLabel::paintEvent(event);
     return;
