@@ -533,13 +533,13 @@ void AudioEngine::addCuePreview(float* cueSum, int frames) {
 
 void AudioEngine::mixCue(const float* master, float* cue, int frames) {
   // The master is read as it is heard, after its gain; the sends as they come off the discs. Both
-  // glide to a new setting, as every other gain does, so turning a knob never clicks.
-  cueBlendRamp_.aim(cueBlend_.load(std::memory_order_relaxed));
-  cueLevelRamp_.aim(cueLevel_.load(std::memory_order_relaxed));
+  // glide to a new setting, so that a knob jumped across its range is heard as a quick fade.
+  cueBlendGlide_.aim(cueBlend_.load(std::memory_order_relaxed));
+  cueLevelGlide_.aim(cueLevel_.load(std::memory_order_relaxed));
   float* const blend = gains_.get();
   float* const level = cueGains_.get();
-  cueBlendRamp_.fill(blend, frames);
-  cueLevelRamp_.fill(level, frames);
+  cueBlendGlide_.fill(blend, frames);
+  cueLevelGlide_.fill(level, frames);
   const float* sends = cueSum_.get();
   for (int i = 0; i < 2 * frames; ++i) {
     const int f = i / 2;

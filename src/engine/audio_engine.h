@@ -11,6 +11,7 @@
 #include "cdtime/positions.h"
 #include "engine/disc_reader.h"
 #include "engine/envelope.h"
+#include "engine/gain_glide.h"
 #include "engine/gain_ramp.h"
 #include "engine/latest_value.h"
 #include "engine/spsc_queue.h"
@@ -245,7 +246,7 @@ class AudioEngine {
     int64_t framesPastEnd = 0;
     Follow follow;
     GainRamp gain;
-    GainRamp cueGain{0.0f};  // the voice's cue send: 1 sent, 0 not
+    GainGlide cueGain{0.0f};  // the voice's cue send: 1 sent, 0 not
   };
 
   // Control-thread state of one voice.
@@ -335,8 +336,8 @@ class AudioEngine {
   std::array<std::atomic<bool>, kVoices> cueSends_{};
   std::atomic<float> cueBlend_{0.0f};
   std::atomic<float> cueLevel_{1.0f};
-  GainRamp cueBlendRamp_{0.0f};
-  GainRamp cueLevelRamp_{1.0f};
+  GainGlide cueBlendGlide_{0.0f};
+  GainGlide cueLevelGlide_{1.0f};
   AudioEngine* cuePreview_ = nullptr;
   std::unique_ptr<float[]> cuePreviewMix_;
 

@@ -98,6 +98,9 @@ class LibraryTab final : public DiskCatalog {
   QString diskName(int index) const;
   const tCDL& disk(int index) const;
 
+  /// The identity of the disk whose tracks the track list shows; empty when it shows none.
+  std::string shownDiskId() const { return shownDisk_ != nullptr ? shownDisk_->diskId : std::string(); }
+
   /// How names are stored in the file.
   const CodePage& codePage() const { return codePage_; }
   /// The name a disk gets when it is added: "Disk ", the code page's character 0xB9 (the numero

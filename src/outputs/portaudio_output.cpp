@@ -14,6 +14,7 @@
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
 #include "outputs/cue_ring.h"
+#include "outputs/device_channels.h"
 #include "outputs/realtime_priority.h"
 
 namespace korbix {
@@ -227,9 +228,14 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
   }
   deviceRate_ = rate;
   const std::string label = std::string(Pa_GetHostApiInfo(info->hostApi)->name) + ": " + info->name;
-  if (info->maxOutputChannels < channels_) {
-    *whyNot = "the sound device " + label + " has no channels 3 and 4";
-    return false;
+  if (channels_ > kChannels) {
+    // Channels the device does not have would be mixed into those it has: the cue into the master.
+    const int playable = playableOutputChannels(device);
+    if (playable < channels_) {
+      *whyNot = "the sound device " + label + " has " + std::to_string(playable) +
+                (playable == 1 ? " channel" : " channels") + ", no channels 3 and 4";
+      return false;
+    }
   }
 
   if (rate != kSampleRate) {

@@ -20,14 +20,28 @@ std::string clockText(SampleFrames frames) {
   return text;
 }
 
-/// A name as a quoted cue sheet text: a quote inside would end it, and a line end would break it.
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+/// A name as a quoted cue sheet text: a quote inside would end it (the format has no escape for
+/// it), and a control character (a line end above all) has no place in a line of the sheet.
 std::string quoted(std::string text) {
   for (char& c : text)
     if (c == '"')
       c = '\'';
-    else if (c == '\n' || c == '\r')
+    else if (isControl(c))
       c = ' ';
   return '"' + text + '"';
+}
+
+/// A name as a field of the track list: a tab would start another column and a line end another
+/// entry, so every control character becomes a space.
+std::string field(std::string text) {
+  for (char& c : text)
+    if (isControl(c)) c = ' ';
+  return text;
 }
 
 }  // namespace
@@ -52,7 +66,8 @@ std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames 
   std::string text;
   for (const PlayedEntry& e : entries) {
     if (e.engineFrame < originFrame) continue;
-    text += clockText(e.engineFrame - originFrame) + '\t' + e.diskName + '\t' + e.trackName + '\n';
+    text +=
+        clockText(e.engineFrame - originFrame) + '\t' + field(e.diskName) + '\t' + field(e.trackName) + '\n';
   }
   return text;
 }

@@ -5,6 +5,8 @@
 
 #include "device/time_values.h"
 #include "runtime/counted_scope.h"
+#include "set/beat_ruler.h"
+#include "set/beat_snap.h"
 #include "set/entry_captions.h"
 #include "set/set_mix.h"
 #include "set/timeline_colours.h"
@@ -77,7 +79,8 @@ void tSongShape::updateAccessibleText() {
 
 // ---- painting
 
-void tSongShape::drawWaveformUnder(QPainter& painter, const WaveformShades& shades, int fromX, int toX) const {
+void tSongShape::drawWaveformUnder(QPainter& painter, const TimelineColours& colours, int fromX, int toX) const {
+  const WaveformShades& shades = colours.entryWaveform;
   const WaveformLibrary* library = set_.waveforms();
   if (library == nullptr) return;
   // Inside the box's frame, one column per second from the track's start.
@@ -86,6 +89,9 @@ void tSongShape::drawWaveformUnder(QPainter& painter, const WaveformShades& shad
   if (const auto waveform = library->find(diskId.str(), trackNo)) {
     drawWaveform(painter, *waveform, QRect(0, top, waveform->columns(), bottom - top + 1), std::max(fromX, 1),
                  std::min(toX, width() - 2), shades);
+    // The beats in the gap under the box, at the box's one pixel a second.
+    const QRect gap(0, height() - kBoxBottomGap + 1, width(), kBoxBottomGap - 1);
+    drawBeatRuler(painter, waveform->beats, gap, 1.0, fromX, toX, colours.beats);
   } else if (const std::optional<int> percent = library->progress(diskId.str(), trackNo)) {
     painter.setPen(QPen(shades.rms, 1));
     const int done = (width() - 2) * *percent / 100;
@@ -102,7 +108,7 @@ void tSongShape::paintEvent(QPaintEvent* event) {
   painter.setBrush(colours.box);
   // The box covers x 0 .. w-1 and y 10 .. h-13, as a rectangle from (0, 10) to (w, h - 12).
   if (w > 1) painter.drawRect(0, kMarkStrip, w - 1, h - kBoxBottomGap - kMarkStrip - 1);
-  drawWaveformUnder(painter, colours.entryWaveform, event->rect().left(), event->rect().right());
+  drawWaveformUnder(painter, colours, event->rect().left(), event->rect().right());
 
   painter.setPen(QPen(colours.endMark, 1));
   const int endX = endFrame / kFramesPerSecond - 1;
@@ -159,7 +165,8 @@ void tSongShape::entryMouseDown(int x, int y) {
 
 void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
   (void)y;
-  if (!shift.is(ShiftState::Shift | ShiftState::Left)) {
+  const std::optional<Snap> snap = dragSnap(shift);
+  if (!snap) {
     grabX = 0;
     return;
   }
@@ -186,6 +193,7 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
       int32_t l = (f - p->x()) * kFramesPerSecond;
       if (l < p->startFrame) l = p->startFrame;
       keepFrames(p->mixFrame, l);
+      p->mixFrame = snappedWithin(p->beats().get(), p->mixFrame, *snap, p->startFrame, p->lengthFrames);
       if (p->endFrame <= p->mixFrame) p->endFrame = p->mixFrame;
       mix.posValidate();
       return;
@@ -193,18 +201,28 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
     case emStart:
       if (x < 0 || x > endFrame / kFramesPerSecond) return;
       keepFrames(startFrame, x * kFramesPerSecond);
+      startFrame = snappedWithin(beats().get(), startFrame, *snap, 0, endFrame);
       if (x != pressX) selectEntry(c);
       repaint();
       return;
     case emEnd:
       if (x < mixFrame / kFramesPerSecond || x > lengthFrames / kFramesPerSecond) return;
       keepFrames(endFrame, x * kFramesPerSecond);
+      endFrame = snappedWithin(beats().get(), endFrame, *snap, mixFrame, lengthFrames);
       if (x != pressX) selectEntry(c);
       repaint();
       return;
     default:
       return;
   }
+}
+
+std::shared_ptr<const TrackBeats> tSongShape::beats() const {
+  const WaveformLibrary* library = set_.waveforms();
+  if (library == nullptr) return nullptr;
+  std::shared_ptr<const TrackWaveform> waveform = library->find(diskId.str(), trackNo);
+  if (!waveform) return nullptr;
+  return std::shared_ptr<const TrackBeats>(waveform, &waveform->beats);
 }
 
 void tSongShape::entryMouseUp() {

@@ -39,6 +39,7 @@ TimelineColours timelineColours(const QPalette& palette) {
     c.entryWaveform = kMutedWaveform;
     c.stripGround = kLightStripGround;
     c.stripWaveform = kLightStripWaveform;
+    c.beats = kBeatRulerShades;
     return c;
   }
   c.startMark = QColor(110, 150, 255);
@@ -49,6 +50,9 @@ TimelineColours timelineColours(const QPalette& palette) {
   c.stripGround = blend(c.box, kLightStripGround, 0.08);
   c.stripWaveform = {blend(c.box, kLightStripWaveform.peak, 0.50),
                      blend(c.box, kLightStripWaveform.rms, 0.80)};
+  // The light theme's greys stand as far from the dark ground in the text's tone; the phrases'
+  // blue lightened as the marks' are.
+  c.beats = {blend(c.box, c.text, 0.45), blend(c.box, c.text, 0.7), QColor(150, 160, 255)};
   return c;
 }
 

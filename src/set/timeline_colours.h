@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "set/beat_ruler.h"
 #include "set/waveform_drawing.h"
 
 class QPalette;
@@ -29,6 +30,8 @@ struct TimelineColours {
   WaveformShades entryWaveform;
   QColor stripGround;
   WaveformShades stripWaveform;
+  /// The beat ticks under the boxes and in the strip.
+  BeatRulerShades beats;
 };
 
 /// True when the palette's base is darker than its text: a dark theme.

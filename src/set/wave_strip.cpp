@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "cdtime/cd_time.h"
+#include "set/beat_ruler.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/timeline_colours.h"
@@ -105,6 +106,11 @@ void WaveStrip::paintEvent(QPaintEvent* event) {
   if (const WaveformLibrary* library = set_.waveforms()) {
     if (const auto waveform = library->find(e->diskId.str(), e->trackNo)) {
       drawWaveform(painter, *waveform, rect(), event->rect().left(), event->rect().right(), colours.stripWaveform);
+      if (e->lengthFrames > 0) {
+        const double pixelsPerSecond = double(width()) * kFramesPerSecond / e->lengthFrames;
+        drawBeatRuler(painter, waveform->beats, rect(), pixelsPerSecond, event->rect().left(), event->rect().right(),
+                      colours.beats);
+      }
     }
   }
   auto mark = [&](int32_t frame, const QColor& colour) {

@@ -68,6 +68,8 @@ constexpr AccessibleText kTexts[] = {
     {"SpeedButton3", "CD2 stop", nullptr},
     {"SpeedButton4", "CD2 tray", nullptr},
     {"sbCue2", "CD2 cue", nullptr},
+    {"lDeckBeat1", nullptr, "The tempo and key of the track CD1 plays."},
+    {"lDeckBeat2", nullptr, "The tempo and key of the track CD2 plays."},
 
     {"me1", "Start mark",
      "Where the selected entry starts playing in its track, in minutes, seconds and frames. Type a time "

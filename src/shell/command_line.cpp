@@ -47,6 +47,12 @@ const OptionSpec kOptions[] = {
     {"disc2", "PATH", "the same for drive 2"},
     {"shelf", "DIR", "images that the disc change prompt may load by itself"},
     {"list-drives", "", "print the drives Korbix would use and their discs, then exit"},
+    {"analyse", "",
+     "analyse the images (as --disc1 takes) or shelf folders named after\n"
+     "the options: print each track's length, tempo, first beat and\n"
+     "downbeat, key and loudness, a line a track, then exit (the cache\n"
+     "keeps what was analysed)"},
+    {"json", "", "--analyse prints one JSON object a track"},
     {"render", "OUT",
      "play the set (backup.cds, or --set FILE) into OUT, then exit: .flac,\n"
      ".wav (RF64 past 4 GiB) or .ogg, with the track list OUT's name .txt\n"
@@ -226,6 +232,9 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   line.images = parser.positionalArguments();
   setIfGiven("shelf", line.shelf);
   line.listDrives = given("list-drives");
+  line.analyse = given("analyse");
+  if (line.analyse) line.analysePaths = parser.positionalArguments();
+  line.json = given("json");
   setIfGiven("render", line.renderFile);
   const QString verbosity = lastOf(parser, {QStringLiteral("quiet"), QStringLiteral("verbose")});
   if (verbosity == QLatin1String("quiet")) line.verbosity = CommandLine::Verbosity::quiet;
@@ -276,6 +285,9 @@ QString combinationProblem(const CommandLine& line) {
         "--musicbrainz-url (or KORBIX_MUSICBRAINZ_URL) takes an http:// or https:// address");
   if (line.cueChannels && !line.cueDevice.isEmpty())
     return QStringLiteral("--cue-channels and --cue-device exclude each other");
+  if (line.analyse && line.analysePaths.isEmpty())
+    return QStringLiteral("--analyse needs an image or a shelf folder to analyse");
+  if (line.json && !line.analyse) return QStringLiteral("--json goes with --analyse");
   return {};
 }
 

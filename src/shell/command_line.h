@@ -46,6 +46,11 @@ struct CommandLine {
   QString shelf;
   /// Print the two drives Korbix would use and the disc in each, then exit.
   bool listDrives = false;
+  /// Analyse the tracks of these images (or of every image on these shelf folders), print each
+  /// track's tempo, beats, key and loudness, then exit; `json` prints a JSON object a track.
+  bool analyse = false;
+  QStringList analysePaths;
+  bool json = false;
   /// Render the set to this sound file (its type by its extension) on the simulated clock, without
   /// a window, then exit.
   QString renderFile;

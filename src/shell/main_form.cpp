@@ -16,6 +16,7 @@
 #include "shell/about_box.h"
 #include "shell/accessible_interfaces.h"
 #include "shell/accessible_names.h"
+#include "shell/beat_displays.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/wiring.h"
@@ -80,6 +81,7 @@ void TmainForm::FormCreate() {
   volumes->bindVolumeChannel(2, services.auxVolumes[2], TrackBar2);
   mix = std::make_unique<tSetMix>(setMixContext(*this));
   mix->loadSet(kBackupSet);
+  if (services.waveforms != nullptr) beatDisplays = std::make_unique<BeatDisplays>(*this, *services.waveforms);
   loops.clearStopRequest();
   loops.setRefreshing(false);
   Label15->resize(sbSet->width() - 1, Label15->height());

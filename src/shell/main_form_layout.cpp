@@ -48,6 +48,17 @@ SpeedButton* speedButton(QWidget* parent, int x, int y, int w, int h, const QStr
   return b;
 }
 
+/// The tempo and key of a deck's current track, between its track name and its disk title; placed
+/// and shown as its text comes (BeatDisplays). Clicks go through it to the disk title beneath.
+QLabel* deckBeatLabel(QWidget* parent, int y) {
+  auto* l = label(parent, 0, y, 0, 13, QString());
+  // Quieter than the names around it, in a light theme and a dark one alike.
+  l->setForegroundRole(QPalette::PlaceholderText);
+  l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  l->hide();
+  return l;
+}
+
 ListBox* listBox(QWidget* parent, int x, int y, int w, int h) {
   auto* l = place(new ListBox(parent), x, y, w, h);
   l->setUniformItemSizes(true);
@@ -134,6 +145,8 @@ QLineEdit* positionBox(QWidget* strip) {
   return e;
 }
 
+const QString kPreListenCaption = QStringLiteral("Pre-listen transition");
+
 QAction* menuItem(QMenu* menu, const QString& caption, const QString& name) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(name);
@@ -191,6 +204,8 @@ void TmainForm::buildControls() {
   Bevel1 = place(new Bevel(Panel1), 53, 11, 341, 5);
   Label7 = thumb(Panel1, 0);
 
+  lDeckBeat1 = deckBeatLabel(this, 42);
+
   Label6 = label(this, 2, 86, kDeckNameWidth, 13, QStringLiteral("TrackName"));
   Label13 = activeLabel(this, 395 - kDeckTitleWidth, 85, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
   Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -200,6 +215,7 @@ void TmainForm::buildControls() {
   Edit2 = positionBox(Panel3);
   Bevel2 = place(new Bevel(Panel3), 53, 11, 341, 5);
   Label8 = thumb(Panel3, 1);
+  lDeckBeat2 = deckBeatLabel(this, 86);
 
   // ---- the three pages
   pcGlobal = place(new QTabWidget(this), 0, 132, 402, 272);
@@ -318,11 +334,16 @@ void TmainForm::buildControls() {
   Up1 = menuItem(pmSet, QStringLiteral("Up"), QStringLiteral("Up1"));
   Down1 = menuItem(pmSet, QStringLiteral("Down"), QStringLiteral("Down1"));
   Delete2 = menuItem(pmSet, QStringLiteral("Delete"), QStringLiteral("Delete2"));
+  PreListen1 = menuItem(pmSet, kPreListenCaption, QStringLiteral("PreListen1"));
   attachPopup(lbSet, pmSet);
+  // Opened by the set editor on a right click on an entry.
+  pmTimeline = new QMenu(this);
+  PreListen2 = menuItem(pmTimeline, kPreListenCaption, QStringLiteral("PreListen2"));
 
   // ---- object names, so that tests and tools can find every control by its name
   name(Label3, "Label3"); name(Label12, "Label12"); name(Panel1, "Panel1"); name(Edit1, "Edit1");
   name(Bevel1, "Bevel1"); name(Label7, "Label7"); name(Label6, "Label6"); name(Label13, "Label13");
+  name(lDeckBeat1, "lDeckBeat1"); name(lDeckBeat2, "lDeckBeat2");
   name(Panel3, "Panel3"); name(Edit2, "Edit2"); name(Bevel2, "Bevel2"); name(Label8, "Label8");
   name(pcGlobal, "pcGlobal"); name(CDPlayer, "CDPlayer"); name(MixUp, "MixUp"); name(CDLib, "CDLib");
   name(Label1, "Label1"); name(lbCD1, "lbCD1"); name(pButtonsCD1, "pButtonsCD1"); name(Label2, "Label2");
@@ -342,6 +363,7 @@ void TmainForm::buildControls() {
   name(pmCDs, "pmCDs");
   name(pmLPlay, "pmLPlay");
   name(pmSet, "pmSet");
+  name(pmTimeline, "pmTimeline");
 
   // ---- tab order: the pages' controls from left to right, each deck's buttons as they stand, then
   // the sliders and the set on the right. The controls the design gave a place in the order keep

@@ -19,7 +19,7 @@
 #include "engine/software_mixer.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/wav_file_output.h"
-#include "recording/disc_image.h"
+#include "recording/burnable_image.h"
 #include "recording/played_log.h"
 #include "recording/track_list.h"
 #include "runtime/console_dialogs.h"
@@ -29,7 +29,9 @@
 #include "set/song_shape.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/heard_unread_sectors.h"
 #include "shell/main_form.h"
+#include "shell/signal_bridge.h"
 
 namespace korbix {
 
@@ -113,6 +115,11 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     std::fprintf(stderr, "korbix: %s\n", typeError.c_str());
     return 1;
   }
+  // Ctrl+C, a kill or the terminal going away stops the rendering the orderly way: the file is
+  // finished with what it holds. The rendering runs on the simulated clock, without Qt's events,
+  // so it looks at the signal on every step.
+  const SignalBridge signalWatch([] {});
+  int stoppedBy = 0;
   const bool verbose = line.verbosity == CommandLine::Verbosity::verbose;
   const bool showProgress = line.verbosity == CommandLine::Verbosity::progress && isatty(STDOUT_FILENO) != 0;
   SimClock clock;
@@ -132,6 +139,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   bool done = false;
   bool overran = false;
   bool pastDisc = false;
+  std::string unreadReport;  // the silence played for sectors the discs could not give
   SampleFrames originFrame;
   int64_t lengthMs = 0;
   {
@@ -189,13 +197,20 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     }
 
     StatusEcho echo(*form.StatusBar);
+    HeardUnreadSectors unreadHeard(setup.virtualDrive(0), setup.virtualDrive(1));
     // Counts towards how long the mix plays.
     ProgressLine progress(msOfCdFrames(setLen.playingFrames));
     int64_t askingSince = -1;
     const int64_t startMs = clock.nowMs();
     const int64_t overrunAtMs = startMs + lengthMs + overrunMs;
     const int echoing = clock.addStepListener([&](int64_t now) {
+      if (stoppedBy == 0 && SignalBridge::received() != 0) {
+        stoppedBy = SignalBridge::received();
+        if (showProgress) progress.finish();
+        form.loops.requestStop();  // ends the player's loops; the tail below ends at once
+      }
       if (verbose) echo.check(now);
+      unreadHeard.check(now - startMs);
       if (showProgress) progress.update(now - startMs);
       if (now >= overrunAtMs && !overran) {
         overran = true;
@@ -226,15 +241,22 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     });
     form.mix->playSet(0, CdFrames());
     if (verbose) echo.check(clock.nowMs());
-    done = form.StatusBar->panelText(1) == kDone;
+    const QString ending = form.StatusBar->panelText(1);
+    done = ending == kDone;
+    // The player's own last word, when it ended the set (the rendering's stops say their reasons).
+    if (!done && !form.loops.stopRequested()) {
+      if (showProgress) progress.finish();
+      std::fprintf(stderr, "korbix: the set ended early: %s\n", qPrintable(ending));
+    }
     clock.advanceUntil(
         [&] {
-          return overran || pastDisc ||
+          return overran || pastDisc || stoppedBy != 0 ||
                  (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
-                             drives.cdMode(drives.cd2DeviceId) != kModePlay);
+                  drives.cdMode(drives.cd2DeviceId) != kModePlay);
         },
         kLongestTailMs);
     clock.removeStepListener(echoing);
+    unreadReport = unreadHeard.report();
     if (showProgress) {
       progress.update(clock.nowMs() - startMs, true);
       progress.finish();
@@ -263,7 +285,15 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   }
   std::printf("%s: %.1f s of audio, %zu entries\n", qPrintable(line.renderFile), seconds,
               played.entries().size());
-  return done && !overran ? 0 : 1;
+  if (stoppedBy != 0) {
+    std::fprintf(stderr, "korbix: stopped at %s by signal\n",
+                 qPrintable(setTimeText(static_cast<int64_t>(out->framesWritten() / kSampleRate))));
+  }
+  // The file is whole, but not what the discs hold: said whatever else went wrong.
+  if (!unreadReport.empty()) std::fprintf(stderr, "korbix: %s\n", unreadReport.c_str());
+  if (stoppedBy != 0) return exitStatusOfSignal(stoppedBy);
+  if (!done || overran) return 1;
+  return unreadReport.empty() ? 0 : kRenderedOverUnreadSectors;
 }
 
 }  // namespace korbix

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -37,7 +39,9 @@
 #include "set/song_shape.h"
 #include "shell/accessible_names.h"
 #include "settings/settings_file.h"
+#include "shell/analyse_run.h"
 #include "shell/app_font.h"
+#include "shell/beat_displays.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/folder_lock.h"
@@ -121,10 +125,26 @@ int listDrives(DriveSetup& setup) {
   }
   std::vector<std::unique_ptr<CdDevice>> drives = setup.finder().findDrives();
   for (auto& drive : drives) drive->open();
-  for (const std::string& problem : setup.loadStartImages())
-    std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+  const std::vector<std::string> problems = setup.loadStartImages();
+  for (const std::string& problem : problems) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
   std::printf("%s", listDrivesText(drives).c_str());
-  return 0;
+  // A script that checks its images before a set must hear that one cannot be used.
+  return problems.empty() ? 0 : 1;
+}
+
+/// Waits until the images the window shows are analysed: a picture of the window shows what a DJ
+/// sees a moment after start. A CD in a machine drive would take minutes to read: it is left out.
+void showAnalysed(TmainForm& form) {
+  WaveformLibrary* analyses = form.services.waveforms;
+  if (analyses == nullptr || !form.beatDisplays) return;
+  analyses->setDriveNeeded(0, true);
+  analyses->setDriveNeeded(1, true);
+  form.beatDisplays->refresh();
+  analyses->waitIdle();
+  // Only the analyses' own results are delivered: no tick of Timer1 runs, so the window is as it
+  // was at start but for what the analyses show.
+  QCoreApplication::sendPostedEvents(analyses, QEvent::MetaCall);
+  form.beatDisplays->refresh();
 }
 
 void bringToFront(QWidget& window) {
@@ -166,6 +186,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   nameControls(form);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
+    showAnalysed(form);
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
     // A picture of the window is no session of the user's: the library and the sets stay as they are.
@@ -318,12 +339,10 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
       played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
     };
     // The analysis reads the drives' discs on its own thread: it goes before the drives do.
-    std::unique_ptr<WaveformLibrary> waveforms;
-    if (line.screenshotFile.isEmpty()) {
-      waveforms =
-          std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
-      services.waveforms = waveforms.get();
-    }
+    // A picture of the window analyses what it shows afresh and keeps nothing: it is no session.
+    const std::string cacheFolder = line.screenshotFile.isEmpty() ? WaveformCache::defaultFolder() : std::string();
+    auto waveforms = std::make_unique<WaveformLibrary>(cacheFolder, waveformSources(setup, drives));
+    services.waveforms = waveforms.get();
     QtTicker lookupTimer;
     NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
     services.namesLookup = &namesLookup;
@@ -359,6 +378,10 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
   }
   if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
   if (line.listAudioDevices) return listAudioDevices();
+  if (line.analyse) {
+    return analyseImages(line.analysePaths, line.json, WaveformCache(WaveformCache::defaultFolder()), stdout,
+                         isatty(STDERR_FILENO) != 0 ? stderr : nullptr);
+  }
   if (!line.convertFrom.isEmpty()) {
     // Rewriting the files under a running Korbix would lose them at its exit.
     FolderLock lock(QDir::currentPath());

@@ -218,6 +218,15 @@ TEST(CommandLine, TheEnvironmentNamesTheCodePageUnlessTheOptionDoes) {
   qunsetenv("KORBIX_CODEPAGE");
 }
 
+TEST(CommandLine, AnalyseTakesTheImagesAfterTheOptions) {
+  const auto line = parse({"--analyse", "a.cue", "--json", "shelf/", "--", "--odd name.cue"});
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->analyse);
+  EXPECT_TRUE(line->json);
+  EXPECT_EQ(line->analysePaths, (QStringList{"a.cue", "shelf/", "--odd name.cue"}));
+  EXPECT_FALSE(parse({"--analyse", "b.toc"})->json);
+}
+
 TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
   const struct {
     QStringList args;
@@ -236,6 +245,9 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--cue-device"}, "--cue-device needs a value"},
       {{"--cue-channels", "3,4", "--cue-device", "usb"},
        "--cue-channels and --cue-device exclude each other"},
+      {{"--analyse"}, "--analyse needs an image or a shelf folder to analyse"},
+      {{"--json", "a.cue"}, "--json goes with --analyse"},
+      {{"--json"}, "--json goes with --analyse"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -9,16 +9,21 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "demo/demo_discs.h"
 #include "device/time_values.h"
 #include "discs/cue_sheet.h"
+#include "discs/disc_identity.h"
+#include "discs/disc_image.h"
 #include "external_tool.h"
 #include "set/set_file.h"
 #include "shell/command_line.h"
 #include "shell/render.h"
+#include "test_discs.h"
 
 namespace korbix::test {
 namespace {
@@ -151,7 +156,13 @@ TEST_F(RenderTest, AnEmptySpanStartedPastItsMixPointEndsTooLateAtOnce) {
   late.endFrame = late.startFrame;
   late.mixFrame = 15 * kFramesPerSecond;
   writeSet({late});
-  EXPECT_EQ(renderSet(line()), 1);
+  CommandLine quiet = line();
+  quiet.verbosity = CommandLine::Verbosity::quiet;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(renderSet(quiet), 1);
+  // Why it ended early is part of the outcome, said without --verbose.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "korbix: the set ended early: TOO LATE! PlaySet breaked.\n");
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   EXPECT_LT((wav.size() - 44) / 4, 44100);
@@ -381,6 +392,62 @@ TEST_F(RenderTest, ASetLongerThanACdIsRefusedWithItsLengthBeforeAnythingPlays) {
   EXPECT_NE(said.find("079:57"), std::string::npos) << said;
   EXPECT_FALSE(QFile::exists(dir_.filePath("mix.bin")));
   EXPECT_FALSE(QFile::exists(dir_.filePath("mix.toc")));
+}
+
+TEST_F(RenderTest, UnreadableSectorsPlayedAsSilenceAreCountedWithTheirSetTimeAndEndWithStatusThree) {
+  // A FLAC file cut short after it was ripped: its header still says 20 s, so the disc is the same
+  // one, but its second half can no longer be read.
+  // The shelf takes a folder of audio files for a disc.
+  QDir().mkpath(dir_.filePath("cut/disc"));
+  const std::string flac = dir_.filePath("cut/disc/tone.flac").toStdString();
+  std::vector<int16_t> tone;
+  for (int64_t f = 0; f < 20 * 44100; ++f) tone.insert(tone.end(), 2, sineAt(f, 440, 0.5));
+  writeSoundFile(flac, tone, {.sndfileFormat = SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
+  const std::string diskId =
+      discIdentityText(discIdentityNumber(openDiscImage(dir_.filePath("cut/disc").toStdString())->toc()));
+  std::filesystem::resize_file(flac, std::filesystem::file_size(flac) / 2);
+  // What can still be read: the frames the decoder gives before the cut.
+  SF_INFO info{};
+  SNDFILE* cut = sf_open(flac.c_str(), SFM_READ, &info);
+  ASSERT_NE(cut, nullptr);
+  std::vector<short> buffer(2 * 4096);
+  int64_t readable = 0;
+  for (sf_count_t n; (n = sf_readf_short(cut, buffer.data(), 4096)) > 0;) readable += n;
+  sf_close(cut);
+  ASSERT_GT(readable, 5 * 44100);
+  ASSERT_LT(readable, 15 * 44100);
+
+  SetFileRecord entry;
+  entry.diskId.assign(diskId);
+  entry.trackNo = 1;
+  entry.trackName = "Tone";
+  entry.lengthFrames = 20 * kFramesPerSecond;
+  entry.endFrame = entry.lengthFrames;
+  entry.mixFrame = entry.lengthFrames - kMixBeforeEnd;
+  for (int i = 0; i < kDotsPerEntry; ++i) entry.dots[static_cast<size_t>(i)] = {2 * i, 25};
+  writeSet({entry});
+  CommandLine l = line();
+  l.shelf = dir_.filePath("cut");
+  l.verbosity = CommandLine::Verbosity::quiet;
+  testing::internal::CaptureStderr();
+  const int status = renderSet(l);
+  const std::string said = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(status, 3) << said;
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(
+      said, found,
+      std::regex(R"((\d+) unreadable sectors played as silence.*CD1 at (\d+):(\d+)-(\d+):(\d+))")))
+      << said;
+  const int64_t readableSectors = readable / 588;
+  // The drive reads a third of a second at a time: the read that meets the cut may be lost whole.
+  constexpr int64_t kSectorsPerRead = kFramesPerSecond / 3;
+  EXPECT_NEAR(std::stoll(found[1]), entry.lengthFrames - readableSectors, kSectorsPerRead);
+  // Where in the set: from the cut to the end of the entry, to the second.
+  EXPECT_NEAR(std::stoll(found[2]) * 60 + std::stoll(found[3]), readableSectors / kFramesPerSecond, 1);
+  EXPECT_NEAR(std::stoll(found[4]) * 60 + std::stoll(found[5]), 20, 1);
+  // The file is whole all the same.
+  EXPECT_TRUE(QFile::exists(dir_.filePath("out.txt")));
 }
 
 TEST_F(RenderTest, AnUnknownFileTypeIsRefusedBeforeAnythingPlays) {

@@ -1,7 +1,7 @@
 // A burnable image of a mix: its tracks, its table of contents as cdrdao and the cue tools read it,
 // and its audio in the byte order they expect.
 
-#include "recording/disc_image.h"
+#include "recording/burnable_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "recording/disc_image.h"
+#include "recording/burnable_image.h"
 
 #include <algorithm>
 #include <cctype>
