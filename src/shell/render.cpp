@@ -270,7 +270,9 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     return 1;
   }
   if (pastDisc) {
-    std::remove(audioPath.c_str());  // no image is better than one no burner takes
+    // No image is better than one no burner takes, or an old table of contents left on no audio.
+    std::remove(audioPath.c_str());
+    std::remove(outPath.c_str());
     return 1;
   }
   std::string listError;

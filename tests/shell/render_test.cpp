@@ -335,7 +335,9 @@ TEST_F(RenderTest, ADiscImageHoldsTheRenderingSampleForSampleWithATrackOnEachEnt
     l.verbosity = CommandLine::Verbosity::quiet;
     ASSERT_EQ(renderSet(l), 0) << name;
     // A cue sheet of the WAV type would misname the raw audio beside the table of contents.
-    if (QString(name).endsWith(".toc")) EXPECT_FALSE(QFile::exists(dir_.filePath("mix.cue")));
+    if (QString(name).endsWith(".toc")) {
+      EXPECT_FALSE(QFile::exists(dir_.filePath("mix.cue")));
+    }
   }
 
   const std::vector<int16_t> wav = decode(dir_.filePath("mix.wav"));
@@ -356,7 +358,7 @@ TEST_F(RenderTest, ADiscImageHoldsTheRenderingSampleForSampleWithATrackOnEachEnt
   for (size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(i);
     const int64_t next = i + 1 < entries.size() ? start + entries[i].endFrame - 1 : (image.size() / 2 / 588);
-    char file[64];
+    char file[128];
     std::snprintf(file, sizeof file, "FILE \"mix.bin\" %02lld:%02lld:%02lld %02lld:%02lld:%02lld\n",
                   static_cast<long long>(start / 4500), static_cast<long long>(start / 75 % 60),
                   static_cast<long long>(start % 75), static_cast<long long>((next - start) / 4500),
