@@ -136,16 +136,20 @@ std::optional<uint32_t> SoftwareDrive::trackLength(uint32_t track) {
 }
 
 std::optional<uint32_t> SoftwareDrive::position() {
+  const std::optional<int64_t> sector = sectorHeard();
+  if (!sector) return std::nullopt;
+  // Played up to the end of a track and stopped there by itself: it stands at the end of the track
+  // it played, as a play to the end of a track leaves a drive, not at the next one's start.
+  if (engine_.status(voice_).ended && *sector > 0 && trackIndexOf(*sector - 1) != trackIndexOf(*sector))
+    return tmsfIn(trackIndexOf(*sector - 1), *sector);
+  return tmsfOf(*sector);
+}
+
+std::optional<int64_t> SoftwareDrive::sectorHeard() const {
   if (!hasMedia() || disc_->toc().tracks.empty()) return std::nullopt;
   // The frame the engine renders next: every sample before it has been heard, so its sector is the
   // one being heard.
-  const AudioEngine::VoiceStatus now = engine_.status(voice_);
-  const int64_t sector = sectorOfSample(now.frame);
-  // Played up to the end of a track and stopped there by itself: it stands at the end of the track
-  // it played, as a play to the end of a track leaves a drive, not at the next one's start.
-  if (now.ended && sector > 0 && trackIndexOf(sector - 1) != trackIndexOf(sector))
-    return tmsfIn(trackIndexOf(sector - 1), sector);
-  return tmsfOf(sector);
+  return sectorOfSample(engine_.status(voice_).frame);
 }
 
 bool SoftwareDrive::play(uint32_t from, uint32_t to) {

@@ -2,7 +2,9 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "decks/disk_catalog.h"
+#include "library/library_disk.h"
 #include "widgets/string_list.h"
 
 class QAction;
@@ -31,12 +34,6 @@ struct Release;
 struct MouseArgs;
 struct tDeck;
 
-/// One disk of the library: its identity (at most 10 characters) and its tracks, each a name with
-/// its length as packed MSF attached.
-struct tCDL {
-  std::string diskId;
-  StringList slTracks;
-};
 
 /// What the library tab works with: the CDLib page's controls and menus, the decks it adds disks
 /// from and shows renamed tracks on, and the platform's drives and boxes. The window hands it over;
@@ -69,6 +66,11 @@ struct LibraryTabContext {
   QString rescueDirectory;
   /// Asks the web service for a disc's names; nullptr: "Look up names…" stays disabled.
   NamesLookup* namesLookup = nullptr;
+  /// Told of each new name of a disk, and of a track (numbered from 1), whether typed in the tab or
+  /// taken from a look-up, for the disk the library finds by that identity; what shows the disk
+  /// elsewhere (the set's entries) follows it. Empty: nobody is told.
+  std::function<void(const std::string& diskId, const QString& name)> diskRenamed{};
+  std::function<void(const std::string& diskId, int32_t trackNo, const QString& name)> trackRenamed{};
 };
 
 /// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's
@@ -95,6 +97,9 @@ class LibraryTab final : public DiskCatalog {
   int diskCount() const;
   QString diskName(int index) const;
   const tCDL& disk(int index) const;
+
+  /// The identity of the disk whose tracks the track list shows; empty when it shows none.
+  std::string shownDiskId() const { return shownDisk_ != nullptr ? shownDisk_->diskId : std::string(); }
 
   /// How names are stored in the file.
   const CodePage& codePage() const { return codePage_; }
@@ -138,6 +143,8 @@ class LibraryTab final : public DiskCatalog {
   QString storedForm(const QString& typed) const;
   /// True when the code page holds every character of a typed name; else says which it cannot.
   bool codePageHolds(const QString& typed);
+  /// Says in one box which names taken from a disc lost which characters (a line each).
+  void reportLostCharacters(const QStringList& lost);
   void reportUnreadable(const QString& fileName, const QString& failure);
   /// The deck whose drive holds the disk of this identity, CD1 first; -1 for neither.
   int deckHolding(const std::string& diskId);

@@ -1,5 +1,7 @@
 #include "outputs/portaudio_output.h"
 
+#include <pa_linux_alsa.h>
+
 #include <portaudio.h>
 #include <soxr.h>
 
@@ -12,6 +14,8 @@
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
 #include "outputs/cue_ring.h"
+#include "outputs/device_channels.h"
+#include "outputs/realtime_priority.h"
 
 namespace korbix {
 
@@ -86,11 +90,14 @@ PaDeviceIndex findDevice(const std::string& wanted, std::string* whyNot) {
 
 struct PortAudioOutput::Callbacks {
   // Real-time: PortAudio's callback thread. Only the engine's render and the resampler run here.
-  static int play(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+  static int play(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                   PaStreamCallbackFlags flags, void* user) {
     auto* self = static_cast<PortAudioOutput*>(user);
     auto* out = static_cast<float*>(output);
-    self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    // The first callback says what priority its thread got: one system call, once.
+    if (self->callbacks_.fetch_add(1, std::memory_order_relaxed) == 0)
+      self->callbackRealtime_.store(runsRealtime() ? 1 : 0, std::memory_order_release);
+    self->noteOutputTime(time, frames);
     if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
     if (self->startSilence_ > 0) {
       // Just started again: the sound server may skip the first frames it is given, so let that
@@ -124,6 +131,18 @@ struct PortAudioOutput::Callbacks {
     return n;
   }
 };
+
+void PortAudioOutput::noteOutputTime(const PaStreamCallbackTimeInfo* time, unsigned long frames) {
+  if (!time || time->outputBufferDacTime <= 0) return;  // a host that cannot tell
+  const double dac = time->outputBufferDacTime;
+  if (firstCallbackOutputTime_ < 0) firstCallbackOutputTime_ = dac;
+  // A sound server may take most of a second to start consuming a new stream, and meanwhile its
+  // output times are guesses; the timeline starts once the stream has surely settled.
+  if (dac - firstCallbackOutputTime_ < kTimelineSettleSeconds) return;
+  if (firstOutputTime_.load(std::memory_order_relaxed) < 0) firstOutputTime_.store(dac, std::memory_order_release);
+  lastOutputEnd_.store(dac + static_cast<double>(frames) / deviceRate_, std::memory_order_relaxed);
+  framesHandedOut_.fetch_add(frames, std::memory_order_relaxed);
+}
 
 void PortAudioOutput::interleaveCue(const float* master, const float* cue, float* out, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -195,6 +214,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, cons
     return nullptr;
   }
   output->framesPerBuffer_ = framesPerBuffer;
+  output->realtime_ = options.realtimePriority;
   output->pauseAfterFrames_ = options.pauseAfterQuietFrames != 0
                                   ? options.pauseAfterQuietFrames
                                   : static_cast<int64_t>(kPauseAfterQuietSeconds * output->deviceRate_);
@@ -220,9 +240,14 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
   }
   deviceRate_ = rate;
   const std::string label = std::string(Pa_GetHostApiInfo(info->hostApi)->name) + ": " + info->name;
-  if (info->maxOutputChannels < channels_) {
-    *whyNot = "the sound device " + label + " has no channels 3 and 4";
-    return false;
+  if (channels_ > kChannels) {
+    // Channels the device does not have would be mixed into those it has: the cue into the master.
+    const int playable = playableOutputChannels(device);
+    if (playable < channels_) {
+      *whyNot = "the sound device " + label + " has " + std::to_string(playable) +
+                (playable == 1 ? " channel" : " channels") + ", no channels 3 and 4";
+      return false;
+    }
   }
 
   if (rate != kSampleRate) {
@@ -248,6 +273,9 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
     *whyNot = "the sound device " + label + " cannot be opened (" + Pa_GetErrorText(error) + ")";
     return false;
   }
+  // ALSA's callback thread runs at normal priority unless asked; under load it then waits longer
+  // than a buffer lasts. (PortAudio falls back to normal priority where the system refuses.)
+  if (realtime_ && Pa_GetHostApiInfo(info->hostApi)->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream_, 1);
   name_ = label;
   if (rate != kSampleRate) name_ += " at " + std::to_string(static_cast<int>(rate)) + " Hz";
   if (cueChannels()) name_ += ", headphones on channels 3 and 4";
@@ -279,6 +307,12 @@ bool PortAudioOutput::start() {
   quit_ = false;
   if (pauseAfterFrames_ > 0) control_ = std::thread([this] { runControl(); });
   return true;
+}
+
+PortAudioOutput::DeviceTimeline PortAudioOutput::deviceTimeline() const {
+  const double first = firstOutputTime_.load(std::memory_order_acquire);
+  if (first < 0) return {};
+  return {first, lastOutputEnd_.load(std::memory_order_relaxed), framesHandedOut_.load(std::memory_order_relaxed)};
 }
 
 void PortAudioOutput::stop() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 struct soxr;
 typedef void PaStream;
+struct PaStreamCallbackTimeInfo;
 
 namespace korbix {
 
@@ -42,6 +44,9 @@ struct PortAudioOptions {
   /// The default device goes to the desktop's sound server through its own stream (PulseAudioOutput)
   /// when one answers; false: always through PortAudio.
   bool soundServer = true;
+  /// Asks for real-time scheduling of the callback's thread where the host API can give it (ALSA);
+  /// the system may still refuse (see callbackRealtime()).
+  bool realtimePriority = true;
 };
 
 /// The engine played through a sound card with PortAudio. The mix is 44.1 kHz; a device that does
@@ -87,8 +92,26 @@ class PortAudioOutput : public AudioOutput {
 
   /// Four-channel frames from the master's and the cue bus's stereo frames.
   static void interleaveCue(const float* master, const float* cue, float* out, int frames);
+  /// Thread-safe, non-blocking. Whether the callback's thread runs at real-time priority, as its
+  /// first callback found; nothing before the first callback.
+  std::optional<bool> callbackRealtime() const {
+    const int state = callbackRealtime_.load(std::memory_order_acquire);
+    return state < 0 ? std::nullopt : std::optional<bool>(state == 1);
+  }
   /// Thread-safe, non-blocking. Callbacks run so far.
   uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
+  /// What the device says of the time it has played: from the moment the first frame of a callback
+  /// reaches the speaker (the first callback a second into the stream, once its start-up has
+  /// settled) to the moment the last frame handed to it will, in seconds of the stream's clock, and
+  /// the device frames handed to it in between. A device that plays all it is
+  /// given plays `frames` in `end - begin`; a gap the device notices makes the span longer.
+  struct DeviceTimeline {
+    double begin = 0;
+    double end = 0;
+    uint64_t frames = 0;
+  };
+  /// Thread-safe, non-blocking; best read after stop().
+  DeviceTimeline deviceTimeline() const;
   /// Thread-safe, non-blocking. Callbacks for which the device reported that it had run dry.
   uint64_t deviceUnderflows() const { return deviceUnderflows_.load(std::memory_order_relaxed); }
 
@@ -105,6 +128,8 @@ class PortAudioOutput : public AudioOutput {
   void noteQuiet(unsigned long deviceFrames);
   /// The pause control thread: stops the stream when the callback asks, starts it on a wake-up.
   void runControl();
+  /// Render thread. Moves the device timeline on by one callback.
+  void noteOutputTime(const PaStreamCallbackTimeInfo* time, unsigned long frames);
   void pauseStream();
   void resumeStream();
 
@@ -144,8 +169,16 @@ class PortAudioOutput : public AudioOutput {
   int64_t startSilence_ = 0;  // likewise: device frames of silence to play before the engine's
   int64_t framesPerBuffer_ = 512;
 
+  bool realtime_ = true;
+  std::atomic<int> callbackRealtime_{-1};  // -1 before the first callback, then 0 or 1
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> deviceUnderflows_{0};
+  // The device timeline, written by the callback alone.
+  static constexpr double kTimelineSettleSeconds = 1.0;
+  double firstCallbackOutputTime_ = -1;
+  std::atomic<double> firstOutputTime_{-1};
+  std::atomic<double> lastOutputEnd_{0};
+  std::atomic<uint64_t> framesHandedOut_{0};
 };
 
 }  // namespace korbix

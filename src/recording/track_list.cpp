@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "cdtime/cd_time.h"
 #include "cdtime/positions.h"
+#include "recording/replaced_file.h"
 
 namespace korbix {
 
@@ -20,6 +20,32 @@ std::string clockText(SampleFrames frames) {
   return text;
 }
 
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+/// A name as a quoted cue sheet text: a quote inside would end it (the format has no escape for
+/// it), and a control character (a line end above all) has no place in a line of the sheet.
+std::string quoted(std::string text) {
+  for (char& c : text)
+    if (c == '"')
+      c = '\'';
+    else if (isControl(c))
+      c = ' ';
+  return '"' + text + '"';
+}
+
+/// A name as a field of the track list: a tab would start another column and a line end another
+/// entry, so every control character becomes a space.
+std::string field(std::string text) {
+  for (char& c : text)
+    if (isControl(c)) c = ' ';
+  return text;
+}
+
+}  // namespace
+
 std::string msfText(CdFrames at) {
   const int64_t cdFrames = at.count();
   char text[32];
@@ -27,27 +53,6 @@ std::string msfText(CdFrames at) {
                 static_cast<long long>(cdFrames / 75 % 60), static_cast<long long>(cdFrames % 75));
   return text;
 }
-
-/// A name as a quoted cue sheet text: a quote inside would end it, and a line end would break it.
-std::string quoted(std::string text) {
-  for (char& c : text)
-    if (c == '"')
-      c = '\'';
-    else if (c == '\n' || c == '\r')
-      c = ' ';
-  return '"' + text + '"';
-}
-
-bool writeText(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  error = "Cannot write " + path;
-  return false;
-}
-
-}  // namespace
 
 std::string trackListPath(const std::string& audioPath) {
   return std::filesystem::path(audioPath).replace_extension(".txt").string();
@@ -61,14 +66,15 @@ std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames 
   std::string text;
   for (const PlayedEntry& e : entries) {
     if (e.engineFrame < originFrame) continue;
-    text += clockText(e.engineFrame - originFrame) + '\t' + e.diskName + '\t' + e.trackName + '\n';
+    text +=
+        clockText(e.engineFrame - originFrame) + '\t' + field(e.diskName) + '\t' + field(e.trackName) + '\n';
   }
   return text;
 }
 
 std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
-                         const std::string& audioFileName, const std::string& cueType) {
-  std::string text = "FILE " + quoted(audioFileName) + ' ' + cueType + '\n';
+                         const std::string& audioFileName) {
+  std::string text = "FILE " + quoted(audioFileName) + " WAVE\n";
   int number = 0;
   for (const PlayedEntry& e : entries) {
     if (e.engineFrame < originFrame) continue;
@@ -81,16 +87,20 @@ std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames o
     if (number == 1 && at > CdFrames(0)) text += "    INDEX 00 00:00:00\n";
     text += "    INDEX 01 " + msfText(at) + '\n';
   }
+  if (number == 0) text += "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
   return text;
 }
 
-bool writeTrackListAndCue(const std::string& audioPath, const std::string& cueType,
-                          const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
-                          std::string& error) {
-  const std::filesystem::path audio(audioPath);
-  const std::string name = audio.filename().string();
-  return writeText(trackListPath(audioPath), trackListText(entries, originFrame), error) &&
-         writeText(cueSheetPath(audioPath), cueSheetText(entries, originFrame, name, cueType), error);
+bool writeTrackList(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
+                    SampleFrames originFrame, std::string& error) {
+  return replaceText(trackListPath(audioPath), trackListText(entries, originFrame), error);
+}
+
+bool writeTrackListAndCue(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
+                          SampleFrames originFrame, std::string& error) {
+  const std::string name = std::filesystem::path(audioPath).filename().string();
+  return writeTrackList(audioPath, entries, originFrame, error) &&
+         replaceText(cueSheetPath(audioPath), cueSheetText(entries, originFrame, name), error);
 }
 
 }  // namespace korbix

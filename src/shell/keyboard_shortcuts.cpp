@@ -1,5 +1,6 @@
 #include "shell/keyboard_shortcuts.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -85,6 +86,9 @@ void KeyboardShortcuts::run(const KeyBinding& binding) {
     case KeyAction::PlaySet:
       form_.setEditor->lbSetDblClick();
       break;
+    case KeyAction::PreListen:
+      form_.setEditor->preListenSelected();
+      break;
     case KeyAction::StopSet:
       form_.sb5->click();
       break;
@@ -121,6 +125,9 @@ QWidget* KeyboardShortcuts::controlOf(const KeyBinding& binding) const {
       return cd1 ? form_.sb4 : form_.SpeedButton4;
     case KeyAction::PlaySet:
       return form_.lbSet;
+    case KeyAction::PreListen:
+      // Only headphones can pre-listen.
+      return form_.preListen ? form_.lbSet : nullptr;
     case KeyAction::StopSet:
       return form_.sb5;
     case KeyAction::VolumeUp:
@@ -142,8 +149,13 @@ void KeyboardShortcuts::writeToolTips() {
         QStringLiteral("%1 (%2)").arg(QString::fromLatin1(binding.what), keyText(binding.keys));
     if (QWidget* control = controlOf(binding)) {
       lines[control] << line;
-    } else {
+    } else if (binding.action == KeyAction::ShowPage) {
       form_.pcGlobal->setTabToolTip(binding.target, line);
+    }
+    if (binding.action == KeyAction::PreListen) {
+      // The menus' items name their key as menus do, after a tab.
+      for (QAction* item : {form_.PreListen1, form_.PreListen2})
+        item->setText(item->text() + u'\t' + keyText(binding.keys));
     }
   }
   for (const auto& [control, text] : lines) control->setToolTip(text.join(u'\n'));

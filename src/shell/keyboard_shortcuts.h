@@ -19,6 +19,7 @@ enum class KeyAction {
   OpenTray,    // a deck's "EJ"
   CloseTray,   // a deck's Shift+"EJ"
   PlaySet,     // the set from the selected line, as a double-click on it
+  PreListen,   // the selected line's transition on the headphones, as its popup menu's item
   StopSet,     // "||-||"
   VolumeUp,    // a channel's slider one page up
   VolumeDown,  // and one page down
@@ -35,10 +36,11 @@ struct KeyBinding {
 };
 
 /// The window's keys. A DJ plays a set with them alone: the decks' transport on the function keys
-/// (CD1 on F1-F4, CD2 on F5-F8, in the order of their buttons), the set on F9 and F10, each
+/// (CD1 on F1-F4, CD2 on F5-F8, in the order of their buttons), the set on F9 and F10 (and the
+/// selected line's transition on the headphones on Shift+F9, which leaves a running set be), each
 /// channel's volume on a column of the keyboard's left hand (the upper key louder), the pages on
 /// Ctrl+1 to Ctrl+3. README.md shows the same table.
-inline constexpr std::array<KeyBinding, 21> kKeyBindings{{
+inline constexpr std::array<KeyBinding, 22> kKeyBindings{{
     {Qt::Key_F1, KeyAction::Play, 0, "Play the selected track"},
     {Qt::Key_F2, KeyAction::Pause, 0, "Pause / resume"},
     {Qt::Key_F3, KeyAction::Stop, 0, "Stop"},
@@ -50,6 +52,7 @@ inline constexpr std::array<KeyBinding, 21> kKeyBindings{{
     {Qt::Key_F8, KeyAction::OpenTray, 1, "Open the tray"},
     {Qt::SHIFT | Qt::Key_F8, KeyAction::CloseTray, 1, "Close the tray"},
     {Qt::Key_F9, KeyAction::PlaySet, 0, "Play the set from the selected line"},
+    {Qt::SHIFT | Qt::Key_F9, KeyAction::PreListen, 0, "Pre-listen the selected line's transition"},
     {Qt::Key_F10, KeyAction::StopSet, 0, "Stop the set"},
     {Qt::Key_Q, KeyAction::VolumeUp, 0, "Louder"},
     {Qt::Key_A, KeyAction::VolumeDown, 0, "Softer"},

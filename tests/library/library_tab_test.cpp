@@ -9,6 +9,10 @@
 #include "library/library_file.h"
 #include "library_fixtures.h"
 #include "library_test_support.h"
+#include "set/set_file.h"
+#include "set/set_mix.h"
+#include "set/song_shape.h"
+#include "set_file_bytes.h"
 
 namespace korbix::test {
 namespace {
@@ -64,7 +68,7 @@ class LibraryTabTest : public LibraryFixture {
     tDeck& d = form->decks[deck];
     if (d.lbTracks == nullptr) d.lbTracks = deck == 0 ? form->lbCD1 : form->ListBox2;
     d.diskId = diskId;
-    d.lbTracks->setLines(library().disk(library().findDiskInLib(diskId)).slTracks);
+    d.lbTracks->setLines(library().disk(library().findDiskInLib(diskId)).slTracks());
   }
 
   /// Opens the track menu as a right click does, and gives the Play item's Tag.
@@ -91,7 +95,7 @@ TEST_F(LibraryTabTest, AddingTheDiskInCD1AppendsItUnderItsDefaultName) {
   const StringList tracks = {{QStringLiteral("Track 1"), 0x00001E03},
                              {QStringLiteral("Track 2"), 0x00202104}};
   EXPECT_EQ(form->lbLTracks->lines(), tracks);
-  EXPECT_EQ(library().disk(0).slTracks, tracks);
+  EXPECT_EQ(library().disk(0).slTracks(), tracks);
   EXPECT_EQ(form->lLDisk->text(), QStringLiteral("lLDisk"));
 
   closeForm();
@@ -126,6 +130,58 @@ TEST_F(LibraryTabTest, AddingADiskTwiceFromEitherDriveShowsAlreadyInCDLib) {
   }
 }
 
+TEST_F(LibraryTabTest, TheTrackLengthFollowsThePickedDiskAndNeverShowsAnotherDisksTrack) {
+  start(kTwoDisks);
+  press(form->lbLDisks, 0);
+  press(form->lbLTracks, 0);
+  ASSERT_EQ(form->lLTrack->text(), QStringLiteral("03:20'10"));
+  press(form->lbLDisks, 1);
+  EXPECT_EQ(form->lLTrack->text(), QString()) << "no track of the second disk is picked yet";
+  EXPECT_EQ(form->eLTrack->text(), QString());
+  press(form->lbLTracks, 0);
+  EXPECT_EQ(form->lLTrack->text(), QStringLiteral("02:01'00"));
+}
+
+TEST_F(LibraryTabTest, ANameGivenInTheLibraryIsTheNameOfEveryEntryOfThatDiskAndTrack) {
+  const auto entry = [](int32_t position, const char* diskId, int32_t track, const char* name) {
+    return setRecord(position, diskIdField(diskId, 0), track, name, {13500, 0, 13500, 13500}, flatDots(180));
+  };
+  writeFile("backup.cds", kSetSignature + int32le(4) + entry(0, "0012-ABCD", 1, "Intro") +
+                              entry(1, "0012-ABCD", 2, "Outro") + entry(2, "0012-ABCD", 1, "Intro") +
+                              entry(3, "0034-EF01", 1, "A"));
+  start(kTwoDisks);
+  tSetMix& set = *form->mix;
+  ASSERT_EQ(set.count(), 4);
+  set.selectEntry(2);
+
+  press(form->lbLDisks, 0);
+  press(form->lbLTracks, 0);
+  typeAndEnter(form->eLTrack, QStringLiteral("Opening"));
+  const auto trackNames = [&] {
+    QStringList names;
+    for (int i = 0; i < set.count(); ++i) names << set.entry(i)->trackName;
+    return names;
+  };
+  EXPECT_EQ(trackNames(), (QStringList{"Opening", "Outro", "Opening", "A"}));
+  EXPECT_EQ(form->lbSet->lineText(0), QStringLiteral("Opening"));
+  EXPECT_EQ(form->lbSet->lineText(2), QStringLiteral("Opening"));
+  EXPECT_EQ(form->lbSet->lineText(1), QStringLiteral("Outro"));
+  EXPECT_EQ(form->lMETrack->text(), QStringLiteral("Opening")) << "the selected entry's name above the marks";
+
+  typeAndEnter(form->eLDisk, QStringLiteral("Warm-up"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(set.entry(i)->diskName, QStringLiteral("Warm-up"));
+  EXPECT_EQ(set.entry(3)->diskName, QStringLiteral("Second"));
+
+  // Kept at the next save of the set, as any change of it.
+  closeForm();
+  QFile backup(path(QStringLiteral("backup.cds")));
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  QStringList saved;
+  ASSERT_EQ(readSetFile(backup, [&](const SetFileRecord& r) { saved << QString::fromLatin1(r.trackName); }),
+            SetFileStatus::Ok);
+  EXPECT_EQ(saved, (QStringList{"Opening", "Outro", "Opening", "A"}));
+}
+
 TEST_F(LibraryTabTest, AddingFromAnEmptyDriveDoesNothingVisible) {
   start(kTwoDisks);
   form->getCD21->trigger();
@@ -138,7 +194,7 @@ TEST_F(LibraryTabTest, PressingALinePicksItAndBelowTheLastLinePicksNone) {
   start(kTwoDisks);
   press(form->lbLDisks, 1);
   EXPECT_EQ(form->lbLDisks->currentRow(), 1);
-  EXPECT_EQ(form->lbLTracks->lines(), library().disk(1).slTracks);
+  EXPECT_EQ(form->lbLTracks->lines(), library().disk(1).slTracks());
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("Second"));
   EXPECT_EQ(form->lLDisk->text(), QStringLiteral("0034-EF01"));
 
@@ -152,7 +208,7 @@ TEST_F(LibraryTabTest, PressingALinePicksItAndBelowTheLastLinePicksNone) {
   EXPECT_EQ(form->lbLDisks->currentRow(), -1);
   EXPECT_TRUE(form->lbLDisks->selectedItems().isEmpty());
   // Nothing else changes, and with no disk picked, Delete asks nothing and deletes nothing.
-  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks);
+  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks());
   EXPECT_EQ(form->eLTrack->text(), QStringLiteral("Intro"));
   form->Delete1->trigger();
   EXPECT_TRUE(dialogs.shown().empty());
@@ -194,11 +250,31 @@ TEST_F(LibraryTabTest, EnterRenamesATrackInTheLibraryAndOnTheDeckHoldingTheDisk)
 
   EXPECT_EQ(form->lbLTracks->lineText(1), QStringLiteral("Finale"));
   EXPECT_EQ(form->lbLTracks->currentRow(), 1);
-  EXPECT_EQ(library().disk(0).slTracks[1], (StringItem{QStringLiteral("Finale"), 0x00000401}));
-  EXPECT_EQ(form->lbCD1->lines(), library().disk(0).slTracks);
+  EXPECT_EQ(library().disk(0).slTracks()[1], (StringItem{QStringLiteral("Finale"), 0x00000401}));
+  EXPECT_EQ(form->lbCD1->lines(), library().disk(0).slTracks());
   EXPECT_EQ(form->lbCD1->currentRow(), 0);  // the deck's own pick stays
-  EXPECT_EQ(form->ListBox2->lines(), library().disk(1).slTracks);
-  EXPECT_EQ(library().disk(1).slTracks[1].text, QStringLiteral("B"));
+  EXPECT_EQ(form->ListBox2->lines(), library().disk(1).slTracks());
+  EXPECT_EQ(library().disk(1).slTracks()[1].text, QStringLiteral("B"));
+}
+
+// A disk whose tracks nobody has looked at is written back as it was read, beside one renamed.
+TEST_F(LibraryTabTest, TheExitWritesARenamedTrackAndEveryUnopenedDiskAsItWasRead) {
+  const auto library = [](const char* secondsLastTrack) {
+    return FileBytes()
+        .signature()
+        .int32(3)
+        .text("0012-ABCD").text("First").int32(1).text("Intro").int32(0x000A1403)
+        .text("0034-EF01").text("Second").int32(2).text("A").int32(0x00000102)
+        .text(secondsLastTrack).int32(0x00000203)
+        .text("0056-0789").text("Third").int32(1).text("\xC0\xE1\x98").int32(0x00000304)
+        .str();
+  };
+  start(library("B"));
+  press(form->lbLDisks, 1);
+  press(form->lbLTracks, 1);
+  typeAndEnter(form->eLTrack, QStringLiteral("Bee"));
+  closeForm();
+  EXPECT_EQ(readBytes("korbix.cdl"), library("Bee"));
 }
 
 // A name the code page cannot hold is refused at Enter (names_in_any_script_test.cpp); one it
@@ -211,7 +287,7 @@ TEST_F(LibraryTabTest, ANameShowsAtOnceAsTheFileWillKeepIt) {
   const QString stored = QStringLiteral("Привей");
   EXPECT_EQ(form->eLTrack->text(), stored);
   EXPECT_EQ(form->lbLTracks->lineText(0), stored);
-  EXPECT_EQ(library().disk(0).slTracks[0].text, stored);
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, stored);
 
   typeAndEnter(form->eLDisk, QString(200, QLatin1Char('n')));
   EXPECT_EQ(library().diskName(0), QString(127, QLatin1Char('n')));
@@ -229,13 +305,13 @@ TEST_F(LibraryTabTest, ATrackRenameGoesToTheDiskWhoseTracksAreShown) {
   press(form->lbLDisks, 0);
   QTest::keyClick(form->lbLDisks, Qt::Key_Down);
   ASSERT_EQ(form->lbLDisks->currentRow(), 1);
-  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks);  // the keys change no other list
+  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks());  // the keys change no other list
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("First"));
 
   press(form->lbLTracks, 0);
   typeAndEnter(form->eLTrack, QStringLiteral("Opening"));
-  EXPECT_EQ(library().disk(0).slTracks[0].text, QStringLiteral("Opening"));
-  EXPECT_EQ(library().disk(1).slTracks[0].text, QStringLiteral("A"));
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, QStringLiteral("Opening"));
+  EXPECT_EQ(library().disk(1).slTracks()[0].text, QStringLiteral("A"));
 }
 
 TEST_F(LibraryTabTest, DeleteAsksAndOnlyOkDeletes) {
@@ -262,7 +338,7 @@ TEST_F(LibraryTabTest, DeleteAsksAndOnlyOkDeletes) {
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("First"));
   EXPECT_EQ(form->lbLTracks->count(), 0);
   typeAndEnter(form->eLTrack, QStringLiteral("gone"));
-  EXPECT_EQ(library().disk(0).slTracks[0].text, QStringLiteral("A"));
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, QStringLiteral("A"));
 
   closeForm();
   EXPECT_EQ(parseLibrary(readBytes("korbix.cdl")).disks.size(), 1u);
@@ -307,7 +383,7 @@ TEST_F(LibraryTabTest, TheDecksCatalogGivesADisksNamesAsTheyStandNow) {
   std::optional<CatalogDisk> second = catalog.findDisk("0034-EF01");
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(second->name, QStringLiteral("Second"));
-  EXPECT_EQ(second->tracks, library().disk(1).slTracks);
+  EXPECT_EQ(second->tracks, library().disk(1).slTracks());
 
   press(form->lbLDisks, 1);
   typeAndEnter(form->eLDisk, QStringLiteral("Renamed"));

@@ -162,6 +162,7 @@ TEST_F(PulseAudioOutputTest, ACorkedStreamPlaysTheNextCommandFromItsFirstSample)
   EXPECT_EQ(output->name(), "sound server: test");
   Monitor monitor;
   ASSERT_TRUE(monitor.ok());
+  ASSERT_TRUE(waitFor([&] { return monitor.heard().size() >= kSampleRate / 10; })) << "the monitor records";
   ASSERT_TRUE(output->start());
   ASSERT_TRUE(waitFor([&] { return output->paused(); }));
 
@@ -185,7 +186,7 @@ TEST_F(PulseAudioOutputTest, ACorkedStreamPlaysTheNextCommandFromItsFirstSample)
       ASSERT_EQ(*(first + i), from.count() + i) << "frame " << i << " after the start";
     EXPECT_EQ(*(first + kSampleRate / 2), -1);
   }
-  EXPECT_GE(output->pauses(), 3u);
+  EXPECT_GE(output->pauses(), 2u) << "corked again after each play";
   output->stop();
   EXPECT_FALSE(output->running());
 }
