@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
   libdiscid-dev
+  librtmidi-dev libjack-jackd2-dev jackd2
   dpkg-dev file appstream desktop-file-utils
   python3
 )
