@@ -1,0 +1,55 @@
+#include "controller/binding_store.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "controller/binding_text.h"
+
+namespace korbix {
+
+namespace {
+
+const QString kBindingsKey = QStringLiteral("bindings");
+const QString kCurveKey = QStringLiteral("crossfader-curve");
+
+QString groupOf(const QString& controller) {
+  return QStringLiteral("controllers/") + QString::fromLatin1(QUrl::toPercentEncoding(controller));
+}
+
+}  // namespace
+
+QString settingsFilePath() {
+  // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when it is not set.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/korbix/korbix.conf");
+}
+
+std::unique_ptr<QSettings> openSettings(const QString& path) {
+  return std::make_unique<QSettings>(path.isEmpty() ? settingsFilePath() : path, QSettings::IniFormat);
+}
+
+ControllerMapping BindingStore::load(const QString& controller) const {
+  const std::unique_ptr<QSettings> settings = openSettings(path_);
+  settings->beginGroup(groupOf(controller));
+  ControllerMapping mapping;
+  for (const QString& line : settings->value(kBindingsKey).toStringList()) {
+    QString error;
+    if (const std::optional<Binding> binding = parseBindingLine(line, error)) mapping.bind(*binding);
+  }
+  mapping.curve = curveOfWord(settings->value(kCurveKey).toString()).value_or(CrossfaderCurve::Smooth);
+  return mapping;
+}
+
+void BindingStore::save(const QString& controller, const ControllerMapping& mapping) const {
+  const std::unique_ptr<QSettings> settings = openSettings(path_);
+  settings->beginGroup(groupOf(controller));
+  QStringList lines;
+  for (const Binding& binding : mapping.bindings) lines << bindingLine(binding);
+  settings->setValue(kBindingsKey, lines);
+  settings->setValue(kCurveKey, curveWord(mapping.curve));
+  settings->endGroup();
+  settings->sync();
+}
+
+}  // namespace korbix
