@@ -21,6 +21,8 @@ std::string failedKey(bool input, const std::string& name) {
 ControllerPorts::ControllerPorts(std::vector<std::unique_ptr<MidiBackend>> backends, InboundQueue& queue,
                                  std::string ownClient)
     : backends_(std::move(backends)), queue_(queue), ownClient_(std::move(ownClient)) {
+  // A child, so that it moves to the controller thread with its parent.
+  timer_.setParent(this);
   timer_.setInterval(kLookIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &ControllerPorts::look);
 }

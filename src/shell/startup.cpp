@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "controller/binding_store.h"
+#include "controller/controller_link.h"
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "drives/cdio_device.h"
@@ -35,6 +37,7 @@
 #include "set/song_shape.h"
 #include "shell/app_font.h"
 #include "shell/command_line.h"
+#include "shell/controller_panel.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
@@ -45,6 +48,7 @@
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
 #include "shell/waveform_sources.h"
+#include "shell/window_commands.h"
 #include "shell/window_gone_watch.h"
 
 namespace korbix {
@@ -52,6 +56,8 @@ namespace korbix {
 namespace {
 
 constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
+// What the sequencer and JACK call our ports' client.
+constexpr const char* kMidiClientName = "Korbix";
 
 void setUpApplication(QApplication& app) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -124,6 +130,11 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   RecordControl record(form, engine, played, recordTicker);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  form.commands->setRecordButton(record.button());
+  ControllerLink controllerLink(machineBackends(kMidiClientName));
+  BindingStore bindings;
+  QtTicker lampTicker;
+  ControllerPanel controllerPanel(form, controllerLink, bindings, lampTicker);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
     const bool ok = writeScreenshot(form, line.screenshotFile);
@@ -142,6 +153,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  // The controllers' ports open once the window runs for someone: a picture of it opens none.
+  controllerLink.start(controllerPanel.controllers());
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();

@@ -180,12 +180,8 @@ QWidget* WindowCommands::controlOf(const CommandTarget& target) const {
   return nullptr;
 }
 
-std::optional<CommandTarget> WindowCommands::commandOfControl(const QWidget* control, bool shift, int tab) const {
+std::optional<CommandTarget> WindowCommands::commandOfControl(const QWidget* control, bool shift) const {
   if (control == nullptr) return std::nullopt;
-  if (control == form_.pcGlobal->tabBar()) {
-    if (tab < 0) return std::nullopt;
-    return CommandTarget{WindowCommand::ShowPage, tab};
-  }
   // Enter in any of the marker boxes plays the transition.
   if (control == form_.me1 || control == form_.me3) return CommandTarget{WindowCommand::PreListen, 0};
   for (const WindowCommand command : {WindowCommand::Volume, WindowCommand::Play, WindowCommand::Pause,

@@ -35,8 +35,10 @@ class WindowCommands : public QObject, public CommandSink {
   /// point's box, the tab bar; null for one that is not there and for the crossfader, which has none.
   QWidget* controlOf(const CommandTarget& target) const;
   /// The command a click on `control` gives (with Shift held, for "EJ": its Shift+click), as learn
-  /// mode binds it: a slider's is its level, a tab's its page (the tab at `tab`).
-  std::optional<CommandTarget> commandOfControl(const QWidget* control, bool shift, int tab) const;
+  /// mode binds it: a slider's is its level; Enter in any marker box plays the transition. Nothing
+  /// for the tabs, which still turn the pages in learn mode, so the controls of every page can be
+  /// reached.
+  std::optional<CommandTarget> commandOfControl(const QWidget* control, bool shift) const;
 
  private:
   /// Whether the window takes clicks now: no box is open over it.
