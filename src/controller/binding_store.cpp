@@ -2,7 +2,6 @@
 
 #include <QSettings>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include "controller/binding_text.h"
 
@@ -14,7 +13,11 @@ const QString kBindingsKey = QStringLiteral("bindings");
 const QString kCurveKey = QStringLiteral("crossfader-curve");
 
 QString groupOf(const QString& controller) {
-  return QStringLiteral("controllers/") + QString::fromLatin1(QUrl::toPercentEncoding(controller));
+  // QSettings keeps every other character of a key as it is (escaping it in the file itself), but a
+  // "/" always starts a subgroup: it and the escape's own "%" are written as their codes.
+  QString name = controller;
+  name.replace(u'%', QStringLiteral("%25")).replace(u'/', QStringLiteral("%2F")).replace(u'\\', QStringLiteral("%5C"));
+  return QStringLiteral("controllers/") + name;
 }
 
 }  // namespace

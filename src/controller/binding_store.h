@@ -15,7 +15,7 @@ QString settingsFilePath();
 std::unique_ptr<QSettings> openSettings(const QString& path = {});
 
 /// Each controller's bindings in the settings, kept by the controller's name: the group
-/// "controllers/<name>" (the name percent-encoded, so that a "/" in it makes no subgroup) holds its
+/// "controllers/<name>" (a "/" of the name, which would make a subgroup, written "%2F") holds its
 /// bindings as lines of a bindings file and its crossfader's curve. User-interface thread only.
 class BindingStore {
  public:
