@@ -82,22 +82,35 @@ class BenchDrive final : public CdDevice {
 };
 
 /// The main window on the real platform classes, in a temporary directory that holds the big
-/// library as "korbix.cdl".
+/// library as "korbix.cdl" (or no library at all).
 class BenchWindow {
  public:
-  BenchWindow() : previousDir_(QDir::currentPath()), drives_(dialogs_) {
+  enum class Library { big, none };
+  enum class Start { now, later };
+  explicit BenchWindow(Library library = Library::big, Start start = Start::now)
+      : previousDir_(QDir::currentPath()), drives_(dialogs_) {
     QDir::setCurrent(dir_.path());
-    QFile file(QStringLiteral("korbix.cdl"));
-    file.open(QIODevice::WriteOnly);
-    file.write(bigLibraryBytes().data(), static_cast<qint64>(bigLibraryBytes().size()));
-    file.close();
+    if (library == Library::big) {
+      QFile file(QStringLiteral("korbix.cdl"));
+      file.open(QIODevice::WriteOnly);
+      file.write(bigLibraryBytes().data(), static_cast<qint64>(bigLibraryBytes().size()));
+      file.close();
+    }
     auto drive = std::make_unique<BenchDrive>();
     drive_ = drive.get();
     drives_.cd1DeviceId = drives_.cdOpen(std::move(drive));
     services_ = std::make_unique<Services>(Services{clock_, pump_, timer1_, dialogs_, drives_, mixer_});
+    if (start == Start::now) {
+      this->start();
+      form_->pcGlobal->setCurrentWidget(form_->CDLib);
+      QCoreApplication::processEvents();
+    }
+  }
+
+  /// What the program does from reading its files to the window's first paint.
+  void start() {
     form_ = std::make_unique<TmainForm>(*services_);
     form_->show();
-    form_->pcGlobal->setCurrentWidget(form_->CDLib);
     QCoreApplication::processEvents();
   }
   ~BenchWindow() {
@@ -130,6 +143,24 @@ BenchWindow& window() {
   if (!theWindow) theWindow = std::make_unique<BenchWindow>();
   return *theWindow;
 }
+
+// ---- start-up: from reading the files to the window's first paint, with the big library and
+// with none. The library must cost the start next to nothing: within 15 % of the empty start.
+
+void BM_WindowStartUp(benchmark::State& state) {
+  const auto library = state.range(0) != 0 ? BenchWindow::Library::big : BenchWindow::Library::none;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<BenchWindow>(library, BenchWindow::Start::later);
+    state.ResumeTiming();
+    window->start();
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(library == BenchWindow::Library::big ? "10,000 disks" : "no library");
+}
+BENCHMARK(BM_WindowStartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- the file's bytes alone
 

@@ -9,8 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
   libdiscid-dev
+  libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
   librtmidi-dev libjack-jackd2-dev jackd2
   dpkg-dev file appstream desktop-file-utils
+  cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
   python3
 )
 

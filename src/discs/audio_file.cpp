@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr int kAudioBytes = kBytesPerSector;
+constexpr int kBytesPerSample = kChannels * 2;  // a stereo sample: two 16-bit values
 
 [[noreturn]] void cannotOpen(const std::string& path, const std::string& reason) {
   throw DiscImageError("cannot open \"" + path + "\": " + reason);
@@ -40,20 +41,29 @@ class RawAudioReader final : public AudioReader {
       : fd_(fd), base_(base), bytes_(bytes), bigEndian_(bigEndian), sectorBytes_(sectorBytes) {}
   ~RawAudioReader() override { ::close(fd_); }
 
-  int64_t sectors() const override { return (bytes_ + sectorBytes_ - 1) / sectorBytes_; }
+  int64_t samples() const override {
+    if (sectorBytes_ == kAudioBytes) return bytes_ / kBytesPerSample;
+    return (bytes_ + sectorBytes_ - 1) / sectorBytes_ * kSamplesPerSector;
+  }
 
-  bool readSectors(int64_t first, int count, int16_t* out) override {
-    std::memset(out, 0, static_cast<size_t>(count) * kAudioBytes);
+  bool readSamples(int64_t first, int64_t count, int16_t* out) override {
+    std::memset(out, 0, static_cast<size_t>(count) * kBytesPerSample);
     bool ok = true;
     if (sectorBytes_ == kAudioBytes) {
-      ok = readBytes(first * kAudioBytes, static_cast<int64_t>(count) * kAudioBytes, out);
+      ok = readBytes(first * kBytesPerSample, count * kBytesPerSample, out);
     } else {
-      for (int i = 0; i < count; ++i)
-        ok &= readBytes((first + i) * sectorBytes_, kAudioBytes,
-                        out + static_cast<size_t>(i) * kAudioBytes / 2);
+      // Sectors with more than audio in them (sub-channel data): the audio of each in turn.
+      for (int64_t done = 0; done < count;) {
+        const int64_t at = first + done;
+        const int64_t within = at % kSamplesPerSector;
+        const int64_t run = std::min<int64_t>(count - done, kSamplesPerSector - within);
+        ok &= readBytes(at / kSamplesPerSector * sectorBytes_ + within * kBytesPerSample,
+                        run * kBytesPerSample, out + done * kChannels);
+        done += run;
+      }
     }
     if (bigEndian_) {
-      const size_t values = static_cast<size_t>(count) * kAudioBytes / 2;
+      const size_t values = static_cast<size_t>(count) * kChannels;
       for (size_t i = 0; i < values; ++i) {
         const auto v = static_cast<uint16_t>(out[i]);
         out[i] = static_cast<int16_t>(static_cast<uint16_t>((v >> 8) | (v << 8)));
@@ -141,18 +151,16 @@ class DecodedAudioReader final : public AudioReader {
 
   bool needsResampling() const { return inRate_ != kCdSampleRate; }
 
-  int64_t sectors() const override { return (outFrames_ + kSamplesPerSector - 1) / kSamplesPerSector; }
+  int64_t samples() const override { return outFrames_; }
   std::string tagTitle() const override { return tagTitle_; }
   std::string tagArtist() const override { return tagArtist_; }
   std::string tagAlbum() const override { return tagAlbum_; }
 
-  bool readSectors(int64_t first, int count, int16_t* out) override {
-    const int64_t firstFrame = first * kSamplesPerSector;
-    const int64_t frames = static_cast<int64_t>(count) * kSamplesPerSector;
-    std::fill(out, out + frames * kChannels, int16_t{0});
-    const int64_t available = std::clamp<int64_t>(outFrames_ - firstFrame, 0, frames);
+  bool readSamples(int64_t first, int64_t count, int16_t* out) override {
+    std::fill(out, out + count * kChannels, int16_t{0});
+    const int64_t available = std::clamp<int64_t>(outFrames_ - first, 0, count);
     if (available == 0) return true;
-    return soxr_ ? readResampled(firstFrame, available, out) : readDirect(firstFrame, available, out);
+    return soxr_ ? readResampled(first, available, out) : readDirect(first, available, out);
   }
 
  private:

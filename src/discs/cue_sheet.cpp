@@ -327,7 +327,7 @@ class Layouter {
 
   void addSilence(int64_t sectors) {
     if (sectors <= 0) return;
-    push(CueSegment{static_cast<int32_t>(discPos_), static_cast<int32_t>(sectors), -1, 0});
+    push(sectors, -1, 0);
   }
 
   void fillTo(int64_t target) {
@@ -336,17 +336,18 @@ class Layouter {
       while (file + 1 < fileStart_.size() && fileStart_[file + 1] <= cursor_) ++file;
       const int64_t fileEnd = fileStart_[file] + fileSectors_[file];
       const int64_t sectors = std::min(target, fileEnd) - cursor_;
-      push(CueSegment{static_cast<int32_t>(discPos_), static_cast<int32_t>(sectors), static_cast<int>(file),
-                      cursor_ - fileStart_[file]});
+      push(sectors, static_cast<int>(file), cursor_ - fileStart_[file]);
       cursor_ += sectors;
     }
   }
 
-  void push(const CueSegment& segment) {
-    if (discPos_ + segment.sectors > kMaxDiscFrames)
+  /// The next `sectors` of the disc, from `fileSector` of `file` (-1: silence).
+  void push(int64_t sectors, int file, int64_t fileSector) {
+    if (discPos_ + sectors > kMaxDiscFrames)
       throw DiscImageError(sheetName_ + ": the disc would be longer than 255 minutes");
-    layout_.segments.push_back(segment);
-    discPos_ += segment.sectors;
+    layout_.segments.push_back(CueSegment{discPos_ * kSamplesPerSector, sectors * kSamplesPerSector, file,
+                                          fileSector * kSamplesPerSector});
+    discPos_ += sectors;
   }
 
   const CueSheet& sheet_;

@@ -57,17 +57,20 @@ struct CueSheet {
 /// "<sheetName>: <reason>" for a sheet without tracks.
 CueSheet parseCueSheet(std::string_view text, const std::string& sheetName);
 
-/// Where a stretch of the disc's sectors comes from: a file (from a sector of it) or silence.
+/// Where a stretch of the disc's audio comes from: a file (from a stereo sample of it) or silence.
+/// Counted in stereo samples from LBA 0 (588 to a sector): a TOC file may join files on any sample.
 struct CueSegment {
-  int32_t startLba = 0;
-  int32_t sectors = 0;
-  int file = -1;  // -1: silence (PREGAP, POSTGAP)
-  int64_t fileSector = 0;
+  int64_t startSample = 0;
+  int64_t samples = 0;
+  int file = -1;  // -1: silence (PREGAP, POSTGAP, a track filled up to a whole sector)
+  int64_t fileSample = 0;
 };
 
 struct CueLayout {
   DiscToc toc;
   std::vector<CueSegment> segments;  // in disc order, without gaps, from LBA 0 to the lead-out
+  /// How positions that lie inside a sector were fitted to whole sectors, for the user; mostly empty.
+  std::vector<std::string> notes;
 };
 
 /// Lays the sheet's files out on a disc, given the length of each file in whole sectors. The files

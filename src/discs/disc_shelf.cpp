@@ -13,12 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isImageFile(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".cue" || ext == ".toc" || ext == ".nrg";
-}
-
 std::vector<fs::path> sortedEntries(const fs::path& folder) {
   std::vector<fs::path> entries;
   std::error_code ec;
@@ -33,7 +27,7 @@ std::vector<fs::path> sortedEntries(const fs::path& folder) {
 std::vector<fs::path> imagesIn(const fs::path& folder) {
   std::vector<fs::path> images;
   for (const fs::path& p : sortedEntries(folder)) {
-    if (fs::is_regular_file(p) && isImageFile(p)) images.push_back(p);
+    if (fs::is_regular_file(p) && holdsWholeDisc(p.string())) images.push_back(p);
   }
   return images;
 }

@@ -9,9 +9,10 @@ namespace korbix {
 /// A folder of disc images that serves as a disc changer: when a disc with a given identity is
 /// asked for, the shelf knows which image holds it.
 ///
-/// The images are the cue sheets, cdrdao TOC files and Nero images in the folder and in its
-/// direct subfolders, and every subfolder without such a file that holds audio files (a folder
-/// disc). Images that cannot be opened are left out and listed in `problems()`.
+/// The images are the files in the folder and in its direct subfolders that hold a whole disc
+/// (holdsWholeDisc: cue sheets, cdrdao TOC files, Nero images, audio files with a cue sheet inside),
+/// and every subfolder without such a file that holds audio files (a folder disc). Images that
+/// cannot be opened are left out and listed in `problems()`.
 class DiscShelf {
  public:
   /// Scans `folder` once.

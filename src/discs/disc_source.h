@@ -26,8 +26,8 @@ struct DiscToc {
 /// A disc that a drive can play: its table of contents and its audio. Implemented by real drives
 /// (through libcdio) and by disc images (cue sheets, cdrdao TOC, NRG, folders of audio files).
 ///
-/// toc(), title() and trackTitles() are fixed once the source is made and may be called from any
-/// thread. readSectors() is called from one reader thread at a time; it may block on I/O.
+/// toc(), title(), trackTitles() and notes() are fixed once the source is made and may be called
+/// from any thread. readSectors() is called from one reader thread at a time; it may block on I/O.
 class DiscSource {
  public:
   virtual ~DiscSource() = default;
@@ -45,6 +45,9 @@ class DiscSource {
   /// CD-Text or tag titles where the source has them; empty otherwise.
   virtual std::string title() const { return {}; }
   virtual std::vector<std::string> trackTitles() const { return {}; }
+  /// What the user should know of how the source was read where it is not what it says, such as a
+  /// position inside a sector moved to a whole one; empty for most.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 /// The media identity number of a disc, computed from its table of contents the way the original

@@ -7,7 +7,8 @@ namespace korbix {
 
 namespace {
 constexpr size_t kValuesPerSector = kBytesPerSector / sizeof(int16_t);
-}
+constexpr int kChannels = 2;
+}  // namespace
 
 ImageDisc::ImageDisc(std::string description, CueLayout layout,
                      std::vector<std::unique_ptr<AudioReader>> files, std::string title,
@@ -33,13 +34,36 @@ bool ImageDisc::inAudioTrack(int32_t lba) const {
   return track.audio && lba < track.startLba + track.lengthSectors;
 }
 
-const CueSegment* ImageDisc::segmentAt(int32_t lba) const {
+bool ImageDisc::onDisc(int32_t lba) const {
   const auto& segments = layout_.segments;
-  auto after = std::upper_bound(segments.begin(), segments.end(), lba,
-                                [](int32_t at, const CueSegment& segment) { return at < segment.startLba; });
-  if (after == segments.begin()) return nullptr;
-  const CueSegment& segment = *(after - 1);
-  return lba < segment.startLba + segment.sectors ? &segment : nullptr;
+  return lba >= 0 && !segments.empty() &&
+         int64_t{lba} * kSamplesPerSector < segments.back().startSample + segments.back().samples;
+}
+
+bool ImageDisc::readSamples(int64_t first, int64_t count, int16_t* out) {
+  const auto& segments = layout_.segments;
+  auto segment = std::upper_bound(segments.begin(), segments.end(), first,
+                                  [](int64_t at, const CueSegment& s) { return at < s.startSample; });
+  if (segment != segments.begin()) --segment;
+  bool ok = true;
+  for (int64_t done = 0; done < count;) {
+    const int64_t at = first + done;
+    while (segment != segments.end() && segment->startSample + segment->samples <= at) ++segment;
+    int16_t* dest = out + done * kChannels;
+    if (segment == segments.end() || segment->startSample > at) {
+      std::memset(dest, 0, static_cast<size_t>(count - done) * kChannels * sizeof(int16_t));
+      return false;  // beyond the lead-out: the layout leaves no gap before it
+    }
+    const int64_t run = std::min(count - done, segment->startSample + segment->samples - at);
+    if (segment->file < 0) {
+      std::memset(dest, 0, static_cast<size_t>(run) * kChannels * sizeof(int16_t));
+    } else {
+      const int64_t fileSample = segment->fileSample + (at - segment->startSample);
+      ok &= files_[static_cast<size_t>(segment->file)]->readSamples(fileSample, run, dest);
+    }
+    done += run;
+  }
+  return ok;
 }
 
 int ImageDisc::readSectors(int32_t lba, int count, int16_t* out) {
@@ -48,24 +72,23 @@ int ImageDisc::readSectors(int32_t lba, int count, int16_t* out) {
   while (done < count) {
     const int32_t at = lba + done;
     int16_t* dest = out + static_cast<size_t>(done) * kValuesPerSector;
-    const CueSegment* segment = segmentAt(at);
-    // Read a run that stays in one segment and on one side of a track boundary.
-    int run = 1;
-    if (segment) run = std::min(count - done, segment->startLba + segment->sectors - at);
-    const bool audio = inAudioTrack(at);
+    // Read a run that stays on one side of every track boundary and of the lead-out.
+    int run = count - done;
     for (const TocTrack& track : layout_.toc.tracks) {
       if (track.startLba > at) run = std::min(run, track.startLba - at);
       const int32_t end = track.startLba + track.lengthSectors;
       if (end > at) run = std::min(run, end - at);
     }
+    if (layout_.toc.leadOutLba > at) run = std::min(run, layout_.toc.leadOutLba - at);
     run = std::max(run, 1);
-    if (!segment || !audio || segment->file < 0) {
+    if (!onDisc(at)) {
       std::memset(dest, 0, static_cast<size_t>(run) * kBytesPerSector);
+    } else if (!inAudioTrack(at)) {
       // Gaps and data tracks have no audio to fail; only addresses off the disc count as unread.
-      if (segment) good += run;
-    } else {
-      const int64_t fileSector = segment->fileSector + (at - segment->startLba);
-      if (files_[static_cast<size_t>(segment->file)]->readSectors(fileSector, run, dest)) good += run;
+      std::memset(dest, 0, static_cast<size_t>(run) * kBytesPerSector);
+      good += run;
+    } else if (readSamples(int64_t{at} * kSamplesPerSector, int64_t{run} * kSamplesPerSector, dest)) {
+      good += run;
     }
     done += run;
   }

@@ -10,8 +10,9 @@
 
 namespace korbix {
 
-/// A disc made of audio files laid out by a segment list: cue sheets, folders of audio files and
-/// single files. Sectors outside an audio track (before the first track, data tracks) are silence.
+/// A disc made of audio files laid out by a segment list: cue sheets, TOC files, folders of audio
+/// files and single files. Sectors outside an audio track (before the first track, data tracks) are
+/// silence.
 class ImageDisc final : public DiscSource {
  public:
   ImageDisc(std::string description, CueLayout layout, std::vector<std::unique_ptr<AudioReader>> files,
@@ -22,10 +23,15 @@ class ImageDisc final : public DiscSource {
   std::string describe() const override { return description_; }
   std::string title() const override { return title_; }
   std::vector<std::string> trackTitles() const override { return trackTitles_; }
+  std::vector<std::string> notes() const override { return layout_.notes; }
 
  private:
   bool inAudioTrack(int32_t lba) const;
-  const CueSegment* segmentAt(int32_t lba) const;
+  /// Whether the sector lies inside the layout (from LBA 0 to the lead-out).
+  bool onDisc(int32_t lba) const;
+  /// Stereo samples of the disc from `first`, across the segments that hold them; false when a
+  /// file could not be read or the stretch runs off the disc.
+  bool readSamples(int64_t first, int64_t count, int16_t* out);
 
   std::string description_;
   CueLayout layout_;

@@ -6,6 +6,7 @@
 
 #include "discs/disc_image_error.h"
 #include "discs/latin1_text.h"
+#include "discs/sheet_text.h"
 
 namespace korbix {
 
@@ -193,8 +194,18 @@ class Parser {
            token_.text[0] <= '9';
   }
 
-  /// A time: mm:ss:ff, or a number of samples that makes whole sectors.
+  /// A time in sectors: mm:ss:ff, or a number of samples that makes whole sectors.
   int64_t time(const std::string& what) {
+    const int line = token_.line;
+    const std::string word = token_.text;
+    const int64_t samples = samplesTime(what);
+    if (samples % kSamplesPerSector != 0)
+      failAt(line, what + " time " + word + " samples is not a whole number of sectors of 588 samples");
+    return samples / kSamplesPerSector;
+  }
+
+  /// A time in stereo samples: mm:ss:ff, or any number of samples.
+  int64_t samplesTime(const std::string& what) {
     if (!nextIsNumber()) fail(what + " needs a time (mm:ss:ff), not " + describe(token_));
     const std::string word = token_.text;
     const int line = token_.line;
@@ -203,9 +214,7 @@ class Parser {
     if (first == std::string::npos) {
       const auto samples = parseDigits(word, 12);
       if (!samples) failAt(line, what + " time \"" + word + "\" is not of the form mm:ss:ff");
-      if (*samples % kSamplesPerSector != 0)
-        failAt(line, what + " time " + word + " samples is not a whole number of sectors of 588 samples");
-      return *samples / kSamplesPerSector;
+      return *samples;
     }
     const size_t second = word.find(':', first + 1);
     const auto minutes = parseDigits(std::string_view(word).substr(0, first), 4);
@@ -217,7 +226,7 @@ class Parser {
                             : parseDigits(std::string_view(word).substr(second + 1), 2);
     if (!minutes || !seconds || !frames || *seconds >= kSecondsPerMinute || *frames >= kFramesPerSecond)
       failAt(line, what + " time \"" + word + "\" is not of the form mm:ss:ff");
-    return *minutes * kFramesPerMinute + *seconds * kFramesPerSecond + *frames;
+    return (*minutes * kFramesPerMinute + *seconds * kFramesPerSecond + *frames) * kSamplesPerSector;
   }
 
   void statement() {
@@ -253,15 +262,16 @@ class Parser {
     track_ = &sheet_.tracks.back();
   }
 
-  int64_t trackSectors() const {
-    int64_t sectors = 0;
-    for (const TocPiece& piece : track_->pieces) sectors += std::max<int64_t>(piece.sectors, 0);
-    return sectors;
+  /// The samples of the track's pieces so far whose lengths are given.
+  int64_t trackSamples() const {
+    int64_t samples = 0;
+    for (const TocPiece& piece : track_->pieces) samples += std::max<int64_t>(piece.samples, 0);
+    return samples;
   }
 
   bool lengthOpen() const {
     return std::any_of(track_->pieces.begin(), track_->pieces.end(),
-                       [](const TocPiece& piece) { return piece.sectors < 0; });
+                       [](const TocPiece& piece) { return piece.samples < 0; });
   }
 
   void trackPart(const std::string& word, int line) {
@@ -278,22 +288,24 @@ class Parser {
       text("ISRC");
       return;
     }
-    if (word == "SILENCE") return addSilence(time("SILENCE"), line);
+    if (word == "SILENCE") return addSilence(samplesTime("SILENCE"), line);
     if (word == "ZERO") {
       while (token_.kind == Token::Word && !nextIsNumber()) advance();  // its data and sub-channel modes
-      return addSilence(time("ZERO"), line);
+      return addSilence(samplesTime("ZERO"), line);
     }
     if (word == "PREGAP") {
       const int64_t sectors = time("PREGAP");
       if (!track_->pieces.empty()) failAt(line, "PREGAP comes after the track's audio has begun");
-      addSilence(sectors, line);
+      addSilence(sectors * kSamplesPerSector, line);
       return setStart(sectors, line);
     }
     if (word == "START") {
       if (nextIsNumber()) return setStart(time("START"), line);
-      // Without a time START marks the point reached: unknown after a file that runs to its end.
-      if (lengthOpen()) failAt(line, "START without a time comes after a file that runs to its end");
-      return setStart(trackSectors(), line);
+      // Without a time START marks the point reached, which the layout finds once it knows the
+      // lengths of the files before it.
+      setStart(0, line);
+      track_->startAfterPieces = static_cast<int>(track_->pieces.size());
+      return;
     }
     if (word == "INDEX") {
       time("INDEX");  // an index inside a track moves nothing that is played
@@ -309,19 +321,20 @@ class Parser {
     if (startGiven_) failAt(line, "the track's start is given twice (START or PREGAP)");
     startGiven_ = true;
     // After a file that runs to its end, the layout checks the start against the file's length.
-    if (!lengthOpen() && sectors > trackSectors())
+    if (!lengthOpen() && sectors * kSamplesPerSector > trackSamples())
       failAt(line, "START lies beyond what the track holds so far");
     track_->start = static_cast<int32_t>(sectors);
+    track_->startLine = line;
   }
 
-  void addSilence(int64_t sectors, int line) {
-    if (lengthOpen()) failAt(line, "silence comes after a file that runs to its end");
-    checkLength(sectors, line);
-    if (sectors > 0) track_->pieces.push_back(TocPiece{-1, 0, sectors, line});
+  void addSilence(int64_t samples, int line) {
+    checkLength(samples, line);
+    if (samples > 0) track_->pieces.push_back(TocPiece{-1, 0, samples, line});
   }
 
-  void checkLength(int64_t sectors, int line) {
-    if (trackSectors() + sectors > kMaxDiscFrames) failAt(line, "the track would be longer than 255 minutes");
+  void checkLength(int64_t samples, int line) {
+    if (trackSamples() + samples > kMaxDiscFrames * kSamplesPerSector)
+      failAt(line, "the track would be longer than 255 minutes");
   }
 
   int fileIndex(TocDataFile file) {
@@ -345,7 +358,6 @@ class Parser {
 
   void audioFile(const std::string& word, int line) {
     if (!track_->audio) failAt(line, word + " in a " + track_->mode + " track: data tracks take DATAFILE");
-    if (lengthOpen()) failAt(line, word + " comes after a file that runs to its end");
     TocDataFile file;
     file.name = text(word);
     if (file.name.empty()) failAt(line, word + " has no file name");
@@ -358,11 +370,11 @@ class Parser {
     file.byteOffset = byteOffset().value_or(0);
     TocPiece piece;
     piece.line = line;
-    piece.fileSector = time(word + " start");
+    piece.fileSample = samplesTime(word + " start");
     if (nextIsNumber()) {
-      piece.sectors = time(word + " length");
-      checkLength(piece.sectors, line);
-      if (piece.sectors == 0) return;  // nothing of the file is played
+      piece.samples = samplesTime(word + " length");
+      checkLength(piece.samples, line);
+      if (piece.samples == 0) piece.samples = -1;  // a length of 0 runs to the file's end
     }
     piece.file = fileIndex(std::move(file));
     track_->pieces.push_back(piece);
@@ -371,7 +383,6 @@ class Parser {
   /// DATAFILE "name" [#offset] [length]: a length is mm:ss:ff sectors or a number of bytes.
   void dataFile(int line) {
     if (track_->audio) failAt(line, "DATAFILE in an AUDIO track: audio tracks take FILE");
-    if (lengthOpen()) failAt(line, "DATAFILE comes after a file that runs to its end");
     TocDataFile file;
     file.name = text("DATAFILE");
     if (file.name.empty()) failAt(line, "DATAFILE has no file name");
@@ -383,17 +394,17 @@ class Parser {
     piece.line = line;
     if (nextIsNumber()) {
       if (token_.text.find(':') != std::string::npos) {
-        piece.sectors = time("DATAFILE length");
+        piece.samples = time("DATAFILE length") * kSamplesPerSector;
       } else {
         const auto bytes = parseDigits(token_.text, 15);
         if (!bytes || *bytes % sectorBytes_ != 0)
           fail("DATAFILE length " + token_.text + " is not a whole number of " +
                std::to_string(sectorBytes_) + "-byte sectors");
-        piece.sectors = *bytes / sectorBytes_;
+        piece.samples = *bytes / sectorBytes_ * kSamplesPerSector;
         advance();
       }
-      checkLength(piece.sectors, line);
-      if (piece.sectors == 0) return;
+      checkLength(piece.samples, line);
+      if (piece.samples == 0) return;
     }
     piece.file = fileIndex(std::move(file));
     track_->pieces.push_back(piece);
@@ -475,66 +486,127 @@ TocSheet parseTocFile(std::string_view text, const std::string& name) {
   return Parser(text, name).parse();
 }
 
-CueLayout layoutTocSheet(const TocSheet& sheet, const std::vector<int64_t>& fileSectors,
+namespace {
+
+int64_t wholeSectorsOf(int64_t samples) {
+  return (samples + kSamplesPerSector - 1) / kSamplesPerSector;
+}
+
+/// "1", "1 and 3", "1, 2 and 3".
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+/// Lays the tracks one after the other, each from a whole sector on.
+class TocLayouter {
+ public:
+  TocLayouter(const TocSheet& sheet, const std::vector<int64_t>& fileSamples, const std::string& name)
+      : sheet_(sheet), fileSamples_(fileSamples), name_(name) {}
+
+  CueLayout layout() {
+    for (const TocSheetTrack& track : sheet_.tracks) addTrack(track);
+    layout_.toc.leadOutLba = static_cast<int32_t>(at_ / kSamplesPerSector);
+    auto& tracks = layout_.toc.tracks;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+      const int32_t end = i + 1 < tracks.size() ? tracks[i + 1].startLba : layout_.toc.leadOutLba;
+      tracks[i].lengthSectors = end - tracks[i].startLba;
+    }
+    if (!filledTracks_.empty()) {
+      layout_.notes.insert(layout_.notes.begin(),
+                           name_ + ": " + (filledTracks_.size() == 1 ? "track " : "tracks ") +
+                               listed(filledTracks_) + " end inside a sector; silence fills " +
+                               (filledTracks_.size() == 1 ? "it" : "each") + " up to the sector's end (" +
+                               listed(fillSamples_) + " samples)");
+    }
+    return std::move(layout_);
+  }
+
+ private:
+  void addTrack(const TocSheetTrack& track) {
+    const int64_t begin = at_;
+    int64_t startSample = int64_t{track.start} * kSamplesPerSector;
+    for (size_t i = 0; i < track.pieces.size(); ++i) {
+      if (static_cast<int>(i) == track.startAfterPieces) startSample = at_ - begin;
+      addPiece(track.pieces[i]);
+    }
+    if (track.startAfterPieces == static_cast<int>(track.pieces.size())) startSample = at_ - begin;
+    const int number = static_cast<int>(layout_.toc.tracks.size()) + 1;
+    const int64_t held = at_ - begin;
+    const int64_t sectors = wholeSectorsOf(held);
+    if (held % kSamplesPerSector != 0) {
+      const int64_t fill = sectors * kSamplesPerSector - held;
+      filledTracks_.push_back(std::to_string(number));
+      fillSamples_.push_back(std::to_string(fill));
+      push(fill, -1, 0);
+    }
+    const int64_t startSector = wholeSectorsOf(startSample);
+    if (startSample % kSamplesPerSector != 0) {
+      layout_.notes.push_back(name_ + ": line " + std::to_string(track.startLine) + ": START lies " +
+                              std::to_string(startSample) + " samples into track " + std::to_string(number) +
+                              ", inside a sector; the track starts at the next sector, " +
+                              std::to_string(startSector * kSamplesPerSector - startSample) +
+                              " samples later");
+    }
+    if (startSector >= sectors) {
+      failAt(name_, track.line,
+             "track " + std::to_string(number) +
+                 (startSample > 0 ? " has nothing after its START" : " is empty"));
+    }
+    TocTrack toc;
+    toc.number = number;
+    toc.startLba = static_cast<int32_t>(begin / kSamplesPerSector + startSector);
+    toc.audio = track.audio;
+    layout_.toc.tracks.push_back(toc);
+  }
+
+  void addPiece(const TocPiece& piece) {
+    int64_t samples = piece.samples;
+    int file = piece.file;
+    if (file >= 0) {
+      const TocDataFile& data = sheet_.files[static_cast<size_t>(file)];
+      const int64_t available = std::max<int64_t>(fileSamples_[static_cast<size_t>(file)], 0);
+      if (piece.fileSample > available || (samples >= 0 && samples > available - piece.fileSample))
+        failAt(name_, piece.line, "the piece lies beyond the end of \"" + data.name + "\"");
+      if (samples < 0) samples = available - piece.fileSample;
+      if (!data.audio) file = -1;  // a data track's sectors play as silence
+    }
+    if (samples > 0) push(samples, file, file >= 0 ? piece.fileSample : 0);
+  }
+
+  void push(int64_t samples, int file, int64_t fileSample) {
+    if (wholeSectorsOf(at_ + samples) > kMaxDiscFrames)
+      throw DiscImageError(name_ + ": the disc would be longer than 255 minutes");
+    layout_.segments.push_back(CueSegment{at_, samples, file, fileSample});
+    at_ += samples;
+  }
+
+  const TocSheet& sheet_;
+  const std::vector<int64_t>& fileSamples_;
+  const std::string& name_;
+  CueLayout layout_;
+  int64_t at_ = 0;  // stereo samples laid out so far
+  std::vector<std::string> filledTracks_;
+  std::vector<std::string> fillSamples_;
+};
+
+}  // namespace
+
+CueLayout layoutTocSheet(const TocSheet& sheet, const std::vector<int64_t>& fileSamples,
                          const std::string& name) {
   if (sheet.tracks.empty()) throw DiscImageError(name + ": the TOC file has no TRACK");
-  if (fileSectors.size() != sheet.files.size()) throw DiscImageError(name + ": file lengths are missing");
-  CueLayout layout;
-  int64_t at = 0;
-  for (const TocSheetTrack& track : sheet.tracks) {
-    const int64_t begin = at;
-    for (const TocPiece& piece : track.pieces) {
-      int64_t sectors = piece.sectors;
-      int file = piece.file;
-      if (file >= 0) {
-        const TocDataFile& data = sheet.files[static_cast<size_t>(file)];
-        const int64_t available = std::max<int64_t>(fileSectors[static_cast<size_t>(file)], 0);
-        if (piece.fileSector > available || (sectors >= 0 && sectors > available - piece.fileSector))
-          failAt(name, piece.line, "the piece lies beyond the end of \"" + data.name + "\"");
-        if (sectors < 0) sectors = available - piece.fileSector;
-        if (!data.audio) file = -1;  // a data track's sectors play as silence
-      }
-      if (sectors <= 0) continue;
-      if (at + sectors > kMaxDiscFrames)
-        throw DiscImageError(name + ": the disc would be longer than 255 minutes");
-      layout.segments.push_back(CueSegment{static_cast<int32_t>(at), static_cast<int32_t>(sectors), file,
-                                           file >= 0 ? piece.fileSector : 0});
-      at += sectors;
-    }
-    const std::string which = "track " + std::to_string(layout.toc.tracks.size() + 1);
-    if (begin + track.start >= at)
-      failAt(name, track.line, which + (track.start > 0 ? " has nothing after its START" : " is empty"));
-    TocTrack toc;
-    toc.number = static_cast<int>(layout.toc.tracks.size()) + 1;
-    toc.startLba = static_cast<int32_t>(begin + track.start);
-    toc.audio = track.audio;
-    layout.toc.tracks.push_back(toc);
-  }
-  layout.toc.leadOutLba = static_cast<int32_t>(at);
-  auto& tracks = layout.toc.tracks;
-  for (size_t i = 0; i < tracks.size(); ++i) {
-    const int32_t end = i + 1 < tracks.size() ? tracks[i + 1].startLba : layout.toc.leadOutLba;
-    tracks[i].lengthSectors = end - tracks[i].startLba;
-  }
-  return layout;
+  if (fileSamples.size() != sheet.files.size()) throw DiscImageError(name + ": file lengths are missing");
+  return TocLayouter(sheet, fileSamples, name).layout();
 }
 
 std::string cdTextToUtf8(std::string_view text) {
-  // Valid UTF-8 with at least one multi-byte character is taken as it is: TOC files written by hand
-  // in a UTF-8 editor are common, and reading them as ISO 8859-1 would garble every accent.
-  bool valid = true;
-  for (size_t i = 0; i < text.size() && valid;) {
-    const auto byte = static_cast<uint8_t>(text[i]);
-    const size_t length = byte < 0x80         ? 1
-                          : (byte >> 5) == 6  ? 2
-                          : (byte >> 4) == 14 ? 3
-                          : (byte >> 3) == 30 ? 4
-                                              : 0;
-    if (length == 0 || i + length > text.size()) valid = false;
-    for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
-    i += std::max<size_t>(length, 1);
-  }
-  if (valid) return std::string(text);
+  // UTF-8 is taken as it is: TOC files written by hand in a UTF-8 editor are common, and reading
+  // them as ISO 8859-1 would garble every accent.
+  if (isValidUtf8(text)) return std::string(text);
   return latin1ToUtf8(text);
 }
 

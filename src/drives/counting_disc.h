@@ -22,6 +22,7 @@ class CountingDisc final : public DiscSource {
   std::string describe() const override { return disc_->describe(); }
   std::string title() const override { return disc_->title(); }
   std::vector<std::string> trackTitles() const override { return disc_->trackTitles(); }
+  std::vector<std::string> notes() const override { return disc_->notes(); }
 
  private:
   std::unique_ptr<DiscSource> disc_;

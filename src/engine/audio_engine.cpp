@@ -125,9 +125,9 @@ SampleFrames AudioEngine::voiceStartedAt(int voice) const {
   return SampleFrames(voices_[voice]->startedAt.load(std::memory_order_acquire));
 }
 
-void AudioEngine::setMasterTap(MasterTap* tap) {
+void AudioEngine::setMasterTap(MasterTap* tap, TapSlot slot) {
   rtCheckMayBlock("AudioEngine::setMasterTap");
-  tap_.store(tap);
+  taps_[static_cast<int>(slot)].store(tap);
   // A render pass that loaded the old tap before this store still uses it: wait that pass out.
   // Both sides use sequentially consistent order, so a pass that sets its flag after this wait
   // began loads the new tap.
@@ -376,7 +376,9 @@ void AudioEngine::render(float* out, float* cue, int frames) {
   }
   // The one tap point: what the master plays, as it leaves the engine.
   tapBusy_.store(true);
-  if (MasterTap* tap = tap_.load()) tap->capture(out, frames, SampleFrames(passStart));
+  for (auto& slot : taps_) {
+    if (MasterTap* tap = slot.load()) tap->capture(out, frames, SampleFrames(passStart));
+  }
   tapBusy_.store(false);
   renderedFrames_.fetch_add(frames, std::memory_order_relaxed);
   quiet_ = true;

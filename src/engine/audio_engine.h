@@ -154,10 +154,13 @@ class AudioEngine {
 
   // --- the master tap ---
 
+  /// Who listens to the master beside the speakers: the recording and the broadcast each have a tap
+  /// of their own, so that either can start and stop while the other runs.
+  enum class TapSlot { recording = 0, broadcast = 1 };
   /// Control thread. From the next render on, every rendered frame (after the master gain) also goes
   /// to `tap`; null takes the tap away and, in threaded mode, waits until a running render pass has
   /// let go of it, so that the caller may then destroy it.
-  void setMasterTap(MasterTap* tap);
+  void setMasterTap(MasterTap* tap, TapSlot slot = TapSlot::recording);
 
   // --- rendering ---
 
@@ -323,8 +326,8 @@ class AudioEngine {
   std::atomic<bool> rendering_{false};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<int64_t> renderedFrames_{0};
-  std::atomic<MasterTap*> tap_{nullptr};
-  std::atomic<bool> tapBusy_{false};  // a render pass holds the tap it loaded
+  std::atomic<MasterTap*> taps_[2] = {nullptr, nullptr};  // by TapSlot
+  std::atomic<bool> tapBusy_{false};  // a render pass holds the taps it loaded
   int64_t blockStart_ = 0;            // render thread: the engine frame of the block's first frame
 
   std::array<std::atomic<bool>, kVoices> cueSends_{};

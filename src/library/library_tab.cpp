@@ -45,6 +45,14 @@ const QString kReleaseUnheldText = QStringLiteral(
     "The names MusicBrainz gives hold characters that cannot be kept in %2: %1\nThe names were left as "
     "they were; start Korbix with --codepage UTF-8 to keep them.");
 
+// Names taken from a disc that the file's code page cannot keep, stored with '?' all the same: %1
+// the code page, %2 a line per name with the characters it lost.
+const QString kDiscNamesUnheldText = QStringLiteral(
+    "Some of the disc's names hold characters that cannot be kept in %1; they were stored with \"?\" in "
+    "their place:\n%2\nStart Korbix with --codepage UTF-8 to keep names in every script.");
+// More names than this are counted, not listed: the box must fit the screen for a disc of 99 tracks.
+constexpr qsizetype kMaxListedNames = 8;
+
 constexpr char16_t kEnter = 13;
 // A typed name with characters the file's code page cannot keep: %1 the characters, %2 the code page.
 const QString kUnheldText = QStringLiteral(
@@ -116,27 +124,39 @@ namespace {
 /// Fills the library while the file is read, then hands the names to the disk list in one go.
 class LibraryLoader final : public LibrarySink {
  public:
-  LibraryLoader(const CodePage& codePage, std::vector<std::unique_ptr<tCDL>>& disks)
-      : codePage_(codePage), disks_(disks) {}
+  LibraryLoader(const CodePage& codePage, std::shared_ptr<const std::string> file,
+                std::vector<std::unique_ptr<tCDL>>& disks)
+      : codePage_(codePage), file_(std::move(file)), disks_(disks) {}
 
   void disk(std::string_view diskId, std::string_view name) override {
+    keepTracks();
     auto disk = std::make_unique<tCDL>();
     disk->diskId = std::string(diskId);
     disks_.push_back(std::move(disk));
     names_ << codePage_.decode(name);
   }
 
-  void tracksFollow(size_t atMost) override { disks_.back()->slTracks.reserve(atMost); }
+  void tracksFollow(size_t atMost) override { tracks_.reserve(atMost); }
 
-  void track(std::string_view name, uint32_t lengthMsf) override {
-    disks_.back()->slTracks.push_back({codePage_.decode(name), lengthMsf});
+  // The names stay the file's bytes (views into it) until the disk's tracks are asked for.
+  void track(std::string_view name, uint32_t lengthMsf) override { tracks_.push_back({name, lengthMsf}); }
+
+  void finish(QListWidget& list) {
+    keepTracks();
+    list.addItems(names_);
   }
 
-  void finish(QListWidget& list) { list.addItems(names_); }
-
  private:
+  void keepTracks() {
+    if (disks_.empty() || tracks_.empty()) return;
+    disks_.back()->keepStoredTracks(file_, std::move(tracks_), codePage_);
+    tracks_ = {};
+  }
+
   const CodePage& codePage_;
+  std::shared_ptr<const std::string> file_;
   std::vector<std::unique_ptr<tCDL>>& disks_;
+  std::vector<tCDL::StoredTrack> tracks_;
   QStringList names_;
 };
 
@@ -195,7 +215,7 @@ int LibraryTab::findDiskInLib(const std::string& diskId) const {
 std::optional<CatalogDisk> LibraryTab::findDisk(const std::string& diskId) const {
   const int k = findDiskInLib(diskId);
   if (k < 0) return std::nullopt;
-  return CatalogDisk{diskName(k), disk(k).slTracks};
+  return CatalogDisk{diskName(k), disk(k).slTracks()};
 }
 
 void LibraryTab::reindex() {
@@ -228,7 +248,7 @@ QString LibraryTab::defaultDiskName(const std::string& diskId) const {
 }
 
 void LibraryTab::showTracksOf(tCDL& disk) {
-  context_.lbLTracks->setLines(disk.slTracks);
+  context_.lbLTracks->setLines(disk.slTracks());
   shownDisk_ = &disk;
 }
 
@@ -263,12 +283,13 @@ void LibraryTab::loadLibrary() {
   if (!files.isEmpty()) {
     const QString& name = files.front();
     QString ioError;
-    const std::optional<std::string> bytes = readWholeFile(dir.filePath(name), &ioError);
+    std::optional<std::string> bytes = readWholeFile(dir.filePath(name), &ioError);
     if (!bytes) {
       reportUnreadable(name, QStringLiteral("Cannot open file %1: %2").arg(name, ioError));
     } else {
-      LibraryLoader loader(codePage_, disks_);
-      const LibraryReadError error = readLibraryBytes(*bytes, loader);
+      auto file = std::make_shared<const std::string>(std::move(*bytes));
+      LibraryLoader loader(codePage_, file, disks_);
+      const LibraryReadError error = readLibraryBytes(*file, loader);
       loader.finish(*context_.lbLDisks);
       reindex();
       if (error == LibraryReadError::None) {
@@ -309,15 +330,19 @@ void LibraryTab::saveLibrary() {
   // Room for typical names, so the buffer rarely grows; reading every name to size it exactly
   // would cost more than the growing does.
   size_t expected = disks_.size() * kTypicalDiskRecord;
-  for (const auto& disk : disks_) expected += disk->slTracks.size() * kTypicalTrackRecord;
+  for (const auto& disk : disks_) expected += disk->trackCount() * kTypicalTrackRecord;
   LibraryWriter writer(static_cast<int32_t>(disks_.size()), expected);
   std::string name;
   for (size_t i = 0; i < disks_.size(); ++i) {
     const tCDL& disk = *disks_[i];
     name.clear();
     codePage_.encodeAppend(names.item(static_cast<int>(i))->text(), name);
-    writer.disk(disk.diskId, name, static_cast<int32_t>(disk.slTracks.size()));
-    for (const StringItem& track : disk.slTracks) {
+    writer.disk(disk.diskId, name, static_cast<int32_t>(disk.trackCount()));
+    if (const auto* stored = disk.storedTracks()) {
+      for (const tCDL::StoredTrack& track : *stored) writer.track(track.name, track.lengthMsf);
+      continue;
+    }
+    for (const StringItem& track : disk.slTracks()) {
       name.clear();
       codePage_.encodeAppend(track.text, name);
       writer.track(name, track.value);
@@ -370,14 +395,20 @@ void LibraryTab::Add1Click(QObject* sender) {
     context_.dialogs.warn(kAlreadyInLibText, kLibErrorCaption);
     return;
   }
-  drives.cdListNamedTracks(deck.deviceId, disk->slTracks);
-  if (disk->slTracks.empty()) return;  // no disk in the drive, or no tracks on it
+  drives.cdListNamedTracks(deck.deviceId, disk->slTracks());
+  if (disk->slTracks().empty()) return;  // no disk in the drive, or no tracks on it
   // The disc's own names, where it has them, as the file will keep them; the default elsewhere.
-  for (StringItem& track : disk->slTracks) track.text = storedForm(track.text);
-
+  // Unlike a typed name, a name from the disc cannot be spelt anew: it is kept as well as the code
+  // page can, and the user is told once what was lost.
+  QStringList lost;
+  const auto kept = [&](const QString& fromDisc) {
+    const QStringList missing = codePage_.unheld(fromDisc);
+    if (!missing.isEmpty()) lost << fromDisc + QStringLiteral(": ") + missing.join(QLatin1Char(' '));
+    return storedForm(fromDisc);
+  };
   const std::string title = drives.cdDiskTitle(deck.deviceId);
-  const QString name =
-      title.empty() ? defaultDiskName(disk->diskId) : storedForm(QString::fromStdString(title));
+  const QString name = title.empty() ? defaultDiskName(disk->diskId) : kept(QString::fromStdString(title));
+  for (StringItem& track : disk->slTracks()) track.text = kept(track.text);
   context_.lbLDisks->addItem(name);
   firstIndex_.emplace(disk->diskId, diskCount());
   disks_.push_back(std::move(disk));
@@ -385,6 +416,15 @@ void LibraryTab::Add1Click(QObject* sender) {
   context_.eLDisk->setText(name);
   context_.eLTrack->clear();
   showTracksOf(*disks_.back());
+  if (!lost.isEmpty()) reportLostCharacters(lost);
+}
+
+void LibraryTab::reportLostCharacters(const QStringList& lost) {
+  QStringList lines = lost.mid(0, kMaxListedNames);
+  if (lost.size() > kMaxListedNames)
+    lines << QStringLiteral("and %1 more names").arg(lost.size() - kMaxListedNames);
+  context_.dialogs.warn(kDiscNamesUnheldText.arg(codePage_.name(), lines.join(QLatin1Char('\n'))),
+                        kLibErrorCaption);
 }
 
 void LibraryTab::Delete1Click() {
@@ -444,8 +484,8 @@ void LibraryTab::eLTrackKeyPress(QChar& key) {
   setItemIndex(context_.lbLTracks, index);
   // The name goes into the disk whose tracks the list shows, never into another disk that the disk
   // list's selection may have moved to with the keys.
-  if (shownDisk_ == nullptr || index >= static_cast<int>(shownDisk_->slTracks.size())) return;
-  shownDisk_->slTracks[static_cast<size_t>(index)].text = name;
+  if (shownDisk_ == nullptr || index >= static_cast<int>(shownDisk_->slTracks().size())) return;
+  shownDisk_->slTracks()[static_cast<size_t>(index)].text = name;
   refreshDeckTracks(0, *shownDisk_);
   refreshDeckTracks(1, *shownDisk_);
 }
@@ -455,13 +495,13 @@ void LibraryTab::refreshDeckTracks(int deck, const tCDL& disk) {
   // An empty identity is a deck that has read none yet, never a disk.
   if (d.lbTracks == nullptr || d.diskId.empty() || d.diskId != disk.diskId) return;
   ListBox& list = *d.lbTracks;
-  if (list.count() != static_cast<int>(disk.slTracks.size())) {
-    list.setLines(disk.slTracks);
+  if (list.count() != static_cast<int>(disk.slTracks().size())) {
+    list.setLines(disk.slTracks());
     return;
   }
   // The same lines but for a name: changed in place, so the deck's selection stays where it is.
   for (int i = 0; i < list.count(); ++i) {
-    const StringItem& track = disk.slTracks[static_cast<size_t>(i)];
+    const StringItem& track = disk.slTracks()[static_cast<size_t>(i)];
     QListWidgetItem* item = list.item(i);
     if (item->text() != track.text) item->setText(track.text);
     if (list.lineValue(i) != track.value) item->setData(Qt::UserRole, QVariant::fromValue<uint>(track.value));
@@ -584,7 +624,7 @@ void LibraryTab::nameFromRelease(const std::string& diskId, const Release& relea
   if (index < 0) return;
   tCDL& disk = *disks_[static_cast<size_t>(index)];
   const std::vector<QString> trackNames = release.trackNames();
-  const size_t named = std::min(trackNames.size(), disk.slTracks.size());
+  const size_t named = std::min(trackNames.size(), disk.slTracks().size());
 
   // All the names or none: a disk half named from the release and half not would be worse than
   // either.
@@ -605,11 +645,11 @@ void LibraryTab::nameFromRelease(const std::string& diskId, const Release& relea
   }
   for (size_t i = 0; i < named; ++i) {
     // A track the release leaves without a title keeps the name it has.
-    if (!trackNames[i].isEmpty()) disk.slTracks[i].text = storedForm(trackNames[i]);
+    if (!trackNames[i].isEmpty()) disk.slTracks()[i].text = storedForm(trackNames[i]);
   }
   if (shownDisk_ == &disk) {
     const int track = itemIndex(context_.lbLTracks);
-    context_.lbLTracks->setLines(disk.slTracks);
+    context_.lbLTracks->setLines(disk.slTracks());
     setItemIndex(context_.lbLTracks, track);
     if (track >= 0) context_.eLTrack->setText(context_.lbLTracks->lineText(track));
   }

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "decks/disk_catalog.h"
+#include "library/library_disk.h"
 #include "widgets/string_list.h"
 
 class QAction;
@@ -31,12 +33,6 @@ struct Release;
 struct MouseArgs;
 struct tDeck;
 
-/// One disk of the library: its identity (at most 10 characters) and its tracks, each a name with
-/// its length as packed MSF attached.
-struct tCDL {
-  std::string diskId;
-  StringList slTracks;
-};
 
 /// What the library tab works with: the CDLib page's controls and menus, the decks it adds disks
 /// from and shows renamed tracks on, and the platform's drives and boxes. The window hands it over;
@@ -138,6 +134,8 @@ class LibraryTab final : public DiskCatalog {
   QString storedForm(const QString& typed) const;
   /// True when the code page holds every character of a typed name; else says which it cannot.
   bool codePageHolds(const QString& typed);
+  /// Says in one box which names taken from a disc lost which characters (a line each).
+  void reportLostCharacters(const QStringList& lost);
   void reportUnreadable(const QString& fileName, const QString& failure);
   /// The deck whose drive holds the disk of this identity, CD1 first; -1 for neither.
   int deckHolding(const std::string& diskId);

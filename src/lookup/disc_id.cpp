@@ -28,7 +28,14 @@ std::string musicBrainzDiscId(const DiscToc& toc) {
   while (audioTracks < toc.tracks.size() && toc.tracks[audioTracks].audio) ++audioTracks;
   if (audioTracks == 0 || audioTracks > kMaxTracks) return {};
   int32_t leadOut = toc.leadOutLba;
-  if (audioTracks < toc.tracks.size()) leadOut = toc.tracks[audioTracks].startLba - kSessionGapSectors;
+  if (audioTracks < toc.tracks.size()) {
+    // Across a real second session the audio ends 11400 sectors before the data track. An image
+    // that leaves that gap out (a rip's cue sheet, a TOC file) has its data track right after the
+    // audio: the gap would end the audio before its last track has begun.
+    const int32_t dataStart = toc.tracks[audioTracks].startLba;
+    const int32_t acrossSessions = dataStart - kSessionGapSectors;
+    leadOut = acrossSessions > toc.tracks[audioTracks - 1].startLba ? acrossSessions : dataStart;
+  }
 
   const int first = toc.tracks.front().number;
   const int last = toc.tracks[audioTracks - 1].number;

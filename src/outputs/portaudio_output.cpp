@@ -78,11 +78,12 @@ PaDeviceIndex findDevice(const std::string& wanted, std::string* whyNot) {
 
 struct PortAudioOutput::Callbacks {
   // Real-time: PortAudio's callback thread. Only the engine's render and the resampler run here.
-  static int play(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+  static int play(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                   PaStreamCallbackFlags flags, void* user) {
     auto* self = static_cast<PortAudioOutput*>(user);
     auto* out = static_cast<float*>(output);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    self->noteOutputTime(time, frames);
     if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
     if (self->startSilence_ > 0) {
       // Just started again: the sound server may skip the first frames it is given, so let that
@@ -116,6 +117,18 @@ struct PortAudioOutput::Callbacks {
     return n;
   }
 };
+
+void PortAudioOutput::noteOutputTime(const PaStreamCallbackTimeInfo* time, unsigned long frames) {
+  if (!time || time->outputBufferDacTime <= 0) return;  // a host that cannot tell
+  const double dac = time->outputBufferDacTime;
+  if (firstCallbackOutputTime_ < 0) firstCallbackOutputTime_ = dac;
+  // A sound server may take most of a second to start consuming a new stream, and meanwhile its
+  // output times are guesses; the timeline starts once the stream has surely settled.
+  if (dac - firstCallbackOutputTime_ < kTimelineSettleSeconds) return;
+  if (firstOutputTime_.load(std::memory_order_relaxed) < 0) firstOutputTime_.store(dac, std::memory_order_release);
+  lastOutputEnd_.store(dac + static_cast<double>(frames) / deviceRate_, std::memory_order_relaxed);
+  framesHandedOut_.fetch_add(frames, std::memory_order_relaxed);
+}
 
 void PortAudioOutput::interleaveCue(const float* master, const float* cue, float* out, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -267,6 +280,12 @@ bool PortAudioOutput::start() {
   quit_ = false;
   if (pauseAfterFrames_ > 0) control_ = std::thread([this] { runControl(); });
   return true;
+}
+
+PortAudioOutput::DeviceTimeline PortAudioOutput::deviceTimeline() const {
+  const double first = firstOutputTime_.load(std::memory_order_acquire);
+  if (first < 0) return {};
+  return {first, lastOutputEnd_.load(std::memory_order_relaxed), framesHandedOut_.load(std::memory_order_relaxed)};
 }
 
 void PortAudioOutput::stop() {

@@ -14,6 +14,7 @@
 
 struct soxr;
 typedef void PaStream;
+struct PaStreamCallbackTimeInfo;
 
 namespace korbix {
 
@@ -84,6 +85,18 @@ class PortAudioOutput : public AudioOutput {
   static void interleaveCue(const float* master, const float* cue, float* out, int frames);
   /// Thread-safe, non-blocking. Callbacks run so far.
   uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
+  /// What the device says of the time it has played: from the moment the first frame of a callback
+  /// reaches the speaker (the first callback a second into the stream, once its start-up has
+  /// settled) to the moment the last frame handed to it will, in seconds of the stream's clock, and
+  /// the device frames handed to it in between. A device that plays all it is
+  /// given plays `frames` in `end - begin`; a gap the device notices makes the span longer.
+  struct DeviceTimeline {
+    double begin = 0;
+    double end = 0;
+    uint64_t frames = 0;
+  };
+  /// Thread-safe, non-blocking; best read after stop().
+  DeviceTimeline deviceTimeline() const;
   /// Thread-safe, non-blocking. Callbacks for which the device reported that it had run dry.
   uint64_t deviceUnderflows() const { return deviceUnderflows_.load(std::memory_order_relaxed); }
 
@@ -100,6 +113,8 @@ class PortAudioOutput : public AudioOutput {
   void noteQuiet(unsigned long deviceFrames);
   /// The pause control thread: stops the stream when the callback asks, starts it on a wake-up.
   void runControl();
+  /// Render thread. Moves the device timeline on by one callback.
+  void noteOutputTime(const PaStreamCallbackTimeInfo* time, unsigned long frames);
   void pauseStream();
   void resumeStream();
 
@@ -141,6 +156,12 @@ class PortAudioOutput : public AudioOutput {
 
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> deviceUnderflows_{0};
+  // The device timeline, written by the callback alone.
+  static constexpr double kTimelineSettleSeconds = 1.0;
+  double firstCallbackOutputTime_ = -1;
+  std::atomic<double> firstOutputTime_{-1};
+  std::atomic<double> lastOutputEnd_{0};
+  std::atomic<uint64_t> framesHandedOut_{0};
 };
 
 }  // namespace korbix

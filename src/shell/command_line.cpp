@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QProcessEnvironment>
 
@@ -10,6 +11,121 @@ namespace korbix {
 namespace {
 const QString kDefaultCodePage = QStringLiteral("windows-1251");
 constexpr int kMaxLookupTimeoutSeconds = 600;
+// Where --help's descriptions start, and the least gap before one.
+constexpr qsizetype kHelpColumn = 22;
+constexpr qsizetype kHelpGap = 2;
+
+/// An option as the parser knows it and as --help shows it.
+struct OptionSpec {
+  const char* name;      // without the dashes
+  const char* argument;  // what --help shows after the name; empty: a switch
+  const char* help;      // --help's lines, '\n' between them
+  const char* alias = nullptr;
+};
+
+// The option that takes two values, which QCommandLineParser cannot: its second is taken out first.
+const QString kConvertOption = QStringLiteral("convert-library");
+
+// Every option, in the order --help lists them.
+const OptionSpec kOptions[] = {
+    {"dir", "DIR", "keep the library and the sets in DIR (created when missing)"},
+    {"user-dir", "",
+     "the same for the user's own folder, $XDG_DATA_HOME/korbix\n"
+     "(~/.local/share/korbix); the menu entry starts Korbix so"},
+    {"screenshot", "FILE", "write a PNG of the main window after start-up, then exit"},
+    {"screenshot-tab", "T", "the page that screenshot shows: CDPlayer, MixUp (the default) or CDLib"},
+    {"codepage", "NAME",
+     "code page of names in the library and set files\n"
+     "(default windows-1251, or UTF-8 for names in any script;\n"
+     "also KORBIX_CODEPAGE)"},
+    {"convert-library", "FROM TO",
+     "rewrite the names of the library and the sets from code\n"
+     "page FROM to TO (keeping the old files beside them), then exit"},
+    {"virtual", "", "two virtual drives that play disc images"},
+    {"disc1", "PATH",
+     "put this image into drive 1 at start (a cue sheet, .toc, .nrg,\n"
+     "a folder of audio files or one audio file)"},
+    {"disc2", "PATH", "the same for drive 2"},
+    {"shelf", "DIR", "images that the disc change prompt may load by itself"},
+    {"list-drives", "", "print the drives Korbix would use and their discs, then exit"},
+    {"render", "OUT",
+     "play the set (backup.cds, or --set FILE) into OUT, then exit: .flac,\n"
+     ".wav (RF64 past 4 GiB) or .ogg, with the track list OUT's name .txt\n"
+     "and the cue sheet .cue beside it"},
+    {"set", "FILE", "the set for --render"},
+    {"quiet", "", "--render prints only the outcome"},
+    {"verbose", "", "--render prints every status text too"},
+    {"record", "FILE",
+     "record what the master plays into FILE (.flac, .wav or .ogg) from\n"
+     "the start, with its track list and cue sheet"},
+    {"broadcast", "URL",
+     "broadcast what the master plays from the start, to a streaming server\n"
+     "at icecast://user@host:port/mount (the password from korbix.conf or\n"
+     "KORBIX_BROADCAST_PASSWORD; a mount ending .opus streams Opus)"},
+    {"audio-device", "DEV", "the sound device by name or number (default: the system's)"},
+    {"cue-channels", "3,4", "the headphone cue on channels 3 and 4 of the sound device"},
+    {"cue-device", "DEV", "the headphone cue on a sound device of its own"},
+    {"list-audio-devices", "", "print the sound devices, then exit"},
+    {"buffer-frames", "N", "frames per audio buffer"},
+    {"musicbrainz-url", "URL",
+     "the service \"Look up names\" asks (default\n"
+     "https://musicbrainz.org; also KORBIX_MUSICBRAINZ_URL)"},
+    {"musicbrainz-contact", "TEXT",
+     "an e-mail address or web page for the service's\n"
+     "User-Agent (also KORBIX_MUSICBRAINZ_CONTACT)"},
+    {"musicbrainz-timeout", "S",
+     "seconds a look-up waits for its answer (default 15;\n"
+     "also KORBIX_MUSICBRAINZ_TIMEOUT)"},
+    {"version", "", "the version, then exit"},
+    {"help", "", "this text", "h"},
+};
+
+bool takesValue(const OptionSpec& spec) {
+  return spec.argument[0] != '\0';
+}
+
+const OptionSpec* findOption(const QString& name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == QLatin1String(spec.name) || (spec.alias != nullptr && name == QLatin1String(spec.alias)))
+      return &spec;
+  }
+  return nullptr;
+}
+
+/// An argument's option name without its dashes and its "=value"; empty when it is no option.
+QString optionName(const QString& argument) {
+  if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2) return {};
+  const qsizetype dashes = argument.startsWith(QLatin1String("--")) ? 2 : 1;
+  return argument.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
+
+/// The arguments up to "--", after which every word is a file.
+QStringList optionPart(const QStringList& arguments) {
+  const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+  return end < 0 ? arguments : arguments.first(end);
+}
+
+/// The argument as typed that names `name`, without its value: how an error quotes it.
+QString asTyped(const QStringList& arguments, const QString& name) {
+  for (const QString& argument : optionPart(arguments)) {
+    if (optionName(argument) == name) return argument.section(QLatin1Char('='), 0, 0);
+  }
+  return QStringLiteral("--") + name;
+}
+
+/// Takes the second value of --convert-library out of the arguments into `second`; false when the
+/// option is there without it.
+bool takeSecondValue(QStringList& arguments, QString& second) {
+  const qsizetype end = optionPart(arguments).size();
+  for (qsizetype i = 0; i < end; ++i) {
+    if (optionName(arguments[i]) != kConvertOption) continue;
+    const qsizetype at = arguments[i].contains(QLatin1Char('=')) ? i + 1 : i + 2;
+    if (at >= end) return false;
+    second = arguments.takeAt(at);
+    return true;
+  }
+  return true;
+}
 
 /// A look-up's time-out in whole seconds, 1 to 600; 0 for anything else.
 int timeoutSeconds(const QString& text) {
@@ -24,6 +140,155 @@ bool isWebAddress(const QString& text) {
 }
 // The window's pages, by their captions.
 const QStringList kTabs = {QStringLiteral("CDPlayer"), QStringLiteral("MixUp"), QStringLiteral("CDLib")};
+
+void addOptions(QCommandLineParser& parser) {
+  // "-dir x" is "--dir x", as Qt's own options are spelt with one dash.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const OptionSpec& spec : kOptions) {
+    QStringList names{QString::fromLatin1(spec.name)};
+    if (spec.alias != nullptr) names.prepend(QString::fromLatin1(spec.alias));
+    parser.addOption(QCommandLineOption(names, QString::fromLatin1(spec.help),
+                                        takesValue(spec) ? QString::fromLatin1(spec.argument) : QString()));
+  }
+}
+
+/// What is wrong with the words as the parser read them; empty when nothing is.
+QString parseProblem(const QCommandLineParser& parser, bool parsed, const QStringList& arguments,
+                     ForeignOptions foreign) {
+  bool passedForeign = false;
+  for (const QString& name : parser.unknownOptionNames()) {
+    const QString typed = asTyped(arguments, name);
+    if (foreign == ForeignOptions::passed && !typed.startsWith(QLatin1String("--"))) {
+      passedForeign = true;
+      continue;
+    }
+    return QStringLiteral("unknown option %1").arg(typed);
+  }
+  // Past the foreign options the words left over may be their values: only Qt knows.
+  if (foreign == ForeignOptions::refused && !parser.positionalArguments().isEmpty())
+    return QStringLiteral("unknown option %1").arg(parser.positionalArguments().first());
+  for (const OptionSpec& spec : kOptions) {
+    const QString name = QString::fromLatin1(spec.name);
+    if (takesValue(spec) && parser.isSet(name) && parser.values(name).isEmpty())
+      return QStringLiteral("%1 needs a value").arg(asTyped(arguments, name));
+  }
+  for (const QString& argument : optionPart(arguments)) {
+    const OptionSpec* spec = findOption(optionName(argument));
+    if (spec != nullptr && !takesValue(*spec) && argument.contains(QLatin1Char('=')))
+      return QStringLiteral("%1 takes no value").arg(argument.section(QLatin1Char('='), 0, 0));
+  }
+  return parsed || passedForeign ? QString() : parser.errorText();
+}
+
+/// Of options that undo each other, the one given last; empty when neither is.
+QString lastOf(const QCommandLineParser& parser, const QStringList& names) {
+  const QStringList found = parser.optionNames();
+  for (auto it = found.crbegin(); it != found.crend(); ++it) {
+    if (names.contains(*it)) return *it;
+  }
+  return {};
+}
+
+void readEnvironment(CommandLine& line) {
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  line.codePage = environment.value(QStringLiteral("KORBIX_CODEPAGE"), kDefaultCodePage);
+  line.musicBrainzUrl = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_URL"),
+                                          QString::fromLatin1(kDefaultMusicBrainzUrl));
+  line.musicBrainzContact = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_CONTACT"));
+  if (environment.contains(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")))
+    line.musicBrainzTimeoutSeconds =
+        timeoutSeconds(environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")));
+}
+
+/// The options' values into `line`; false, with `error`, for a value out of range.
+bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& error) {
+  const auto given = [&parser](const char* name) { return parser.isSet(QLatin1String(name)); };
+  const auto value = [&parser](const char* name) { return parser.value(QLatin1String(name)); };
+  const auto setIfGiven = [&](const char* name, QString& into) {
+    if (given(name)) into = value(name);
+  };
+  line.showHelp = given("help");
+  line.showVersion = given("version");
+  const QString folder = lastOf(parser, {QStringLiteral("dir"), QStringLiteral("user-dir")});
+  if (folder == QLatin1String("dir")) line.directory = value("dir");
+  if (folder == QLatin1String("user-dir")) line.directory = userDataDirectory();
+  setIfGiven("screenshot", line.screenshotFile);
+  if (given("screenshot-tab")) {
+    for (const QString& known : kTabs) {
+      if (known.compare(value("screenshot-tab"), Qt::CaseInsensitive) == 0) line.screenshotTab = known;
+    }
+    if (line.screenshotTab.isEmpty()) {
+      error = QStringLiteral("--screenshot-tab takes one of %1").arg(kTabs.join(QStringLiteral(", ")));
+      return false;
+    }
+  }
+  setIfGiven("codepage", line.codePage);
+  setIfGiven("convert-library", line.convertFrom);
+  line.virtualDrives = given("virtual");
+  setIfGiven("disc1", line.disc1);
+  setIfGiven("disc2", line.disc2);
+  setIfGiven("shelf", line.shelf);
+  line.listDrives = given("list-drives");
+  setIfGiven("render", line.renderFile);
+  const QString verbosity = lastOf(parser, {QStringLiteral("quiet"), QStringLiteral("verbose")});
+  if (verbosity == QLatin1String("quiet")) line.verbosity = CommandLine::Verbosity::quiet;
+  if (verbosity == QLatin1String("verbose")) line.verbosity = CommandLine::Verbosity::verbose;
+  setIfGiven("record", line.recordFile);
+  setIfGiven("broadcast", line.broadcastUrl);
+  setIfGiven("set", line.setFile);
+  setIfGiven("audio-device", line.audioDevice);
+  if (given("cue-channels")) {
+    // The headphones take the pair after the master's; a device with more pairs than that is rare
+    // enough that another choice is not worth the words.
+    if (value("cue-channels") != QLatin1String("3,4")) {
+      error = QStringLiteral("--cue-channels takes 3,4");
+      return false;
+    }
+    line.cueChannels = true;
+  }
+  setIfGiven("cue-device", line.cueDevice);
+  line.listAudioDevices = given("list-audio-devices");
+  if (given("buffer-frames")) {
+    bool ok = false;
+    line.bufferFrames = value("buffer-frames").toInt(&ok);
+    if (!ok || line.bufferFrames < 16 || line.bufferFrames > 16384) {
+      error = QStringLiteral("--buffer-frames takes a number from 16 to 16384");
+      return false;
+    }
+  }
+  setIfGiven("musicbrainz-url", line.musicBrainzUrl);
+  setIfGiven("musicbrainz-contact", line.musicBrainzContact);
+  if (given("musicbrainz-timeout"))
+    line.musicBrainzTimeoutSeconds = timeoutSeconds(value("musicbrainz-timeout"));
+  return true;
+}
+
+/// What no single option can be wrong about: the values that come from the environment too, and
+/// the options that exclude each other.
+QString combinationProblem(const CommandLine& line) {
+  if (line.musicBrainzTimeoutSeconds == 0)
+    return QStringLiteral("--musicbrainz-timeout (or KORBIX_MUSICBRAINZ_TIMEOUT) takes seconds from 1 to %1")
+        .arg(kMaxLookupTimeoutSeconds);
+  if (!isWebAddress(line.musicBrainzUrl))
+    return QStringLiteral(
+        "--musicbrainz-url (or KORBIX_MUSICBRAINZ_URL) takes an http:// or https:// address");
+  if (line.cueChannels && !line.cueDevice.isEmpty())
+    return QStringLiteral("--cue-channels and --cue-device exclude each other");
+  return {};
+}
+
+/// One line of --help: the option and its argument, then its first line of text at the column.
+QString helpLines(const OptionSpec& spec) {
+  QString head = QStringLiteral("  --") + QLatin1String(spec.name);
+  if (takesValue(spec)) head += QLatin1Char(' ') + QLatin1String(spec.argument);
+  head =
+      head.size() + kHelpGap <= kHelpColumn ? head.leftJustified(kHelpColumn) : head + QString(kHelpGap, ' ');
+  const QStringList lines = QString::fromLatin1(spec.help).split(QLatin1Char('\n'));
+  QString text = head + lines.first() + QLatin1Char('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i)
+    text += QString(kHelpColumn, ' ') + lines[i] + QLatin1Char('\n');
+  return text;
+}
 }  // namespace
 
 QString userDataHome() {
@@ -38,172 +303,38 @@ QString userDataDirectory() {
   return userDataHome() + QStringLiteral("/korbix");
 }
 
-std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error) {
+std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error,
+                                            ForeignOptions foreign) {
   CommandLine line;
   line.hasParameters = !arguments.isEmpty();
-  line.codePage =
-      QProcessEnvironment::systemEnvironment().value(QStringLiteral("KORBIX_CODEPAGE"), kDefaultCodePage);
-  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  line.musicBrainzUrl = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_URL"),
-                                          QString::fromLatin1(kDefaultMusicBrainzUrl));
-  line.musicBrainzContact = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_CONTACT"));
-  if (environment.contains(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")))
-    line.musicBrainzTimeoutSeconds =
-        timeoutSeconds(environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")));
-  for (int i = 0; i < arguments.size(); ++i) {
-    const QString& arg = arguments[i];
-    auto value = [&](QString& into) {
-      if (i + 1 >= arguments.size()) {
-        error = QStringLiteral("%1 needs a value").arg(arg);
-        return false;
-      }
-      into = arguments[++i];
-      return true;
-    };
-    if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-      line.showHelp = true;
-    } else if (arg == QLatin1String("--version")) {
-      line.showVersion = true;
-    } else if (arg == QLatin1String("--dir")) {
-      if (!value(line.directory)) return std::nullopt;
-    } else if (arg == QLatin1String("--user-dir")) {
-      line.directory = userDataDirectory();
-    } else if (arg == QLatin1String("--screenshot")) {
-      if (!value(line.screenshotFile)) return std::nullopt;
-    } else if (arg == QLatin1String("--screenshot-tab")) {
-      QString tab;
-      if (!value(tab)) return std::nullopt;
-      for (const QString& known : kTabs) {
-        if (known.compare(tab, Qt::CaseInsensitive) == 0) line.screenshotTab = known;
-      }
-      if (line.screenshotTab.isEmpty()) {
-        error = QStringLiteral("--screenshot-tab takes one of %1").arg(kTabs.join(QStringLiteral(", ")));
-        return std::nullopt;
-      }
-    } else if (arg == QLatin1String("--codepage")) {
-      if (!value(line.codePage)) return std::nullopt;
-    } else if (arg == QLatin1String("--convert-library")) {
-      if (!value(line.convertFrom) || !value(line.convertTo)) return std::nullopt;
-    } else if (arg == QLatin1String("--virtual")) {
-      line.virtualDrives = true;
-    } else if (arg == QLatin1String("--disc1")) {
-      if (!value(line.disc1)) return std::nullopt;
-    } else if (arg == QLatin1String("--disc2")) {
-      if (!value(line.disc2)) return std::nullopt;
-    } else if (arg == QLatin1String("--shelf")) {
-      if (!value(line.shelf)) return std::nullopt;
-    } else if (arg == QLatin1String("--list-drives")) {
-      line.listDrives = true;
-    } else if (arg == QLatin1String("--render")) {
-      if (!value(line.renderFile)) return std::nullopt;
-    } else if (arg == QLatin1String("--quiet")) {
-      line.verbosity = CommandLine::Verbosity::quiet;
-    } else if (arg == QLatin1String("--verbose")) {
-      line.verbosity = CommandLine::Verbosity::verbose;
-    } else if (arg == QLatin1String("--record")) {
-      if (!value(line.recordFile)) return std::nullopt;
-    } else if (arg == QLatin1String("--set")) {
-      if (!value(line.setFile)) return std::nullopt;
-    } else if (arg == QLatin1String("--audio-device")) {
-      if (!value(line.audioDevice)) return std::nullopt;
-    } else if (arg == QLatin1String("--cue-channels")) {
-      QString text;
-      if (!value(text)) return std::nullopt;
-      // The headphones take the pair after the master's; a device with more pairs than that is rare
-      // enough that another choice is not worth the words.
-      if (text != QLatin1String("3,4")) {
-        error = QStringLiteral("--cue-channels takes 3,4");
-        return std::nullopt;
-      }
-      line.cueChannels = true;
-    } else if (arg == QLatin1String("--cue-device")) {
-      if (!value(line.cueDevice)) return std::nullopt;
-    } else if (arg == QLatin1String("--list-audio-devices")) {
-      line.listAudioDevices = true;
-    } else if (arg == QLatin1String("--buffer-frames")) {
-      QString text;
-      if (!value(text)) return std::nullopt;
-      bool ok = false;
-      line.bufferFrames = text.toInt(&ok);
-      if (!ok || line.bufferFrames < 16 || line.bufferFrames > 16384) {
-        error = QStringLiteral("--buffer-frames takes a number from 16 to 16384");
-        return std::nullopt;
-      }
-    } else if (arg == QLatin1String("--musicbrainz-url")) {
-      if (!value(line.musicBrainzUrl)) return std::nullopt;
-    } else if (arg == QLatin1String("--musicbrainz-contact")) {
-      if (!value(line.musicBrainzContact)) return std::nullopt;
-    } else if (arg == QLatin1String("--musicbrainz-timeout")) {
-      QString text;
-      if (!value(text)) return std::nullopt;
-      line.musicBrainzTimeoutSeconds = timeoutSeconds(text);
-    } else {
-      error = QStringLiteral("unknown option %1").arg(arg);
-      return std::nullopt;
-    }
-  }
-  if (line.musicBrainzTimeoutSeconds == 0) {
-    error = QStringLiteral("--musicbrainz-timeout (or KORBIX_MUSICBRAINZ_TIMEOUT) takes seconds from 1 to %1")
-                .arg(kMaxLookupTimeoutSeconds);
+  readEnvironment(line);
+  QStringList words = arguments;
+  if (!takeSecondValue(words, line.convertTo)) {
+    error = QStringLiteral("%1 needs a value").arg(asTyped(words, kConvertOption));
     return std::nullopt;
   }
-  if (!isWebAddress(line.musicBrainzUrl)) {
-    error =
-        QStringLiteral("--musicbrainz-url (or KORBIX_MUSICBRAINZ_URL) takes an http:// or https:// address");
-    return std::nullopt;
-  }
-  if (line.cueChannels && !line.cueDevice.isEmpty()) {
-    error = QStringLiteral("--cue-channels and --cue-device exclude each other");
-    return std::nullopt;
-  }
+  QCommandLineParser parser;
+  addOptions(parser);
+  // The parser wants the program's name first.
+  const bool parsed = parser.parse(QStringList{QStringLiteral("korbix")} + words);
+  error = parseProblem(parser, parsed, words, foreign);
+  if (!error.isEmpty() || !readValues(parser, line, error)) return std::nullopt;
+  error = combinationProblem(line);
+  if (!error.isEmpty()) return std::nullopt;
   return line;
 }
 
 QString usageText() {
-  return QStringLiteral(
+  QString text = QStringLiteral(
       "Usage: korbix [options]\n"
       "Mixes audio CDs played in two CD drives. The library (Korbix.CDL) and the sets (*.cds, with\n"
       "backup.cds written at every exit) are kept in the directory Korbix starts in.\n"
-      "\n"
-      "  --dir DIR           keep the library and the sets in DIR (created when missing)\n"
-      "  --user-dir          the same for the user's own folder, $XDG_DATA_HOME/korbix\n"
-      "                      (~/.local/share/korbix); the menu entry starts Korbix so\n"
-      "  --screenshot FILE   write a PNG of the main window after start-up, then exit\n"
-      "  --screenshot-tab T  the page that screenshot shows: CDPlayer, MixUp (the default) or CDLib\n"
-      "  --codepage NAME     code page of names in the library and set files\n"
-      "                      (default windows-1251, or UTF-8 for names in any script;\n"
-      "                      also KORBIX_CODEPAGE)\n"
-      "  --convert-library FROM TO  rewrite the names of the library and the sets from code\n"
-      "                      page FROM to TO (keeping the old files beside them), then exit\n"
-      "  --virtual           two virtual drives that play disc images\n"
-      "  --disc1 PATH        put this image into drive 1 at start (a cue sheet, .toc, .nrg,\n"
-      "                      a folder of audio files or one audio file)\n"
-      "  --disc2 PATH        the same for drive 2\n"
-      "  --shelf DIR         images that the disc change prompt may load by itself\n"
-      "  --list-drives       print the drives Korbix would use and their discs, then exit\n"
-      "  --render OUT        play the set (backup.cds, or --set FILE) into OUT, then exit: .flac,\n"
-      "                      .wav (RF64 past 4 GiB) or .ogg, with the track list OUT's name .txt\n"
-      "                      and the cue sheet .cue beside it\n"
-      "  --set FILE          the set for --render\n"
-      "  --quiet             --render prints only the outcome\n"
-      "  --verbose           --render prints every status text too\n"
-      "  --record FILE       record what the master plays into FILE (.flac, .wav or .ogg) from\n"
-      "                      the start, with its track list and cue sheet\n"
-      "  --audio-device DEV  the sound device by name or number (default: the system's)\n"
-      "  --cue-channels 3,4  the headphone cue on channels 3 and 4 of the sound device\n"
-      "  --cue-device DEV    the headphone cue on a sound device of its own\n"
-      "  --list-audio-devices  print the sound devices, then exit\n"
-      "  --buffer-frames N   frames per audio buffer\n"
-      "  --musicbrainz-url URL  the service \"Look up names\" asks (default\n"
-      "                      https://musicbrainz.org; also KORBIX_MUSICBRAINZ_URL)\n"
-      "  --musicbrainz-contact TEXT  an e-mail address or web page for the service's\n"
-      "                      User-Agent (also KORBIX_MUSICBRAINZ_CONTACT)\n"
-      "  --musicbrainz-timeout S  seconds a look-up waits for its answer (default 15;\n"
-      "                      also KORBIX_MUSICBRAINZ_TIMEOUT)\n"
-      "  --version           the version, then exit\n"
-      "  --help              this text\n"
+      "\n");
+  for (const OptionSpec& spec : kOptions) text += helpLines(spec);
+  text += QStringLiteral(
       "\n"
       "A library or set that cannot be saved is kept in $XDG_DATA_HOME/korbix/rescued.\n");
+  return text;
 }
 
 }  // namespace korbix

@@ -42,6 +42,8 @@ struct CommandLine {
   Verbosity verbosity = Verbosity::progress;
   /// Record what the master plays into this file from the start (its type by its extension).
   QString recordFile;
+  /// Broadcast what the master plays to this streaming server's mount from the start; empty: off.
+  QString broadcastUrl;
   /// The set to render (default "backup.cds").
   QString setFile;
   /// The sound device (a name or a number as `--list-audio-devices` prints them); empty: default.
@@ -65,8 +67,15 @@ struct CommandLine {
   bool hasParameters = false;
 };
 
-/// Parses the arguments (without the program name). An unknown option gives an error text.
-std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error);
+/// What to do with an option Korbix does not know. Until QApplication exists, Qt's own options
+/// (`-style`, `-platform`, ... with one dash, as Qt spells them) are still among the arguments:
+/// they pass, for QApplication to take out. After that, an unknown option is an error.
+enum class ForeignOptions { refused, passed };
+
+/// Parses the arguments (without the program name), `--opt value` and `--opt=value` alike. An
+/// unknown option, a missing value or a value out of range gives an error text.
+std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error,
+                                            ForeignOptions foreign = ForeignOptions::refused);
 
 /// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is unset or relative.
 QString userDataHome();

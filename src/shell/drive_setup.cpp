@@ -86,6 +86,7 @@ std::string listDrivesText(std::vector<std::unique_ptr<CdDevice>>& drives) {
       const std::string title = drive->disc()->title();
       text += "     " + describeDisc(*drive->disc()) + "  " + drive->disc()->describe() +
               (title.empty() ? "" : "  " + title) + "\n";
+      for (const std::string& note : drive->disc()->notes()) text += "     " + note + "\n";
     } else {
       text += "     no disc\n";
     }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -39,10 +40,12 @@
 #include "shell/command_line.h"
 #include "shell/controller_panel.h"
 #include "shell/drive_setup.h"
+#include "shell/image_reading.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
+#include "shell/air_control.h"
 #include "shell/screenshot.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
@@ -59,8 +62,23 @@ constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
 // What the sequencer and JACK call our ports' client.
 constexpr const char* kMidiClientName = "Korbix";
 
-void setUpApplication(QApplication& app) {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+/// True when `argument` is Qt's own option that chooses the widget style.
+bool isStyleOption(const QString& argument) {
+  for (const char* form : {"-style", "--style"}) {
+    if (argument == QLatin1String(form) || argument.startsWith(QLatin1String(form) + QLatin1Char('=')))
+      return true;
+  }
+  return false;
+}
+
+/// `arguments`: the words Korbix was started with, before QApplication took its own out.
+void setUpApplication(QApplication& app, const QStringList& arguments) {
+  // A style the user asks for (-style, QT_STYLE_OVERRIDE) is the user's; else the same look everywhere.
+  const QStringList left = QApplication::arguments();
+  const bool styleAsked = !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ||
+                          (std::any_of(arguments.begin(), arguments.end(), isStyleOption) &&
+                           std::none_of(left.begin(), left.end(), isStyleOption));
+  if (!styleAsked) QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setFont(appFont());
   // The name of the task-bar entry and of the program's own boxes.
   app.setApplicationName(QStringLiteral("Korbix"));
@@ -128,6 +146,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   window = &form;
   QtTicker recordTicker;
   RecordControl record(form, engine, played, recordTicker);
+  QtTicker airTicker;
+  AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
   form.commands->setRecordButton(record.button());
@@ -153,6 +173,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   }
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
+  if (!line.broadcastUrl.isEmpty()) air.goOnAir();
   // The controllers' ports open once the window runs for someone: a picture of it opens none.
   controllerLink.start(controllerPanel.controllers());
   std::optional<WaveformDriveWatch> waveformWatch;
@@ -167,6 +188,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
   record.stopRecording();
+  air.goOffAir();
   form.FormDestroy();
   return 0;
 }
@@ -279,38 +301,55 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   return exitCode;
 }
 
+int refuse(const QString& error) {
+  std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
+  return 2;
+}
+
+/// The runs that end before there is any window: their exit code; nothing when the window runs.
+std::optional<int> runWithoutApplication(const CommandLine& line) {
+  if (line.showHelp) {
+    std::printf("%s", qPrintable(usageText()));
+    return 0;
+  }
+  if (line.showVersion) {
+    std::printf("korbix %s\n", KORBIX_VERSION);
+    return 0;
+  }
+  if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
+  if (line.listAudioDevices) return listAudioDevices();
+  if (!line.convertFrom.isEmpty()) return convertLibraryFile(line);
+  if (CodePage::named(line.codePage) == nullptr) {
+    std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line.codePage));
+    return 2;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;
-  const std::optional<CommandLine> line = parseCommandLine(arguments, error);
-  if (!line) {
-    std::fprintf(stderr, "korbix: %s\n%s", qPrintable(error), qPrintable(usageText()));
-    return 2;
-  }
-  if (line->showHelp) {
-    std::printf("%s", qPrintable(usageText()));
-    return 0;
-  }
-  if (line->showVersion) {
-    std::printf("korbix %s\n", KORBIX_VERSION);
-    return 0;
-  }
-  if (!line->directory.isEmpty() && !enterDirectory(line->directory)) return 1;
-  if (line->listAudioDevices) return listAudioDevices();
-  if (!line->convertFrom.isEmpty()) return convertLibraryFile(*line);
-  if (CodePage::named(line->codePage) == nullptr) {
-    std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line->codePage));
-    return 2;
-  }
+  // Image paths are the shell's: taken before --dir changes the working directory.
+  const QDir shellFolder = QDir::current();
+  // What runs without a window runs before QApplication exists, so that it needs no display.
+  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
+  if (!early) return refuse(error);
+  if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
   // Runs without anybody at the screen need no display.
-  const bool unattended = !line->screenshotFile.isEmpty() || !line->renderFile.isEmpty() || line->listDrives;
+  const bool unattended =
+      !early->screenshotFile.isEmpty() || !early->renderFile.isEmpty() || early->listDrives;
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  setUpApplication(app);
+  // Qt has taken its own options out: whatever is left unknown now is a mistake.
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  if (!line) return refuse(error);
+  anchorImagePaths(*line, shellFolder);
+  readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
+  setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
   if (!line->recordFile.isEmpty()) {
     // A recording the program cannot make is refused before anything plays.

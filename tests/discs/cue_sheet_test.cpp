@@ -47,12 +47,12 @@ TEST_P(CueShapes, LaysOutTracksAsTheDiscHadThem) {
     EXPECT_EQ(layout.toc.tracks[i].lengthSectors, end - shape.starts[i]) << "track " << i + 1;
     EXPECT_EQ(layout.toc.tracks[i].number, static_cast<int>(i) + 1);
   }
-  int32_t at = 0;
+  int64_t at = 0;
   for (const CueSegment& segment : layout.segments) {
-    EXPECT_EQ(segment.startLba, at);
-    at += segment.sectors;
+    EXPECT_EQ(segment.startSample, at);
+    at += segment.samples;
   }
-  EXPECT_EQ(at, shape.leadOut);
+  EXPECT_EQ(at, int64_t{shape.leadOut} * kSamplesPerSector);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -287,7 +287,7 @@ TEST_F(DiscImageTest, ResamplesOtherRatesAndSeeksOnTheSameGrid) {
 
 TEST_F(DiscImageTest, CdrdaoTocImage) {
   const auto samples = patternSamples(150 * kSamplesPerSector, 4);
-  writeRaw("audio.bin", samples, false);
+  writeRaw("audio.bin", samples, true);  // as cdrdao writes raw audio: most significant byte first
   writeText("disc.toc",
             "CD_DA\n\nTRACK AUDIO\nFILE \"audio.bin\" 0 00:01:00\n\nTRACK AUDIO\nFILE \"audio.bin\" 00:01:00 "
             "00:01:00\n");

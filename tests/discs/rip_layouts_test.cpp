@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "discs/disc_identity.h"
 #include "discs/disc_image.h"
+#include "discs/disc_shelf.h"
 #include "support/scratch_folder_test.h"
 #include "test_discs.h"
 
@@ -165,6 +167,78 @@ TEST_F(RipLayoutsTest, FlacWithoutACueSheetStaysOneTrackAndABrokenOneIsNamed) {
   EXPECT_EQ(openDiscImage(path("odd.flac"), error), nullptr);
   EXPECT_EQ(error,
             path("odd.flac") + ": the embedded cue sheet places a track at sample 1000, not on a CD sector");
+}
+
+TEST_F(RipLayoutsTest, TaggedFilesNameTheirDiscByOneRuleWhateverLaysThemOut) {
+  // The same tags on a whole-disc FLAC with its CUESHEET block, on a folder of one FLAC per track,
+  // and on a whole-disc FLAC whose CUESHEET tag gives the album's title but no performer.
+  const test::SoundTags tags{"", "The Examples", "Night Drive"};
+  const auto samples = patternSamples(kDiscFrames, 6);
+  const std::string block = cueSheetBlock({{0, 1, {{1, 0}}}, {12 * 44100, 2, {{1, 0}}}}, kDiscFrames);
+  test::writeTaggedFlac(path("whole.flac"), samples, tags);
+  insertFlacBlock("whole.flac", 5, block);
+  fs::create_directories(path("tracks"));
+  test::writeTaggedFlac(path("tracks/1.flac"), patternSamples(44100, 7),
+                        {"One", "The Examples", "Night Drive"});
+  test::writeTaggedFlac(path("tracks/2.flac"), patternSamples(44100, 8),
+                        {"Two", "The Examples", "Night Drive"});
+  test::writeTaggedFlac(path("titled.flac"), samples, {"", "The Examples", "Untitled"});
+  insertFlacBlock("titled.flac", 4,
+                  vorbisComment("CUESHEET=TITLE \"Night Drive\"\nFILE \"x.wav\" WAVE\nTRACK 01 AUDIO\n"
+                                "INDEX 01 00:00:00\n"));
+  for (const char* image : {"whole.flac", "tracks", "titled.flac"}) {
+    SCOPED_TRACE(image);
+    EXPECT_EQ(openDiscImage(path(image))->title(), "The Examples - Night Drive");
+  }
+}
+
+TEST_F(RipLayoutsTest, AFolderOfOneFlacWithItsCueSheetIsTheDiscTheSheetLaysOut) {
+  fs::create_directories(path("album"));
+  test::writeSoundFile(path("album/disc.flac"), patternSamples(kDiscFrames, 9),
+                       {.sndfileFormat = SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
+  insertFlacBlock(
+      "album/disc.flac", 5,
+      cueSheetBlock({{0, 1, {{1, 0}}}, {5 * 44100, 2, {{1, 0}}}, {12 * 44100, 3, {{1, 0}}}}, kDiscFrames));
+  const auto folder = openDiscImage(path("album"));
+  const auto file = openDiscImage(path("album/disc.flac"));
+  EXPECT_EQ(folder->toc().tracks.size(), 3u);
+  EXPECT_EQ(describeDisc(*folder), describeDisc(*file));
+}
+
+TEST_F(RipLayoutsTest, TheShelfFindsAFlacWithItsCueSheetInsideWhereverItLies) {
+  // On the shelf itself, in a folder of its own, and in a folder of its own beside its cue sheet;
+  // a loose track and a folder of tracks are found as the drives open them too.
+  const auto flacWithSheet = [&](const std::string& name, int seed, uint64_t second) {
+    test::writeSoundFile(path(name), patternSamples(kDiscFrames, seed),
+                         {.sndfileFormat = SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
+    insertFlacBlock(name, 5, cueSheetBlock({{0, 1, {{1, 0}}}, {second, 2, {{1, 0}}}}, kDiscFrames));
+  };
+  fs::create_directories(path("shelf/alone"));
+  fs::create_directories(path("shelf/beside"));
+  fs::create_directories(path("shelf/tracks"));
+  flacWithSheet("shelf/album.flac", 10, 3 * 44100);
+  flacWithSheet("shelf/alone/disc.flac", 11, 4 * 44100);
+  flacWithSheet("shelf/beside/disc.flac", 12, 5 * 44100);
+  writeText(
+      "shelf/beside/disc.cue",
+      "FILE \"disc.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:05:00\n");
+  test::writeSoundFile(path("shelf/tracks/1.wav"), patternSamples(44100, 13));
+  test::writeSoundFile(path("shelf/tracks/2.wav"), patternSamples(2 * 44100, 14));
+  test::writeSoundFile(path("shelf/loose.wav"), patternSamples(44100, 15));
+
+  const DiscShelf shelf(path("shelf"));
+  EXPECT_TRUE(shelf.problems().empty());
+  for (const char* image : {"shelf/album.flac", "shelf/alone/disc.flac", "shelf/tracks"}) {
+    SCOPED_TRACE(image);
+    const auto disc = openDiscImage(path(image));
+    EXPECT_EQ(disc->toc().tracks.size(), 2u);
+    EXPECT_EQ(fs::path(shelf.find(discIdentityText(discIdentityNumber(disc->toc())))), fs::path(path(image)));
+  }
+  // The FLAC beside its sheet is the same disc as the sheet: the first in name order stands for it.
+  const auto beside = openDiscImage(path("shelf/beside/disc.flac"));
+  EXPECT_EQ(fs::path(shelf.find(discIdentityText(discIdentityNumber(beside->toc())))),
+            fs::path(path("shelf/beside/disc.cue")));
+  EXPECT_EQ(shelf.images().size(), 4u);  // a loose track is no disc
 }
 
 TEST_F(RipLayoutsTest, WavDeclaredBinaryPlaysItsSamplesFromTheFirst) {

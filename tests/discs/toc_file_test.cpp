@@ -8,8 +8,11 @@
 namespace korbix {
 namespace {
 
+/// The layout of a TOC whose files are whole sectors long.
 CueLayout layoutOf(const std::string& text, const std::vector<int64_t>& fileSectors) {
-  return layoutTocSheet(parseTocFile(text, "disc.toc"), fileSectors, "disc.toc");
+  std::vector<int64_t> fileSamples;
+  for (int64_t sectors : fileSectors) fileSamples.push_back(sectors * kSamplesPerSector);
+  return layoutTocSheet(parseTocFile(text, "disc.toc"), fileSamples, "disc.toc");
 }
 
 struct Shape {
@@ -39,12 +42,12 @@ TEST_P(TocShapes, LaysOutTracksAsTheDiscHadThem) {
   EXPECT_EQ(starts, shape.starts);
   EXPECT_EQ(audio, shape.audio);
   EXPECT_EQ(layout.toc.leadOutLba, shape.leadOut);
-  int32_t at = 0;
+  int64_t at = 0;
   for (const CueSegment& segment : layout.segments) {
-    EXPECT_EQ(segment.startLba, at);
-    at += segment.sectors;
+    EXPECT_EQ(segment.startSample, at);
+    at += segment.samples;
   }
-  EXPECT_EQ(at, shape.leadOut);
+  EXPECT_EQ(at, int64_t{shape.leadOut} * kSamplesPerSector);
 }
 
 // As `cdrdao read-toc` writes a disc with CD-Text: one WAV file for the disc, a pregap given by
@@ -127,6 +130,42 @@ INSTANTIATE_TEST_SUITE_P(
               {true, true},
               110}));
 
+TEST(TocFile, PiecesJoinOnAnySampleAndEachTrackFillsUpItsLastSector) {
+  // One file of 441000 samples cut at sample 190001, a track of two whole files, and a START
+  // without a time 700 samples in: the sheet says where each lies, the notes say what was rounded.
+  const TocSheet sheet = parseTocFile(
+      "CD_DA\nTRACK AUDIO\nFILE \"joined.wav\" 0 190001\n"
+      "TRACK AUDIO\nFILE \"joined.wav\" 190001 0\n"
+      "TRACK AUDIO\nAUDIOFILE \"a.wav\" 0\nAUDIOFILE \"b.wav\" 0 0\n"
+      "TRACK AUDIO\nSILENCE 700\nSTART\nFILE \"a.wav\" 0 00:01:00\n",
+      "disc.toc");
+  const CueLayout layout = layoutTocSheet(sheet, {441000, 132300, 110250}, "disc.toc");
+  std::vector<int32_t> starts;
+  for (const TocTrack& track : layout.toc.tracks) starts.push_back(track.startLba);
+  // As `cdrdao show-toc` lays it out: 190001 samples take 324 sectors, 250999 take 427, 242550
+  // take 413, and the START moves on to the track's sector 2.
+  EXPECT_EQ(starts, (std::vector<int32_t>{0, 324, 751, 1164 + 2}));
+  EXPECT_EQ(layout.toc.leadOutLba, 1164 + 77);
+  const std::vector<CueSegment> expected = {
+      {0, 190001, 0, 0},      {190001, 511, -1, 0},   {190512, 250999, 0, 190001}, {441511, 77, -1, 0},
+      {441588, 132300, 1, 0}, {573888, 110250, 2, 0}, {684138, 294, -1, 0},        {684432, 700, -1, 0},
+      {685132, 44100, 1, 0},  {729232, 476, -1, 0}};
+  ASSERT_EQ(layout.segments.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(layout.segments[i].startSample, expected[i].startSample) << i;
+    EXPECT_EQ(layout.segments[i].samples, expected[i].samples) << i;
+    EXPECT_EQ(layout.segments[i].file, expected[i].file) << i;
+    EXPECT_EQ(layout.segments[i].fileSample, expected[i].fileSample) << i;
+  }
+  EXPECT_EQ(
+      layout.notes,
+      (std::vector<std::string>{
+          "disc.toc: tracks 1, 2, 3 and 4 end inside a sector; silence fills each up to the sector's "
+          "end (511, 77, 294 and 476 samples)",
+          "disc.toc: line 11: START lies 700 samples into track 4, inside a sector; the track starts at "
+          "the next sector, 476 samples later"}));
+}
+
 TEST(TocFile, KeepsTheFirstLanguagesTitlesAndTheFilesAsWritten) {
   const TocSheet sheet = parseTocFile(kReadTocWithCdText, "disc.toc");
   EXPECT_EQ(sheet.title, "Night Drive");
@@ -181,11 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                   kTrack + "FILE \"a.bin\" 0 00:61:00\n",
                   {},
                   "disc.toc: line 3: FILE length time \"00:61:00\" is not of the form mm:ss:ff"},
-        Malformed{
-            "SamplesNotWholeSectors",
-            kTrack + "SILENCE 150\n",
-            {},
-            "disc.toc: line 3: SILENCE time 150 samples is not a whole number of sectors of 588 samples"},
+        Malformed{"StartInSamplesNotWholeSectors",
+                  kTrack + "SILENCE 1000\nSTART 150\n",
+                  {},
+                  "disc.toc: line 4: START time 150 samples is not a whole number of sectors of 588 samples"},
         Malformed{"FileWithoutStart",
                   kTrack + "FILE \"a.bin\"\nTRACK AUDIO\n",
                   {},
@@ -198,10 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                   kTrack + "FILE \"a.bin\" 0 00:01:00\nSTART 00:02:00\n",
                   {},
                   "disc.toc: line 4: START lies beyond what the track holds so far"},
-        Malformed{"StartWithoutTimeAfterAnOpenFile",
+        Malformed{"StartWithoutTimeAtTheEndOfAnOpenFile",
                   kTrack + "FILE \"a.bin\" 0\nSTART\n",
                   {150},
-                  "disc.toc: line 4: START without a time comes after a file that runs to its end"},
+                  "disc.toc: line 2: track 1 has nothing after its START"},
         Malformed{"StartBeyondAnOpenFile",
                   kTrack + "FILE \"a.bin\" 0\nSTART 00:02:00\n",
                   {150},

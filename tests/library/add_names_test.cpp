@@ -37,7 +37,7 @@ TEST_P(AddNames, TheNewDiskTakesTheDiscsNamesWhereItHasThem) {
   EXPECT_EQ(library().diskName(0), named.diskName);
   EXPECT_EQ(form->eLDisk->text(), named.diskName);
   const StringList tracks = {{named.trackNames[0], 0x00001E03}, {named.trackNames[1], 0x00202104}};
-  EXPECT_EQ(library().disk(0).slTracks, tracks);
+  EXPECT_EQ(library().disk(0).slTracks(), tracks);
   EXPECT_EQ(form->lbLTracks->lines(), tracks);
 }
 
@@ -87,7 +87,48 @@ TEST_F(LibraryFixture, AddFromAFolderOfTaggedFilesNamesTheDiskAndTracksByTheirTa
   const StringList tracks = {{QStringLiteral("First Light"), 0x00000200},
                              {QStringLiteral("Second"), 0x00000200},
                              {QStringLiteral("Third"), 0x00000200}};
-  EXPECT_EQ(library().disk(0).slTracks, tracks);
+  EXPECT_EQ(library().disk(0).slTracks(), tracks);
+}
+
+TEST_F(LibraryFixture, AddUnderASingleByteCodePageSaysOnceWhichNamesLostWhichCharacters) {
+  ASSERT_TRUE(startForm());  // windows-1251: Cyrillic, but no accented Latin letters
+  insertDisk(cd1, kIdentity0012ABCD, {0x00001E03, 0x00202104, 0x00003000});
+  cd1->setTitles("Caf\xC3\xA9 M\xC3\xBCller - \xC3\x89t\xC3\xA9",
+                 {"Ca va", "\xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C \xE2\x99\xAA", "D\xC3\xA9j\xC3\xA0 vu"});
+  dialogs.clear();
+  form->Add1->trigger();
+  ASSERT_EQ(library().diskCount(), 1);
+  EXPECT_EQ(library().diskName(0), QStringLiteral("Caf? M?ller - ?t?"));
+  EXPECT_EQ(library().disk(0).slTracks()[1].text, QStringLiteral("Ночь ?"));
+  ASSERT_EQ(boxes(QStringLiteral("CDLib error")).size(), 1u);
+  EXPECT_EQ(
+      boxes(QStringLiteral("CDLib error"))[0].text,
+      QStringLiteral("Some of the disc's names hold characters that cannot be kept in windows-1251; they "
+                     "were stored with \"?\" in their place:\n"
+                     "Café Müller - Été: é ü É\nНочь ♪: ♪\nDéjà vu: é à\n"
+                     "Start Korbix with --codepage UTF-8 to keep names in every script."));
+
+  // Names the code page holds are added without a word.
+  insertDisk(cd2, kIdentity0034EF01, {0x00001E03});
+  cd2->setTitles("\xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C", {"Intro"});
+  form->getCD21->trigger();
+  EXPECT_EQ(library().diskCount(), 2);
+  EXPECT_EQ(boxes(QStringLiteral("CDLib error")).size(), 1u);
+}
+
+TEST_F(LibraryFixture, AddListsNoMoreThanEightDamagedNamesAndCountsTheRest) {
+  ASSERT_TRUE(startForm());
+  insertDisk(cd1, kIdentity0012ABCD, std::vector<uint32_t>(11, 0x00001E03));
+  std::vector<std::string> titles;
+  for (int i = 1; i <= 11; ++i) titles.push_back("Caf\xC3\xA9 " + std::to_string(i));
+  cd1->setTitles("", titles);
+  dialogs.clear();
+  form->Add1->trigger();
+  ASSERT_EQ(boxes(QStringLiteral("CDLib error")).size(), 1u);
+  const QString text = boxes(QStringLiteral("CDLib error"))[0].text;
+  EXPECT_TRUE(text.contains(QStringLiteral("\nCafé 8: é\nand 3 more names\nStart Korbix")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Café 9"))) << text.toStdString();
 }
 
 TEST(TrackNameOf, LeavesOutOnlyTheDiscsOwnPerformer) {

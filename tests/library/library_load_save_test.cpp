@@ -24,10 +24,10 @@ TEST_F(LibraryLoadSave, TheWorkedExampleSurvivesAStartAndAnExitByteForByte) {
   ASSERT_EQ(library().diskCount(), 1);
   EXPECT_EQ(library().diskName(0), QStringLiteral("Disk № 0012-ABCD"));
   EXPECT_EQ(library().disk(0).diskId, "0012-ABCD");
-  EXPECT_EQ(library().disk(0).slTracks, (StringList{{QStringLiteral("Intro"), 0x000A1403}}));
+  EXPECT_EQ(library().disk(0).slTracks(), (StringList{{QStringLiteral("Intro"), 0x000A1403}}));
   // The first disk is selected and its tracks listed; the edit boxes and labels are left alone.
   EXPECT_EQ(form->lbLDisks->currentRow(), 0);
-  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks);
+  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks());
   EXPECT_EQ(form->lLDisk->text(), QStringLiteral("lLDisk"));
   EXPECT_TRUE(form->eLDisk->text().isEmpty());
 
@@ -147,9 +147,9 @@ TEST_F(LibraryLoadSave, AFileCutInTheSecondDiskKeepsTheFirstWholeAndTheTracksRea
   writeBytes("korbix.cdl", kCutInSecondDisk);
   ASSERT_TRUE(startForm());
   ASSERT_EQ(library().diskCount(), 2);
-  EXPECT_EQ(library().disk(0).slTracks.size(), 2u);
+  EXPECT_EQ(library().disk(0).slTracks().size(), 2u);
   EXPECT_EQ(library().diskName(1), QStringLiteral("Second"));
-  EXPECT_EQ(library().disk(1).slTracks, (StringList{{QStringLiteral("three"), 0x030405}}));
+  EXPECT_EQ(library().disk(1).slTracks(), (StringList{{QStringLiteral("three"), 0x030405}}));
   EXPECT_EQ(form->lbLTracks->count(), 2);  // the first disk's tracks
 }
 

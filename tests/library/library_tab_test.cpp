@@ -64,7 +64,7 @@ class LibraryTabTest : public LibraryFixture {
     tDeck& d = form->decks[deck];
     if (d.lbTracks == nullptr) d.lbTracks = deck == 0 ? form->lbCD1 : form->ListBox2;
     d.diskId = diskId;
-    d.lbTracks->setLines(library().disk(library().findDiskInLib(diskId)).slTracks);
+    d.lbTracks->setLines(library().disk(library().findDiskInLib(diskId)).slTracks());
   }
 
   /// Opens the track menu as a right click does, and gives the Play item's Tag.
@@ -91,7 +91,7 @@ TEST_F(LibraryTabTest, AddingTheDiskInCD1AppendsItUnderItsDefaultName) {
   const StringList tracks = {{QStringLiteral("Track 1"), 0x00001E03},
                              {QStringLiteral("Track 2"), 0x00202104}};
   EXPECT_EQ(form->lbLTracks->lines(), tracks);
-  EXPECT_EQ(library().disk(0).slTracks, tracks);
+  EXPECT_EQ(library().disk(0).slTracks(), tracks);
   EXPECT_EQ(form->lLDisk->text(), QStringLiteral("lLDisk"));
 
   closeForm();
@@ -138,7 +138,7 @@ TEST_F(LibraryTabTest, PressingALinePicksItAndBelowTheLastLinePicksNone) {
   start(kTwoDisks);
   press(form->lbLDisks, 1);
   EXPECT_EQ(form->lbLDisks->currentRow(), 1);
-  EXPECT_EQ(form->lbLTracks->lines(), library().disk(1).slTracks);
+  EXPECT_EQ(form->lbLTracks->lines(), library().disk(1).slTracks());
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("Second"));
   EXPECT_EQ(form->lLDisk->text(), QStringLiteral("0034-EF01"));
 
@@ -152,7 +152,7 @@ TEST_F(LibraryTabTest, PressingALinePicksItAndBelowTheLastLinePicksNone) {
   EXPECT_EQ(form->lbLDisks->currentRow(), -1);
   EXPECT_TRUE(form->lbLDisks->selectedItems().isEmpty());
   // Nothing else changes, and with no disk picked, Delete asks nothing and deletes nothing.
-  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks);
+  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks());
   EXPECT_EQ(form->eLTrack->text(), QStringLiteral("Intro"));
   form->Delete1->trigger();
   EXPECT_TRUE(dialogs.shown().empty());
@@ -194,11 +194,31 @@ TEST_F(LibraryTabTest, EnterRenamesATrackInTheLibraryAndOnTheDeckHoldingTheDisk)
 
   EXPECT_EQ(form->lbLTracks->lineText(1), QStringLiteral("Finale"));
   EXPECT_EQ(form->lbLTracks->currentRow(), 1);
-  EXPECT_EQ(library().disk(0).slTracks[1], (StringItem{QStringLiteral("Finale"), 0x00000401}));
-  EXPECT_EQ(form->lbCD1->lines(), library().disk(0).slTracks);
+  EXPECT_EQ(library().disk(0).slTracks()[1], (StringItem{QStringLiteral("Finale"), 0x00000401}));
+  EXPECT_EQ(form->lbCD1->lines(), library().disk(0).slTracks());
   EXPECT_EQ(form->lbCD1->currentRow(), 0);  // the deck's own pick stays
-  EXPECT_EQ(form->ListBox2->lines(), library().disk(1).slTracks);
-  EXPECT_EQ(library().disk(1).slTracks[1].text, QStringLiteral("B"));
+  EXPECT_EQ(form->ListBox2->lines(), library().disk(1).slTracks());
+  EXPECT_EQ(library().disk(1).slTracks()[1].text, QStringLiteral("B"));
+}
+
+// A disk whose tracks nobody has looked at is written back as it was read, beside one renamed.
+TEST_F(LibraryTabTest, TheExitWritesARenamedTrackAndEveryUnopenedDiskAsItWasRead) {
+  const auto library = [](const char* secondsLastTrack) {
+    return FileBytes()
+        .signature()
+        .int32(3)
+        .text("0012-ABCD").text("First").int32(1).text("Intro").int32(0x000A1403)
+        .text("0034-EF01").text("Second").int32(2).text("A").int32(0x00000102)
+        .text(secondsLastTrack).int32(0x00000203)
+        .text("0056-0789").text("Third").int32(1).text("\xC0\xE1\x98").int32(0x00000304)
+        .str();
+  };
+  start(library("B"));
+  press(form->lbLDisks, 1);
+  press(form->lbLTracks, 1);
+  typeAndEnter(form->eLTrack, QStringLiteral("Bee"));
+  closeForm();
+  EXPECT_EQ(readBytes("korbix.cdl"), library("Bee"));
 }
 
 // A name the code page cannot hold is refused at Enter (names_in_any_script_test.cpp); one it
@@ -211,7 +231,7 @@ TEST_F(LibraryTabTest, ANameShowsAtOnceAsTheFileWillKeepIt) {
   const QString stored = QStringLiteral("Привей");
   EXPECT_EQ(form->eLTrack->text(), stored);
   EXPECT_EQ(form->lbLTracks->lineText(0), stored);
-  EXPECT_EQ(library().disk(0).slTracks[0].text, stored);
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, stored);
 
   typeAndEnter(form->eLDisk, QString(200, QLatin1Char('n')));
   EXPECT_EQ(library().diskName(0), QString(127, QLatin1Char('n')));
@@ -229,13 +249,13 @@ TEST_F(LibraryTabTest, ATrackRenameGoesToTheDiskWhoseTracksAreShown) {
   press(form->lbLDisks, 0);
   QTest::keyClick(form->lbLDisks, Qt::Key_Down);
   ASSERT_EQ(form->lbLDisks->currentRow(), 1);
-  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks);  // the keys change no other list
+  EXPECT_EQ(form->lbLTracks->lines(), library().disk(0).slTracks());  // the keys change no other list
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("First"));
 
   press(form->lbLTracks, 0);
   typeAndEnter(form->eLTrack, QStringLiteral("Opening"));
-  EXPECT_EQ(library().disk(0).slTracks[0].text, QStringLiteral("Opening"));
-  EXPECT_EQ(library().disk(1).slTracks[0].text, QStringLiteral("A"));
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, QStringLiteral("Opening"));
+  EXPECT_EQ(library().disk(1).slTracks()[0].text, QStringLiteral("A"));
 }
 
 TEST_F(LibraryTabTest, DeleteAsksAndOnlyOkDeletes) {
@@ -262,7 +282,7 @@ TEST_F(LibraryTabTest, DeleteAsksAndOnlyOkDeletes) {
   EXPECT_EQ(form->eLDisk->text(), QStringLiteral("First"));
   EXPECT_EQ(form->lbLTracks->count(), 0);
   typeAndEnter(form->eLTrack, QStringLiteral("gone"));
-  EXPECT_EQ(library().disk(0).slTracks[0].text, QStringLiteral("A"));
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, QStringLiteral("A"));
 
   closeForm();
   EXPECT_EQ(parseLibrary(readBytes("korbix.cdl")).disks.size(), 1u);
@@ -307,7 +327,7 @@ TEST_F(LibraryTabTest, TheDecksCatalogGivesADisksNamesAsTheyStandNow) {
   std::optional<CatalogDisk> second = catalog.findDisk("0034-EF01");
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(second->name, QStringLiteral("Second"));
-  EXPECT_EQ(second->tracks, library().disk(1).slTracks);
+  EXPECT_EQ(second->tracks, library().disk(1).slTracks());
 
   press(form->lbLDisks, 1);
   typeAndEnter(form->eLDisk, QStringLiteral("Renamed"));

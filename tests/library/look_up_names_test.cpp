@@ -73,7 +73,7 @@ class LookUpNames : public LibraryFixture {
 
   std::vector<QString> trackNames() const {
     std::vector<QString> names;
-    for (const StringItem& track : form->libraryTab->disk(0).slTracks) names.push_back(track.text);
+    for (const StringItem& track : form->libraryTab->disk(0).slTracks()) names.push_back(track.text);
     return names;
   }
   void expectNamesAsTheyWere() {
@@ -301,7 +301,7 @@ TEST_F(LookUpNames, ADiskDeletedWhileTheServiceIsAskedIsLeftAlone) {
   ASSERT_TRUE(waitForEvents([&] { return answered(); }));
   ASSERT_EQ(library().diskCount(), 1);
   EXPECT_EQ(library().diskName(0), QStringLiteral("Disk № 0034-EF01"));
-  EXPECT_EQ(library().disk(0).slTracks.front().text, QStringLiteral("Track 1"));
+  EXPECT_EQ(library().disk(0).slTracks().front().text, QStringLiteral("Track 1"));
 }
 
 }  // namespace

@@ -79,12 +79,12 @@ TEST_P(RefusedAtEnter, TheNameStaysAsItWasAndTheBoxSaysWhichCharacters) {
   ASSERT_EQ(boxes(QStringLiteral("CDLib error")).size(), 2u);
   EXPECT_EQ(boxes(QStringLiteral("CDLib error"))[1].text, boxText);
   EXPECT_EQ(form->eLTrack->text(), c.typed);
-  EXPECT_EQ(library().disk(0).slTracks[0].text, QStringLiteral("Intro"));
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, QStringLiteral("Intro"));
   EXPECT_EQ(form->lbLTracks->lineText(0), QStringLiteral("Intro"));
 
   // Spelt with what the code page holds, the name is taken.
   typeAndEnter(form->eLTrack, QStringLiteral("Beyonce – Deja Vu"));
-  EXPECT_EQ(library().disk(0).slTracks[0].text, QStringLiteral("Beyonce – Deja Vu"));
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, QStringLiteral("Beyonce – Deja Vu"));
   EXPECT_EQ(boxes(QStringLiteral("CDLib error")).size(), 2u);
   const LibraryFileContent saved = savedFile();
   EXPECT_EQ(saved.disks.at(0).name, "First");
@@ -132,7 +132,7 @@ TEST_P(Utf8Names, ALongNameIsSavedAsWholeCharactersAndReadBack) {
   EXPECT_TRUE(boxes(QStringLiteral("CDLib error")).empty());
   EXPECT_EQ(form->eLDisk->text(), kept);  // shown at once as the file will keep it
   EXPECT_EQ(library().diskName(0), kept);
-  EXPECT_EQ(library().disk(0).slTracks[0].text, kept);
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, kept);
 
   const LibraryFileContent saved = savedFile();
   ASSERT_EQ(saved.error, LibraryReadError::None);
@@ -151,7 +151,7 @@ TEST_P(Utf8Names, AFileOfUtf8NamesReadsAsThoseNames) {
       FileBytes().signature().int32(1).text("0012-ABCD").text(bytes).int32(1).text(bytes).int32(0x00000401));
   EXPECT_TRUE(boxes(QStringLiteral("CDLib error")).empty());
   EXPECT_EQ(library().diskName(0), kept);
-  EXPECT_EQ(library().disk(0).slTracks[0].text, kept);
+  EXPECT_EQ(library().disk(0).slTracks()[0].text, kept);
   // Saved untouched, it keeps its bytes.
   EXPECT_EQ(savedFile().disks.at(0).name, bytes);
 }

@@ -78,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
                           150 + 99 * 3000},
                     // An enhanced CD: the data session after the audio is left out, and
                     // the audio ends 11400 sectors before the data track.
-                    Shape{"AudioThenData", {150, 20000, 40000, 71400}, 90000, {4}, 1, 3, 71400 - 11400}));
+                    Shape{"AudioThenData", {150, 20000, 40000, 71400}, 90000, {4}, 1, 3, 71400 - 11400},
+                    // An image of such a disc without the gap between the sessions: the data track
+                    // follows the audio, and 11400 sectors before it lies inside an earlier track.
+                    Shape{"AudioThenDataWithoutTheGap", {150, 20000, 25000}, 40000, {3}, 1, 2, 25000},
+                    // Exactly at the last audio track's start: that track would be empty.
+                    Shape{"GapEndingAtTheLastAudioStart", {150, 20000, 31400}, 40000, {3}, 1, 2, 31400},
+                    // One sector further the gap leaves the last track a sector: a real session.
+                    Shape{"GapLeavingTheLastTrackASector", {150, 20000, 31401}, 40000, {3}, 1, 2, 20001}));
 
 TEST(DiscId, ADiscWithoutAudioHasNone) {
   EXPECT_EQ(musicBrainzDiscId(DiscToc{}), "");

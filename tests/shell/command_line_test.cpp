@@ -76,6 +76,72 @@ TEST(CommandLine, ReadsHowARenderingReportsAndWhatToRecord) {
   EXPECT_EQ(error, "--record needs a value");
 }
 
+TEST(CommandLine, AValueMayFollowTheOptionAfterAnEqualsSignOrAsTheNextWord) {
+  const struct {
+    QStringList args;
+    const char* directory;
+    int bufferFrames;
+  } cases[] = {
+      {{"--dir=/srv/mix", "--buffer-frames=256"}, "/srv/mix", 256},
+      {{"--dir", "/srv/mix", "--buffer-frames", "256"}, "/srv/mix", 256},
+      // One dash is two, as with Qt's own options.
+      {{"-dir", "/srv/mix", "-buffer-frames=256"}, "/srv/mix", 256},
+      // The value is taken as it stands, even with an equals sign or a dash in it.
+      {{"--dir=/srv/a=b", "--buffer-frames", "64"}, "/srv/a=b", 64},
+      {{"--dir", "--virtual"}, "--virtual", 0},
+      // Given twice, the last one holds; so between --dir and --user-dir.
+      {{"--dir", "/a", "--dir=/b"}, "/b", 0},
+      {{"--user-dir", "--dir", "/b"}, "/b", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString error;
+    const auto line = parse(c.args, &error);
+    ASSERT_TRUE(line) << error.toStdString();
+    EXPECT_EQ(line->directory, c.directory);
+    EXPECT_EQ(line->bufferFrames, c.bufferFrames);
+  }
+  EXPECT_EQ(parse({"--quiet", "--verbose"})->verbosity, CommandLine::Verbosity::verbose);
+  EXPECT_EQ(parse({"--verbose", "--quiet"})->verbosity, CommandLine::Verbosity::quiet);
+  EXPECT_TRUE(parse({"-h"})->showHelp);
+  EXPECT_TRUE(parse({"--help"})->showHelp);
+}
+
+TEST(CommandLine, ConvertLibraryTakesTwoCodePagesInEitherForm) {
+  for (const QStringList& args : {QStringList{"--convert-library", "windows-1251", "utf-8"},
+                                  QStringList{"--convert-library=windows-1251", "utf-8"},
+                                  QStringList{"--dir", "/x", "--convert-library", "windows-1251", "utf-8", "--quiet"}}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const auto line = parse(args);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->convertFrom, "windows-1251");
+    EXPECT_EQ(line->convertTo, "utf-8");
+  }
+  QString error;
+  EXPECT_FALSE(parse({"--convert-library=windows-1251"}, &error));
+  EXPECT_EQ(error, "--convert-library needs a value");
+}
+
+TEST(CommandLine, QtsOwnOptionsPassUntilQtHasTakenThemOut) {
+  const QStringList args{"-style", "Windows", "-platform=offscreen", "--virtual", "--disc1=a.cue"};
+  // Before QApplication exists: the one-dash options are Qt's, and the words after them may be
+  // their values.
+  QString error;
+  const auto early = parseCommandLine(args, error, ForeignOptions::passed);
+  ASSERT_TRUE(early) << error.toStdString();
+  EXPECT_TRUE(early->virtualDrives);
+  EXPECT_EQ(early->disc1, "a.cue");
+  // After: the same words are mistakes.
+  EXPECT_FALSE(parseCommandLine(args, error, ForeignOptions::refused));
+  EXPECT_EQ(error, "unknown option -style");
+  // A two-dash word nobody knows is a mistake at once: it is no option of Qt's.
+  EXPECT_FALSE(parseCommandLine({"-style", "Windows", "--loud"}, error, ForeignOptions::passed));
+  EXPECT_EQ(error, "unknown option --loud");
+  // Missing values are found before QApplication too.
+  EXPECT_FALSE(parseCommandLine({"-style", "Windows", "--record"}, error, ForeignOptions::passed));
+  EXPECT_EQ(error, "--record needs a value");
+}
+
 TEST(CommandLine, TheHeadphonesGoOnChannelsThreeAndFourOrOnADeviceOfTheirOwn) {
   EXPECT_FALSE(parse({})->cueChannels);
   EXPECT_TRUE(parse({"--cue-channels", "3,4"})->cueChannels);
@@ -103,6 +169,9 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
     const char* error;
   } cases[] = {
       {{"--loud"}, "unknown option --loud"},
+      {{"--loud=yes"}, "unknown option --loud"},
+      {{"stray"}, "unknown option stray"},
+      {{"--virtual=yes"}, "--virtual takes no value"},
       {{"--disc1"}, "--disc1 needs a value"},
       {{"--convert-library", "windows-1251"}, "--convert-library needs a value"},
       {{"--buffer-frames", "8"}, "--buffer-frames takes a number from 16 to 16384"},

@@ -66,5 +66,18 @@ TEST_F(ListDrives, EachDriveShowsItsDiscAndTheDiscsTitleWhereItHasOne) {
                 describeDisc(*second.disc()) + "  " + named + "  The Examples - Night Drive\n");
 }
 
+TEST_F(ListDrives, ATocFileWhosePositionsWereRoundedToSectorsSaysHow) {
+  VirtualDrive& drive = addDrive("virtual drive 1");
+  writeSoundFile(path("joined.wav"), std::vector<int16_t>(44100 * 2, 7));
+  writeText("disc.toc",
+            "CD_DA\nTRACK AUDIO\nFILE \"joined.wav\" 0 20001\nTRACK AUDIO\nFILE \"joined.wav\" 20001 0\n");
+  load(drive, path("disc.toc"));
+  EXPECT_EQ(listDrivesText(drives_),
+            "CD1: virtual drive 1\n     " + describeDisc(*drive.disc()) + "  " + path("disc.toc") +
+                "\n     " + path("disc.toc") +
+                ": tracks 1 and 2 end inside a sector; silence fills each up to the sector's end (579 and "
+                "9 samples)\n");
+}
+
 }  // namespace
 }  // namespace korbix::test

@@ -63,6 +63,33 @@ TEST(ScreenshotRunTest, TheTabOptionChoosesThePageAndWithoutItThePictureIsTheSta
   EXPECT_NE(pages[0], pages[2]);
 }
 
+TEST(ProgramOptionsTest, QtsOwnOptionsReachQtAndOptionsTakeTheirValueAfterAnEqualsSign) {
+  const QImage fusion = screenshot({});
+  ASSERT_FALSE(fusion.isNull());
+  // Korbix keeps one look of its own unless the user asks Qt for another.
+  const QImage windows = screenshot({QStringLiteral("-style"), QStringLiteral("Windows")});
+  ASSERT_FALSE(windows.isNull());
+  EXPECT_EQ(windows.size(), fusion.size());
+  EXPECT_NE(windows, fusion);
+  EXPECT_EQ(screenshot({QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                        QStringLiteral("--screenshot-tab=MixUp")}),
+            fusion);
+}
+
+TEST(ProgramOptionsTest, AnOptionNeitherKorbixNorQtKnowsIsRefused) {
+  for (const char* option : {"--loud", "-loud"}) {
+    SCOPED_TRACE(option);
+    QProcess korbix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    korbix.setProcessEnvironment(env);
+    korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--list-drives"), QString::fromLatin1(option)});
+    ASSERT_TRUE(korbix.waitForFinished(60000));
+    EXPECT_EQ(korbix.exitCode(), 2);
+    EXPECT_TRUE(korbix.readAllStandardError().contains(QByteArray("unknown option ") + option));
+  }
+}
+
 TEST(ProgramOptionsTest, AnUnknownCodePageIsRefusedBeforeAnythingStarts) {
   QProcess korbix;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,0 +1,59 @@
+#include "shell/broadcast_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace korbix {
+
+namespace {
+
+QString settingsFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/korbix/korbix.conf");
+}
+
+bool readableByOthers(const QString& path) {
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  return (QFile::permissions(path) & others) != 0;
+}
+
+}  // namespace
+
+BroadcastSetup broadcastSetup(const QString& commandLineUrl) {
+  const QString path = settingsFile();
+  const QSettings settings(path, QSettings::IniFormat);
+  const QString url = !commandLineUrl.isEmpty() ? commandLineUrl : settings.value("broadcast/url").toString();
+  if (url.isEmpty()) {
+    return {std::nullopt, QStringLiteral("No broadcast address: start Korbix with --broadcast "
+                                         "icecast://user@host:port/mount, or set broadcast/url in %1")
+                              .arg(path)};
+  }
+  std::string whyNot;
+  std::optional<BroadcastTarget> target = parseBroadcastUrl(url.toStdString(), &whyNot);
+  if (!target) return {std::nullopt, QString::fromStdString(whyNot)};
+  if (const int bitrate = settings.value("broadcast/bitrate").toInt(); bitrate >= 32 && bitrate <= 320)
+    target->bitrateKbps = bitrate;
+
+  const QByteArray fromEnvironment = qgetenv(kBroadcastPasswordVariable);
+  if (!fromEnvironment.isEmpty()) {
+    target->password = fromEnvironment.toStdString();
+    return {target, {}};
+  }
+  const QString fromFile = settings.value("broadcast/password").toString();
+  if (fromFile.isEmpty()) {
+    return {std::nullopt, QStringLiteral("No broadcast password: set broadcast/password in %1 (readable by "
+                                         "you alone) or the environment variable %2")
+                              .arg(path, QString::fromLatin1(kBroadcastPasswordVariable))};
+  }
+  if (readableByOthers(path)) {
+    return {std::nullopt, QStringLiteral("%1 holds the broadcast password but others may read it: "
+                                         "chmod 600 %1")
+                              .arg(path)};
+  }
+  target->password = fromFile.toStdString();
+  return {target, {}};
+}
+
+}  // namespace korbix
