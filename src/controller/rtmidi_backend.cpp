@@ -3,9 +3,9 @@
 #include <RtMidi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <regex>
 
 #include "controller/inbound_queue.h"
 #include "controller/jack_presence.h"
@@ -189,12 +189,22 @@ std::string fieldBefore(const std::string& text, size_t from, const std::string&
   return first == std::string::npos ? std::string() : field.substr(first, last - first + 1);
 }
 
+bool allDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string controllerOfPort(const std::string& port, const std::string& ownClient) {
   // ALSA ends a port's name with its client's and port's numbers, which change at every plug-in.
-  static const std::regex kAlsaAddress(R"( [0-9]+:[0-9]+$)");
-  const std::string name = std::regex_replace(port, kAlsaAddress, "");
+  std::string name = port;
+  const size_t space = name.rfind(' ');
+  if (space != std::string::npos) {
+    const std::string address = name.substr(space + 1);
+    const size_t colon = address.find(':');
+    if (colon != std::string::npos && allDigits(address.substr(0, colon)) && allDigits(address.substr(colon + 1)))
+      name.resize(space);
+  }
   std::string client = fieldBefore(name, 0, ":");
   const size_t afterClient = name.find(':') == std::string::npos ? name.size() : name.find(':') + 1;
   if (client == "a2j") {
@@ -203,8 +213,9 @@ std::string controllerOfPort(const std::string& port, const std::string& ownClie
     client = fieldBefore(name, afterClient, ":");  // "Midi-Bridge:DDJ:(capture_0) DDJ MIDI 1"
   }
   // JACK gives a second client of the same name a number: "Korbix-01".
-  static const std::regex kNumbered(R"(-[0-9]+$)");
-  const std::string unnumbered = std::regex_replace(client, kNumbered, "");
+  const size_t dash = client.rfind('-');
+  const bool numbered = dash != std::string::npos && allDigits(client.substr(dash + 1));
+  const std::string unnumbered = numbered ? client.substr(0, dash) : client;
   if (client == ownClient || unnumbered == ownClient || client == "Midi Through") return {};
   return client;
 }
