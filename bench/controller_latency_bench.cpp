@@ -8,7 +8,8 @@
 // - arrival_*: from the moment the message arrived at our port (its JACK client's process thread)
 //   to the drive's pause or play call on the engine, or to the volume word's write to the engine
 //   (target: under 2000 at the 99th percentile);
-// - sent_*: from the JACK cycle in which the controller sent it, JACK's own passage included.
+// - sent_*: from the JACK cycle in which the controller sent it, JACK's own passage included;
+// and plug_in_found_ms: from the controller's client coming to its being found (target: < 1000).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -201,13 +202,20 @@ void BM_ControllerMessageToEngineCommand(benchmark::State& state) {
       QtTicker lampTicker;
       ControllerPanel panel(form, link, store, lampTicker);
       link.start(panel.controllers());
+      if (!output.start()) {
+        state.SkipWithError("no output");
+        return;
+      }
+      // Plugged in while the window runs.
+      const auto plugged = std::chrono::steady_clock::now();
       test::JackMidiClient deck(kController.toStdString());
       deckPtr = &deck;
-      if (!output.start() || !deck.ok() ||
-          !test::waitUntil([&] { return panel.controllers().connectedNames().contains(kController); })) {
+      if (!deck.ok() || !test::waitUntil([&] { return panel.controllers().connectedNames().contains(kController); })) {
         state.SkipWithError("the controller was not found");
         return;
       }
+      state.counters["plug_in_found_ms"] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - plugged).count();
       form.lbCD1->setCurrentRow(0);
       form.sb1->click();
       // The fader takes CD1's slider where it stands, at the bottom.

@@ -7,9 +7,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTabBar>
 #include <QToolButton>
 
 #include "controller/binding_text.h"
@@ -125,6 +125,9 @@ void ControllerPanel::setLearning(bool on) {
 }
 
 bool ControllerPanel::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  // A box or a menu over the window keeps its own clicks and keys.
+  if (widget == nullptr || widget->window() != &form_) return false;
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     setLearning(false);
@@ -132,8 +135,6 @@ bool ControllerPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
     return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != &form_) return false;
   const bool shift = (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier) != 0;
   // A list's clicks go to its viewport: the control is the nearest one up from where they went.
   for (QWidget* w = widget; w != nullptr && w != &form_; w = w->parentWidget()) {
