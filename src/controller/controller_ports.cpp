@@ -35,6 +35,7 @@ void ControllerPorts::start() {
 }
 
 void ControllerPorts::look() {
+  for (OpenPort& port : open_) port.settled = true;
   for (size_t backend = 0; backend < backends_.size(); ++backend) lookAt(backend);
   tellChanges();
 }
@@ -103,7 +104,8 @@ std::optional<size_t> ControllerPorts::backendOf(const QString& controller) cons
 
 void ControllerPorts::tellChanges() {
   std::set<QString> now;
-  for (const OpenPort& port : open_) now.insert(port.controller);
+  for (const OpenPort& port : open_)
+    if (port.settled) now.insert(port.controller);
   for (const QString& gone : told_)
     if (!now.contains(gone)) emit disconnected(gone);
   for (const QString& come : now)

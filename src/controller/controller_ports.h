@@ -22,10 +22,12 @@ class InboundQueue;
 /// outputs for its LEDs) and drops the ports that go. A controller's ports all come from one
 /// backend, the first that has it, so that a device the ALSA sequencer and a JACK bridge both show
 /// is not heard twice. A port that fails to open is not tried again until it has gone and come back.
+/// A controller is told of one look after its ports opened: JACK makes a connection live some cycles
+/// after it is asked for, and the LEDs sent at once would be lost.
 class ControllerPorts : public QObject {
   Q_OBJECT
  public:
-  /// A controller plugged in is found within this.
+  /// A controller plugged in is found within two of these.
   static constexpr int kLookIntervalMs = 250;
 
   ControllerPorts(std::vector<std::unique_ptr<MidiBackend>> backends, InboundQueue& queue, std::string ownClient);
@@ -54,6 +56,8 @@ class ControllerPorts : public QObject {
     QString controller;
     std::unique_ptr<MidiInputPort> input;
     std::unique_ptr<MidiOutputPort> output;
+    /// Open since the look before this one.
+    bool settled = false;
   };
   using Listed = std::vector<std::string>;
 

@@ -117,8 +117,10 @@ TEST_F(ControllerPortsTest, AControllerComesWithItsFirstPortAndGoesWithItsLast) 
   alsa->ins = {"DDJ:DDJ MIDI 1 24:0", "Midi Through:Midi Through Port-0 14:0", "Korbix:from x 128:0"};
   alsa->outs = {"DDJ:DDJ MIDI 1 24:0"};
   ports->look();
-  EXPECT_EQ(events, QStringList{"+DDJ"});
   EXPECT_EQ(alsa->opens, 2);
+  EXPECT_TRUE(events.isEmpty()) << "told one look later, once its connections are live";
+  ports->look();
+  EXPECT_EQ(events, QStringList{"+DDJ"});
   ports->look();
   EXPECT_EQ(events, QStringList{"+DDJ"}) << "nothing new";
   alsa->outs.clear();
@@ -131,11 +133,13 @@ TEST_F(ControllerPortsTest, AControllerComesWithItsFirstPortAndGoesWithItsLast) 
   // Plugged in again, on other sequencer numbers: the same controller.
   alsa->ins = {"DDJ:DDJ MIDI 1 28:0"};
   ports->look();
+  ports->look();
   EXPECT_EQ(events, (QStringList{"+DDJ", "-DDJ", "+DDJ"}));
 }
 
 TEST_F(ControllerPortsTest, ABackendThatGoesAwayTakesItsControllersWithIt) {
   jack->ins = {"deck:out"};
+  ports->look();
   ports->look();
   jack->up = false;
   ports->look();
@@ -163,6 +167,7 @@ TEST_F(ControllerPortsTest, APortThatFailsIsTriedAgainOnlyOnceItHasGoneAndComeBa
   ports->look();
   alsa->ins = {"DDJ:DDJ MIDI 1 24:0"};
   alsa->refused.clear();
+  ports->look();
   ports->look();
   EXPECT_EQ(alsa->opens, 2);
   EXPECT_EQ(events, QStringList{"+DDJ"});

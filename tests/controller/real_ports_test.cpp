@@ -104,7 +104,7 @@ TEST_F(RealPortsTest, AJackControllerPlugsInPlaysShowsItsLedsAndPullsOut) {
   ASSERT_TRUE(server.running()) << server.problem().toStdString();
   startProgram();
   JackMidiClient deck(kName.toStdString());
-  ASSERT_TRUE(deck.ok());
+  ASSERT_TRUE(deck.ok()) << deck.problem().toStdString();
   playThrough(deck);
 }
 
@@ -114,6 +114,7 @@ TEST_F(RealPortsTest, AJackServerThatStopsTakesItsControllersAndTheProgramGoesOn
   ASSERT_TRUE(server->running()) << server->problem().toStdString();
   startProgram();
   JackMidiClient deck(kName.toStdString());
+  ASSERT_TRUE(deck.ok()) << deck.problem().toStdString();
   ASSERT_TRUE(waitUntil([&] { return controllers.connectedNames().contains(kName); }));
   server->stop();
   EXPECT_TRUE(waitUntil([&] { return controllers.connectedNames().isEmpty(); }));

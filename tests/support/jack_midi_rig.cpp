@@ -23,6 +23,7 @@ namespace {
 
 constexpr size_t kRingBytes = 1 << 16;
 constexpr int kServerStartMs = 10000;
+constexpr int kStartAttempts = 5;
 // Messages in the rings are a length byte and then the bytes.
 constexpr size_t kLongestMessage = 255;
 
@@ -59,13 +60,27 @@ JackDummyServer::JackDummyServer() {
     problem_ = QStringLiteral("jackd is not installed");
     return;
   }
+  // jackd refuses to start while too many servers run on the machine (other tests' among them),
+  // and ends at once: it is asked again a little later.
+  for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+    if (start(jackd)) return;
+    if (pid_ > 0 || attempt == kStartAttempts) return;  // it runs but does not answer, or gave up
+    QThread::msleep(static_cast<unsigned long>(300 * attempt));
+  }
+}
+
+bool JackDummyServer::start(const std::string& jackd) {
   // Quiet, without real-time scheduling (-r before the driver), on the dummy driver with short
-  // periods (-p 64 at 48 kHz: 1.3 ms) so that messages move between clients quickly.
+  // periods (-p 64 at 48 kHz: 1.3 ms) so that messages move between clients quickly. A client that
+  // misses its cycle by more than the timeout is thrown out of the server: on a machine loaded by
+  // a parallel test run, and under the sanitizers, a process may stand still that long, so the
+  // timeout is 10 s rather than half a second.
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::vector<std::string> args{"jackd", "-n", name_, "-r", "-d", "dummy", "-r", "48000", "-p", "64"};
+  const std::vector<std::string> args{"jackd", "-n", name_, "-r",     "-t", "10000",
+                                      "-d",    "dummy", "-r", "48000", "-p", "64"};
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -74,23 +89,24 @@ JackDummyServer::JackDummyServer() {
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) {
     problem_ = QStringLiteral("jackd cannot be started");
-    return;
+    return false;
   }
   pid_ = pid;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMs);
   while (std::chrono::steady_clock::now() < deadline) {
     if (serverAnswers()) {
       running_ = true;
-      return;
+      return true;
     }
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
       pid_ = -1;
       problem_ = QStringLiteral("jackd ended at its start");
-      return;
+      return false;
     }
     QThread::msleep(20);
   }
   problem_ = QStringLiteral("jackd did not answer within 10 s");
+  return false;
 }
 
 void JackDummyServer::stop() {
@@ -152,14 +168,24 @@ struct JackMidiClient::Ports {
 };
 
 JackMidiClient::JackMidiClient(const std::string& name) : ports_(std::make_unique<Ports>()) {
-  jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
-  if (client == nullptr) return;
+  jack_status_t status{};
+  jack_client_t* client = nullptr;
+  // A server busy with other clients' comings and goings may turn one away for a moment.
+  for (int attempt = 0; attempt < kStartAttempts && client == nullptr; ++attempt) {
+    if (attempt > 0) QThread::msleep(200);
+    client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+  }
+  if (client == nullptr) {
+    problem_ = QStringLiteral("the server refused the client (JACK status 0x%1)").arg(status, 0, 16);
+    return;
+  }
   ports_->out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   ports_->in = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   jack_set_process_callback(client, &Ports::process, ports_.get());
   jack_on_shutdown(
       client, [](void* gone) { static_cast<std::atomic<bool>*>(gone)->store(true); }, &ports_->serverGone);
   if (ports_->out == nullptr || ports_->in == nullptr || jack_activate(client) != 0) {
+    problem_ = QStringLiteral("the client's ports cannot be made");
     jack_client_close(client);
     return;
   }

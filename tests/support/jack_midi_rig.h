@@ -30,6 +30,9 @@ class JackDummyServer {
   void stop();
 
  private:
+  /// Starts jackd once and waits for it to answer; false with `problem_` set when it does not.
+  bool start(const std::string& jackd);
+
   std::string name_;
   int64_t pid_ = -1;
   bool running_ = false;
@@ -50,6 +53,8 @@ class JackMidiClient {
   JackMidiClient& operator=(const JackMidiClient&) = delete;
 
   bool ok() const { return client_ != nullptr; }
+  /// Why the client is not there, when it is not.
+  const QString& problem() const { return problem_; }
   /// Sends one message in the next process cycle.
   void send(const std::vector<uint8_t>& bytes);
   /// When the last message sent left in its cycle, in nanoseconds of the steady clock; 0 before.
@@ -63,6 +68,7 @@ class JackMidiClient {
   struct Ports;
   std::unique_ptr<Ports> ports_;
   void* client_ = nullptr;
+  QString problem_;
   std::vector<std::vector<uint8_t>> received_;
 };
 
