@@ -48,12 +48,14 @@ constexpr auto kPassInterval = std::chrono::milliseconds(1);  // the set player'
 // in flight and the clock's reading, far less than the 6-23 ms gaps of a starved sink.
 constexpr double kMostMissingSeconds = 0.010;
 
-const char kUsage[] = "usage: korbix_underrun_soak [SECONDS] [DEVICE] [--monitor SOURCE]\n";
+const char kUsage[] =
+    "usage: korbix_underrun_soak [SECONDS] [DEVICE] [--monitor SOURCE] [--normal-priority]\n";
 
 struct SoakArguments {
   int seconds = 60;
   std::string device;
   std::string monitor;
+  bool realtime = true;
 };
 
 /// The arguments, or nothing after saying what is wrong; --help prints the usage and exits.
@@ -68,6 +70,8 @@ std::optional<SoakArguments> parseArguments(int argc, char** argv) {
     }
     if (arg == "--monitor" && i + 1 < argc) {
       arguments.monitor = argv[++i];
+    } else if (arg == "--normal-priority") {
+      arguments.realtime = false;
     } else if (!arg.empty() && arg[0] == '-') {
       std::fprintf(stderr, "unknown option %s\n%s", arg.c_str(), kUsage);
       return std::nullopt;
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
     PortAudioOptions options;
     options.device = device;
     options.framesPerBuffer = kBufferFrames;
+    options.realtimePriority = arguments->realtime;
     auto opened = PortAudioOutput::open(engine, options, &whyNot);
     if (!opened) {
       std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), whyNot.c_str());
@@ -225,8 +230,11 @@ int main(int argc, char** argv) {
   std::printf("played: %.3f s of audio in %.3f s of %s (%.1f ms missing)\n", played, heardSpan,
               deviceOutput ? "the device's output time" : "wall time from the first callback", 1000.0 * missing);
   std::printf("underruns: %llu (engine)\n", static_cast<unsigned long long>(engine.underruns()));
-  if (deviceOutput)
+  if (deviceOutput) {
     std::printf("device underflows: %llu\n", static_cast<unsigned long long>(deviceUnderflows));
+    const std::optional<bool> realtime = deviceOutput->callbackRealtime();
+    std::printf("callback thread: %s\n", !realtime ? "never ran" : *realtime ? "real-time" : "at normal priority");
+  }
   if (nullOutput) {
     std::printf("late blocks: %llu (pacing thread %s)\n",
                 static_cast<unsigned long long>(nullOutput->lateBlocks()),

@@ -1,9 +1,9 @@
 #include "controller/binding_store.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "controller/binding_text.h"
+#include "settings/settings_file.h"
 
 namespace korbix {
 
@@ -22,16 +22,6 @@ QString groupOf(const QString& controller) {
 
 }  // namespace
 
-QString settingsFilePath() {
-  // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when it is not set.
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/korbix/korbix.conf");
-}
-
-std::unique_ptr<QSettings> openSettings(const QString& path) {
-  return std::make_unique<QSettings>(path.isEmpty() ? settingsFilePath() : path, QSettings::IniFormat);
-}
-
 ControllerMapping BindingStore::load(const QString& controller) const {
   const std::unique_ptr<QSettings> settings = openSettings(path_);
   settings->beginGroup(groupOf(controller));
@@ -44,7 +34,7 @@ ControllerMapping BindingStore::load(const QString& controller) const {
   return mapping;
 }
 
-void BindingStore::save(const QString& controller, const ControllerMapping& mapping) const {
+QString BindingStore::save(const QString& controller, const ControllerMapping& mapping) const {
   const std::unique_ptr<QSettings> settings = openSettings(path_);
   settings->beginGroup(groupOf(controller));
   QStringList lines;
@@ -52,7 +42,9 @@ void BindingStore::save(const QString& controller, const ControllerMapping& mapp
   settings->setValue(kBindingsKey, lines);
   settings->setValue(kCurveKey, curveWord(mapping.curve));
   settings->endGroup();
-  settings->sync();
+  QString error;
+  saveSettings(*settings, error);
+  return error;
 }
 
 }  // namespace korbix

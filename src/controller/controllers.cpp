@@ -64,11 +64,11 @@ void Controllers::learnFrom(const QString& name, const MidiEvent& event) {
     // The control moved before this one was the wrong one: it lets go of the command.
     Controller& earlier = controllerNamed(replacedOn);
     earlier.controls.unbind(outcome.replaced->control);
-    if (replacedOn != name) store_.save(replacedOn, earlier.controls.mapping());
+    if (replacedOn != name) keep(replacedOn, earlier.controls.mapping());
   }
   Controller& controller = controllerNamed(name);
   controller.controls.bind(*outcome.binding);
-  store_.save(name, controller.controls.mapping());
+  keep(name, controller.controls.mapping());
   sendLamps(name, controller, false);
   say(QStringLiteral("%1: %2 of \"%3\"")
           .arg(commandCaption(outcome.binding->target), describe(outcome.binding->control), name));
@@ -124,7 +124,7 @@ void Controllers::takeMapping(const QString& name, ControllerMapping mapping) {
   }
   controller.lamps.clear();
   controller.controls.setMapping(std::move(mapping));
-  store_.save(name, controller.controls.mapping());
+  keep(name, controller.controls.mapping());
   sendLamps(name, controller, true);
 }
 
@@ -138,7 +138,7 @@ void Controllers::clear(const QString& name) {
 void Controllers::setCurve(const QString& name, CrossfaderCurve curve) {
   Controller& controller = controllerNamed(name);
   controller.controls.setCurve(curve);
-  store_.save(name, controller.controls.mapping());
+  keep(name, controller.controls.mapping());
 }
 
 QString Controllers::exportText(const QString& name) const {
@@ -150,6 +150,12 @@ QString Controllers::importText(const QString& name, const QString& text) {
   if (!file.mapping) return file.error;
   takeMapping(name, std::move(*file.mapping));
   return {};
+}
+
+void Controllers::keep(const QString& name, const ControllerMapping& mapping) {
+  // They still work for this run; the next one would not know them.
+  const QString error = store_.save(name, mapping);
+  if (!error.isEmpty()) say(QStringLiteral("The bindings of \"%1\" cannot be kept: %2").arg(name, error));
 }
 
 void Controllers::say(const QString& text) {

@@ -70,6 +70,8 @@ class Controllers {
   void takeMapping(const QString& name, ControllerMapping mapping);
   void learnFrom(const QString& name, const MidiEvent& event);
   void sendLamps(const QString& name, Controller& controller, bool all);
+  /// Writes the bindings of `name` to the settings, and says so when they cannot be kept.
+  void keep(const QString& name, const ControllerMapping& mapping);
   void say(const QString& text);
 
   CommandSink& sink_;

@@ -24,7 +24,7 @@ enum class WindowCommand {
   ShowPage,    // one of the three pages
   Cue,         // a deck's "CUE" toggle (headphones)
   Record,      // "REC"
-  PreListen,   // Enter in the mix point's box: the transition there
+  PreListen,   // the selected line's transition on the headphones (Shift+F9)
   Volume,      // a channel's slider, put where a fader stands
   Crossfader,  // CD1's and CD2's sliders as a pair, one up as the other goes down
 };

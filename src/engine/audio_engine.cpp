@@ -132,6 +132,9 @@ void AudioEngine::setMasterTap(MasterTap* tap, TapSlot slot) {
   // Both sides use sequentially consistent order, so a pass that sets its flag after this wait
   // began loads the new tap.
   while (tapBusy_.load()) std::this_thread::yield();
+  // An output that leaves a quiet engine alone reports the quiet once it is over: woken now, it
+  // reports the time before the new tap as such, and what the tap gets after it comes from now on.
+  if (tap != nullptr) wakeRenderer();
 }
 
 void AudioEngine::setRendering(bool rendering) {
@@ -390,6 +393,12 @@ void AudioEngine::render(float* out, float* cue, int frames) {
 void AudioEngine::passQuietFrames(SampleFrames frames) {
   if (frames <= SampleFrames(0)) return;
   for (int voice = 0; voice < kVoices; ++voice) countFramesPastEnd(voice, frames.count());
+  // The listener heard this silence: a recording keeps it in its place.
+  tapBusy_.store(true);
+  for (auto& slot : taps_) {
+    if (MasterTap* tap = slot.load()) tap->captureQuiet(frames.count(), renderedFrames());
+  }
+  tapBusy_.store(false);
   renderedFrames_.fetch_add(frames.count(), std::memory_order_relaxed);
   if (cuePreview_ != nullptr) cuePreview_->passQuietFrames(frames);
 }
@@ -524,13 +533,13 @@ void AudioEngine::addCuePreview(float* cueSum, int frames) {
 
 void AudioEngine::mixCue(const float* master, float* cue, int frames) {
   // The master is read as it is heard, after its gain; the sends as they come off the discs. Both
-  // glide to a new setting, as every other gain does, so turning a knob never clicks.
-  cueBlendRamp_.aim(cueBlend_.load(std::memory_order_relaxed));
-  cueLevelRamp_.aim(cueLevel_.load(std::memory_order_relaxed));
+  // glide to a new setting, so that a knob jumped across its range is heard as a quick fade.
+  cueBlendGlide_.aim(cueBlend_.load(std::memory_order_relaxed));
+  cueLevelGlide_.aim(cueLevel_.load(std::memory_order_relaxed));
   float* const blend = gains_.get();
   float* const level = cueGains_.get();
-  cueBlendRamp_.fill(blend, frames);
-  cueLevelRamp_.fill(level, frames);
+  cueBlendGlide_.fill(blend, frames);
+  cueLevelGlide_.fill(level, frames);
   const float* sends = cueSum_.get();
   for (int i = 0; i < 2 * frames; ++i) {
     const int f = i / 2;

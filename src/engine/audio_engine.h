@@ -11,6 +11,7 @@
 #include "cdtime/positions.h"
 #include "engine/disc_reader.h"
 #include "engine/envelope.h"
+#include "engine/gain_glide.h"
 #include "engine/gain_ramp.h"
 #include "engine/latest_value.h"
 #include "engine/spsc_queue.h"
@@ -158,8 +159,9 @@ class AudioEngine {
   /// of their own, so that either can start and stop while the other runs.
   enum class TapSlot { recording = 0, broadcast = 1 };
   /// Control thread. From the next render on, every rendered frame (after the master gain) also goes
-  /// to `tap`; null takes the tap away and, in threaded mode, waits until a running render pass has
-  /// let go of it, so that the caller may then destroy it.
+  /// to `tap`, and so does the time of quiet an output passes without a render (passQuietFrames());
+  /// a new tap wakes the output, so that it begins at once. Null takes the tap away and, in threaded
+  /// mode, waits until a running render pass has let go of it, so that the caller may then destroy it.
   void setMasterTap(MasterTap* tap, TapSlot slot = TapSlot::recording);
 
   // --- rendering ---
@@ -192,7 +194,8 @@ class AudioEngine {
   /// the engine afterwards how much time has gone by (passQuietFrames()).
   bool quiet() const { return quiet_; }
   /// Render thread, while quiet(): `frames` of silence have gone by without a render. Counted as
-  /// rendered, and as time a voice has stood at its end (how late an arm on it then comes).
+  /// rendered, as time a voice has stood at its end (how late an arm on it then comes), and as
+  /// silence in the master tap.
   void passQuietFrames(SampleFrames frames);
 
   /// How long a seek waits for a disc reader (a physical drive may need to spin up).
@@ -243,7 +246,7 @@ class AudioEngine {
     int64_t framesPastEnd = 0;
     Follow follow;
     GainRamp gain;
-    GainRamp cueGain{0.0f};  // the voice's cue send: 1 sent, 0 not
+    GainGlide cueGain{0.0f};  // the voice's cue send: 1 sent, 0 not
   };
 
   // Control-thread state of one voice.
@@ -333,8 +336,8 @@ class AudioEngine {
   std::array<std::atomic<bool>, kVoices> cueSends_{};
   std::atomic<float> cueBlend_{0.0f};
   std::atomic<float> cueLevel_{1.0f};
-  GainRamp cueBlendRamp_{0.0f};
-  GainRamp cueLevelRamp_{1.0f};
+  GainGlide cueBlendGlide_{0.0f};
+  GainGlide cueLevelGlide_{1.0f};
   AudioEngine* cuePreview_ = nullptr;
   std::unique_ptr<float[]> cuePreviewMix_;
 

@@ -23,14 +23,13 @@ void MasterTap::capture(const float* samples, int frames, SampleFrames engineFra
   const int64_t head = head_.load(std::memory_order_relaxed);
   const int64_t room = capacity_ - (head - tail_.load(std::memory_order_acquire));
   // A gap is announced before the frames behind it, so the reader always knows of it in time.
-  const bool fits = frames <= room && (pendingGap_ == 0 || gaps_.push(Gap{head, pendingGap_}));
+  const bool fits = frames <= room && announcePendingGap(head);
   if (!fits) {
     pendingGap_ += frames;
     dropouts_.fetch_add(1, std::memory_order_relaxed);
     droppedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
     return;
   }
-  pendingGap_ = 0;
   if (firstFrame_.load(std::memory_order_relaxed) < 0)
     firstFrame_.store(engineFrame.count(), std::memory_order_release);
   const int64_t at = head & (capacity_ - 1);
@@ -39,6 +38,27 @@ void MasterTap::capture(const float* samples, int frames, SampleFrames engineFra
   std::memcpy(ring_.get(), samples + first * kChannels,
               sizeof(float) * static_cast<size_t>(frames - first) * kChannels);
   head_.store(head + frames, std::memory_order_release);
+}
+
+void MasterTap::captureQuiet(int64_t frames, SampleFrames engineFrame) {
+  // Real-time: only atomics and the gap queue.
+  if (frames <= 0) return;
+  if (firstFrame_.load(std::memory_order_relaxed) < 0) {
+    firstFrame_.store(engineFrame.count() + frames, std::memory_order_release);
+    return;
+  }
+  pendingGap_ += frames;
+  // Announced as soon as the reader has taken the last gap, so that the file grows with the quiet
+  // as it goes by, while an output that tells its quiet in small pieces never fills the queue
+  // (a full queue would leave the next pass out).
+  if (gaps_.drained()) announcePendingGap(head_.load(std::memory_order_relaxed));
+}
+
+bool MasterTap::announcePendingGap(int64_t head) {
+  if (pendingGap_ == 0) return true;
+  if (!gaps_.push(Gap{head, pendingGap_})) return false;
+  pendingGap_ = 0;
+  return true;
 }
 
 int64_t MasterTap::read(float* out, int64_t maxFrames) {

@@ -27,6 +27,11 @@ class SpscQueue {
     return true;
   }
 
+  /// Producer side. Non-blocking; true when the consumer has taken every item pushed.
+  bool drained() const {
+    return head_.load(std::memory_order_relaxed) == tail_.load(std::memory_order_acquire);
+  }
+
   /// Consumer side. Non-blocking; the oldest item, or nothing when the queue is empty.
   std::optional<T> pop() {
     const size_t tail = tail_.load(std::memory_order_relaxed);

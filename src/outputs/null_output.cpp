@@ -1,13 +1,12 @@
 #include "outputs/null_output.h"
 
-#include <pthread.h>
-
 #include <chrono>
 #include <memory>
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
+#include "outputs/realtime_priority.h"
 
 namespace korbix {
 
@@ -16,15 +15,6 @@ namespace {
 // After a stall this long (the machine was suspended, a debugger stopped the process) the thread
 // starts counting time afresh instead of rendering the missed blocks in a burst.
 constexpr auto kResyncAfter = std::chrono::milliseconds(500);
-
-// Below the priorities that sound servers give their own threads; only taken when the user may.
-constexpr int kRealtimePriority = 10;
-
-bool tryRealtimePriority() {
-  sched_param param{};
-  param.sched_priority = kRealtimePriority;
-  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;  // else normal priority
-}
 
 }  // namespace
 

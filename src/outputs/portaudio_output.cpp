@@ -1,5 +1,7 @@
 #include "outputs/portaudio_output.h"
 
+#include <pa_linux_alsa.h>
+
 #include <portaudio.h>
 #include <soxr.h>
 
@@ -12,6 +14,8 @@
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
 #include "outputs/cue_ring.h"
+#include "outputs/device_channels.h"
+#include "outputs/realtime_priority.h"
 
 namespace korbix {
 
@@ -82,7 +86,9 @@ struct PortAudioOutput::Callbacks {
                   PaStreamCallbackFlags flags, void* user) {
     auto* self = static_cast<PortAudioOutput*>(user);
     auto* out = static_cast<float*>(output);
-    self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    // The first callback says what priority its thread got: one system call, once.
+    if (self->callbacks_.fetch_add(1, std::memory_order_relaxed) == 0)
+      self->callbackRealtime_.store(runsRealtime() ? 1 : 0, std::memory_order_release);
     self->noteOutputTime(time, frames);
     if (flags & paOutputUnderflow) self->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
     if (self->startSilence_ > 0) {
@@ -200,6 +206,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, cons
     return nullptr;
   }
   output->framesPerBuffer_ = framesPerBuffer;
+  output->realtime_ = options.realtimePriority;
   output->pauseAfterFrames_ = options.pauseAfterQuietFrames != 0
                                   ? options.pauseAfterQuietFrames
                                   : static_cast<int64_t>(kPauseAfterQuietSeconds * output->deviceRate_);
@@ -221,9 +228,14 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
   }
   deviceRate_ = rate;
   const std::string label = std::string(Pa_GetHostApiInfo(info->hostApi)->name) + ": " + info->name;
-  if (info->maxOutputChannels < channels_) {
-    *whyNot = "the sound device " + label + " has no channels 3 and 4";
-    return false;
+  if (channels_ > kChannels) {
+    // Channels the device does not have would be mixed into those it has: the cue into the master.
+    const int playable = playableOutputChannels(device);
+    if (playable < channels_) {
+      *whyNot = "the sound device " + label + " has " + std::to_string(playable) +
+                (playable == 1 ? " channel" : " channels") + ", no channels 3 and 4";
+      return false;
+    }
   }
 
   if (rate != kSampleRate) {
@@ -249,6 +261,9 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
     *whyNot = "the sound device " + label + " cannot be opened (" + Pa_GetErrorText(error) + ")";
     return false;
   }
+  // ALSA's callback thread runs at normal priority unless asked; under load it then waits longer
+  // than a buffer lasts. (PortAudio falls back to normal priority where the system refuses.)
+  if (realtime_ && Pa_GetHostApiInfo(info->hostApi)->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream_, 1);
   name_ = label;
   if (rate != kSampleRate) name_ += " at " + std::to_string(static_cast<int>(rate)) + " Hz";
   if (cueChannels()) name_ += ", headphones on channels 3 and 4";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <thread>
@@ -38,6 +39,9 @@ struct PortAudioOptions {
   /// The stream pauses once the engine has been quiet for this many device frames in a row (0: the
   /// default, 2 s; negative: never), and starts again on the engine's next command.
   int64_t pauseAfterQuietFrames = 0;
+  /// Asks for real-time scheduling of the callback's thread where the host API can give it (ALSA);
+  /// the system may still refuse (see callbackRealtime()).
+  bool realtimePriority = true;
 };
 
 /// The engine played through a sound card with PortAudio. The mix is 44.1 kHz; a device that does
@@ -83,6 +87,12 @@ class PortAudioOutput : public AudioOutput {
 
   /// Four-channel frames from the master's and the cue bus's stereo frames.
   static void interleaveCue(const float* master, const float* cue, float* out, int frames);
+  /// Thread-safe, non-blocking. Whether the callback's thread runs at real-time priority, as its
+  /// first callback found; nothing before the first callback.
+  std::optional<bool> callbackRealtime() const {
+    const int state = callbackRealtime_.load(std::memory_order_acquire);
+    return state < 0 ? std::nullopt : std::optional<bool>(state == 1);
+  }
   /// Thread-safe, non-blocking. Callbacks run so far.
   uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
   /// What the device says of the time it has played: from the moment the first frame of a callback
@@ -154,6 +164,8 @@ class PortAudioOutput : public AudioOutput {
   int64_t startSilence_ = 0;  // likewise: device frames of silence to play before the engine's
   int64_t framesPerBuffer_ = 512;
 
+  bool realtime_ = true;
+  std::atomic<int> callbackRealtime_{-1};  // -1 before the first callback, then 0 or 1
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> deviceUnderflows_{0};
   // The device timeline, written by the callback alone.

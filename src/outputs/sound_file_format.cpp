@@ -32,12 +32,12 @@ std::optional<SoundFileKind> soundFileKindFor(const std::string& path, int64_t m
   const std::string ext = lowerExtension(path);
   SoundFileKind kind;
   if (ext == ".flac") {
-    kind = {{SF_FORMAT_FLAC | SF_FORMAT_PCM_16}, "FLAC"};
+    kind = {{SF_FORMAT_FLAC | SF_FORMAT_PCM_16}};
   } else if (ext == ".wav") {
     const bool mayBeHuge = mostFrames < 0 || mostFrames > kWavMostFrames;
-    kind = {{mayBeHuge ? SF_FORMAT_RF64 | SF_FORMAT_PCM_16 : SF_FORMAT_WAV | SF_FORMAT_PCM_16}, "WAVE"};
+    kind = {{mayBeHuge ? SF_FORMAT_RF64 | SF_FORMAT_PCM_16 : SF_FORMAT_WAV | SF_FORMAT_PCM_16}};
   } else if (ext == ".ogg") {
-    kind = {{SF_FORMAT_OGG | SF_FORMAT_VORBIS}, "OGG"};
+    kind = {{SF_FORMAT_OGG | SF_FORMAT_VORBIS}};
   } else if (ext == ".opus") {
     // libsndfile writes Opus at 48 kHz and below only, never at the CD's 44.1 kHz.
     error = path + ": Opus files cannot be written at 44.1 kHz; use .flac, .wav or .ogg";

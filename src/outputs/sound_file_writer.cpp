@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "discs/sndfile_lock.h"
+#include "outputs/growing_wav_file.h"
+#include "outputs/ogg_vorbis_file.h"
 
 namespace korbix {
 
@@ -25,6 +27,71 @@ int64_t maxFrames(const SoundFileFormat& format) {
   return kMaxWavDataBytes / (2 * format.channels);
 }
 
+/// FLAC, and the WAV of a known length, through libsndfile.
+class SndfileEncoder : public FileEncoder {
+ public:
+  bool open(const std::string& path, const SoundFileFormat& format) {
+    SF_INFO info{};
+    info.samplerate = format.sampleRate;
+    info.channels = format.channels;
+    info.format = format.sndfileFormat;
+    std::lock_guard lock(sndfileMutex());
+    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file_) error_ = sf_strerror(nullptr);
+    // Only a WAV header states the sizes; FLAC's encoder wrote its own header once, for good.
+    sizesInHeader_ = (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+    return file_ != nullptr;
+  }
+  ~SndfileEncoder() override {
+    if (file_) close();
+  }
+  bool write(const int16_t* samples, int64_t frames) override {
+    if (sf_writef_short(file_, samples, frames) == frames) return true;
+    error_ = sf_strerror(file_);
+    return false;
+  }
+  bool checkpoint() override {
+    if (sizesInHeader_) sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    return true;
+  }
+  bool close() override {
+    std::lock_guard lock(sndfileMutex());
+    const int result = sf_close(file_);
+    file_ = nullptr;
+    if (result != 0) error_ = sf_error_number(result);
+    return result == 0;
+  }
+  const std::string& error() const override { return error_; }
+
+ private:
+  SNDFILE* file_ = nullptr;
+  bool sizesInHeader_ = false;
+  std::string error_;
+};
+
+/// The encoder for `format`, its file created; null with `reason` when it cannot be.
+std::unique_ptr<FileEncoder> openEncoder(const std::string& path, const SoundFileFormat& format,
+                                         std::string& reason) {
+  if (format.sndfileFormat == (SF_FORMAT_OGG | SF_FORMAT_VORBIS)) {
+    // libsndfile would begin a new logical stream at every header update, and writes a page only
+    // once it is full.
+    auto ogg = std::make_unique<OggVorbisFile>();
+    if (ogg->open(path, format.sampleRate, format.channels)) return ogg;
+    reason = ogg->error();
+  } else if (format.sndfileFormat == (SF_FORMAT_RF64 | SF_FORMAT_PCM_16)) {
+    // libsndfile's WAV that may become RF64 has an "extensible" format chunk, which shntool and
+    // cdrdao refuse.
+    auto wav = std::make_unique<GrowingWavFile>();
+    if (wav->open(path, format.sampleRate, format.channels)) return wav;
+    reason = wav->error();
+  } else {
+    auto file = std::make_unique<SndfileEncoder>();
+    if (file->open(path, format)) return file;
+    reason = file->error();
+  }
+  return nullptr;
+}
+
 int16_t toPcm16(float sample) {
   const float scaled = std::nearbyint(sample * 32768.0f);
   if (!(scaled > -32768.0f)) return -32768;  // also NaN
@@ -35,7 +102,7 @@ int16_t toPcm16(float sample) {
 }  // namespace
 
 SoundFileWriter::~SoundFileWriter() {
-  if (file_) close();
+  if (isOpen()) close();
 }
 
 bool SoundFileWriter::fail(const std::string& what, const char* reason) {
@@ -45,23 +112,16 @@ bool SoundFileWriter::fail(const std::string& what, const char* reason) {
 }
 
 bool SoundFileWriter::open(const std::string& path, const SoundFileFormat& format) {
-  if (file_) close();
+  if (isOpen()) close();
   path_ = path;
   channels_ = format.channels;
   maxFrames_ = maxFrames(format);
   frames_ = 0;
   failed_ = false;
   error_.clear();
-  SF_INFO info{};
-  info.samplerate = format.sampleRate;
-  info.channels = format.channels;
-  info.format = format.sndfileFormat;
-  std::lock_guard lock(sndfileMutex());
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file_) return fail("Cannot create", sf_strerror(nullptr));
-  // An RF64 file that stays below 4 GiB is closed as a plain WAV, which every player reads.
-  if ((format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
-    sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  std::string reason;
+  file_ = openEncoder(path, format, reason);
+  if (!file_) return fail("Cannot create", reason.c_str());
   return true;
 }
 
@@ -73,16 +133,15 @@ int64_t SoundFileWriter::room(int64_t frames) {
 }
 
 bool SoundFileWriter::write(const int16_t* samples, int64_t frames) {
-  if (!file_ || failed_) return false;
+  if (!isOpen() || failed_) return false;
   frames = room(frames);
-  const sf_count_t written = sf_writef_short(file_, samples, frames);
-  frames_ += written;
-  if (written != frames) return fail("Cannot write", sf_strerror(file_));
+  if (!file_->write(samples, frames)) return fail("Cannot write", file_->error().c_str());
+  frames_ += frames;
   return !failed_;
 }
 
 bool SoundFileWriter::write(const float* samples, int64_t frames) {
-  if (!file_ || failed_) return false;
+  if (!isOpen() || failed_) return false;
   const int64_t pieceFrames = kConvertSamples / channels_;
   std::array<int16_t, kConvertSamples> pcm;
   for (int64_t done = 0; done < frames;) {
@@ -95,18 +154,16 @@ bool SoundFileWriter::write(const float* samples, int64_t frames) {
   return !failed_;
 }
 
-bool SoundFileWriter::updateHeader() {
-  if (!file_ || failed_) return false;
-  sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+bool SoundFileWriter::checkpoint() {
+  if (!isOpen() || failed_) return false;
+  if (!file_->checkpoint()) return fail("Cannot write", file_->error().c_str());
   return true;
 }
 
 bool SoundFileWriter::close() {
   if (!file_) return !failed_;
-  std::lock_guard lock(sndfileMutex());
-  const int result = sf_close(file_);
-  file_ = nullptr;
-  if (result != 0) fail("Cannot close", sf_error_number(result));
+  if (!file_->close()) fail("Cannot close", file_->error().c_str());
+  file_.reset();
   return !failed_;
 }
 

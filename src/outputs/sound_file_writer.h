@@ -3,10 +3,12 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "engine/audio_format.h"
+#include "outputs/file_encoder.h"
 
 namespace korbix {
 
@@ -18,9 +20,11 @@ struct SoundFileFormat {
   int channels = kChannels;
 };
 
-/// Writes interleaved frames into a sound file through libsndfile, which keeps the header's sizes
-/// right when the file is closed. A 16-bit WAV file holds nothing but its 44-byte header and the
-/// samples, so the same samples always give the same bytes.
+/// Writes interleaved frames into a sound file, the header's sizes right when the file is closed.
+/// libsndfile writes FLAC and the WAV of a known length: a 16-bit WAV file then holds nothing but
+/// its 44-byte header and the samples, so the same samples always give the same bytes. A WAV that
+/// may grow past 4 GiB (RF64 in the format) is a GrowingWavFile, Ogg Vorbis an OggVorbisFile:
+/// files a crash leaves readable, which every tool takes.
 /// One thread at a time.
 class SoundFileWriter {
  public:
@@ -38,9 +42,12 @@ class SoundFileWriter {
   /// Appends interleaved float frames, each sample scaled by 32768 and clamped to 16 bits, so that
   /// 16-bit audio played at unity gain comes out bit for bit.
   bool write(const float* samples, int64_t frames);
-  /// Writes the header as it stands now, sizes included, so that a file cut off after this call (a
-  /// crash, a kill) still reads as everything written so far. False once anything has failed.
-  bool updateHeader();
+  /// Makes a file cut off after this call (a crash, a kill) read as what has been written so far:
+  /// a WAV file's header is written as it stands now, sizes included; an Ogg file's page under way
+  /// is written once it holds half a second; a FLAC file reads to its end as it is (its header
+  /// leaves the length unknown). What the encoder still holds (a FLAC block, an Ogg page of less
+  /// than half a second) is all a cut loses. False once anything has failed.
+  bool checkpoint();
   /// Finishes the header and closes the file; false if anything failed on the way.
   bool close();
 
@@ -54,7 +61,7 @@ class SoundFileWriter {
   /// How many of `frames` still fit; sets the error when that is fewer.
   int64_t room(int64_t frames);
 
-  SNDFILE* file_ = nullptr;
+  std::unique_ptr<FileEncoder> file_;
   std::string path_;
   int channels_ = kChannels;
   int64_t maxFrames_ = 0;

@@ -1,5 +1,6 @@
 #include "recording/live_recording.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -7,7 +8,6 @@
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "outputs/sound_file_format.h"
-#include "recording/played_log.h"
 #include "recording/track_list.h"
 
 namespace korbix {
@@ -48,21 +48,64 @@ bool LiveRecording::start(const std::string& path) {
   std::unique_ptr<RecordingSink> sink = makeSink_(path, kind->format, error_);
   if (!sink) return false;
   path_ = path;
-  cueType_ = kind->cueType;
+  soundingAtStart_ = log_ != nullptr ? log_->sounding() : std::nullopt;
+  placedAtStart_ = log_ != nullptr ? log_->entries().size() : 0;
+  written_.reset();
   return recorder_.start(std::move(sink));
+}
+
+void LiveRecording::update() {
+  if (!recording() || log_ == nullptr) return;
+  const SampleFrames origin = recorder_.originFrame();
+  if (origin < SampleFrames(0)) return;  // the file's first sample is still to come
+  // Once the disk has failed the file ends where the writing stopped.
+  std::optional<SampleFrames> fileFrames;
+  if (recorder_.writingFailed()) fileFrames = SampleFrames(recorder_.framesWritten());
+  std::string ignored;
+  writeLists(origin, fileFrames, ignored);
 }
 
 bool LiveRecording::stop() {
   if (!recording()) return error_.empty();
-  if (!recorder_.stop()) {
-    error_ = recorder_.error();
-    return false;
+  const bool recorded = recorder_.stop();
+  if (!recorded) error_ = recorder_.error();
+  if (log_ == nullptr) return recorded;
+  // Even after a fault: the lists then name what the file holds up to it.
+  std::string listError;
+  const bool listed = writeLists(recorder_.originFrame(), SampleFrames(recorder_.framesWritten()), listError);
+  if (recorded && !listed) error_ = listError;
+  return recorded && listed;
+}
+
+std::vector<PlayedEntry> LiveRecording::listedEntries(SampleFrames origin,
+                                                      std::optional<SampleFrames> fileFrames) const {
+  std::vector<PlayedEntry> heard;
+  if (soundingAtStart_) heard.push_back(*soundingAtStart_);
+  const std::vector<PlayedEntry>& placed = log_->entries();
+  heard.insert(heard.end(),
+               placed.begin() + static_cast<std::ptrdiff_t>(std::min(placedAtStart_, placed.size())),
+               placed.end());
+  std::vector<PlayedEntry> listed;
+  if (origin < SampleFrames(0)) return listed;  // nothing reached the file
+  for (PlayedEntry& e : heard) {
+    if (fileFrames && e.engineFrame - origin >= *fileFrames) break;  // past the file's end
+    if (e.engineFrame <= origin) {
+      // Heard when the file began: the last such entry is what the file opens with.
+      e.engineFrame = origin;
+      if (!listed.empty() && listed.back().engineFrame == origin) listed.pop_back();
+    }
+    listed.push_back(std::move(e));
   }
-  if (log_ == nullptr) return true;
-  const SampleFrames origin = recorder_.originFrame();
-  const std::vector<PlayedEntry> played =
-      origin < SampleFrames(0) ? std::vector<PlayedEntry>{} : log_->entriesFrom(origin);
-  return writeTrackListAndCue(path_, cueType_, played, origin, error_);
+  return listed;
+}
+
+bool LiveRecording::writeLists(SampleFrames origin, std::optional<SampleFrames> fileFrames,
+                               std::string& error) {
+  std::vector<PlayedEntry> listed = listedEntries(origin, fileFrames);
+  if (written_ && *written_ == listed) return true;
+  if (!writeTrackListAndCue(path_, listed, origin, error)) return false;
+  written_ = std::move(listed);
+  return true;
 }
 
 double LiveRecording::seconds() const {

@@ -3,18 +3,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "recording/played_log.h"
 #include "recording/recorder.h"
 
 namespace korbix {
 
 class AudioEngine;
-class PlayedLog;
 
 /// One recording of the running program into a file, from start() to stop(): the recorder, the
-/// file's type by its extension, and at the end the track list and cue sheet of the entries that
-/// started while it recorded. Control thread only.
+/// file's type by its extension, and beside the file its track list and cue sheet, kept up to date
+/// as entries start (update()), so that a recording cut off by a crash has them too. They list the
+/// entry the listener heard when the recording began at the file's start, then every entry heard
+/// since at its first sample in the file. Control thread only.
 class LiveRecording {
  public:
   /// Opens the file a recording writes into; null, with `error` saying why, when it cannot.
@@ -28,10 +32,15 @@ class LiveRecording {
   LiveRecording& operator=(const LiveRecording&) = delete;
 
   /// Starts recording into `path` (its folder created when missing); false with error() saying
-  /// why: an unknown type, a file that cannot be made, a recording already running.
+  /// why: an unknown type, a file that cannot be made, a recording already running. The log must
+  /// have been polled just before, so that it knows every entry heard until now.
   bool start(const std::string& path);
-  /// Finishes the file and writes its track list and cue sheet beside it; false with error() when
-  /// any of it failed. Nothing happens when nothing records.
+  /// Writes the track list and the cue sheet beside the file when they have changed since they
+  /// were last written (an entry has started, or the recording has just begun): cheap when they
+  /// have not. A failed write is tried again at the next call; stop() reports it.
+  void update();
+  /// Finishes the file and writes its track list and cue sheet, of what the file holds, beside it;
+  /// false with error() when any of it failed. Nothing happens when nothing records.
   bool stop();
 
   bool recording() const { return recorder_.recording(); }
@@ -50,12 +59,20 @@ class LiveRecording {
   const std::string& error() const { return error_; }
 
  private:
+  // The entries the lists name, up to the file's first `fileFrames` (all while that is unknown).
+  std::vector<PlayedEntry> listedEntries(SampleFrames origin, std::optional<SampleFrames> fileFrames) const;
+  bool writeLists(SampleFrames origin, std::optional<SampleFrames> fileFrames, std::string& error);
+
   const AudioEngine& engine_;
   const PlayedLog* log_;
   const SinkMaker makeSink_;
   Recorder recorder_;
   std::string path_;
-  std::string cueType_;
+  // What the log knew when the recording began: the entry heard then, and how many it had placed
+  // (every later one was heard after the start).
+  std::optional<PlayedEntry> soundingAtStart_;
+  size_t placedAtStart_ = 0;
+  std::optional<std::vector<PlayedEntry>> written_;  // what the lists beside the file say
   std::string error_;
 };
 

@@ -12,7 +12,7 @@ PlayedLog::PlayedLog(const AudioEngine& engine) : engine_(engine) {
 
 void PlayedLog::entryStarted(int voice, std::string diskName, std::string trackName, bool armed) {
   if (voice < 0 || voice >= kVoices) return;
-  pending_[voice] = {true, {SampleFrames(0), std::move(diskName), std::move(trackName)}};
+  pending_[voice] = {true, {SampleFrames(0), std::move(diskName), std::move(trackName), voice}};
   const SampleFrames startedAt = engine_.voiceStartedAt(voice);
   const SampleFrames now = engine_.renderedFrames();
   const bool soundedAlready =
@@ -38,11 +38,16 @@ void PlayedLog::poll() {
   }
 }
 
-std::vector<PlayedEntry> PlayedLog::entriesFrom(SampleFrames from) const {
-  std::vector<PlayedEntry> out;
-  for (const PlayedEntry& e : entries_)
-    if (e.engineFrame >= from) out.push_back(e);
-  return out;
+std::optional<PlayedEntry> PlayedLog::sounding() const {
+  // Entries are in the order they were heard: the last one of a voice is the only one it can still play.
+  bool seen[kVoices] = {};
+  for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
+    if (e->voice < 0 || e->voice >= kVoices || seen[e->voice]) continue;
+    seen[e->voice] = true;
+    // The voice still plays the start this entry took, not a later one by hand.
+    if (engine_.voiceStartedAt(e->voice) == e->engineFrame && engine_.status(e->voice).playing) return *e;
+  }
+  return std::nullopt;
 }
 
 }  // namespace korbix

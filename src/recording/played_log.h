@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct PlayedEntry {
   SampleFrames engineFrame;
   std::string diskName;
   std::string trackName;
+  int voice = -1;  // the voice that played it
+
+  bool operator==(const PlayedEntry&) const = default;
 };
 
 /// What was played when, in the engine's own sample counts. Whoever starts an entry on a voice says
@@ -34,8 +38,9 @@ class PlayedLog {
 
   /// The entries placed so far, in the order they started.
   const std::vector<PlayedEntry>& entries() const { return entries_; }
-  /// The placed entries that started on or after engine frame `from`.
-  std::vector<PlayedEntry> entriesFrom(SampleFrames from) const;
+  /// The entry the listener hears now: of the placed entries whose voice still plays them, the one
+  /// that started last. None when no voice plays an entry (nothing plays, or a deck played by hand).
+  std::optional<PlayedEntry> sounding() const;
 
  private:
   struct Pending {

@@ -34,7 +34,6 @@ bool Recorder::start(std::unique_ptr<RecordingSink> sink) {
   quit_ = finish_ = failed_ = false;
   writeFailed_.store(false, std::memory_order_relaxed);
   failure_.clear();
-  sinceHeader_ = 0;
   framesWritten_.store(0, std::memory_order_relaxed);
   error_.clear();
   thread_ = std::thread([this] { drain(); });
@@ -75,16 +74,14 @@ uint64_t Recorder::droppedFrames() const {
 
 void Recorder::drain() {
   for (;;) {
-    while (drainOnce()) {
-    }
+    catchUp();
     std::unique_lock lock(mutex_);
     if (quit_) {
       const bool finish = finish_;
       lock.unlock();
       // The tap has been taken from the engine: what it holds now is all there will be.
       if (finish) {
-        while (drainOnce()) {
-        }
+        catchUp();
         writeSilence(tap_->takeTrailingGap());
       }
       return;
@@ -93,11 +90,18 @@ void Recorder::drain() {
   }
 }
 
+void Recorder::catchUp() {
+  bool wrote = false;
+  while (drainOnce()) wrote = true;
+  // A header as true as the data: a kill now leaves a file that says what it holds.
+  if (wrote && !failed_ && !sink_->checkpoint()) fail();
+}
+
 void Recorder::fail() {
   failed_ = true;
   failure_ = sink_->error().empty() ? kCannotWrite : sink_->error();
   // What reached the file before the fault stays readable even if the program dies before stop().
-  sink_->updateHeader();
+  sink_->checkpoint();
   writeFailed_.store(true, std::memory_order_release);
   writeFailed_.notify_all();
 }
@@ -112,7 +116,6 @@ void Recorder::writeSilence(int64_t frames) {
       break;
     }
     framesWritten_.fetch_add(piece, std::memory_order_relaxed);
-    sinceHeader_ += piece;
     frames -= piece;
   }
 }
@@ -130,11 +133,6 @@ bool Recorder::drainOnce() {
       return false;
     }
     framesWritten_.fetch_add(n, std::memory_order_relaxed);
-    sinceHeader_ += n;
-  }
-  if (!failed_ && sinceHeader_ >= kHeaderEveryFrames) {
-    if (!sink_->updateHeader()) fail();
-    sinceHeader_ %= kHeaderEveryFrames;  // a second of audio apart, however the pieces fall
   }
   return !failed_;
 }

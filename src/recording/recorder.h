@@ -20,8 +20,12 @@ class AudioEngine;
 /// the disk. When the disk falls so far behind that the tap is full, render passes are left out of
 /// the recording (never out of the music) and counted as dropouts; their time is written as silence
 /// once the disk catches up, so everything after keeps its place (the track list and the cue sheet
-/// stay right). The header is brought up to date every second of audio, so a file cut off by a
-/// crash reads up to that point; stop() finishes it.
+/// stay right). Quiet the output let go by without rendering is written as the silence it was, so
+/// the file is the timeline the listener heard, as far as the output tells it (an output that stops
+/// while quiet tells the quiet when it starts again: a stop during such a quiet ends the file where
+/// the quiet began). Each time the writer has caught up with the tap it
+/// makes the file readable as it stands (RecordingSink::checkpoint(): a WAV header true to the
+/// data), so a file cut off by a crash reads up to what had reached the disk; stop() finishes it.
 ///
 /// Thread-safety: start(), stop() and the destructor on the engine's control thread; the counters
 /// from any thread.
@@ -29,8 +33,6 @@ class Recorder {
  public:
   /// Ten seconds of audio: more than any disk stall short of a broken disk.
   static constexpr int64_t kDefaultBufferFrames = 10 * 44100;
-  /// How often the header is patched, in frames of audio written.
-  static constexpr int64_t kHeaderEveryFrames = 44100;
 
   explicit Recorder(AudioEngine& engine, int64_t bufferFrames = kDefaultBufferFrames);
   /// Stops (see stop()).
@@ -65,6 +67,8 @@ class Recorder {
 
  private:
   void drain();
+  // Writes everything the tap holds now, then makes the file readable as it stands if anything was.
+  void catchUp();
   // Writes what the tap holds now; false when there was nothing.
   bool drainOnce();
   void writeSilence(int64_t frames);
@@ -85,7 +89,6 @@ class Recorder {
   // Set once by the writer thread after failure_, which it never touches again until start().
   std::atomic<bool> writeFailed_{false};
   std::string failure_;
-  int64_t sinceHeader_ = 0;
   std::atomic<int64_t> framesWritten_{0};
   uint64_t lastDropouts_ = 0;
   uint64_t lastDroppedFrames_ = 0;

@@ -15,7 +15,7 @@ class RecordingSink {
   /// Appends interleaved stereo float frames; false once writing has failed.
   virtual bool write(const float* samples, int64_t frames) = 0;
   /// Makes what has been written so far readable even if the program dies now.
-  virtual bool updateHeader() = 0;
+  virtual bool checkpoint() = 0;
   /// Finishes the file; false if anything failed.
   virtual bool close() = 0;
   virtual std::string error() const = 0;
@@ -30,7 +30,7 @@ class SoundFileSink : public RecordingSink {
   }
   bool ok() const { return opened_; }
   bool write(const float* samples, int64_t frames) override { return writer_.write(samples, frames); }
-  bool updateHeader() override { return writer_.updateHeader(); }
+  bool checkpoint() override { return writer_.checkpoint(); }
   bool close() override { return writer_.close(); }
   std::string error() const override { return writer_.error(); }
 

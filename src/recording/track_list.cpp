@@ -1,8 +1,11 @@
 #include "recording/track_list.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "cdtime/cd_time.h"
 #include "cdtime/positions.h"
@@ -38,11 +41,27 @@ std::string quoted(std::string text) {
   return '"' + text + '"';
 }
 
-bool writeText(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
+bool writeAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+/// Writes `text` beside `path`, then renames it over `path`: a reader, or the file left by a
+/// killed program, has the old text or the new one, never a part. No fsync: it would hold up the
+/// window's thread, which writes these while a set plays, behind the disk's queue of recorded audio.
+bool replaceText(const std::string& path, const std::string& text, std::string& error) {
+  const std::string aside = path + ".part";
+  const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && writeAll(fd, text);
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(aside.c_str(), path.c_str()) == 0;
+  if (ok) return true;
+  std::remove(aside.c_str());
   error = "Cannot write " + path;
   return false;
 }
@@ -67,8 +86,8 @@ std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames 
 }
 
 std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
-                         const std::string& audioFileName, const std::string& cueType) {
-  std::string text = "FILE " + quoted(audioFileName) + ' ' + cueType + '\n';
+                         const std::string& audioFileName) {
+  std::string text = "FILE " + quoted(audioFileName) + " WAVE\n";
   int number = 0;
   for (const PlayedEntry& e : entries) {
     if (e.engineFrame < originFrame) continue;
@@ -81,16 +100,15 @@ std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames o
     if (number == 1 && at > CdFrames(0)) text += "    INDEX 00 00:00:00\n";
     text += "    INDEX 01 " + msfText(at) + '\n';
   }
+  if (number == 0) text += "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
   return text;
 }
 
-bool writeTrackListAndCue(const std::string& audioPath, const std::string& cueType,
-                          const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
-                          std::string& error) {
-  const std::filesystem::path audio(audioPath);
-  const std::string name = audio.filename().string();
-  return writeText(trackListPath(audioPath), trackListText(entries, originFrame), error) &&
-         writeText(cueSheetPath(audioPath), cueSheetText(entries, originFrame, name, cueType), error);
+bool writeTrackListAndCue(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
+                          SampleFrames originFrame, std::string& error) {
+  const std::string name = std::filesystem::path(audioPath).filename().string();
+  return replaceText(trackListPath(audioPath), trackListText(entries, originFrame), error) &&
+         replaceText(cueSheetPath(audioPath), cueSheetText(entries, originFrame, name), error);
 }
 
 }  // namespace korbix

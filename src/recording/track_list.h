@@ -14,13 +14,15 @@ namespace korbix {
 /// first sample; entries before it are left out.
 std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame);
 
-/// A cue sheet of the mix file `audioFileName` (a name beside the sheet) of type `cueType`: a track
-/// per entry, its INDEX 01 on the CD frame where the entry starts in the file (rounded down, so
-/// the mark never comes after the entry's first sound), TITLE the track's name and PERFORMER the
-/// disc's name. What comes before the first entry is that track's pregap (INDEX 00), so a CD
-/// burnt from the sheet holds the whole file.
+/// A cue sheet of the mix file `audioFileName` (a name beside the sheet): a track per entry, its
+/// INDEX 01 on the CD frame where the entry starts in the file (rounded down, so the mark never
+/// comes after the entry's first sound), TITLE the track's name and PERFORMER the disc's name.
+/// What comes before the first entry is that track's pregap (INDEX 00), so the tracks cover the
+/// whole file; with no entry, one track without names does. The FILE line names the type WAVE
+/// whatever the file's own type (FLAC, Ogg): the convention of rippers, players and the cue tools,
+/// which take any audio file under it and refuse the names of other types.
 std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
-                         const std::string& audioFileName, const std::string& cueType);
+                         const std::string& audioFileName);
 
 /// Where the track list and the cue sheet of the mix file `audioPath` go: beside it, its name with
 /// ".txt" and ".cue" in place of its extension ("mix.flac": "mix.txt", "mix.cue"), as CD burners look
@@ -29,9 +31,9 @@ std::string trackListPath(const std::string& audioPath);
 std::string cueSheetPath(const std::string& audioPath);
 
 /// Writes the track list and the cue sheet beside the mix file `audioPath`; false with `error`
-/// naming the file that could not be written.
-bool writeTrackListAndCue(const std::string& audioPath, const std::string& cueType,
-                          const std::vector<PlayedEntry>& entries, SampleFrames originFrame,
-                          std::string& error);
+/// naming the file that could not be written. Each replaces its old self at once (written aside,
+/// then renamed over it), so that whenever the program dies the one beside the mix is whole.
+bool writeTrackListAndCue(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
+                          SampleFrames originFrame, std::string& error);
 
 }  // namespace korbix

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "beats/track_beats.h"
 #include "decks/deck.h"
 #include "decks/disk_catalog.h"
 #include "device/time_values.h"
@@ -16,10 +17,10 @@
 #include "runtime/regular_file.h"
 #include "runtime/rescue_copy.h"
 #include "set/entry_span.h"
-#include "set/loudness_marks.h"
 #include "set/set_file.h"
 #include "set/set_playback.h"
 #include "set/song_shape.h"
+#include "set/step_marks.h"
 #include "set/volumes_dots.h"
 #include "set/wave_strip.h"
 #include "waveform/waveform_library.h"
@@ -75,6 +76,17 @@ SetFileRecord recordOf(const tSongShape& e, int position, const CodePage& codePa
   return r;
 }
 
+/// What jumps at the mix from the track of `before` into the track of `after`.
+EntryStep stepBetween(const TrackWaveform& before, const TrackWaveform& after) {
+  EntryStep step;
+  if (loudnessJump(before.loudness, after.loudness)) step.loudness = after.loudness - before.loudness;
+  const std::optional<double> tempo = tempoStep(before.beats.bpm, after.beats.bpm);
+  if (tempo && tempoJump(*tempo)) step.tempo = EntryStep::Tempo{*tempo, before.beats.bpm, after.beats.bpm};
+  if (before.beats.key && after.beats.key && keysClash(*before.beats.key, *after.beats.key))
+    step.keys = EntryStep::Keys{*before.beats.key, *after.beats.key};
+  return step;
+}
+
 void letGo(tSongShape* entry) {
   // The set's owning pointer is gone. The widget may still be on the stack of one of its own
   // handlers; release() knows.
@@ -89,6 +101,8 @@ QString setTimeText(int64_t seconds) {
 }
 
 tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {
+  // Room for both marks a line may carry, beside its text.
+  context_.lbSet->setIconSize(entryStepMarksSize());
   if (context_.Label15 != nullptr) strip_ = new WaveStrip(*this, *context_.Label15);
   if (context_.waveforms != nullptr) {
     // The timeline is the receiver: it lives as long as the set does, and it is on this thread.
@@ -103,21 +117,17 @@ void tSetMix::waveformChanged(const std::string& diskId, int track) {
     if (e->trackNo == track && e->diskId.str() == diskId) e->update();
   }
   if (strip_) strip_->update();
-  showLoudnessSteps();
+  showEntrySteps();
 }
 
-void tSetMix::showLoudnessSteps() {
+void tSetMix::showEntrySteps() {
   if (context_.waveforms == nullptr) return;
-  std::optional<double> before;
+  std::shared_ptr<const TrackWaveform> before;
   for (int i = 0; i < count() && i < context_.lbSet->count(); ++i) {
     const tSongShape* e = entries_[static_cast<size_t>(i)].get();
-    const auto waveform = context_.waveforms->find(e->diskId.str(), e->trackNo);
-    std::optional<double> loudness;
-    if (waveform && waveform->hasLoudness()) loudness = waveform->loudness;
-    std::optional<double> step;
-    if (before && loudness && loudnessJump(*before, *loudness)) step = *loudness - *before;
-    showLoudnessStep(*context_.lbSet->item(i), step);
-    before = loudness;
+    std::shared_ptr<const TrackWaveform> waveform = context_.waveforms->find(e->diskId.str(), e->trackNo);
+    showEntryStep(*context_.lbSet->item(i), before && waveform ? stepBetween(*before, *waveform) : EntryStep{});
+    before = std::move(waveform);
   }
 }
 
@@ -226,6 +236,7 @@ void tSetMix::posValidate() {
     }
     e->move(static_cast<int>(left), i % 2 == 0 ? kUpperRowTop : kLowerRowTop);
     e->update();
+    e->updateAccessibleText();
   }
   context_.sbSet->updateExtent();
   context_.lSetLen->setText(setTimeText(setLength(*this).shownSeconds));
@@ -233,7 +244,7 @@ void tSetMix::posValidate() {
   // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
   // entry removed, a set cleared or loaded.
   showMarks();
-  showLoudnessSteps();
+  showEntrySteps();
   if (layoutWatcher_) layoutWatcher_();
 }
 
@@ -314,6 +325,28 @@ void tSetMix::showMarks() {
     if (mark == b.shown) continue;
     b.shown = mark;
     markerBox(marker)->setText(msfToText(framesToMSF(mark)));
+  }
+}
+
+void tSetMix::renameDisk(const std::string& diskId, const QString& name) {
+  for (const std::shared_ptr<tSongShape>& e : entries_) {
+    if (e->diskId.str() != diskId) continue;
+    e->diskName = name.left(kMaxShortText);
+    e->update();
+    e->updateAccessibleText();
+  }
+}
+
+void tSetMix::renameTrack(const std::string& diskId, int32_t trackNo, const QString& name) {
+  const int selected = selectedIndex();
+  for (int i = 0; i < count(); ++i) {
+    tSongShape& e = *entries_[static_cast<size_t>(i)];
+    if (e.diskId.str() != diskId || e.trackNo != trackNo) continue;
+    e.trackName = name.left(kMaxShortText);
+    context_.lbSet->item(i)->setText(e.trackName);
+    if (i == selected) context_.lMETrack->setText(e.trackName);
+    e.update();
+    e.updateAccessibleText();
   }
 }
 

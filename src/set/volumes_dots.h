@@ -40,6 +40,10 @@ class tVolumesDots : public QWidget {
   int32_t centreX() const { return x() + kWidth / 2; }
   int32_t level() const { return kTopSilent - y(); }
 
+  /// Tells a screen reader which point this is and where it stands: its time in the track and how
+  /// loud the envelope plays there.
+  void updateAccessibleText();
+
   /// A move at (x, y) inside the point with the modifier state `shift`: drags the point with the left
   /// button alone, the first and last points only up and down, never past a neighbour.
   void dotsMouseMove(int x, int y, ShiftState shift);

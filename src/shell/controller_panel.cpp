@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QToolButton>
 
 #include "controller/binding_text.h"
@@ -25,8 +26,9 @@ namespace korbix {
 
 namespace {
 
-// At the right end of the pages' tab row, which the three tabs leave empty on every page.
-constexpr int kButtonX = 346;
+// In the pages' tab row, which the three tabs and the corner's "Preferences…" leave empty between
+// them on every page: just after the last tab.
+constexpr int kGapAfterTabs = 8;
 constexpr int kButtonY = 133;
 constexpr int kButtonWidth = 54;
 constexpr int kButtonHeight = 19;
@@ -72,7 +74,9 @@ ControllerPanel::ControllerPanel(TmainForm& form, ControllerOutput& output, Bind
   button_->setObjectName(QStringLiteral("sbMidi"));
   button_->setText(QStringLiteral("MIDI"));
   button_->setCheckable(true);
-  button_->setGeometry(kButtonX, kButtonY, kButtonWidth, kButtonHeight);
+  // The tabs have their sizes only once the tab bar is laid out: the button follows it.
+  form.pcGlobal->tabBar()->installEventFilter(this);
+  placeButton();
   button_->setToolTip(
       QStringLiteral("MIDI controllers: press to learn (then click a control here and move one on the "
                      "controller); the arrow for each controller's bindings"));
@@ -96,6 +100,14 @@ ControllerPanel::~ControllerPanel() {
   lampTicker_.setEnabled(false);
   lampTicker_.setOnTick({});
   qApp->removeEventFilter(this);
+}
+
+void ControllerPanel::placeButton() {
+  // The tab bar is as wide as its tabs (its tab rectangles may still carry a scroll offset of a
+  // narrower layout): the button goes after its right end.
+  const QTabBar* tabs = form_.pcGlobal->tabBar();
+  const int x = tabs->mapTo(&form_, QPoint(tabs->width(), 0)).x() + kGapAfterTabs;
+  button_->setGeometry(x, kButtonY, kButtonWidth, kButtonHeight);
 }
 
 void ControllerPanel::followLampControls() {
@@ -125,6 +137,10 @@ void ControllerPanel::setLearning(bool on) {
 }
 
 bool ControllerPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == form_.pcGlobal->tabBar() &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show))
+    placeButton();
+  if (!controllers_.learning()) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   // A box or a menu over the window keeps its own clicks and keys.
   if (widget == nullptr || widget->window() != &form_) return false;

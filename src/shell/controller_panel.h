@@ -15,7 +15,7 @@ class BindingStore;
 class Ticker;
 class TmainForm;
 
-/// The window's side of the controllers: the "MIDI" toggle at the right end of the pages' tab row
+/// The window's side of the controllers: the "MIDI" toggle in the pages' tab row, after the tabs
 /// (pressed: learn mode; its menu: the crossfader to learn, and for each controller plugged in its
 /// bindings exported, imported or cleared and its crossfader's curve), learn mode's clicks on the
 /// window's controls, the controllers' news in the status bar, and the LEDs kept up with the window.
@@ -43,9 +43,11 @@ class ControllerPanel : public QObject {
 
  protected:
   /// In learn mode: a press on a control a controller can work picks it, instead of working it.
+  /// Always: the tab bar's new size places the button.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void placeButton();
   void fillMenu();
   void showStatus(const QString& text);
   void followLampControls();

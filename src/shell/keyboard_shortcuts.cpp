@@ -1,5 +1,6 @@
 #include "shell/keyboard_shortcuts.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -67,8 +68,13 @@ void KeyboardShortcuts::writeToolTips() {
         binding.action == WindowCommand::ShowPage ? nullptr : form_.commands->controlOf({binding.action, binding.target});
     if (control != nullptr) {
       lines[control] << line;
-    } else {
+    } else if (binding.action == WindowCommand::ShowPage) {
       form_.pcGlobal->setTabToolTip(binding.target, line);
+    }
+    if (binding.action == WindowCommand::PreListen) {
+      // The menus' items name their key as menus do, after a tab.
+      for (QAction* item : {form_.PreListen1, form_.PreListen2})
+        item->setText(item->text() + u'\t' + keyText(binding.keys));
     }
   }
   for (const auto& [control, text] : lines) control->setToolTip(text.join(u'\n'));

@@ -21,10 +21,11 @@ struct KeyBinding {
 };
 
 /// The window's keys. A DJ plays a set with them alone: the decks' transport on the function keys
-/// (CD1 on F1-F4, CD2 on F5-F8, in the order of their buttons), the set on F9 and F10, each
+/// (CD1 on F1-F4, CD2 on F5-F8, in the order of their buttons), the set on F9 and F10 (and the
+/// selected line's transition on the headphones on Shift+F9, which leaves a running set be), each
 /// channel's volume on a column of the keyboard's left hand (the upper key louder), the pages on
 /// Ctrl+1 to Ctrl+3. README.md shows the same table.
-inline constexpr std::array<KeyBinding, 21> kKeyBindings{{
+inline constexpr std::array<KeyBinding, 22> kKeyBindings{{
     {Qt::Key_F1, WindowCommand::Play, 0, "Play the selected track"},
     {Qt::Key_F2, WindowCommand::Pause, 0, "Pause / resume"},
     {Qt::Key_F3, WindowCommand::Stop, 0, "Stop"},
@@ -36,6 +37,7 @@ inline constexpr std::array<KeyBinding, 21> kKeyBindings{{
     {Qt::Key_F8, WindowCommand::OpenTray, 1, "Open the tray"},
     {Qt::SHIFT | Qt::Key_F8, WindowCommand::CloseTray, 1, "Close the tray"},
     {Qt::Key_F9, WindowCommand::PlaySet, 0, "Play the set from the selected line"},
+    {Qt::SHIFT | Qt::Key_F9, WindowCommand::PreListen, 0, "Pre-listen the selected line's transition"},
     {Qt::Key_F10, WindowCommand::StopSet, 0, "Stop the set"},
     {Qt::Key_Q, WindowCommand::VolumeUp, 0, "Louder"},
     {Qt::Key_A, WindowCommand::VolumeDown, 0, "Softer"},

@@ -14,6 +14,9 @@
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "shell/about_box.h"
+#include "shell/accessible_interfaces.h"
+#include "shell/accessible_names.h"
+#include "shell/beat_displays.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/window_commands.h"
@@ -28,6 +31,8 @@ const QString kBackupSet = QStringLiteral("backup.cds");
 
 TmainForm::TmainForm(Services& services, QWidget* parent)
     : QWidget(parent), services(services), Timer1(services.timer1) {
+  // Before the first control: Qt keeps the interface it first made for a control.
+  installAccessibleInterfaces();
   buildControls();
   connect(Panel4, &Panel::clicked, this, [this] { Panel4Click(); });
 
@@ -57,6 +62,8 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   FormCreate();
   fAbout = std::make_unique<TfAbout>(this);
   fAbout->hide();
+  // Last, once every part has put its controls on the window and its keys into their tool tips.
+  nameControls(*this);
 }
 
 TmainForm::~TmainForm() {
@@ -76,6 +83,7 @@ void TmainForm::FormCreate() {
   volumes->bindVolumeChannel(2, services.auxVolumes[2], TrackBar2);
   mix = std::make_unique<tSetMix>(setMixContext(*this));
   mix->loadSet(kBackupSet);
+  if (services.waveforms != nullptr) beatDisplays = std::make_unique<BeatDisplays>(*this, *services.waveforms);
   loops.clearStopRequest();
   loops.setRefreshing(false);
   Label15->resize(sbSet->width() - 1, Label15->height());

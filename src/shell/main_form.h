@@ -29,6 +29,7 @@ class SetPlayer;
 class HeadphonePreListen;
 class KeyboardShortcuts;
 class CueControls;
+class BeatDisplays;
 class WindowCommands;
 
 /// The main window: the widgets with their given names, the state the subsystems share, and the
@@ -77,6 +78,8 @@ class TmainForm : public QWidget {
   std::unique_ptr<KeyboardShortcuts> keyboard;
   /// The headphone cue's controls; null when no output plays the cue bus.
   std::unique_ptr<CueControls> cue;
+  /// The tracks' tempos and keys in the track lists and on the deck strips; null without analyses.
+  std::unique_ptr<BeatDisplays> beatDisplays;
 
   // ---- top-level controls
   Panel* Panel4 = nullptr;
@@ -105,6 +108,9 @@ class TmainForm : public QWidget {
   QLineEdit* Edit2 = nullptr;
   Bevel* Bevel2 = nullptr;
   Label* Label8 = nullptr;
+  /// The tempo and key of each deck's current track, between its track name and its disk title.
+  QLabel* lDeckBeat1 = nullptr;
+  QLabel* lDeckBeat2 = nullptr;
 
   // ---- the CDPlayer page
   QWidget* CDPlayer = nullptr;
@@ -166,6 +172,9 @@ class TmainForm : public QWidget {
   QAction* Up1 = nullptr;
   QAction* Down1 = nullptr;
   QAction* Delete2 = nullptr;
+  QAction* PreListen1 = nullptr;
+  QMenu* pmTimeline = nullptr;
+  QAction* PreListen2 = nullptr;
 
   // ---- the About box, created hidden at start
   std::unique_ptr<TfAbout> fAbout;

@@ -108,6 +108,7 @@ void RecordControl::refresh() {
     button_->setChecked(false);
     return;
   }
+  recording_.update();  // an entry that has started since is in the track list within a tick
   const std::string failure = recording_.writeFailure();
   if (!failure.empty()) {
     showFailure(failure);

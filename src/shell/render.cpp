@@ -111,7 +111,6 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   AudioEngine engine(DiscReader::Mode::synchronous);
   PlayedLog played(engine);
   std::optional<WavFileOutput> out;
-  std::string cueType;
   const int renderer = clock.addStepListener([&](int64_t now) {
     if (out) out->renderUntil(now);
     played.poll();
@@ -150,7 +149,6 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     const std::optional<SoundFileKind> kind =
         soundFileKindFor(outPath, samplesInMs(lengthMs + std::max<int64_t>(overrunMs, 0)).count(), typeError);
     out.emplace(engine, outPath, clock.nowMs(), kind->format);
-    cueType = kind->cueType;
     originFrame = engine.renderedFrames();
     if (!out->start()) {
       std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
@@ -218,7 +216,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     return 1;
   }
   std::string listError;
-  if (!writeTrackListAndCue(outPath, cueType, played.entries(), originFrame, listError)) {
+  if (!writeTrackListAndCue(outPath, played.entries(), originFrame, listError)) {
     std::fprintf(stderr, "korbix: %s\n", listError.c_str());
     return 1;
   }

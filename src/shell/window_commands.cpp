@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QTabBar>
 #include <cmath>
 
@@ -93,12 +92,9 @@ void WindowCommands::press(const CommandTarget& target, bool down) {
     case WindowCommand::Record:
       if (record_ != nullptr) record_->click();
       break;
-    case WindowCommand::PreListen: {
-      // Enter typed into the mix point's box, through the box's own handling.
-      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-      QCoreApplication::sendEvent(form_.me2, &enter);
+    case WindowCommand::PreListen:
+      form_.setEditor->preListenSelected();
       break;
-    }
     case WindowCommand::Volume:
     case WindowCommand::Crossfader:
       break;  // levels, not presses
@@ -173,7 +169,8 @@ QWidget* WindowCommands::controlOf(const CommandTarget& target) const {
     case WindowCommand::Record:
       return record_;
     case WindowCommand::PreListen:
-      return form_.me2;
+      // Only headphones can pre-listen; the set list's line is the one it plays.
+      return form_.preListen ? form_.lbSet : nullptr;
     case WindowCommand::Crossfader:
       return nullptr;
   }
@@ -182,8 +179,9 @@ QWidget* WindowCommands::controlOf(const CommandTarget& target) const {
 
 std::optional<CommandTarget> WindowCommands::commandOfControl(const QWidget* control, bool shift) const {
   if (control == nullptr) return std::nullopt;
-  // Enter in any of the marker boxes plays the transition.
-  if (control == form_.me1 || control == form_.me3) return CommandTarget{WindowCommand::PreListen, 0};
+  // The marker boxes, where Enter plays the selected line's transition, stand for its pre-listen.
+  if (control == form_.me1 || control == form_.me2 || control == form_.me3)
+    return CommandTarget{WindowCommand::PreListen, 0};
   for (const WindowCommand command : {WindowCommand::Volume, WindowCommand::Play, WindowCommand::Pause,
                                       WindowCommand::Stop, shift ? WindowCommand::CloseTray : WindowCommand::OpenTray,
                                       WindowCommand::PlaySet, WindowCommand::StopSet, WindowCommand::Cue,

@@ -31,11 +31,12 @@ class WindowCommands : public QObject, public CommandSink {
   void setLevel(const CommandTarget& target, double level) override;
   bool lit(const CommandTarget& target) const override;
 
-  /// The control of the window that gives `target`: a button, a slider, the set list, the mix
-  /// point's box, the tab bar; null for one that is not there and for the crossfader, which has none.
+  /// The control of the window that gives `target`: a button, a slider, the set list, the tab bar;
+  /// null for one that is not there (the pre-listen without headphones) and for the crossfader,
+  /// which has none.
   QWidget* controlOf(const CommandTarget& target) const;
   /// The command a click on `control` gives (with Shift held, for "EJ": its Shift+click), as learn
-  /// mode binds it: a slider's is its level; Enter in any marker box plays the transition. Nothing
+  /// mode binds it: a slider's is its level; a marker box's the pre-listen. Nothing
   /// for the tabs, which still turn the pages in learn mode, so the controls of every page can be
   /// reached.
   std::optional<CommandTarget> commandOfControl(const QWidget* control, bool shift) const;

@@ -1,9 +1,19 @@
 #include "waveform/waveform_library.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "discs/disc_identity.h"
 #include "waveform/waveform_analysis.h"
 
 namespace korbix {
+
+namespace {
+// Far enough down that a busy machine's sound and window come first, not so far that an idle one
+// leaves the analysis waiting.
+constexpr int kWorkerNiceness = 10;
+}  // namespace
 
 WaveformLibrary::WaveformLibrary(std::string cacheFolder, DiscResolver resolver, QObject* parent)
     : QObject(parent), cache_(std::move(cacheFolder)), resolver_(std::move(resolver)) {
@@ -28,7 +38,24 @@ void WaveformLibrary::want(const std::string& diskId) {
   wanted_.insert(diskId);
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(Job{diskId, std::move(*origin), nullptr, 0});
+    jobs_.push_back(Job{diskId, std::move(*origin), nullptr, 0, {}});
+  }
+  wake_.notify_all();
+}
+
+void WaveformLibrary::wantKnown(const std::string& diskId, std::vector<int32_t> trackSectors) {
+  if (diskId.empty() || wanted_.count(diskId) != 0 || lookedUp_.count(diskId) != 0) return;
+  const std::optional<DiscOrigin> origin = resolver_ ? resolver_(diskId) : std::nullopt;
+  if (origin && origin->open) {
+    want(diskId);
+    return;
+  }
+  if (trackSectors.empty()) return;
+  // Looked up once; the disc is still read as soon as a drive or the shelf has it (want).
+  lookedUp_.insert(diskId);
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(Job{diskId, DiscOrigin{}, nullptr, 0, std::move(trackSectors)});
   }
   wake_.notify_all();
 }
@@ -76,6 +103,10 @@ WaveformLibrary::Job* WaveformLibrary::runnable() {
 }
 
 void WaveformLibrary::run() {
+  // The analysis takes a core's worth of time while it runs (the beat tracker most of it): it
+  // yields to everything else, the decks' readers and the window above all. On Linux a nice value
+  // set for a thread's own id is that thread's alone.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNiceness);
   std::unique_lock lock(mutex_);
   for (;;) {
     Job* job = nullptr;
@@ -93,7 +124,19 @@ void WaveformLibrary::run() {
   }
 }
 
+void WaveformLibrary::workFromCache(const Job& job) {
+  const QString diskId = QString::fromStdString(job.diskId);
+  for (size_t i = 0; i < job.knownLengths.size() && !quit_; ++i) {
+    std::optional<TrackWaveform> waveform = cache_.loadByIdentity(job.diskId, int(i) + 1, job.knownLengths[i]);
+    if (waveform) emit workerReport(diskId, int(i) + 1, 100, std::make_shared<const TrackWaveform>(std::move(*waveform)));
+  }
+}
+
 bool WaveformLibrary::work(Job& job) {
+  if (!job.origin.open) {
+    workFromCache(job);
+    return true;
+  }
   if (!job.source) job.source = job.origin.open();
   if (!job.source) return true;
   const DiscToc& toc = job.source->toc();

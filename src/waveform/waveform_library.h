@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "discs/disc_source.h"
 #include "waveform/track_waveform.h"
@@ -55,6 +56,10 @@ class WaveformLibrary : public QObject {
   /// User-interface thread. Asks for every audio track of the disc `diskId`, when the resolver
   /// knows where to read it now; a disc it knew is not asked for again until `forget`.
   void want(const std::string& diskId);
+  /// User-interface thread. As want, for a disc the resolver may not find: then the tracks of
+  /// lengths `trackSectors` (in track order, as the library knows them) are looked for in the
+  /// cache alone, where an earlier run left them.
+  void wantKnown(const std::string& diskId, std::vector<int32_t> trackSectors);
   /// User-interface thread. Lets a disc be asked for again (it was put into a drive, say).
   void forget(const std::string& diskId);
   /// User-interface thread. Track `track` (from 1) of the disc, when it has arrived.
@@ -83,6 +88,8 @@ class WaveformLibrary : public QObject {
     DiscOrigin origin;
     std::unique_ptr<DiscSource> source;
     size_t nextTrack = 0;
+    /// For a disc that cannot be read now (no origin): its tracks' lengths, found in the cache.
+    std::vector<int32_t> knownLengths;
   };
   using TrackKey = std::pair<std::string, int>;
 
@@ -91,6 +98,8 @@ class WaveformLibrary : public QObject {
   Job* runnable();
   /// Worker: goes on with `job`; true when the job is over, false when its drive was needed.
   bool work(Job& job);
+  /// Worker: the cached analyses of a disc that cannot be read now.
+  void workFromCache(const Job& job);
   bool mayRead(int drive) const;
   void onReport(const QString& diskId, int track, int percent, std::shared_ptr<const TrackWaveform> waveform);
 
@@ -99,6 +108,7 @@ class WaveformLibrary : public QObject {
 
   // User-interface thread only.
   std::set<std::string> wanted_;
+  std::set<std::string> lookedUp_;
   std::map<TrackKey, std::shared_ptr<const TrackWaveform>> ready_;
   std::map<TrackKey, int> progress_;
 

@@ -1,5 +1,6 @@
 #include "widgets/controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -114,8 +115,19 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event) {
   emit mouseDown(argsOf(*event, true));
 }
 
+QString Label::shownText() const {
+  if (elideMode_ == Qt::ElideNone || glyphMode_) return text();
+  return fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
+}
+
 void Label::paintEvent(QPaintEvent* event) {
   const QString caption = text();
+  if (!glyphMode_ && elideMode_ != Qt::ElideNone && shownText() != caption) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
+    return;
+  }
   if (!glyphMode_ || caption.size() != 1) {
     if (!glyphMode_) QLabel::paintEvent(event);
     return;
@@ -458,6 +470,9 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
   if (texts_[panel & 1] == text) return;
   texts_[panel & 1] = text;
   update();
+  // A screen reader reads the panels' texts as the bar's name (status_panels_accessible.h).
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 int StatusPanels::panelWidth(int panel) const { return widths_[panel & 1]; }

@@ -51,6 +51,15 @@ class Label : public QLabel {
     update();
   }
   bool glyphMode() const { return glyphMode_; }
+  /// A caption wider than the label is shortened with an ellipsis where `mode` says (at its end
+  /// for a name, so that its beginning stays readable), whatever its alignment; ElideNone (the
+  /// default) cuts it as a QLabel does.
+  void setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+  }
+  /// The caption as the label shows it.
+  QString shownText() const;
 
  signals:
   void clicked();
@@ -68,6 +77,7 @@ class Label : public QLabel {
  private:
   bool pressedInside_ = false;
   bool glyphMode_ = false;
+  Qt::TextElideMode elideMode_ = Qt::ElideNone;
 };
 
 /// The symbol characters the program shows as glyphs.

@@ -16,6 +16,7 @@
 namespace korbix::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -231,12 +232,31 @@ TEST_F(ControllersTest, AFileThatCannotBeReadChangesNothingAndAClearForgetsAll) 
   EXPECT_EQ(BindingStore(settingsPath).load(kDdj).curve, CrossfaderCurve::Linear) << "the curve is no binding";
 }
 
-TEST(BindingStoreTest, TheSettingsFileIsKorbixConfInTheUsersConfigFolder) {
+TEST(BindingStoreTest, BindingsThatCannotBeKeptAreSaidAndStillWork) {
+  FakeWindow window;
+  RecordingOutput output;
+  BindingStore store(QStringLiteral("/proc/korbix-nowhere/korbix.conf"));  // not even root writes there
+  Controllers controllers(window, output, store);
+  std::vector<std::string> said;
+  controllers.setOnStatus([&said](const QString& text) { said.push_back(text.toStdString()); });
+  controllers.connected(kDdj);
+  controllers.setLearning(true);
+  controllers.touch({Play, 0});
+  const std::vector<uint8_t> press = bytesOf("90 24 7f");
+  controllers.receive(kDdj, press.data(), press.size());
+  EXPECT_THAT(said, Contains(HasSubstr("The bindings of \"DDJ-SB2\" cannot be kept: ")));
+  controllers.setLearning(false);
+  const std::vector<uint8_t> release = bytesOf("80 24 00");
+  controllers.receive(kDdj, release.data(), release.size());
+  controllers.receive(kDdj, press.data(), press.size());
+  EXPECT_THAT(window.presses, ElementsAre("play cd1 down"));
+}
+
+TEST(BindingStoreTest, TheBindingsGoToKorbixConfInTheUsersConfigFolder) {
   QTemporaryDir home;
   const bool had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
   const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-  EXPECT_EQ(settingsFilePath(), home.filePath(QStringLiteral("korbix/korbix.conf")));
   BindingStore().save(QStringLiteral("X1"), *parseMappingFile("note 1 1 button rec\n").mapping);
   QSettings file(home.filePath(QStringLiteral("korbix/korbix.conf")), QSettings::IniFormat);
   EXPECT_EQ(file.value(QStringLiteral("controllers/X1/bindings")).toString(), QStringLiteral("note 1 1 button rec"));

@@ -50,5 +50,38 @@ TEST(MasterTap, HandsOverPassesInOrderAndAnnouncesThoseLeftOutWhereTheyLay) {
   EXPECT_EQ(tap.takeTrailingGap(), 0);
 }
 
+TEST(MasterTap, QuietTheOutputLetByReachesTheReaderAsSilenceInItsPlaceUncounted) {
+  MasterTap tap(1024);
+  std::vector<float> out(2 * 1024);
+  // Quiet told before the first pass lay before the recording began: the recording begins after it.
+  tap.captureQuiet(500, SampleFrames(100));
+  EXPECT_EQ(tap.firstEngineFrame().count(), 600);
+  EXPECT_EQ(tap.takeGap(), 0);
+  tap.capture(pass(300, 0).data(), 300, SampleFrames(600));
+  EXPECT_EQ(tap.firstEngineFrame().count(), 600) << "the quiet before it set the start";
+  // Quiet in pieces, as a running stream tells it: announced at once, the rest while the reader
+  // has not taken it yet gathered into one.
+  tap.captureQuiet(100, SampleFrames(900));
+  tap.captureQuiet(100, SampleFrames(1000));
+  tap.captureQuiet(50, SampleFrames(1100));
+  ASSERT_EQ(tap.read(out.data(), 1024), 300);
+  EXPECT_EQ(tap.takeGap(), 100);
+  EXPECT_EQ(tap.takeGap(), 0) << "the rest waits to be announced";
+  tap.captureQuiet(10, SampleFrames(1150));
+  EXPECT_EQ(tap.takeGap(), 160);
+  // The pass after the quiet comes after its silence.
+  tap.captureQuiet(40, SampleFrames(1160));
+  tap.capture(pass(200, 5000.0f).data(), 200, SampleFrames(1200));
+  EXPECT_EQ(tap.read(out.data(), 1024), 0) << "never across the silence";
+  EXPECT_EQ(tap.takeGap(), 40);
+  ASSERT_EQ(tap.read(out.data(), 1024), 200);
+  EXPECT_EQ(out[0], 5000.0f);
+  // Quiet after the last pass is there once the engine has let go of the tap, whoever took it.
+  tap.captureQuiet(70, SampleFrames(1400));
+  EXPECT_EQ(tap.takeGap() + tap.takeTrailingGap(), 70);
+  EXPECT_EQ(tap.dropouts(), 0u) << "quiet is no fault";
+  EXPECT_EQ(tap.droppedFrames(), 0u);
+}
+
 }  // namespace
 }  // namespace korbix

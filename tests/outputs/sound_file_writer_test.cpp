@@ -1,6 +1,7 @@
 #include "outputs/sound_file_writer.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "outputs/growing_wav_file.h"
 
 namespace korbix {
 namespace {
@@ -92,16 +95,63 @@ TEST_F(SoundFileWriterTest, AWriterLeftOpenFinishesTheFileWhenItGoes) {
 }
 
 TEST_F(SoundFileWriterTest, AFileThatCannotBeCreatedIsNamedWithTheReason) {
-  const auto path = (dir_ / "no-such-folder" / "out.wav").string();
-  SoundFileWriter writer;
-  EXPECT_FALSE(writer.open(path));
-  EXPECT_EQ(writer.error().rfind("Cannot create " + path + ": ", 0), 0u) << writer.error();
-  EXPECT_GT(writer.error().size(), ("Cannot create " + path + ": ").size());
-  EXPECT_FALSE(writer.isOpen());
-  const int16_t frame[2] = {1, 2};
-  EXPECT_FALSE(writer.write(frame, 1));
-  EXPECT_EQ(writer.framesWritten(), 0);
-  EXPECT_FALSE(writer.close());
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_RF64 | SF_FORMAT_PCM_16,
+                           SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS}) {
+    SCOPED_TRACE(format);
+    const auto path = (dir_ / "no-such-folder" / "out").string();
+    SoundFileWriter writer;
+    EXPECT_FALSE(writer.open(path, {.sndfileFormat = format}));
+    EXPECT_EQ(writer.error().rfind("Cannot create " + path + ": ", 0), 0u) << writer.error();
+    EXPECT_GT(writer.error().size(), ("Cannot create " + path + ": ").size());
+    EXPECT_FALSE(writer.isOpen());
+    const int16_t frame[2] = {1, 2};
+    EXPECT_FALSE(writer.write(frame, 1));
+    EXPECT_EQ(writer.framesWritten(), 0);
+    EXPECT_FALSE(writer.close());
+  }
+}
+
+TEST_F(SoundFileWriterTest, AWavOfUnknownLengthIsPlainPcmAndTurnsIntoRf64OnlyPastWhatRiffStates) {
+  const auto path = dir_ / "growing.wav";
+  // A RIFF header that states at most 4000 bytes stands in for the 4 GiB.
+  GrowingWavFile file(4000);
+  ASSERT_TRUE(file.open(path.string(), 44100, 2)) << file.error();
+  const std::vector<int16_t> samples = ramp(2 * 1500);
+  ASSERT_TRUE(file.write(samples.data(), 500));
+  ASSERT_TRUE(file.checkpoint());
+  struct Read {
+    int format;
+    int64_t frames;
+    std::vector<int16_t> samples;
+  };
+  const auto readBack = [&] {
+    SF_INFO info{};
+    SNDFILE* in = sf_open(path.string().c_str(), SFM_READ, &info);
+    EXPECT_NE(in, nullptr) << sf_strerror(nullptr);
+    Read read{info.format, info.frames, std::vector<int16_t>(static_cast<size_t>(2 * info.frames))};
+    if (in != nullptr) EXPECT_EQ(sf_readf_short(in, read.samples.data(), info.frames), info.frames);
+    sf_close(in);
+    return read;
+  };
+  // While open, as a crash would leave it: a plain WAV with a plain PCM format chunk.
+  Read read = readBack();
+  EXPECT_EQ(read.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(read.frames, 500);
+  std::vector<uint8_t> bytes = fileBytes(path);
+  EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+  EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
+  EXPECT_EQ(std::memcmp(bytes.data() + 48, "fmt ", 4), 0);
+  EXPECT_EQ(le16(bytes, 56), 1) << "PCM, not the extensible format";
+
+  ASSERT_TRUE(file.write(samples.data() + 2 * 500, 1000));
+  ASSERT_TRUE(file.close());
+  read = readBack();
+  EXPECT_EQ(read.format, SF_FORMAT_RF64 | SF_FORMAT_PCM_16);
+  ASSERT_EQ(read.frames, 1500);
+  EXPECT_EQ(read.samples, samples);
+  bytes = fileBytes(path);
+  EXPECT_EQ(std::memcmp(bytes.data(), "RF64", 4), 0);
+  EXPECT_EQ(std::memcmp(bytes.data() + 12, "ds64", 4), 0) << "in the room the JUNK chunk kept";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/audio_engine.h"
@@ -87,7 +88,6 @@ TEST_F(PlayedLogTest, EachEntryIsPlacedOnTheSampleItsVoiceWasFirstHeard) {
   // The armed start came exactly where the first entry had played up to its point.
   EXPECT_EQ(log.entries()[1].engineFrame.count(), log.entries()[0].engineFrame.count() + (40000 - 5000));
   EXPECT_EQ(log.entries()[0].engineFrame.count(), 1234);
-  EXPECT_EQ(log.entriesFrom(log.entries()[1].engineFrame).size(), 2u);
 }
 
 TEST_F(PlayedLogTest, AnEntryWhoseVoiceHasNotSoundedYetWaitsForIt) {
@@ -112,6 +112,75 @@ TEST_F(PlayedLogTest, AnEntryWhoseVoiceHasNotSoundedYetWaitsForIt) {
   log.poll();
   ASSERT_EQ(log.entries().size(), 2u);
   EXPECT_EQ(log.entries()[1].engineFrame.count(), 22000);
+}
+
+TEST_F(PlayedLogTest, TheEntrySoundingNowIsTheLastStartedOneItsVoiceStillPlays) {
+  struct Case {
+    const char* name;
+    std::function<void(PlayedLog&)> play;
+    const char* sounding;  // the entry's track; null: none
+  };
+  const Case cases[] = {
+      {"nothing played yet", [](PlayedLog&) {}, nullptr},
+      {"an entry plays",
+       [this](PlayedLog& log) {
+         engine_.play(0, at(0), at(40000), kDiscEnd);
+         log.entryStarted(0, "Disc A", "One", false);
+       },
+       "One"},
+      {"in a crossfade, the one that came in",
+       [this](PlayedLog& log) {
+         engine_.play(0, at(0), at(40000), kDiscEnd);
+         log.entryStarted(0, "Disc A", "One", false);
+         renderTo(engine_.renderedFrames().count() + 5000);
+         log.poll();
+         engine_.play(1, at(0), at(40000), kDiscEnd);
+         log.entryStarted(1, "Disc B", "Two", false);
+       },
+       "Two"},
+      {"the one that came in has stopped, the other plays on",
+       [this](PlayedLog& log) {
+         engine_.play(0, at(0), at(40000), kDiscEnd);
+         log.entryStarted(0, "Disc A", "One", false);
+         renderTo(engine_.renderedFrames().count() + 5000);
+         log.poll();
+         engine_.play(1, at(0), at(2000), kDiscEnd);
+         log.entryStarted(1, "Disc B", "Two", false);
+       },
+       "One"},
+      {"the entry has played to its end",
+       [this](PlayedLog& log) {
+         engine_.play(0, at(0), at(3000), kDiscEnd);
+         log.entryStarted(0, "Disc A", "One", false);
+       },
+       nullptr},
+      {"its deck was played again by hand",
+       [this](PlayedLog& log) {
+         engine_.play(0, at(0), at(40000), kDiscEnd);
+         log.entryStarted(0, "Disc A", "One", false);
+         renderTo(engine_.renderedFrames().count() + 5000);
+         log.poll();
+         engine_.play(0, at(60000), at(90000), kDiscEnd);
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_.stop(0);
+    engine_.stop(1);
+    renderTo(engine_.renderedFrames().count() + 1000);
+    PlayedLog log(engine_);
+    c.play(log);
+    renderTo(engine_.renderedFrames().count() + 10000);
+    log.poll();
+    const std::optional<PlayedEntry> now = log.sounding();
+    if (c.sounding == nullptr) {
+      EXPECT_FALSE(now) << now->trackName;
+    } else {
+      ASSERT_TRUE(now);
+      EXPECT_EQ(now->trackName, c.sounding);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Recording what the master plays, on the simulated clock: the file holds what was heard, a disk
-// that stalls costs the recording (counted), never the music, and a file cut off after a header
-// update still reads up to it.
+// that stalls costs the recording (counted), never the music, and a file cut off while recording
+// reads up to what had reached the disk, in every type a recording is made in.
 
 #include "recording/recorder.h"
 
@@ -15,6 +15,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "external_tool.h"
 #include "outputs/offline_output.h"
 #include "outputs/sound_file_format.h"
 #include "runtime/sim_clock.h"
@@ -25,25 +26,11 @@ namespace {
 
 using test::decodeFrame;
 using test::FakeDisc;
+using test::readSoundFile;
+using test::runTool;
 using test::TocBuilder;
 
 constexpr SampleFrames kDiscEnd{120 * int64_t{kSampleRate}};
-
-/// The frames of a sound file, 16-bit interleaved; empty when it cannot be read.
-std::vector<int16_t> readFrames(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<int16_t> samples;
-  std::vector<int16_t> piece(2 * 4096);
-  for (;;) {
-    const sf_count_t n = sf_readf_short(file, piece.data(), 4096);
-    if (n <= 0) break;
-    samples.insert(samples.end(), piece.begin(), piece.begin() + 2 * n);
-  }
-  sf_close(file);
-  return samples;
-}
 
 int64_t discFrameAt(const std::vector<int16_t>& samples, size_t frame) {
   return decodeFrame(samples[2 * frame], samples[2 * frame + 1]);
@@ -70,16 +57,16 @@ class GatedSink : public RecordingSink {
     written += frames;
     return inner_->write(samples, frames);
   }
-  bool updateHeader() override {
-    if (!inner_->updateHeader()) return false;
-    if (onHeader) onHeader();
+  bool checkpoint() override {
+    if (!inner_->checkpoint()) return false;
+    if (onCheckpoint) onCheckpoint();
     return true;
   }
-  /// Frames written so far; read on the writer's thread (in onHeader) or after the recording.
+  /// Frames written so far; read on the writer's thread (in onCheckpoint) or after the recording.
   int64_t written = 0;
   bool close() override { return inner_->close(); }
   std::string error() const override { return inner_->error(); }
-  std::function<void()> onHeader;
+  std::function<void()> onCheckpoint;
 
  private:
   std::unique_ptr<RecordingSink> inner_;
@@ -100,7 +87,7 @@ class FullDiskSink : public RecordingSink {
     written += frames;
     return inner_->write(samples, frames);
   }
-  bool updateHeader() override { return inner_->updateHeader(); }
+  bool checkpoint() override { return inner_->checkpoint(); }
   bool close() override { return inner_->close(); }
   std::string error() const override {
     return full_ ? "System error : No space left on device." : inner_->error();
@@ -158,7 +145,7 @@ TEST_F(RecorderTest, TheFileHoldsExactlyWhatTheMasterPlayedWhileRecording) {
     ASSERT_TRUE(recorder.stop()) << recorder.error();
     const size_t to = heard_.size() / 2;
 
-    const std::vector<int16_t> file = readFrames(path(name));
+    const std::vector<int16_t> file = readSoundFile(path(name));
     ASSERT_EQ(file.size() / 2, to - from);
     EXPECT_EQ(recorder.framesWritten(), static_cast<int64_t>(to - from));
     EXPECT_EQ(recorder.originFrame().count(),
@@ -189,7 +176,7 @@ TEST_F(RecorderTest, ADiskThatStallsCostsTheRecordingNeverTheMusic) {
 
   // The recording: left-out passes counted, their time kept as silence, everything else as heard.
   EXPECT_GT(recorder.dropouts(), 0u);
-  const std::vector<int16_t> file = readFrames(path("stall.wav"));
+  const std::vector<int16_t> file = readSoundFile(path("stall.wav"));
   ASSERT_EQ(file.size() / 2, played);
   uint64_t silent = 0;
   for (size_t i = 0; i < played; ++i) {
@@ -205,39 +192,85 @@ TEST_F(RecorderTest, ADiskThatStallsCostsTheRecordingNeverTheMusic) {
   EXPECT_GE(silent, static_cast<uint64_t>(3 * kSampleRate - kSampleRate / 4 - 4096));
 }
 
-TEST_F(RecorderTest, AFileCutOffAfterAHeaderUpdateReadsUpToIt) {
-  for (const char* name : {"cut.wav", "cut.flac"}) {
-    SCOPED_TRACE(name);
+TEST_F(RecorderTest, AFileCutOffWhileRecordingReadsUpToWhatHadReachedTheDisk) {
+  struct Case {
+    const char* name;
+    int64_t mayLackFrames;  // what the encoder may still hold when the program dies
+    bool lengthInHeader;    // else the header leaves it unknown and a reader reads to the end
+    bool lossless;
+  };
+  const Case cases[] = {
+      {"cut.wav", 0, true, true},
+      // FLAC keeps the block it is filling in memory until the block is full.
+      {"cut.flac", 2 * 4608, false, true},
+      // Ogg seals its page under way once it holds half a second; the encoder looks a little ahead.
+      {"cut.ogg", kSampleRate / 2 + 4096, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     heard_.clear();
-    const size_t from = 0;
     Recorder recorder(engine_);
-    auto sink = gatedFile(name);
+    auto sink = gatedFile(c.name);
     GatedSink& disk = *sink;
-    // A copy of the file as it lies on the disk right after each update: what a kill then leaves.
-    const std::string snapshot = path(std::string("snapshot-") + name);
+    // A copy of the file as it lies on the disk each time the writer has caught up: what a kill
+    // then leaves (nothing is held back in the program but what the encoder holds).
+    const std::string snapshot = path(std::string("snapshot-") + c.name);
+    std::mutex mutex;
+    std::condition_variable caughtUp;
     int64_t writtenAtSnapshot = 0;
-    int updates = 0;
-    disk.onHeader = [&] {
-      std::filesystem::copy_file(path(name), snapshot, std::filesystem::copy_options::overwrite_existing);
+    disk.onCheckpoint = [&] {
+      std::filesystem::copy_file(path(c.name), snapshot, std::filesystem::copy_options::overwrite_existing);
+      std::lock_guard lock(mutex);
       writtenAtSnapshot = disk.written;
-      ++updates;
+      caughtUp.notify_all();
     };
     ASSERT_TRUE(recorder.start(std::move(sink)));
-    clock_.advance(3500);
-    ASSERT_TRUE(recorder.stop());
-    EXPECT_EQ(updates, 3) << "one a second of audio";
+    // Cut at moments that are no whole number of seconds into the recording.
+    for (int step = 1; step <= 5; ++step) {
+      clock_.advance(700);
+      std::unique_lock lock(mutex);
+      const int64_t played = static_cast<int64_t>(heard_.size() / 2);
+      ASSERT_TRUE(
+          caughtUp.wait_for(lock, std::chrono::seconds(10), [&] { return writtenAtSnapshot == played; }))
+          << "the writer caught up with " << writtenAtSnapshot << " of " << played << " frames";
 
-    const std::vector<int16_t> cut = readFrames(snapshot);
-    const auto upTo = static_cast<size_t>(writtenAtSnapshot);
-    if (std::string(name).ends_with(".wav")) {
-      EXPECT_EQ(cut.size() / 2, upTo);
-    } else {
-      // FLAC keeps the block it is filling in memory until the block is full.
-      EXPECT_LE(cut.size() / 2, upTo);
-      EXPECT_GE(cut.size() / 2 + 2 * 4608, upTo);
+      SF_INFO info{};
+      SNDFILE* file = sf_open(snapshot.c_str(), SFM_READ, &info);
+      ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+      sf_close(file);
+      const std::vector<int16_t> cut = readSoundFile(snapshot);
+      const auto frames = static_cast<int64_t>(cut.size() / 2);
+      EXPECT_EQ(info.frames, c.lengthInHeader ? frames : SF_COUNT_MAX)
+          << "the header says what the file holds";
+      EXPECT_LE(frames, played);
+      EXPECT_GE(frames, played - c.mayLackFrames);
+      if (c.lossless) {
+        for (int64_t i = 0; i < frames; ++i)
+          ASSERT_EQ(discFrameAt(cut, static_cast<size_t>(i)), heardAt(static_cast<size_t>(i))) << i;
+      }
     }
-    for (size_t i = 0; i < cut.size() / 2; ++i) ASSERT_EQ(discFrameAt(cut, i), heardAt(from + i)) << i;
+    ASSERT_TRUE(recorder.stop());
   }
+}
+
+TEST_F(RecorderTest, AnOggRecordingReadsBackWholeAsOneStream) {
+  Recorder recorder(engine_);
+  ASSERT_TRUE(recorder.start(gatedFile("live.ogg")));
+  clock_.advance(3500);
+  ASSERT_TRUE(recorder.stop()) << recorder.error();
+
+  EXPECT_EQ(readSoundFile(path("live.ogg")).size(), heard_.size());
+  const test::ToolRun info = runTool("ogginfo", {"live.ogg"}, dir_.string());
+  if (!info.found) GTEST_SKIP() << "ogginfo is not installed (vorbis-tools)";
+  EXPECT_EQ(info.exitCode, 0) << info.out << info.err;
+  const std::string said = info.out + info.err;
+  EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+  EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+  size_t streams = 0;
+  for (size_t at = said.find("New logical stream"); at != std::string::npos;
+       at = said.find("New logical stream", at + 1))
+    ++streams;
+  EXPECT_EQ(streams, 1u) << said;
 }
 
 TEST_F(RecorderTest, ADiskThatFillsIsToldAtOnceAndTheFileKeepsWhatReachedIt) {
@@ -267,7 +300,7 @@ TEST_F(RecorderTest, ADiskThatFillsIsToldAtOnceAndTheFileKeepsWhatReachedIt) {
 
     EXPECT_FALSE(recorder.stop());
     EXPECT_EQ(recorder.error(), "System error : No space left on device.");
-    const std::vector<int16_t> kept = readFrames(path(name));
+    const std::vector<int16_t> kept = readSoundFile(path(name));
     ASSERT_EQ(static_cast<int64_t>(kept.size() / 2), reached);
     EXPECT_GT(reached, kSampleRate);
     for (size_t i = 0; i < kept.size() / 2; ++i) ASSERT_EQ(discFrameAt(kept, i), heardAt(i)) << "frame " << i;
@@ -279,19 +312,18 @@ TEST(RecorderFileKinds, AreChosenByExtension) {
     const char* path;
     int64_t frames;
     int format;  // 0: refused
-    const char* cueType;
   };
   const int64_t hours7 = int64_t{7} * 3600 * kSampleRate;
   const Case cases[] = {
-      {"a.flac", 1000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC"},
-      {"A.FLAC", 1000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC"},
-      {"a.wav", 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "WAVE"},
-      {"a.wav", hours7, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "WAVE"},
-      {"a.wav", kUnknownLength, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "WAVE"},
-      {"a.ogg", 1000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, "OGG"},
-      {"a.opus", 1000, 0, ""},
-      {"a.mp3", 1000, 0, ""},
-      {"noextension", 1000, 0, ""},
+      {"a.flac", 1000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+      {"A.FLAC", 1000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+      {"a.wav", 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+      {"a.wav", hours7, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+      {"a.wav", kUnknownLength, SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+      {"a.ogg", 1000, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+      {"a.opus", 1000, 0},
+      {"a.mp3", 1000, 0},
+      {"noextension", 1000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -303,7 +335,6 @@ TEST(RecorderFileKinds, AreChosenByExtension) {
     } else {
       ASSERT_TRUE(kind) << error;
       EXPECT_EQ(kind->format.sndfileFormat, c.format);
-      EXPECT_EQ(kind->cueType, c.cueType);
     }
   }
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "cdtime/cd_time.h"
 #include "discs/cue_sheet.h"
+#include "external_tool.h"
 
 namespace korbix {
 namespace {
@@ -39,14 +42,22 @@ TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
        SampleFrames(588 * 10),
        {{SampleFrames(588 * 110), "Disc A", "One"}, {SampleFrames(588 * 200), "Disc B", "Two"}}},
       {"names with quotes", SampleFrames(0), {{SampleFrames(0), "The \"Best\" Of", "Say \"Hi\""}}},
+      {"no entry at all", SampleFrames(588 * 10), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = cueSheetText(c.entries, c.origin, "mix.flac", "FLAC");
+    const std::string text = cueSheetText(c.entries, c.origin, "mix.flac");
     const CueSheet sheet = parseCueSheet(text, "mix.cue");
     ASSERT_EQ(sheet.files.size(), 1u);
     EXPECT_EQ(sheet.files[0].name, "mix.flac");
-    EXPECT_EQ(sheet.files[0].type, "FLAC");
+    EXPECT_EQ(sheet.files[0].type, "WAVE") << "the type the cue tools take for any audio file";
+    if (c.entries.empty()) {
+      // Still a sheet the tools take: the whole file as one track.
+      ASSERT_EQ(sheet.tracks.size(), 1u);
+      EXPECT_EQ(sheet.tracks[0].indexes.back().offset, 0);
+      EXPECT_EQ(sheet.tracks[0].title, "");
+      continue;
+    }
     ASSERT_EQ(sheet.tracks.size(), c.entries.size());
     for (size_t i = 0; i < c.entries.size(); ++i) {
       const CueTrack& t = sheet.tracks[i];
@@ -66,6 +77,24 @@ TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
     // The sheet lays out: the file of the length of the mix holds every track.
     const int64_t sectors = (c.entries.back().engineFrame - c.origin).count() / kSamplesPerSector + 75;
     EXPECT_NO_THROW(layoutCueSheet(sheet, {sectors}, "mix.cue"));
+  }
+}
+
+TEST(CueSheetOfTheMix, IsTakenByTheCueToolsBesideAFileOfEveryType) {
+  QTemporaryDir dir;
+  const std::vector<PlayedEntry> entries = {{SampleFrames(588 * 75 * 9 + 30), "Disc A", "One"},
+                                            {SampleFrames(588 * (75 * 62 + 3) + 100), "Disc B", "Two"},
+                                            {SampleFrames(588 * (75 * 3600 + 74)), "Disc A", "Three"}};
+  for (const char* name : {"mix.flac", "mix.ogg", "mix.wav"}) {
+    SCOPED_TRACE(name);
+    const std::string audio = dir.filePath(name).toStdString();
+    std::string error;
+    ASSERT_TRUE(writeTrackListAndCue(audio, entries, SampleFrames(0), error)) << error;
+    const test::ToolRun breaks = test::runTool("cuebreakpoints", {"mix.cue"}, dir.path().toStdString());
+    if (!breaks.found) GTEST_SKIP() << "cuebreakpoints is not installed (cuetools)";
+    EXPECT_EQ(breaks.err, "");
+    // The marks between the tracks, m:ss.ff: the first track begins the file.
+    EXPECT_EQ(breaks.out, "1:02.03\n60:00.74\n");
   }
 }
 

@@ -67,6 +67,13 @@ class ControllerPanelTest : public FormFixture {
 
   void start(const char* bindings) {
     ASSERT_TRUE(startForm());
+    record = new QToolButton(form.get());
+    record->setGeometry(408, 126, 34, 16);  // where "REC" is
+    record->setCheckable(true);
+    form->commands->setRecordButton(record);
+    // Made before the window is shown, as the program makes it.
+    store.save(kDdj, *parseMappingFile(QString::fromLatin1(bindings)).mapping);
+    panel = std::make_unique<ControllerPanel>(*form, output, store, lampTicker);
     form->show();
     QApplication::setActiveWindow(form.get());
     form->pcGlobal->setCurrentWidget(form->CDPlayer);
@@ -75,13 +82,6 @@ class ControllerPanelTest : public FormFixture {
     for (int channel = 0; channel < 3; ++channel) form->volumes->setChannelLevel(channel, kStartLevel);
     cd1->setMode(kModePlay);
     cd2->setMode(kModePlay);
-    record = new QToolButton(form.get());
-    record->setGeometry(408, 126, 34, 16);  // where "REC" is
-    record->setCheckable(true);
-    record->show();
-    form->commands->setRecordButton(record);
-    store.save(kDdj, *parseMappingFile(QString::fromLatin1(bindings)).mapping);
-    panel = std::make_unique<ControllerPanel>(*form, output, store, lampTicker);
     panel->controllers().connected(kDdj);
     dialogs.clear();
     cd1->clearLog();
@@ -299,16 +299,21 @@ TEST_F(ControllerPanelTest, TheBindingsAreExportedImportedAndCleared) {
   EXPECT_THAT(linesOf(store.load(kDdj)), IsEmpty());
 }
 
-TEST_F(ControllerPanelTest, TheMidiButtonSitsInTheEmptyEndOfTheTabRow) {
+TEST_F(ControllerPanelTest, TheMidiButtonSitsInTheTabRowBetweenTheTabsAndTheCorner) {
   start("");
+  // The window's owner puts "Preferences…" into the tab row's corner after the panel is made.
+  auto* corner = new QToolButton(form->pcGlobal);
+  corner->setText(QStringLiteral("Preferences…"));
+  form->pcGlobal->setCornerWidget(corner, Qt::TopRightCorner);
+  corner->show();
+  QApplication::processEvents();
+  const QRect cornerRect(corner->mapTo(form.get(), QPoint(0, 0)), corner->size());
+  EXPECT_FALSE(panel->button()->geometry().intersects(cornerRect));
   EXPECT_EQ(form->size(), QSize(601, 423)) << "the window keeps its size";
   const QRect button = panel->button()->geometry();
   EXPECT_TRUE(form->rect().contains(button));
   const QTabBar* tabs = form->pcGlobal->tabBar();
-  for (int i = 0; i < tabs->count(); ++i) {
-    const QRect tab(tabs->mapTo(form.get(), tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
-    EXPECT_FALSE(button.intersects(tab)) << i;
-  }
+  EXPECT_FALSE(button.intersects(QRect(tabs->mapTo(form.get(), QPoint(0, 0)), tabs->size()))) << "the tabs";
   const QRect page(form->pcGlobal->currentWidget()->mapTo(form.get(), QPoint(0, 0)),
                    form->pcGlobal->currentWidget()->size());
   EXPECT_FALSE(button.intersects(page));

@@ -57,6 +57,12 @@ TEST_F(RecordControlTest, AClickRecordsIntoANewFileOfTheMusicFolderAndASecondFin
   log_.entryStarted(0, "Ramp", "Rising", false);
   clock_.advance(2500);
   EXPECT_TRUE(control.display()->text().startsWith("00:03  ")) << qPrintable(control.display()->text());
+  // The entry is in the track list beside the file while the recording runs: a kill keeps it.
+  const QStringList lists = QDir(music()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+  ASSERT_EQ(lists.size(), 1);
+  QFile running(QDir(music()).filePath(lists[0]));
+  ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+  EXPECT_EQ(running.readAll(), "0:00:01.000\tRamp\tRising\n");
 
   control.button()->click();
   EXPECT_FALSE(control.recording());
@@ -96,7 +102,7 @@ class FullDisk : public RecordingSink {
     written += frames;
     return file_.write(samples, frames);
   }
-  bool updateHeader() override { return file_.updateHeader(); }
+  bool checkpoint() override { return file_.checkpoint(); }
   bool close() override { return file_.close(); }
   std::string error() const override {
     return full_ ? "System error : No space left on device." : file_.error();

@@ -291,7 +291,7 @@ TEST_F(RenderTest, TheTrackListAndCueSheetNameEachEntryAtItsTrueStartSample) {
   const CueSheet sheet = parseCueSheet(readText(dir_.filePath("mix.cue")), "mix.cue");
   ASSERT_EQ(sheet.files.size(), 1u);
   EXPECT_EQ(sheet.files[0].name, "mix.flac");
-  EXPECT_EQ(sheet.files[0].type, "FLAC");
+  EXPECT_EQ(sheet.files[0].type, "WAVE") << "the type the cue tools take for a FLAC file";
   ASSERT_EQ(sheet.tracks.size(), entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(sheet.tracks[i].title, entries[i].trackName.toStdString());

@@ -102,6 +102,30 @@ TEST(ProgramOptionsTest, AnUnknownCodePageIsRefusedBeforeAnythingStarts) {
   EXPECT_TRUE(korbix.readAllStandardError().contains("unknown code page klingon"));
 }
 
+TEST(ProgramOptionsTest, TheSettingsFileIsReadAtStartAndTheCommandLineGoesOverIt) {
+  QTemporaryDir config;
+  ASSERT_TRUE(QDir().mkpath(config.filePath(QStringLiteral("korbix"))));
+  {
+    QFile file(config.filePath(QStringLiteral("korbix/korbix.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[library]\ncodepage=klingon\n");
+  }
+  const auto run = [&](const QStringList& arguments) {
+    QProcess korbix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    korbix.setProcessEnvironment(env);
+    korbix.start(QStringLiteral(KORBIX_PROGRAM), QStringList{QStringLiteral("--virtual"), QStringLiteral("--list-drives")} + arguments);
+    korbix.waitForFinished(60000);
+    return std::make_pair(korbix.exitCode(), korbix.readAllStandardError());
+  };
+  const auto [fromFile, said] = run({});
+  EXPECT_EQ(fromFile, 2);
+  EXPECT_TRUE(said.contains("unknown code page klingon")) << said.toStdString();
+  EXPECT_EQ(run({QStringLiteral("--codepage=UTF-8")}).first, 0);
+}
+
 TEST(ProgramOptionsTest, ARecordingOfAnUnknownFileTypeIsRefusedBeforeAnythingStarts) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

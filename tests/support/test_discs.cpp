@@ -105,6 +105,20 @@ void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples
   if (!korbix::writeSoundFile(path, samples, error, format)) throw std::runtime_error(error);
 }
 
+std::vector<int16_t> readSoundFile(const std::string& path) {
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_READ, &info), sf_close);
+  if (!file) return {};
+  std::vector<int16_t> samples;
+  std::vector<int16_t> piece(static_cast<size_t>(4096 * info.channels));
+  for (;;) {
+    const sf_count_t n = sf_readf_short(file.get(), piece.data(), 4096);
+    if (n <= 0) break;
+    samples.insert(samples.end(), piece.begin(), piece.begin() + n * info.channels);
+  }
+  return samples;
+}
+
 void writeTaggedFlac(const std::string& path, const std::vector<int16_t>& samples, const SoundTags& tags) {
   SF_INFO info{};
   info.samplerate = 44100;

@@ -91,6 +91,10 @@ int16_t sineAt(int64_t frame, double hz, double amplitude);
 void writeSoundFile(const std::string& path, const std::vector<int16_t>& samples,
                     const SoundFileFormat& format = {});
 
+/// The interleaved 16-bit samples of a sound file as libsndfile reads them (as many frames as its
+/// header says, when it says); empty when it cannot be opened.
+std::vector<int16_t> readSoundFile(const std::string& path);
+
 /// The tags a file written by writeTaggedFlac carries; an empty one is left out.
 struct SoundTags {
   std::string title;
