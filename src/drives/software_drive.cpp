@@ -125,10 +125,16 @@ std::optional<uint32_t> SoftwareDrive::trackLength(uint32_t track) {
 }
 
 std::optional<uint32_t> SoftwareDrive::position() {
+  const std::optional<int64_t> sector = sectorHeard();
+  if (!sector) return std::nullopt;
+  return tmsfOf(*sector);
+}
+
+std::optional<int64_t> SoftwareDrive::sectorHeard() const {
   if (!hasMedia() || disc_->toc().tracks.empty()) return std::nullopt;
   // The frame the engine renders next: every sample before it has been heard, so its sector is the
   // one being heard.
-  return tmsfOf(sectorOfSample(engine_.status(voice_).frame));
+  return sectorOfSample(engine_.status(voice_).frame);
 }
 
 bool SoftwareDrive::play(uint32_t from, uint32_t to) {

@@ -58,6 +58,8 @@ class SoftwareDrive final : public CdDevice {
   /// Track 0 is the current track.
   std::optional<uint32_t> trackLength(uint32_t track) override;
   std::optional<uint32_t> position() override;
+  /// The sector of the disc being heard now (absolute, from LBA 0); none without a disc.
+  std::optional<int64_t> sectorHeard() const;
   bool play(uint32_t from, uint32_t to) override;
   bool stop() override;
   bool pause() override;

@@ -303,6 +303,16 @@ void LibraryTab::loadLibrary() {
     setItemIndex(context_.lbLDisks, 0);
     showTracksOf(*disks_.front());
   }
+  // The file the library is saved into at exit: when a folder stands there, the user hears it now,
+  // not after a whole session's changes.
+  const QString target = loadedFile_.isEmpty() ? QString::fromLatin1(kLibraryWriteName) : loadedFile_;
+  if (QFileInfo(dir.filePath(target)).isDir()) {
+    context_.dialogs.warn(QStringLiteral("%1 is a folder, not a file: the library cannot be saved there. Rename "
+                                         "or move the folder %2 before Korbix closes, or the library of this "
+                                         "session is kept in a rescue copy.")
+                              .arg(target, dir.filePath(target)),
+                          kLibErrorCaption);
+  }
 }
 
 void LibraryTab::reportUnreadable(const QString& fileName, const QString& failure) {

@@ -53,6 +53,23 @@ const QString kWriteError = QStringLiteral("Error writing CD-Set file!");
 const QString kWriteErrorCaption = QStringLiteral("Oops...");
 
 /// Entry `e` at position `position` as the set file holds it.
+/// What loading `r` changes of its values (see placedDot), for the user; empty when nothing.
+QString correctionsOf(const SetFileRecord& r) {
+  QStringList changes;
+  for (size_t i = 0; i < r.dots.size(); ++i) {
+    const SetFileDot& dot = r.dots[i];
+    const DotPlace placed = placedDot(dot.x, dot.level);
+    if (placed == DotPlace{dot.x, dot.level}) continue;
+    changes << QStringLiteral("point %1 at (%2, %3) is now at (%4, %5)")
+                   .arg(i + 1)
+                   .arg(dot.x)
+                   .arg(dot.level)
+                   .arg(placed.x)
+                   .arg(placed.level);
+  }
+  return changes.join(QStringLiteral("; "));
+}
+
 SetFileRecord recordOf(const tSongShape& e, int position, const CodePage& codePage) {
   SetFileRecord r;
   r.position = position;
@@ -416,13 +433,15 @@ void tSetMix::loadSet(const QString& name) {
   const int fd = openRegularFile(QFile::encodeName(name).toStdString(), openError);
   if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
-    if (QFileInfo(name).isFile()) keepAside(name);
+    if (QFileInfo(name).isFile())
+      keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
     return;
   }
   clearSet();
   const CodePage& codePage = context_.codePage;
   // The set is laid out once at the end, not after every entry: a long set loads in linear time.
   loading_ = true;
+  QStringList corrected;  // the entries whose values could not be taken as stored
   const SetFileStatus status = readSetFile(file, [&](const SetFileRecord& r) {
     auto e = std::make_unique<tSongShape>(*this);
     e->diskId = r.diskId;
@@ -434,43 +453,57 @@ void tSetMix::loadSet(const QString& name) {
     e->endFrame = r.endFrame;
     e->mixFrame = r.mixFrame;
     for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
+    const QString changes = correctionsOf(r);
+    if (!changes.isEmpty())
+      corrected << QStringLiteral("  entry %1 \"%2\": %3").arg(count() + 1).arg(e->trackName, changes);
     Add(0, std::move(e));
   });
   loading_ = false;
   file.close();
   posValidate();
-  if (status == SetFileStatus::Ok) {
+  if (status == SetFileStatus::Ok && corrected.isEmpty()) {
     if (name == protected_) protected_.clear();
     return;
   }
-  dialogs.warn(
-      QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
-      kLoadErrorCaption);
-  keepAside(name);
+  if (status != SetFileStatus::Ok) {
+    dialogs.warn(
+        QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
+        kLoadErrorCaption);
+    keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+    return;
+  }
+  // Loaded, but not as it is on the disk: the user hears which entries changed, and the file is
+  // kept as it was, as a damaged one is.
+  const QString what = QStringLiteral("%1 holds marks no track can have; they were corrected:\n%2\n")
+                           .arg(name, corrected.join('\n'));
+  if (!keepAside(name, what, QStringLiteral("corrected")))
+    dialogs.warn(what + QStringLiteral("Saving the set writes the corrected marks."), kLoadErrorCaption);
 }
 
-void tSetMix::keepAside(const QString& name) {
+bool tSetMix::keepAside(const QString& name, const QString& what, const QString& why) {
   // Only the backup set is written back without a question (at every exit); another set file is
   // replaced only when the user says so.
-  if (name != kBackupSetName) return;
+  if (name != kBackupSetName) return false;
   const QString base = name.chopped(4);  // without ".cds"
   for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
-    const QString aside = n == 1 ? QStringLiteral("%1-unreadable.cds").arg(base)
-                                 : QStringLiteral("%1-unreadable-%2.cds").arg(base).arg(n);
+    const QString aside = n == 1 ? QStringLiteral("%1-%2.cds").arg(base, why)
+                                 : QStringLiteral("%1-%2-%3.cds").arg(base, why).arg(n);
     if (QFileInfo::exists(aside)) continue;  // never over an older one
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
-    context_.dialogs.ask({QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
-                                         "saved when Korbix closes does not replace it.")
-                              .arg(name, aside),
-                          kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
-    return;
+    context_.dialogs.ask(
+        {QStringLiteral("%1%2It has been kept as %3, so that the set saved when Korbix closes "
+                        "does not replace it.")
+             .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" "), aside),
+         kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+    return true;
   }
   protected_ = name;
-  context_.dialogs.ask(
-      {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.")
-           .arg(name),
-       kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+  context_.dialogs.ask({QStringLiteral("%1%2It could not be kept aside either: it will not be replaced when "
+                                       "Korbix closes.")
+                            .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")),
+                        kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+  return true;
 }
 
 }  // namespace korbix

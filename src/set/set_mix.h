@@ -175,8 +175,10 @@ class tSetMix {
   /// Marks each line of the set list whose entry's loudness, tempo or key jumps against the entry
   /// before.
   void showEntrySteps();
-  /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
-  void keepAside(const QString& name);
+  /// Keeps "backup.cds", which `what` says is unreadable or was corrected, out of the way of the
+  /// save at exit as "backup-<why>.cds" ("-2", ... when taken), and tells the user; false (nothing
+  /// done) for another set file, which is replaced only when the user says so.
+  bool keepAside(const QString& name, const QString& what, const QString& why);
 
   const SetMixContext context_;
   QMetaObject::Connection waveformWatch_;

@@ -118,17 +118,20 @@ tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t le
   dot->lPrev = entry->lastDot;
   if (dot->lPrev != nullptr) dot->lPrev->lNext = dot;
   dot->lNext = nullptr;
-  // Not bounded to the band on purpose: a set file's values are shown as stored until the point is
-  // dragged. Only values no track can have are held within kMaxDotCoordinate, so that the widget
-  // geometry and the x * 75 of the envelope stay far from overflowing.
-  const auto place = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, -kMaxDotCoordinate, kMaxDotCoordinate));
-  };
-  dot->move(place(int64_t{x} - tVolumesDots::kWidth / 2), place(int64_t{tVolumesDots::kTopSilent} - level));
+  const DotPlace place = placedDot(x, level);
+  dot->move(place.x - tVolumesDots::kWidth / 2, tVolumesDots::kTopSilent - place.level);
   dot->show();
   entry->lastDot = dot;
   dot->updateAccessibleText();
   return dot;
+}
+
+DotPlace placedDot(int32_t x, int32_t level) {
+  const auto held = [](int64_t v) { return std::clamp<int64_t>(v, -kMaxDotCoordinate, kMaxDotCoordinate); };
+  const int64_t left = held(int64_t{x} - tVolumesDots::kWidth / 2);
+  const int64_t top = held(int64_t{tVolumesDots::kTopSilent} - level);
+  return {static_cast<int32_t>(left + tVolumesDots::kWidth / 2),
+          static_cast<int32_t>(tVolumesDots::kTopSilent - top)};
 }
 
 void drawEnvelope(const tSongShape& entry, QPainter& painter) {

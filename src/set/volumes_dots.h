@@ -58,9 +58,20 @@ class tVolumesDots : public QWidget {
   tSongShape* entry_;
 };
 
-/// Appends a point at centre x and `level` to the end of `entry`'s chain (neither bounded here).
+/// Appends a point at centre x and `level` to the end of `entry`'s chain, placed as placedDot says.
 /// `owner` is the entry in every use.
 tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t level);
+
+/// Where a point asked for at centre x and `level` ends up: as asked, not bounded to the band (a set
+/// file's values are shown as stored until the point is dragged), but for values no track can have,
+/// which are held within a million pixels, so that the widget geometry and the x * 75 of the
+/// envelope stay far from overflowing. The one rule by which loading a set may change its values.
+struct DotPlace {
+  int32_t x = 0;
+  int32_t level = 0;
+  bool operator==(const DotPlace&) const = default;
+};
+DotPlace placedDot(int32_t x, int32_t level);
 
 /// Draws the polyline through the entry's points, in chain order, with a blue pen.
 void drawEnvelope(const tSongShape& entry, QPainter& painter);

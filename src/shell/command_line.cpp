@@ -56,7 +56,8 @@ const OptionSpec kOptions[] = {
     {"render", "OUT",
      "play the set (backup.cds, or --set FILE) into OUT, then exit: .flac,\n"
      ".wav (RF64 past 4 GiB) or .ogg, with the track list OUT's name .txt\n"
-     "and the cue sheet .cue beside it"},
+     "and the cue sheet .cue beside it; .toc: a disc image to burn with\n"
+     "cdrdao (OUT's name .bin, a track per entry, CD-Text, at most 79:57)"},
     {"set", "FILE", "the set for --render"},
     {"quiet", "", "--render prints only the outcome"},
     {"verbose", "", "--render prints every status text too"},

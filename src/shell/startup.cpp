@@ -132,10 +132,11 @@ int listDrives(DriveSetup& setup) {
   }
   std::vector<std::unique_ptr<CdDevice>> drives = setup.finder().findDrives();
   for (auto& drive : drives) drive->open();
-  for (const std::string& problem : setup.loadStartImages())
-    std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+  const std::vector<std::string> problems = setup.loadStartImages();
+  for (const std::string& problem : problems) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
   std::printf("%s", listDrivesText(drives).c_str());
-  return 0;
+  // A script that checks its images before a set must hear that one cannot be used.
+  return problems.empty() ? 0 : 1;
 }
 
 /// Waits until the images the window shows are analysed: a picture of the window shows what a DJ

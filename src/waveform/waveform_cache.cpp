@@ -1,5 +1,8 @@
 #include "waveform/waveform_cache.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -11,6 +14,7 @@
 
 #include "cdtime/cd_time.h"
 #include "discs/disc_identity.h"
+#include "runtime/regular_file.h"
 
 namespace korbix {
 
@@ -138,6 +142,23 @@ QByteArray encode(const TocTrack& track, const TrackWaveform& waveform) {
   return out;
 }
 
+/// The bytes of the cache file at `path`, or none. Anything can stand at a cache file's name (a link
+/// to a device, a FIFO): only a regular file is opened, without waiting, and only one of at most
+/// `mostBytes` is read.
+QByteArray readCacheFile(const std::string& path, size_t mostBytes) {
+  std::string error;
+  const int fd = openRegularFile(path, error);
+  if (fd < 0) return {};
+  struct stat info {};
+  QByteArray bytes;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && size_t(info.st_size) <= mostBytes) {
+    bytes.resize(qsizetype(info.st_size));
+    if (!readFullyAt(fd, 0, size_t(bytes.size()), bytes.data())) bytes.clear();
+  }
+  ::close(fd);
+  return bytes;
+}
+
 /// The size a file of track `track` can have at most.
 size_t mostFileBytes(const TocTrack& track) {
   return kHeaderBytes + 2 * size_t(kMostColumns) + kBeatHeaderBytes +
@@ -187,10 +208,8 @@ std::string WaveformCache::fileOf(const DiscToc& toc, const TocTrack& track) con
 
 std::optional<TrackWaveform> WaveformCache::load(const DiscToc& toc, const TocTrack& track) const {
   if (folder_.empty()) return std::nullopt;
-  QFile file(QString::fromStdString(fileOf(toc, track)));
   // A sane file is a few kB; anything bigger than the longest track's can be is not ours.
-  if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(mostFileBytes(track))) return std::nullopt;
-  return decode(file.readAll(), track);
+  return decode(readCacheFile(fileOf(toc, track), mostFileBytes(track)), track);
 }
 
 std::optional<TrackWaveform> WaveformCache::loadByIdentity(const std::string& diskId, int number,
@@ -206,9 +225,8 @@ std::optional<TrackWaveform> WaveformCache::loadByIdentity(const std::string& di
   const QDir folder(QString::fromStdString(folder_));
   const TocTrack track{number, 0, lengthSectors, true};
   for (const QString& name : folder.entryList({QString::fromLatin1(pattern)}, QDir::Files, QDir::Name)) {
-    QFile file(folder.filePath(name));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(mostFileBytes(track))) continue;
-    if (std::optional<TrackWaveform> found = decode(file.readAll(), track)) return found;
+    const QByteArray bytes = readCacheFile(folder.filePath(name).toStdString(), mostFileBytes(track));
+    if (std::optional<TrackWaveform> found = decode(bytes, track)) return found;
   }
   return std::nullopt;
 }

@@ -18,6 +18,9 @@ namespace korbix {
 namespace {
 
 const char* const kTagProperty = "Tag";
+// A status notice is a warning: it must catch the eye beside the player's texts.
+const QColor kNoticeColor(0xB0, 0x00, 0x00);
+constexpr int kNoticeGap = 6;
 // The drag of a deck's track list carries no data of its own: the drop asks the list the drag is
 // under way from.
 const char* const kListDragMime = "application/x-korbix-list-drag";
@@ -482,6 +485,12 @@ void StatusPanels::setPanelWidth(int panel, int width) {
   update();
 }
 
+void StatusPanels::setNotice(const QString& text) {
+  if (notice_ == text) return;
+  notice_ = text;
+  update();
+}
+
 QRect StatusPanels::panelBox(int panel) const {
   // The last panel takes the rest of the bar.
   const int left = panel == 0 ? 0 : widths_[0];
@@ -503,9 +512,18 @@ void StatusPanels::paintEvent(QPaintEvent*) {
     frame.state |= QStyle::State_Sunken;
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+    QRect text = textRect(i);
+    if (i == 1 && !notice_.isEmpty()) {
+      // The notice keeps its room at the right; the panel's own text gets the rest.
+      const int width = std::min(painter.fontMetrics().horizontalAdvance(notice_), text.width());
+      const QRect noticeRect(text.right() - width + 1, text.top(), width, text.height());
+      painter.setPen(kNoticeColor);
+      painter.drawText(noticeRect, Qt::AlignVCenter | Qt::AlignRight, notice_);
+      text.setRight(noticeRect.left() - kNoticeGap);
+    }
     // The bar is disabled only so that it takes no mouse input; its texts must not look greyed out.
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-    painter.drawText(textRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
   }
 }
 

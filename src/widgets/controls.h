@@ -291,6 +291,10 @@ class StatusPanels : public QWidget {
   void setPanelWidth(int panel, int width);
   /// Where a panel's text is drawn; text beyond it is cut off.
   QRect textRect(int panel) const;
+  /// A warning at the right end of the last panel, beside its text and apart from it (a playing set
+  /// owns that text); empty: none.
+  QString notice() const { return notice_; }
+  void setNotice(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -298,6 +302,7 @@ class StatusPanels : public QWidget {
  private:
   QRect panelBox(int panel) const;
   QString texts_[2];
+  QString notice_;
   int widths_[2] = {50, 50};
 };
 

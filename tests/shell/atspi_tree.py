@@ -130,7 +130,17 @@ def main(korbix, demo):
             print("the window with its set never showed over AT-SPI (exit code %s)" % process.poll())
             return 1
         show_some(window)
-        problems = unnamed(window) + slider_problems(window)
+        # The window may still be laying out its set while it is read (the analysis arriving, the
+        # set list marking its lines): nodes come and go under the walk. What is still wrong after a
+        # few looks a second apart is really wrong.
+        for attempt in range(3):
+            try:
+                problems = unnamed(window) + slider_problems(window)
+            except Exception as error:  # a node that went away while it was read
+                problems = ["the tree changed while it was read: %r" % error]
+            if not problems:
+                break
+            time.sleep(1)
         for problem in problems:
             print(problem)
         count = sum(1 for _ in walk(window))

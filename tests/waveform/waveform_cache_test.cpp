@@ -1,10 +1,19 @@
 #include "waveform/waveform_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
+#include <thread>
 
 #include "scratch_folder_test.h"
 #include "support/test_discs.h"
@@ -174,6 +183,107 @@ TEST_F(WaveformCacheTest, ADiscKnownByItsIdentityAloneIsFoundByItsTracksNumberAn
   for (const std::string& bad : {std::string("*"), id.substr(0, 4) + "*", std::string("../c/") + id})
     EXPECT_FALSE(cache.loadByIdentity(bad, 2, 6 * kFramesPerSecond)) << bad;
 }
+
+/// What a cache entry may be on the disk besides the file the cache wrote: made by `make` at the
+/// entry's path, with the good file's bytes at hand.
+struct CacheEntry {
+  const char* kind;
+  std::function<void(const std::string& entry, const std::string& goodBytes, const std::string& scratch)>
+      make;
+  bool loads;
+};
+
+void PrintTo(const CacheEntry& entry, std::ostream* out) {
+  *out << entry.kind;
+}
+
+/// Where a socket is made: its path must be short, so it lives in /tmp and the entry links to it.
+std::string socketPath() {
+  return "/tmp/korbix-socket-" + std::to_string(::getpid());
+}
+
+void writeBytes(const std::string& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class CacheEntries : public WaveformCacheTest, public testing::WithParamInterface<CacheEntry> {};
+
+TEST_P(CacheEntries, AreReadOnlyAsTheFilesTheCacheWritesAndNeverWaitedFor) {
+  const CacheEntry& entry = GetParam();
+  const WaveformCache cache(path("c"));
+  const DiscToc toc = test::TocBuilder::sectors({6 * kFramesPerSecond});
+  const TrackWaveform good = sample();
+  ASSERT_TRUE(cache.store(toc, toc.tracks[0], good));
+  const std::string file = cache.fileOf(toc, toc.tracks[0]);
+  const std::string bytes = readFile(file);
+  std::filesystem::remove(file);
+  entry.make(file, bytes, path(""));
+  // On a thread of its own, left behind if it never returns, so that a load that waits (a FIFO
+  // without a writer) fails the test instead of holding it: a minute is far beyond what reading a
+  // few bytes takes.
+  auto result = std::make_shared<std::promise<std::optional<TrackWaveform>>>();
+  std::future<std::optional<TrackWaveform>> loaded = result->get_future();
+  std::thread([result, cache, toc] { result->set_value(cache.load(toc, toc.tracks[0])); }).detach();
+  ASSERT_EQ(loaded.wait_for(std::chrono::minutes(1)), std::future_status::ready) << "the load waits";
+  const std::optional<TrackWaveform> waveform = loaded.get();
+  EXPECT_EQ(waveform.has_value(), entry.loads);
+  if (waveform) EXPECT_EQ(*waveform, good);
+  std::filesystem::remove(socketPath());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CacheEntries,
+    testing::Values(
+        CacheEntry{"TheFileItself", [](const auto& e, const auto& b, const auto&) { writeBytes(e, b); },
+                   true},
+        CacheEntry{"ALinkToTheFile",
+                   [](const auto& e, const auto& b, const auto& scratch) {
+                     writeBytes(scratch + "elsewhere.wave", b);
+                     std::filesystem::create_symlink(scratch + "elsewhere.wave", e);
+                   },
+                   true},
+        CacheEntry{
+            "ALinkToDevZero",
+            [](const auto& e, const auto&, const auto&) { std::filesystem::create_symlink("/dev/zero", e); },
+            false},
+        CacheEntry{"ALinkToDevUrandom",
+                   [](const auto& e, const auto&, const auto&) {
+                     std::filesystem::create_symlink("/dev/urandom", e);
+                   },
+                   false},
+        CacheEntry{
+            "ALinkToDevNull",
+            [](const auto& e, const auto&, const auto&) { std::filesystem::create_symlink("/dev/null", e); },
+            false},
+        CacheEntry{"AFifo",
+                   [](const auto& e, const auto&, const auto&) { ASSERT_EQ(::mkfifo(e.c_str(), 0600), 0); },
+                   false},
+        CacheEntry{"AFolder",
+                   [](const auto& e, const auto&, const auto&) { std::filesystem::create_directory(e); },
+                   false},
+        CacheEntry{"ALinkToASocket",
+                   [](const auto& e, const auto&, const auto&) {
+                     std::filesystem::remove(socketPath());
+                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                     sockaddr_un address{};
+                     address.sun_family = AF_UNIX;
+                     std::strcpy(address.sun_path, socketPath().c_str());
+                     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                     ::close(fd);
+                     std::filesystem::create_symlink(socketPath(), e);
+                   },
+                   false},
+        CacheEntry{"ADanglingLink",
+                   [](const auto& e, const auto&, const auto& scratch) {
+                     std::filesystem::create_symlink(scratch + "gone.wave", e);
+                   },
+                   false},
+        CacheEntry{"AHugeFileThatStartsLikeOurs",
+                   [](const auto& e, const auto& b, const auto&) {
+                     writeBytes(e, b);
+                     std::filesystem::resize_file(e, 1LL << 34);  // 16 GiB, sparse
+                   },
+                   false}));
 
 TEST_F(WaveformCacheTest, NoFolderKeepsNothing) {
   const WaveformCache cache("");
