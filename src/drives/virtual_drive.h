@@ -52,16 +52,23 @@ class VirtualDrive final : public CdDevice {
   bool play(uint32_t from, uint32_t to) override { return drive_.play(from, to); }
   bool stop() override { return drive_.stop(); }
   bool pause() override { return drive_.pause(); }
+  bool resume() override { return drive_.resume(); }
   bool seek(uint32_t to) override { return drive_.seek(to); }
   bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override {
     return drive_.armPlay(from, to, partner, at);
   }
+  bool armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at, uint32_t track,
+                       const Envelope* envelope, std::optional<uint32_t> volumeWord) override {
+    return drive_.armPlayAfterEnd(from, to, partner, at, track, envelope, volumeWord);
+  }
+  bool armWaitsForEnd() override { return drive_.armWaitsForEnd(); }
   void disarm() override { drive_.disarm(); }
   std::optional<int32_t> armedStartLateness() override { return drive_.armedStartLateness(); }
   SoftwareDrive* softwareDrive() override { return &drive_; }
   bool followEnvelope(uint32_t track, const Envelope* envelope) override {
     return drive_.followEnvelope(track, envelope);
   }
+  void followToItsEnd() override { drive_.followToItsEnd(); }
   bool setDoor(bool close) override;
 
  private:

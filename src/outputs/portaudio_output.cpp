@@ -36,6 +36,14 @@ std::string lower(std::string text) {
   return text;
 }
 
+/// ALSA's devices that are a sound server's rather than a sound card's.
+bool isSoundServersDevice(const PaDeviceInfo& info) {
+  const PaHostApiInfo* api = Pa_GetHostApiInfo(info.hostApi);
+  if (api == nullptr || api->type != paALSA) return false;
+  const std::string name = info.name;
+  return name == "default" || name == "pulse" || name == "pipewire";
+}
+
 bool isStereoOutput(PaDeviceIndex index) {
   const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
   return info && info->maxOutputChannels >= 2;
@@ -210,6 +218,10 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, cons
   output->pauseAfterFrames_ = options.pauseAfterQuietFrames != 0
                                   ? options.pauseAfterQuietFrames
                                   : static_cast<int64_t>(kPauseAfterQuietSeconds * output->deviceRate_);
+  // Started again, a stream through ALSA's plugin of a sound server has its audio queued behind what
+  // the server mixed ahead meanwhile (up to two seconds, with a recorder at its default latency on
+  // the server): it keeps running, quiet or not.
+  if (isSoundServersDevice(*Pa_GetDeviceInfo(device))) output->pauseAfterFrames_ = -1;
   return output;
 }
 

@@ -236,7 +236,7 @@ TEST_F(ClosingWhilePlayingTest, ClosingTheWindowEndsThePlayerWritesTheFilesAndTh
   ASSERT_GE(backup.size(), 17);
   EXPECT_EQ(backup.at(13), 2);
   EXPECT_TRUE(cd1->playing());
-  EXPECT_EQ(cd1->commands().back(), play(at(1, 0), at(1, 4 * kMinute - 1)));
+  EXPECT_EQ(cd1->commands().back(), play(at(1, 0), at(1, 4 * kMinute)));
 }
 
 }  // namespace

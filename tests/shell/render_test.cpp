@@ -80,9 +80,9 @@ TEST_F(RenderTest, ATwoEntrySetRendersToTheEndOfItsLastEntryAndEndsDone) {
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
-  // The second entry starts at the first one's mix point and plays up to (not including) the CD
-  // frame before its end point.
-  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + second.endFrame - 1) * 588;
+  // The second entry starts at the first one's mix point and plays up to its end point, the frame
+  // before it being its last.
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + second.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 2 * 44100);
   // A rendering leaves the user's files alone.
@@ -113,9 +113,9 @@ TEST_F(RenderTest, ASetOfUntouchedEntriesPlaysThroughAndEachStartsWhereThePrevio
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
-  // Each entry plays up to the frame before its end point, and the next one takes over right there.
+  // Each entry plays up to its end point, and the next one takes over right there.
   qint64 expectedFrames = 0;
-  for (const SetFileRecord& r : entries) expectedFrames += static_cast<qint64>(r.endFrame - 1) * 588;
+  for (const SetFileRecord& r : entries) expectedFrames += static_cast<qint64>(r.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 44100);
 }
@@ -134,7 +134,7 @@ TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
   pastTheEnd.endFrame = pastTheEnd.mixFrame = pastTheEnd.lengthFrames + 20 * kFramesPerSecond;
   const std::vector<Case> cases = {
       {"nothing to play", empty, 0},
-      {"an end in the next track", pastTheEnd, static_cast<qint64>(pastTheEnd.lengthFrames - 1) * 588},
+      {"an end in the next track", pastTheEnd, static_cast<qint64>(pastTheEnd.lengthFrames) * 588},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,7 +209,7 @@ TEST_F(RenderTest, AnEntryOnATrackTheDiscDoesNotHaveIsPassedOverAndTheSetEndsDon
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
   // The last entry takes the missing one's place at the first one's mix point and plays to its end.
-  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + last.endFrame - 1) * 588;
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + last.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 2 * 44100);
 }
@@ -279,11 +279,11 @@ TEST_F(RenderTest, TheTrackListAndCueSheetNameEachEntryAtItsTrueStartSample) {
   l.verbosity = CommandLine::Verbosity::quiet;
   ASSERT_EQ(renderSet(l), 0);
 
-  // Each entry plays up to the frame before its end point and the next takes over on that sample;
-  // the first begins the file.
+  // Each entry plays up to its end point and the next takes over on that sample; the first begins
+  // the file.
   std::vector<int64_t> starts = {0};
   for (size_t i = 0; i + 1 < entries.size(); ++i)
-    starts.push_back(starts.back() + static_cast<int64_t>(entries[i].endFrame - 1) * 588);
+    starts.push_back(starts.back() + static_cast<int64_t>(entries[i].endFrame) * 588);
 
   const std::string list = readText(dir_.filePath("mix.txt"));
   std::istringstream lines(list);
@@ -351,13 +351,13 @@ TEST_F(RenderTest, ADiscImageHoldsTheRenderingSampleForSampleWithATrackOnEachEnt
   EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(wav.size()), image.end(),
                           [](int16_t s) { return s == 0; }));
 
-  // A track per entry, on the sector where its first sample lies (each entry plays up to the frame
-  // before its end point and the next one takes over right there), named by CD-Text.
+  // A track per entry, on the sector where its first sample lies (each entry plays up to its end
+  // point, its last frame included, and the next one takes over right there), named by CD-Text.
   const std::string toc = readText(dir_.filePath("mix.toc"));
   int64_t start = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(i);
-    const int64_t next = i + 1 < entries.size() ? start + entries[i].endFrame - 1 : (image.size() / 2 / 588);
+    const int64_t next = i + 1 < entries.size() ? start + entries[i].endFrame : (image.size() / 2 / 588);
     char file[128];
     std::snprintf(file, sizeof file, "FILE \"mix.bin\" %02lld:%02lld:%02lld %02lld:%02lld:%02lld\n",
                   static_cast<long long>(start / 4500), static_cast<long long>(start / 75 % 60),
