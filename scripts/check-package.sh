@@ -20,7 +20,7 @@ for path in ./usr/bin/korbix ./usr/bin/korbix_make_demo \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libcdio libsndfile1 libportaudio2 libsoxr0 libdiscid0 libqm-dsp0 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libcdio libsndfile1 libportaudio2 libsoxr0 libdiscid0 libqm-dsp0 librtmidi6 qt6-qpa-plugins; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 

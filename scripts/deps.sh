@@ -10,6 +10,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libpulse-dev libebur128-dev
   libdiscid-dev libqm-dsp-dev
   libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
+  librtmidi-dev libjack-jackd2-dev jackd2
   vorbis-tools  # the recording tests read live Ogg files back with ogginfo
   dpkg-dev file appstream desktop-file-utils lintian
   qt6ct  # the screenshots' dark theme

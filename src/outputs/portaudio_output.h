@@ -41,12 +41,12 @@ struct PortAudioOptions {
   /// a sound server's (ALSA's "default", "pulse", "pipewire") never pauses: restarted, its audio
   /// would come only after what the server had mixed ahead, up to seconds later.
   int64_t pauseAfterQuietFrames = 0;
-  /// The default device goes to the desktop's sound server through its own stream (PulseAudioOutput)
-  /// when one answers; false: always through PortAudio.
-  bool soundServer = true;
   /// Asks for real-time scheduling of the callback's thread where the host API can give it (ALSA);
   /// the system may still refuse (see callbackRealtime()).
   bool realtimePriority = true;
+  /// The default device goes to the desktop's sound server through its own stream (PulseAudioOutput)
+  /// when one answers; false: always through PortAudio.
+  bool soundServer = true;
 };
 
 /// The engine played through a sound card with PortAudio. The mix is 44.1 kHz; a device that does

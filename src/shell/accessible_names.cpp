@@ -42,6 +42,8 @@ constexpr AccessibleText kTexts[] = {
 
     {"pcGlobal", "Pages", "The CDPlayer, MixUp and CDLib pages."},
     {"sbPreferences", "Preferences", nullptr},
+    {"sbMidi", "MIDI learn", nullptr},
+    {"pmMidi", "MIDI controllers", "Learn the crossfader, and each controller's bindings and crossfader curve."},
     {"CDPlayer", "CDPlayer", "The two decks: their discs' tracks and their buttons."},
     {"MixUp", "MixUp", "The set's timeline and the marks of the selected entry."},
     {"CDLib", "CDLib", "The library: the discs it knows and their tracks, with their names."},

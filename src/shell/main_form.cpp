@@ -19,6 +19,7 @@
 #include "shell/beat_displays.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"
+#include "shell/window_commands.h"
 #include "shell/wiring.h"
 
 namespace korbix {
@@ -44,6 +45,7 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   if (services.preview != nullptr)
     preListen = std::make_unique<HeadphonePreListen>(*services.preview, mix, *player, *StatusBar, Timer1);
   setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
+  commands = std::make_unique<WindowCommands>(*this);
   keyboard = std::make_unique<KeyboardShortcuts>(*this);
   if (services.cueBus != nullptr) cue = std::make_unique<CueControls>(*this, *services.cueBus);
   // The stop button ends a pre-listen too, as it ends a set.

@@ -30,6 +30,7 @@ class HeadphonePreListen;
 class KeyboardShortcuts;
 class CueControls;
 class BeatDisplays;
+class WindowCommands;
 
 /// The main window: the widgets with their given names, the state the subsystems share, and the
 /// subsystems themselves, each of which binds its own handlers to the widgets. Owned by main(), never
@@ -70,7 +71,10 @@ class TmainForm : public QWidget {
   std::unique_ptr<SetPlayer> player;
   /// The marker boxes' transition on the headphones; null without headphones.
   std::unique_ptr<HeadphonePreListen> preListen;
-  /// The window's keys; made last, as they act through all of the above.
+  /// What each command of a key or a controller does in the window; made once all of the above
+  /// are there, as it acts through them.
+  std::unique_ptr<WindowCommands> commands;
+  /// The window's keys, which give their commands through `commands`.
   std::unique_ptr<KeyboardShortcuts> keyboard;
   /// The headphone cue's controls; null when no output plays the cue bus.
   std::unique_ptr<CueControls> cue;

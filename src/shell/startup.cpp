@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "controller/binding_store.h"
+#include "controller/controller_link.h"
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "drives/cdio_device.h"
@@ -43,6 +45,7 @@
 #include "shell/app_font.h"
 #include "shell/beat_displays.h"
 #include "shell/command_line.h"
+#include "shell/controller_panel.h"
 #include "shell/drive_setup.h"
 #include "shell/folder_lock.h"
 #include "shell/image_reading.h"
@@ -61,11 +64,15 @@
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
 #include "shell/waveform_sources.h"
+#include "shell/window_commands.h"
 #include "shell/window_gone_watch.h"
 
 namespace korbix {
 
 namespace {
+
+// What the sequencer and JACK call our ports' client.
+constexpr const char* kMidiClientName = "Korbix";
 
 /// True when `argument` is Qt's own option that chooses the widget style.
 bool isStyleOption(const QString& argument) {
@@ -181,8 +188,14 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  form.commands->setRecordButton(record.button());
+  ControllerLink controllerLink(machineBackends(kMidiClientName));
+  BindingStore bindings;
+  QtTicker lampTicker;
+  ControllerPanel controllerPanel(form, controllerLink, bindings, lampTicker);
   PreferencesControl preferences(form, sound, line);
-  // The recording's, the broadcast's and the preferences' controls came after the window was built.
+  // The recording's, the broadcast's, the preferences' and the controllers' controls came after the
+  // window was built.
   nameControls(form);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
@@ -204,6 +217,8 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
   if (!line.broadcastUrl.isEmpty()) air.goOnAir();
+  // The controllers' ports open once the window runs for someone: a picture of it opens none.
+  controllerLink.start(controllerPanel.controllers());
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();

@@ -174,14 +174,19 @@ TEST_F(IcecastBroadcastTest, ARelayHandsTheStreamAndItsTitlesOn) {
   ASSERT_TRUE(set.passUntil([&] { return onAir(set); }));
   IcecastServer relay(server.port());
   ASSERT_TRUE(relay.start());
+  // The relay asks the first server for the mount once a second; a loaded machine may take a few.
   std::optional<StreamListener> listener;
-  set.play(4 * kRate, 1, [&] {
-    if (!listener && relay.listeners() == 0) listener.emplace(relay.port(), IcecastServer::kMount);
-  });
+  for (int second = 0; second < 15 && !listener; ++second) {
+    set.play(kRate, 1, [&] {
+      if (!listener && relay.listeners() == 0) listener.emplace(relay.port(), IcecastServer::kMount);
+    });
+  }
   ASSERT_TRUE(listener.has_value()) << "the relay never took the mount";
+  set.play(2 * kRate, 1);
   set.session->titleAt(SampleFrames(set.played + kRate / 2), kSecond);
   bool relayed = false;
-  set.play(3 * kRate, 1, [&] { relayed = relayed || relay.shownTitle() == kSecond.shown(); });
+  for (int second = 0; second < 15 && !relayed; ++second)
+    set.play(kRate, 1, [&] { relayed = relayed || relay.shownTitle() == kSecond.shown(); });
   EXPECT_TRUE(relayed) << "the relay's status never named the second entry";
   const std::vector<float> heard = decodeOggVorbis(listener->bytes());
   EXPECT_GE(static_cast<int64_t>(heard.size() / 2), 2 * kRate) << "the relay's listener heard too little";

@@ -151,7 +151,7 @@ TEST_P(PreListenWayTest, LeavesTheSetPlayingToItsEnd) {
   playSetAnd([&] { expectThePreListenAloneFrom([&] { (this->*GetParam().trigger)(); }); });
   EXPECT_GE(opened, 1) << "the pre-listen's discs are opened apart from the drives";
   EXPECT_EQ(panel(1), kDone) << "the set did not play to its end";
-  // The second entry started on its drive at its mix point, and played its span.
+  // The second entry started on its drive at its mix point, and played its span up to its end mark.
   EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
   const std::vector<std::string> cd2 = commandsFrom(1, 0);
   EXPECT_NE(std::find(cd2.begin(), cd2.end(), play(at(2, 750), at(2, 2625))), cd2.end());

@@ -352,7 +352,7 @@ TEST_F(RenderTest, ADiscImageHoldsTheRenderingSampleForSampleWithATrackOnEachEnt
                           [](int16_t s) { return s == 0; }));
 
   // A track per entry, on the sector where its first sample lies (each entry plays up to its end
-  // point and the next one takes over right there), named by CD-Text.
+  // point, its last frame included, and the next one takes over right there), named by CD-Text.
   const std::string toc = readText(dir_.filePath("mix.toc"));
   int64_t start = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
