@@ -483,9 +483,12 @@ void AudioEngine::apply(const Command& command) {
       rt.playing = false;
       break;
   }
-  rt.armStarting = false;
-  // A resume of a voice that plays anyway goes on sounding; anything else begins afresh.
-  if (!(command.kind == Command::Kind::resume && wasPlaying && !command.restart)) rt.started = false;
+  // A resume of a voice that plays anyway goes on sounding (an armed start not yet heard is still
+  // measured at its first sample); anything else begins afresh.
+  if (!(command.kind == Command::Kind::resume && wasPlaying && !command.restart)) {
+    rt.started = false;
+    rt.armStarting = false;
+  }
   // Every command but an arm takes back the one before it.
   rt.armed = command.kind == Command::Kind::arm;
   rt.armWatch = command.watch;
