@@ -12,6 +12,8 @@
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "drives/shelf_changer.h"
+#include "drives/software_drive.h"
+#include "drives/virtual_drive.h"
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "engine/software_mixer.h"
@@ -26,6 +28,7 @@
 #include "set/song_shape.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/loop_inputs_watch.h"
 #include "shell/main_form.h"
 
 namespace korbix {
@@ -94,7 +97,7 @@ class ProgressLine {
 
 }  // namespace
 
-int renderSet(const CommandLine& line, int64_t overrunMs) {
+int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
   const std::string outPath = line.renderFile.toStdString();
   std::string typeError;
   // Refused before anything plays: a whole set rendered into a file of no known type is lost time.
@@ -106,7 +109,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   const bool showProgress = line.verbosity == CommandLine::Verbosity::progress && isatty(STDOUT_FILENO) != 0;
   SimClock clock;
   SimTicker timer1(clock);
-  SimPump pump(clock);
+  SimPump pump(clock, pace);
   ConsoleDialogs dialogs;
   AudioEngine engine(DiscReader::Mode::synchronous);
   PlayedLog played(engine);
@@ -115,6 +118,9 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     if (out) out->renderUntil(now);
     played.poll();
   });
+  // The clock leaps from one moment that matters to the next; the engine's are where a drive moves on.
+  const int engineDue = clock.addDueSource(
+      [&](int64_t) -> std::optional<int64_t> { return out ? out->nextChangeMs() : std::nullopt; });
 
   DriveSetup setup(line, engine, clock);
   SoftwareMixer mixer(engine);
@@ -153,6 +159,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     if (!out->start()) {
       std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
       clock.removeStepListener(renderer);
+      clock.removeDueSource(engineDue);
       return 1;
     }
 
@@ -166,6 +173,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     }
 
     StatusEcho echo(*form.StatusBar);
+    LoopInputsWatch inputs(engine, {setup.virtualDrive(0), setup.virtualDrive(1)}, *form.StatusBar);
     // Counts towards how long the mix plays.
     ProgressLine progress(msOfCdFrames(setLen.playingFrames));
     int64_t askingSince = -1;
@@ -192,23 +200,42 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
                      qPrintable(text.mid(kInsertDisk.size())));
         form.loops.requestStop();
       }
+      inputs.note();
+    });
+    // What the steps above and the player's passes look at, at the moments they would see it change.
+    const int echoDue = clock.addDueSource([&](int64_t now) {
+      std::optional<int64_t> due = inputs.dueMs(now);
+      const auto sooner = [&due](std::optional<int64_t> at) {
+        if (at) due = std::min(due.value_or(*at), *at);
+      };
+      if (!overran) sooner(overrunAtMs);
+      if (askingSince >= 0 && !form.loops.stopRequested()) sooner(askingSince + kDiscWaitMs + 1);
+      for (int deck = 0; deck < 2; ++deck) {
+        if (VirtualDrive* drive = setup.virtualDrive(deck)) sooner(drive->softwareDrive()->discReadyAtMs());
+      }
+      return due;
     });
     form.mix->playSet(0, CdFrames());
     if (verbose) echo.check(clock.nowMs());
     done = form.StatusBar->panelText(1) == kDone;
-    clock.advanceUntil(
-        [&] {
-          return overran || (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
-                             drives.cdMode(drives.cd2DeviceId) != kModePlay);
-        },
-        kLongestTailMs);
+    const auto tailEnded = [&] {
+      return overran || (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
+                         drives.cdMode(drives.cd2DeviceId) != kModePlay);
+    };
+    if (pace == SimPump::Pace::leaps) {
+      clock.leapUntil(tailEnded, kLongestTailMs);
+    } else {
+      clock.advanceUntil(tailEnded, kLongestTailMs);
+    }
     clock.removeStepListener(echoing);
+    clock.removeDueSource(echoDue);
     if (showProgress) {
       progress.update(clock.nowMs() - startMs, true);
       progress.finish();
     }
   }
   clock.removeStepListener(renderer);
+  clock.removeDueSource(engineDue);
   played.poll();
   const double seconds = out->framesWritten() / 44100.0;
   if (!out->close()) {
