@@ -15,6 +15,7 @@
 
 #include "outputs/background_encoder.h"
 #include "outputs/growing_wav_file.h"
+#include "test_discs.h"
 
 namespace korbix {
 namespace {
@@ -165,11 +166,16 @@ TEST_F(SoundFileWriterTest, FloatSamplesRoundToTheNearestValueTiesToEvenAndClipA
   };
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {0.0f, 0},          {0.49f, 0},           {0.5f, 0},          {1.5f, 2},           {2.5f, 2},
-      {-0.5f, 0},         {-1.5f, -2},          {-2.51f, -3},       {12345.6f, 12346},   {32766.5f, 32766},
-      {32767.4f, 32767},  {32767.5f, 32767},    {40000.0f, 32767},  {inf, 32767},        {-32767.5f, -32768},
-      {-32768.0f, -32768}, {-32768.6f, -32768}, {-1e9f, -32768},    {-inf, -32768},
-      {std::numeric_limits<float>::quiet_NaN(), -32768},
+      {0.0f, 0},           {0.49f, 0},
+      {0.5f, 0},           {1.5f, 2},
+      {2.5f, 2},           {-0.5f, 0},
+      {-1.5f, -2},         {-2.51f, -3},
+      {12345.6f, 12346},   {32766.5f, 32766},
+      {32767.4f, 32767},   {32767.5f, 32767},
+      {40000.0f, 32767},   {inf, 32767},
+      {-32767.5f, -32768}, {-32768.0f, -32768},
+      {-32768.6f, -32768}, {-1e9f, -32768},
+      {-inf, -32768},      {std::numeric_limits<float>::quiet_NaN(), -32768},
   };
   // Each value at every place of a run of eight, and in a short run of its own, for each way of
   // encoding.
@@ -199,20 +205,30 @@ TEST_F(SoundFileWriterTest, FloatSamplesRoundToTheNearestValueTiesToEvenAndClipA
   }
 }
 
-TEST_F(SoundFileWriterTest, AFileEncodedOnItsOwnThreadHoldsTheSameBytesHoweverTheFramesCame) {
-  // Frames in pieces of odd sizes, one larger than the thread's block, so that blocks end inside
-  // pieces; the pieces differ from one encoding to the other.
+TEST_F(SoundFileWriterTest, TheSameFramesMakeTheSameFileHoweverTheyCameAndWhereverTheyWereEncoded) {
+  // Frames a millisecond at a time in the caller's thread, and in pieces larger than the thread's
+  // block (so that blocks end inside pieces) on its own thread.
   const int64_t frames = 3 * BackgroundEncoder::kBlockFrames + 777;
-  const std::vector<int16_t> samples = ramp(static_cast<size_t>(2 * frames));
+  // Music enough for a lossy encoder to choose its blocks by: a tone with a beat on it.
+  std::vector<int16_t> samples(static_cast<size_t>(2 * frames));
+  for (int64_t f = 0; f < frames; ++f) {
+    const bool beat = f % 11025 < 300;
+    const auto v =
+        static_cast<int16_t>(test::sineAt(f, 440.0, 0.3) + (beat ? test::sineAt(f, 60.0, 0.6) : 0));
+    samples[static_cast<size_t>(2 * f)] = v;
+    samples[static_cast<size_t>(2 * f + 1)] = static_cast<int16_t>(-v);
+  }
   for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
-                           SF_FORMAT_RF64 | SF_FORMAT_PCM_16}) {
+                           SF_FORMAT_RF64 | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS}) {
     SCOPED_TRACE(format);
     std::vector<std::vector<uint8_t>> files;
-    for (const auto encoding : {SoundFileWriter::Encoding::inCall, SoundFileWriter::Encoding::onItsOwnThread}) {
+    for (const auto encoding :
+         {SoundFileWriter::Encoding::inCall, SoundFileWriter::Encoding::onItsOwnThread}) {
       const auto path = dir_ / "pieces";
       SoundFileWriter writer;
       ASSERT_TRUE(writer.open(path.string(), {.sndfileFormat = format}, encoding)) << writer.error();
-      const int64_t piece = encoding == SoundFileWriter::Encoding::inCall ? 4099 : BackgroundEncoder::kBlockFrames + 13;
+      const int64_t piece =
+          encoding == SoundFileWriter::Encoding::inCall ? 44 : BackgroundEncoder::kBlockFrames + 13;
       for (int64_t done = 0; done < frames; done += piece)
         ASSERT_TRUE(writer.write(samples.data() + 2 * done, std::min(piece, frames - done)));
       EXPECT_EQ(writer.framesWritten(), frames);
