@@ -1,21 +1,15 @@
-// Benchmarks of keeping the mix:
-// - the recorder's CPU share while two discs play with a crossfade in real time on the NullOutput,
-//   against the same run without it (the difference is the recorder's cost on top of playing),
-//   writing a FLAC file through its own thread;
-// - rendering the demo set with the whole program on the simulated clock into a FLAC file, as
-//   `--render mix.flac` does (target: at least 100 times real time).
+// Benchmark of keeping the mix: the recorder's CPU share while two discs play with a crossfade in
+// real time on the NullOutput, against the same run without it (the difference is the recorder's
+// cost on top of playing), writing a FLAC file through its own thread. Rendering a set to a file:
+// render_bench.cpp.
 #include <benchmark/benchmark.h>
-#include <sndfile.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
-#include "demo/demo_discs.h"
-#include "demo/demo_set.h"
 #include "drives/software_drive.h"
 #include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
@@ -24,8 +18,6 @@
 #include "real_time_crossfade.h"
 #include "recording/recorder.h"
 #include "runtime/clock.h"
-#include "shell/command_line.h"
-#include "shell/render.h"
 #include "tone_disc.h"
 
 namespace korbix::bench {
@@ -81,40 +73,6 @@ BENCHMARK(BM_RecorderCpuShareWhilePlaying)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-
-/// The demo set (six minutes and a quarter, eight entries) rendered to FLAC by the program itself.
-void BM_RenderDemoSetToFlac(benchmark::State& state) {
-  const fs::path folder = scratchFolder("korbix-render-bench");
-  const DemoDiscs demo = writeDemoDiscs(folder.string());
-  std::string error;
-  if (!writeDemoSet((folder / "backup.cds").string(), demo, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const QString previous = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(folder.string()));
-  CommandLine line;
-  line.virtualDrives = true;
-  line.shelf = QString::fromStdString(folder.string());
-  line.renderFile = QString::fromStdString((folder / "mix.flac").string());
-  line.verbosity = CommandLine::Verbosity::quiet;
-  double audioSeconds = 0;
-  for (auto _ : state) {
-    if (renderSet(line) != 0) state.SkipWithError("the rendering did not end done");
-  }
-  QDir::setCurrent(previous);
-  // What one rendering holds: the length of the file, as libsndfile reads it.
-  SF_INFO info{};
-  if (SNDFILE* file = sf_open((folder / "mix.flac").c_str(), SFM_READ, &info)) {
-    audioSeconds = static_cast<double>(info.frames) / info.samplerate;
-    sf_close(file);
-  }
-  state.counters["audio_s"] = audioSeconds;
-  state.counters["times_real_time"] =
-      benchmark::Counter(audioSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  fs::remove_all(folder);
-}
-BENCHMARK(BM_RenderDemoSetToFlac)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace korbix::bench

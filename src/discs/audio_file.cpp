@@ -127,7 +127,12 @@ short toSample(float value) {
 class DecodedAudioReader final : public AudioReader {
  public:
   DecodedAudioReader(SndfilePtr file, const SF_INFO& info, sf_count_t frames)
-      : file_(std::move(file)), inRate_(info.samplerate), channels_(info.channels), inFrames_(frames) {
+      : file_(std::move(file)),
+        inRate_(info.samplerate),
+        channels_(info.channels),
+        inFrames_(frames),
+        // CD audio as most rips hold it: its samples are the file's own, with nothing to convert.
+        shortsAsTheyAre_((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.channels == kChannels) {
     tagTitle_ = tag(SF_STR_TITLE);
     tagArtist_ = tag(SF_STR_ARTIST);
     tagAlbum_ = tag(SF_STR_ALBUM);
@@ -193,6 +198,20 @@ class DecodedAudioReader final : public AudioReader {
 
   bool readDirect(int64_t first, int64_t frames, int16_t* out) {
     if (!seekInput(first)) return false;
+    if (shortsAsTheyAre_) {
+      // The float path would give the same values (a 16-bit sample is exact as a float), at many
+      // times the cost.
+      for (int64_t done = 0; done < frames;) {
+        const sf_count_t got = sf_readf_short(file_.get(), out + done * kChannels, frames - done);
+        if (got <= 0) {
+          inPos_ = -1;
+          return false;
+        }
+        done += got;
+        inPos_ += got;
+      }
+      return true;
+    }
     stereo_.resize(static_cast<size_t>(kDecodeChunk * kChannels));
     int64_t done = 0;
     while (done < frames) {
@@ -268,6 +287,7 @@ class DecodedAudioReader final : public AudioReader {
   int channels_;
   int64_t inFrames_;
   int64_t outFrames_ = 0;
+  const bool shortsAsTheyAre_;
   int64_t inPos_ = 0;  // next frame sf_readf gives; -1 when unknown (after a failure)
   std::string tagTitle_, tagArtist_, tagAlbum_;
   std::vector<float> scratch_, stereo_, resampled_;

@@ -37,6 +37,11 @@ bool SoftwareDrive::hasMedia() const {
   return opened_ && doorClosed_ && disc_ && clock_.nowMs() >= changingUntilMs_;
 }
 
+std::optional<int64_t> SoftwareDrive::discReadyAtMs() const {
+  if (clock_.nowMs() >= changingUntilMs_) return std::nullopt;
+  return changingUntilMs_;
+}
+
 void SoftwareDrive::attach(DiscSource* disc) {
   engine_.setSource(voice_, disc);  // stops the voice and lets go of the old disc
   endSector_ = 0;

@@ -78,6 +78,8 @@ class SoftwareDrive final : public CdDevice {
   /// True while the last arm stands or has started the drive, and nothing has been asked of it since.
   bool armHolds() const;
   SoftwareDrive* softwareDrive() override { return this; }
+  /// While a disc swapped with the tray closed spins up: the clock's time at which it is ready.
+  std::optional<int64_t> discReadyAtMs() const;
   bool followEnvelope(uint32_t track, const Envelope* envelope) override;
   void followToItsEnd() override;
 

@@ -744,14 +744,19 @@ void AudioEngine::mixCue(const float* master, float* cue, int frames) {
   }
 }
 
-void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
+std::optional<uint32_t> AudioEngine::followedWord(int voice, int64_t frame) const {
   const Follow& follow = voices_[voice]->rt.follow;
   const int64_t inTrack = sectorOfSample(SampleFrames(frame)) - follow.trackStartSector;
   const auto position = static_cast<int32_t>(
       std::clamp<int64_t>(inTrack, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   const std::optional<int32_t> level =
       envelopeSentLevel(follow.envelope.points.data(), follow.envelope.count, position);
-  if (level) volumeWords_[voice].store(volumeWordOfLevel(*level), std::memory_order_relaxed);
+  if (!level) return std::nullopt;
+  return volumeWordOfLevel(*level);
+}
+
+void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
+  if (const auto word = followedWord(voice, frame)) volumeWords_[voice].store(*word, std::memory_order_relaxed);
 }
 
 bool AudioEngine::renderFollowing(int voice, float* mix, float* cueMix, int frames, int64_t at) {
@@ -819,6 +824,42 @@ bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, 
   if (got < wanted && rt.started) underruns_.fetch_add(1, std::memory_order_relaxed);
   if (v.feed.discFrame().count() >= rt.toFrame) rt.playing = false;
   return got > 0;
+}
+
+std::optional<SampleFrames> AudioEngine::framesUntilChange() const {
+  std::optional<int64_t> nearest;
+  const auto near = [&nearest](int64_t frames) {
+    const int64_t atLeastOne = std::max<int64_t>(frames, 1);
+    nearest = std::min(nearest.value_or(atLeastOne), atLeastOne);
+  };
+  for (int voice = 0; voice < kVoices; ++voice) {
+    const Voice& v = *voices_[voice];
+    const VoiceRt& rt = v.rt;
+    const int64_t frame = currentFrame(voice);
+    if (rt.playing) {
+      if (!rt.started || !rt.inSegment) near(1);  // its first sample comes with the next frame
+      // An envelope followed from now on sets its level with the next frame, not at a sector's start.
+      if (rt.follow.on) {
+        const std::optional<uint32_t> word = followedWord(voice, frame);
+        if (word && *word != volumeWords_[voice].load(std::memory_order_relaxed)) near(1);
+      }
+      const int64_t nextSector = samplesOfSector(sectorOfSample(SampleFrames(frame)) + 1).count();
+      near(std::min(nextSector, rt.toFrame) - frame);
+    }
+    if (rt.armed && rt.armToken == v.disarms.load(std::memory_order_acquire)) {
+      // As fireArm decides: on the watched voice's way to the point, or at once when it stands
+      // at or past the point, or at its own end.
+      const VoiceRt& watched = voices_[rt.armWatch]->rt;
+      const int64_t watchedAt = currentFrame(rt.armWatch);
+      if (watchedAt >= rt.armAt || (!watched.playing && watchedAt >= watched.toFrame)) {
+        near(1);
+      } else if (watched.playing) {
+        near(rt.armAt - watchedAt);
+      }
+    }
+  }
+  if (!nearest) return std::nullopt;
+  return SampleFrames(*nearest);
 }
 
 }  // namespace korbix

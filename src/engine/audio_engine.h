@@ -234,6 +234,13 @@ class AudioEngine {
   /// silence in the master tap.
   void passQuietFrames(SampleFrames frames);
 
+  /// Synchronous mode, between renders. How many frames can be rendered from now on before anything
+  /// the control thread can see changes by itself: a playing voice enters its next sector (which
+  /// moves its position and the level of an envelope it follows), stops at its end or begins to
+  /// sound, or an arm fires. The count of rendered frames and the audio itself aside. None while
+  /// nothing changes until the next command. The cue preview is not asked: only a cue bus renders it.
+  std::optional<SampleFrames> framesUntilChange() const;
+
   /// How long a seek waits for a disc reader (a physical drive may need to spin up).
   static constexpr auto kSeekTimeout = std::chrono::seconds(10);
 
@@ -385,6 +392,8 @@ class AudioEngine {
   void addCuePreview(float* cueSum, int frames);
   // The cue bus of a block from its cue sends and its finished master mix.
   void mixCue(const float* master, float* cue, int frames);
+  // The volume word the envelope the voice follows gives at `frame`, if it gives one.
+  std::optional<uint32_t> followedWord(int voice, int64_t frame) const;
   void setFollowedLevel(int voice, int64_t frame);
   // Starts an armed voice if the voice it watches, rendered from `watchFrom` in this block, has reached
   // the arm's point: the offset in the block of its first frame, or -1.

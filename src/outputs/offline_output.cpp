@@ -23,6 +23,17 @@ void OfflineOutput::stop() {
   running_ = false;
 }
 
+std::optional<int64_t> OfflineOutput::nextChangeMs() const {
+  if (!running_) return std::nullopt;
+  const std::optional<SampleFrames> ahead = engine_.framesUntilChange();
+  if (!ahead) return std::nullopt;
+  // The first time whose frame target (see renderUntil) takes the render that far.
+  const int64_t frame = frames_ + ahead->count();
+  int64_t ms = frame * 1000 / kSampleRate;
+  while (samplesInMs(ms).count() < frame) ++ms;
+  return originMs_ + std::max(ms, reachedMs_ - originMs_ + 1);
+}
+
 void OfflineOutput::renderUntil(int64_t ms) {
   if (ms <= reachedMs_) return;
   reachedMs_ = ms;

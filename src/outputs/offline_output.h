@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "cdtime/positions.h"
 #include "outputs/audio_output.h"
@@ -37,12 +38,17 @@ class OfflineOutput : public AudioOutput {
   void advance(int64_t ms) { renderUntil(reachedMs_ + ms); }
 
   int64_t reachedMs() const { return reachedMs_; }
+  /// The first time after reachedMs() at which the engine, rendered that far, shows a change
+  /// (AudioEngine::framesUntilChange()); none while stopped or while nothing plays: a leaping clock
+  /// may leap that far, and renders the span in one go.
+  std::optional<int64_t> nextChangeMs() const;
   /// Frames of time covered since the origin, rendered or (while stopped) skipped.
   SampleFrames frames() const { return SampleFrames(frames_); }
 
  private:
-  // The engine is rendered in pieces of at most this size; a long advance() is many pieces.
-  static constexpr int kPieceFrames = 1024;
+  // The engine is rendered in pieces of at most this size; a long advance() is many pieces. Large,
+  // so that a leap of the clock costs few calls, each of them into the sink.
+  static constexpr int kPieceFrames = 8192;
 
   AudioEngine& engine_;
   Sink sink_;

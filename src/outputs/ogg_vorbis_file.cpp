@@ -13,7 +13,9 @@ namespace korbix {
 
 namespace {
 
-// libvorbis takes the samples in pieces of at most this many frames.
+// libvorbis takes the samples in pieces of this many frames, whatever the writes bring: the blocks
+// it chooses depend on how much it is given at a time, so the same frames always make the same
+// file only when they come in the same pieces (a recording then encodes as its rendering does).
 constexpr int64_t kPieceFrames = 1024;
 
 bool writeAll(int fd, const unsigned char* data, long size) {
@@ -43,6 +45,7 @@ bool OggVorbisFile::open(const std::string& path, int sampleRate, int channels) 
   failed_ = false;
   error_.clear();
   sealedGranule_ = packedGranule_ = 0;
+  held_.clear();
   channels_ = channels;
   vorbis_info_init(&info_);
   if (vorbis_encode_init_vbr(&info_, channels, sampleRate, kQuality) != 0) {
@@ -80,18 +83,23 @@ bool OggVorbisFile::open(const std::string& path, int sampleRate, int channels) 
 
 bool OggVorbisFile::write(const int16_t* samples, int64_t frames) {
   if (!isOpen() || failed_) return false;
-  for (int64_t done = 0; done < frames;) {
-    const int n = static_cast<int>(std::min(kPieceFrames, frames - done));
-    float** buffer = vorbis_analysis_buffer(&dsp_, n);
-    const int16_t* piece = samples + done * channels_;
-    for (int i = 0; i < n; ++i)
-      for (int c = 0; c < channels_; ++c)
-        buffer[c][i] = static_cast<float>(piece[i * channels_ + c]) / 32768.0f;
-    vorbis_analysis_wrote(&dsp_, n);
-    if (!drainEncoder()) return false;
-    done += n;
+  held_.insert(held_.end(), samples, samples + frames * channels_);
+  const int64_t pieces = static_cast<int64_t>(held_.size()) / channels_ / kPieceFrames;
+  for (int64_t i = 0; i < pieces; ++i) {
+    if (!encode(held_.data() + i * kPieceFrames * channels_, kPieceFrames)) return false;
   }
+  held_.erase(held_.begin(), held_.begin() + pieces * kPieceFrames * channels_);
   return true;
+}
+
+bool OggVorbisFile::encode(const int16_t* piece, int64_t frames) {
+  const int n = static_cast<int>(frames);
+  float** buffer = vorbis_analysis_buffer(&dsp_, n);
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < channels_; ++c)
+      buffer[c][i] = static_cast<float>(piece[i * channels_ + c]) / 32768.0f;
+  vorbis_analysis_wrote(&dsp_, n);
+  return drainEncoder();
 }
 
 bool OggVorbisFile::drainEncoder() {
@@ -129,7 +137,8 @@ bool OggVorbisFile::checkpoint() {
 
 bool OggVorbisFile::close() {
   if (!isOpen()) return !failed_;
-  if (!failed_) {
+  const int64_t heldFrames = static_cast<int64_t>(held_.size()) / std::max(channels_, 1);
+  if (!failed_ && (heldFrames == 0 || encode(held_.data(), heldFrames))) {
     // The end of the input: the encoder gives its last packets, the last one marking the end.
     vorbis_analysis_wrote(&dsp_, 0);
     if (drainEncoder()) {
@@ -138,6 +147,7 @@ bool OggVorbisFile::close() {
         if (!writePage(page)) break;
     }
   }
+  held_.clear();
   if (::close(fd_) != 0) fail(std::string("System error : ") + std::strerror(errno) + ".");
   fd_ = -1;
   release();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "outputs/file_encoder.h"
 
@@ -31,10 +32,12 @@ class OggVorbisFile : public FileEncoder {
 
   /// Creates (or truncates) `path` and writes the stream's headers; false with error() set.
   bool open(const std::string& path, int sampleRate, int channels);
-  /// Encodes interleaved 16-bit frames; the pages that fill are written at once.
+  /// Encodes interleaved 16-bit frames; the pages that fill are written at once. However the frames
+  /// are cut into calls, the same frames give the same file.
   bool write(const int16_t* samples, int64_t frames) override;
   /// Writes the page under way once it holds kSealFrames that no page on the disk holds yet, so a
-  /// cut loses less than that and the frames the encoder looks ahead at.
+  /// cut loses less than that, the frames the encoder looks ahead at, and fewer than 1,024 frames
+  /// not given to it yet.
   bool checkpoint() override;
   /// Ends the stream (its last page marked as such) and closes the file; false if anything failed.
   bool close() override;
@@ -44,6 +47,8 @@ class OggVorbisFile : public FileEncoder {
   const std::string& error() const override { return error_; }
 
  private:
+  // Gives the encoder `frames` frames and drains it.
+  bool encode(const int16_t* piece, int64_t frames);
   // Takes every packet the encoder has ready into the stream, writing the pages that fill.
   bool drainEncoder();
   bool writePage(const ogg_page& page);
@@ -61,6 +66,7 @@ class OggVorbisFile : public FileEncoder {
   int64_t sealedGranule_ = 0;  // the frames the pages on the disk hold
   int64_t packedGranule_ = 0;  // the frames of the packets handed to the stream
   bool failed_ = false;
+  std::vector<int16_t> held_;  // fewer frames than a piece, not given to the encoder yet
   std::string error_;
 };
 

@@ -6,7 +6,12 @@
 #include <limits>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "discs/sndfile_lock.h"
+#include "outputs/background_encoder.h"
 #include "outputs/growing_wav_file.h"
 #include "outputs/ogg_vorbis_file.h"
 
@@ -92,11 +97,33 @@ std::unique_ptr<FileEncoder> openEncoder(const std::string& path, const SoundFil
   return nullptr;
 }
 
+// Float samples to 16 bits: scaled by 32768, clamped (NaN to the lowest value) and rounded to the
+// nearest value, ties to even.
 int16_t toPcm16(float sample) {
   const float scaled = std::nearbyint(sample * 32768.0f);
   if (!(scaled > -32768.0f)) return -32768;  // also NaN
   if (scaled > 32767.0f) return 32767;
   return static_cast<int16_t>(scaled);
+}
+
+/// toPcm16 of `count` samples. A rendering converts every sample it writes: on x86 eight at a time,
+/// with the same results (the vector conversion rounds as nearbyint does in the default rounding
+/// mode, and clamping before rounding gives what clamping after it does).
+void toPcm16(const float* in, int16_t* out, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 scale = _mm_set1_ps(32768.0f);
+  const __m128 lowest = _mm_set1_ps(-32768.0f);
+  const __m128 highest = _mm_set1_ps(32767.0f);
+  for (; i + 8 <= count; i += 8) {
+    // max first: it gives its second operand for NaN, the lowest value.
+    const __m128 a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i), scale), lowest), highest);
+    const __m128 b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i + 4), scale), lowest), highest);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+  }
+#endif
+  for (; i < count; ++i) out[i] = toPcm16(in[i]);
 }
 
 }  // namespace
@@ -111,7 +138,7 @@ bool SoundFileWriter::fail(const std::string& what, const char* reason) {
   return false;
 }
 
-bool SoundFileWriter::open(const std::string& path, const SoundFileFormat& format) {
+bool SoundFileWriter::open(const std::string& path, const SoundFileFormat& format, Encoding encoding) {
   if (isOpen()) close();
   path_ = path;
   channels_ = format.channels;
@@ -122,6 +149,8 @@ bool SoundFileWriter::open(const std::string& path, const SoundFileFormat& forma
   std::string reason;
   file_ = openEncoder(path, format, reason);
   if (!file_) return fail("Cannot create", reason.c_str());
+  if (encoding == Encoding::onItsOwnThread)
+    file_ = std::make_unique<BackgroundEncoder>(std::move(file_), channels_);
   return true;
 }
 
@@ -147,7 +176,7 @@ bool SoundFileWriter::write(const float* samples, int64_t frames) {
   for (int64_t done = 0; done < frames;) {
     const int64_t n = std::min(pieceFrames, frames - done);
     const float* piece = samples + done * channels_;
-    std::transform(piece, piece + n * channels_, pcm.begin(), toPcm16);
+    toPcm16(piece, pcm.data(), static_cast<size_t>(n * channels_));
     if (!write(pcm.data(), n)) return false;
     done += n;
   }

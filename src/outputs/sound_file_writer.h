@@ -34,8 +34,18 @@ class SoundFileWriter {
   SoundFileWriter(const SoundFileWriter&) = delete;
   SoundFileWriter& operator=(const SoundFileWriter&) = delete;
 
+  /// Where the file is encoded and written.
+  enum class Encoding {
+    /// In each write(), on the caller's thread.
+    inCall,
+    /// On a thread of its own, in large blocks, while the caller goes on (BackgroundEncoder): for a
+    /// caller that has more to do than wait for the file, a rendering.
+    onItsOwnThread,
+  };
+
   /// Creates (or truncates) the file; false with error() set when it cannot be written.
-  bool open(const std::string& path, const SoundFileFormat& format = {});
+  bool open(const std::string& path, const SoundFileFormat& format = {},
+            Encoding encoding = Encoding::inCall);
   /// Appends interleaved 16-bit frames. False once a write has failed or the file has reached the
   /// largest size its header can state.
   bool write(const int16_t* samples, int64_t frames);

@@ -16,7 +16,7 @@ WavFileOutput::~WavFileOutput() {
 
 bool WavFileOutput::start() {
   if (writer_.isOpen()) return true;
-  if (!writer_.open(path_, format_)) return false;
+  if (!writer_.open(path_, format_, SoundFileWriter::Encoding::onItsOwnThread)) return false;
   renderer_.start();
   return true;
 }

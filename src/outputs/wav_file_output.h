@@ -27,6 +27,8 @@ class WavFileOutput : public AudioOutput {
 
   void renderUntil(int64_t ms) { renderer_.renderUntil(ms); }
   void advance(int64_t ms) { renderer_.advance(ms); }
+  /// See OfflineOutput::nextChangeMs().
+  std::optional<int64_t> nextChangeMs() const { return renderer_.nextChangeMs(); }
 
   /// Closes the file; false if a write failed (see error()).
   bool close();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "runtime/clock.h"
@@ -17,6 +18,12 @@ class SimTicker;
 /// file faster than real time. Advancing it fires, millisecond by millisecond, the
 /// scripted actions and the tickers that fall due, and calls the step listeners (drives whose
 /// position follows the clock, an audio engine rendering the span).
+///
+/// It can also leap: one step straight to the next moment at which anything is due, which renders
+/// the whole span in between at once. Whoever changes by itself at moments the clock cannot see
+/// (an engine whose voices move on, a wait that ends) says when through a due source; everything
+/// else only changes in a step, so a leap lands on every moment a millisecond step would have
+/// found something new at, and nowhere in between.
 class SimClock final : public Clock {
  public:
   int64_t nowMs() const override { return nowMs_; }
@@ -33,13 +40,28 @@ class SimClock final : public Clock {
   /// Advances until `until` returns true or `limitMs` have passed; true if `until` became true.
   bool advanceUntil(const std::function<bool()>& until, int64_t limitMs);
 
+  /// The first moment after now at which something is due, but no later than `limitMs`: a
+  /// scripted action, a tick of a running ticker, the next whole second (the time of day changes)
+  /// or what a due source names.
+  int64_t nextDueMs(int64_t limitMs) const;
+  /// Advances to nextDueMs(limitMs) in one step (no step when that is not after now).
+  void leap(int64_t limitMs);
+  /// As advanceUntil, in leaps: `until` is asked after each of them.
+  bool leapUntil(const std::function<bool()>& until, int64_t limitMs);
+
   using Listener = std::function<void(int64_t nowMs)>;
   int addStepListener(Listener listener);
   void removeStepListener(int id);
 
+  /// Names the first moment after `nowMs` at which its owner changes by itself, or none.
+  using DueSource = std::function<std::optional<int64_t>(int64_t nowMs)>;
+  int addDueSource(DueSource source);
+  void removeDueSource(int id);
+
  private:
   friend class SimTicker;
-  void step();
+  void step() { stepTo(nowMs_ + 1); }
+  void stepTo(int64_t ms);
   void addTicker(SimTicker* ticker) { tickers_.push_back(ticker); }
   void removeTicker(SimTicker* ticker);
 
@@ -49,6 +71,8 @@ class SimClock final : public Clock {
   std::vector<SimTicker*> tickers_;
   std::map<int, Listener> listeners_;
   int nextListenerId_ = 1;
+  std::map<int, DueSource> dueSources_;
+  int nextDueSourceId_ = 1;
 };
 
 /// `Timer1` on the simulated clock.
@@ -66,6 +90,8 @@ class SimTicker final : public Ticker {
  private:
   friend class SimClock;
   void fireIfDue(int64_t now);
+  /// The moment of the next tick, if it runs.
+  std::optional<int64_t> nextTickMs() const;
 
   SimClock& clock_;
   int intervalMs_ = 1000;
@@ -75,10 +101,17 @@ class SimTicker final : public Ticker {
 };
 
 /// The simulated "let pending events run": Qt's pending events without waiting, then one
-/// millisecond of simulated time.
+/// millisecond of simulated time, or a leap to the next moment something is due.
 class SimPump final : public Pump {
  public:
-  explicit SimPump(SimClock& clock) : clock_(clock) {}
+  enum class Pace {
+    /// A millisecond a pass, whatever is due: what the tests count passes and time by.
+    millisecond,
+    /// A leap a pass (SimClock::leap): a long loop whose passes see nothing new in between is not
+    /// run in between, so a rendering takes a pass for each moment that matters.
+    leaps,
+  };
+  explicit SimPump(SimClock& clock, Pace pace = Pace::millisecond) : clock_(clock), pace_(pace) {}
   void letEventsRun() override;
   int64_t passes() const { return passes_; }
   /// Called on every pass, before the clock moves (a test can act "from inside" a loop).
@@ -86,6 +119,7 @@ class SimPump final : public Pump {
 
  private:
   SimClock& clock_;
+  const Pace pace_;
   int64_t passes_ = 0;
   std::function<void()> onPass_;
 };

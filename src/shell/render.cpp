@@ -14,6 +14,8 @@
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "drives/shelf_changer.h"
+#include "drives/software_drive.h"
+#include "drives/virtual_drive.h"
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
 #include "engine/software_mixer.h"
@@ -30,6 +32,7 @@
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/heard_unread_sectors.h"
+#include "shell/loop_inputs_watch.h"
 #include "shell/main_form.h"
 #include "shell/signal_bridge.h"
 
@@ -104,7 +107,7 @@ QString setNameOf(const CommandLine& line) {
 
 }  // namespace
 
-int renderSet(const CommandLine& line, int64_t overrunMs) {
+int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
   const std::string outPath = line.renderFile.toStdString();
   // A disc image's audio goes beside its table of contents.
   const bool burnable = isDiscImagePath(outPath);
@@ -124,7 +127,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
   const bool showProgress = line.verbosity == CommandLine::Verbosity::progress && isatty(STDOUT_FILENO) != 0;
   SimClock clock;
   SimTicker timer1(clock);
-  SimPump pump(clock);
+  SimPump pump(clock, pace);
   ConsoleDialogs dialogs;
   AudioEngine engine(DiscReader::Mode::synchronous);
   PlayedLog played(engine);
@@ -133,6 +136,9 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     if (out) out->renderUntil(now);
     played.poll();
   });
+  // The clock leaps from one moment that matters to the next; the engine's are where a drive moves on.
+  const int engineDue = clock.addDueSource(
+      [&](int64_t) -> std::optional<int64_t> { return out ? out->nextChangeMs() : std::nullopt; });
 
   DriveSetup setup(line, engine, clock);
   SoftwareMixer mixer(engine);
@@ -184,6 +190,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     if (!out->start()) {
       std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
       clock.removeStepListener(renderer);
+      clock.removeDueSource(engineDue);
       return 1;
     }
 
@@ -198,6 +205,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
 
     StatusEcho echo(*form.StatusBar);
     HeardUnreadSectors unreadHeard(setup.virtualDrive(0), setup.virtualDrive(1));
+    LoopInputsWatch inputs(engine, {setup.virtualDrive(0), setup.virtualDrive(1)}, *form.StatusBar);
     // Counts towards how long the mix plays.
     ProgressLine progress(msOfCdFrames(setLen.playingFrames));
     int64_t askingSince = -1;
@@ -238,6 +246,20 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
                      qPrintable(text.mid(kInsertDisk.size())));
         form.loops.requestStop();
       }
+      inputs.note();
+    });
+    // What the steps above and the player's passes look at, at the moments they would see it change.
+    const int echoDue = clock.addDueSource([&](int64_t now) {
+      std::optional<int64_t> due = inputs.dueMs(now);
+      const auto sooner = [&due](std::optional<int64_t> at) {
+        if (at) due = std::min(due.value_or(*at), *at);
+      };
+      if (!overran) sooner(overrunAtMs);
+      if (askingSince >= 0 && !form.loops.stopRequested()) sooner(askingSince + kDiscWaitMs + 1);
+      for (int deck = 0; deck < 2; ++deck) {
+        if (VirtualDrive* drive = setup.virtualDrive(deck)) sooner(drive->softwareDrive()->discReadyAtMs());
+      }
+      return due;
     });
     form.mix->playSet(0, CdFrames());
     if (verbose) echo.check(clock.nowMs());
@@ -248,14 +270,17 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
       if (showProgress) progress.finish();
       std::fprintf(stderr, "korbix: the set ended early: %s\n", qPrintable(ending));
     }
-    clock.advanceUntil(
-        [&] {
-          return overran || pastDisc || stoppedBy != 0 ||
-                 (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
-                  drives.cdMode(drives.cd2DeviceId) != kModePlay);
-        },
-        kLongestTailMs);
+    const auto tailEnded = [&] {
+      return overran || pastDisc || stoppedBy != 0 ||
+             (drives.cdMode(drives.cd1DeviceId) != kModePlay && drives.cdMode(drives.cd2DeviceId) != kModePlay);
+    };
+    if (pace == SimPump::Pace::leaps) {
+      clock.leapUntil(tailEnded, kLongestTailMs);
+    } else {
+      clock.advanceUntil(tailEnded, kLongestTailMs);
+    }
     clock.removeStepListener(echoing);
+    clock.removeDueSource(echoDue);
     unreadReport = unreadHeard.report();
     if (showProgress) {
       progress.update(clock.nowMs() - startMs, true);
@@ -263,6 +288,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs) {
     }
   }
   clock.removeStepListener(renderer);
+  clock.removeDueSource(engineDue);
   played.poll();
   const double seconds = out->framesWritten() / 44100.0;
   if (!out->close()) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "runtime/sim_clock.h"
+
 namespace korbix {
 
 struct CommandLine;
@@ -17,9 +19,14 @@ struct CommandLine;
 ///
 /// A rendering that runs `overrunMs` past the set's own length (the sum of its entries' spans) has
 /// gone wrong, whatever the set holds: it stops there with a message, so that it never fills the disk.
+///
+/// The simulated clock leaps from one moment at which something is due to the next (`pace`); a
+/// millisecond a pass gives the same file and the same texts at the same times, many times more
+/// slowly, and is there to show that.
 inline constexpr int64_t kRenderOverrunMs = 60 * 1000;
 /// The file is whole, but not what the discs hold.
 inline constexpr int kRenderedOverUnreadSectors = 3;
-int renderSet(const CommandLine& line, int64_t overrunMs = kRenderOverrunMs);
+int renderSet(const CommandLine& line, int64_t overrunMs = kRenderOverrunMs,
+              SimPump::Pace pace = SimPump::Pace::leaps);
 
 }  // namespace korbix

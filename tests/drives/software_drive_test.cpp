@@ -265,13 +265,17 @@ TEST_F(SoftwareDriveTest, TrayAndMedia) {
 TEST_F(SoftwareDriveTest, ADiscSwappedUnderAClosedTrayReadsAsEmptyWhileItSpinsUp) {
   insert();
   ASSERT_TRUE(drive_.play(tmsf(1, 0, 0, 0), 0));
+  const int64_t swappedAt = clock_.nowMs();
   FakeDisc* second = insert({4, 4});
   EXPECT_EQ(drive_.mediaPresent(), false);
   EXPECT_EQ(drive_.mode(), kModeNotReady);
+  // It says when, so that a clock that leaps does not leap past it.
+  EXPECT_EQ(drive_.discReadyAtMs(), swappedAt + SoftwareDrive::kDiscChangeMs);
   clock_.advance(SoftwareDrive::kDiscChangeMs - 1);
   EXPECT_EQ(drive_.mediaPresent(), false);
   clock_.advance(1);
   EXPECT_EQ(drive_.mediaPresent(), true);
+  EXPECT_EQ(drive_.discReadyAtMs(), std::nullopt);
   EXPECT_EQ(drive_.mode(), kModeStop);
   EXPECT_EQ(drive_.numberOfTracks(), 2);
   EXPECT_EQ(drive_.mediaIdentity(), std::to_string(discIdentityNumber(second->toc())));

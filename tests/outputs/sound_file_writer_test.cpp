@@ -4,13 +4,18 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <vector>
 
+#include "outputs/background_encoder.h"
 #include "outputs/growing_wav_file.h"
+#include "test_discs.h"
 
 namespace korbix {
 namespace {
@@ -152,6 +157,147 @@ TEST_F(SoundFileWriterTest, AWavOfUnknownLengthIsPlainPcmAndTurnsIntoRf64OnlyPas
   bytes = fileBytes(path);
   EXPECT_EQ(std::memcmp(bytes.data(), "RF64", 4), 0);
   EXPECT_EQ(std::memcmp(bytes.data() + 12, "ds64", 4), 0) << "in the room the JUNK chunk kept";
+}
+
+TEST_F(SoundFileWriterTest, FloatSamplesRoundToTheNearestValueTiesToEvenAndClipAtFullScale) {
+  struct Case {
+    float sample;  // in units of one 16-bit step
+    int16_t written;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {0.0f, 0},           {0.49f, 0},
+      {0.5f, 0},           {1.5f, 2},
+      {2.5f, 2},           {-0.5f, 0},
+      {-1.5f, -2},         {-2.51f, -3},
+      {12345.6f, 12346},   {32766.5f, 32766},
+      {32767.4f, 32767},   {32767.5f, 32767},
+      {40000.0f, 32767},   {inf, 32767},
+      {-32767.5f, -32768}, {-32768.0f, -32768},
+      {-32768.6f, -32768}, {-1e9f, -32768},
+      {-inf, -32768},      {std::numeric_limits<float>::quiet_NaN(), -32768},
+  };
+  // Each value at every place of a run of eight, and in a short run of its own, for each way of
+  // encoding.
+  std::vector<float> samples;
+  std::vector<int16_t> expected;
+  for (size_t shift = 0; shift < 9; ++shift) {
+    for (const Case& c : cases) {
+      samples.push_back(c.sample / 32768.0f);
+      expected.push_back(c.written);
+    }
+    samples.resize(samples.size() + 1, 0.0f);  // moves the next round one place on
+    expected.resize(expected.size() + 1, 0);
+  }
+  for (const auto encoding : {SoundFileWriter::Encoding::inCall, SoundFileWriter::Encoding::onItsOwnThread}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    const auto path = dir_ / "rounded.wav";
+    SoundFileWriter writer;
+    ASSERT_TRUE(writer.open(path.string(), {.channels = 1}, encoding)) << writer.error();
+    ASSERT_TRUE(writer.write(samples.data(), static_cast<int64_t>(samples.size())));
+    ASSERT_TRUE(writer.close()) << writer.error();
+    const std::vector<uint8_t> bytes = fileBytes(path);
+    ASSERT_EQ(bytes.size(), 44 + 2 * expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(static_cast<int16_t>(le16(bytes, 44 + 2 * i)), expected[i])
+          << "sample " << i << ": " << samples[i] * 32768.0f;
+    }
+  }
+}
+
+TEST_F(SoundFileWriterTest, TheSameFramesMakeTheSameFileHoweverTheyCameAndWhereverTheyWereEncoded) {
+  // Frames a millisecond at a time in the caller's thread, and in pieces larger than the thread's
+  // block (so that blocks end inside pieces) on its own thread.
+  const int64_t frames = 3 * BackgroundEncoder::kBlockFrames + 777;
+  // Music enough for a lossy encoder to choose its blocks by: a tone with a beat on it.
+  std::vector<int16_t> samples(static_cast<size_t>(2 * frames));
+  for (int64_t f = 0; f < frames; ++f) {
+    const bool beat = f % 11025 < 300;
+    const auto v =
+        static_cast<int16_t>(test::sineAt(f, 440.0, 0.3) + (beat ? test::sineAt(f, 60.0, 0.6) : 0));
+    samples[static_cast<size_t>(2 * f)] = v;
+    samples[static_cast<size_t>(2 * f + 1)] = static_cast<int16_t>(-v);
+  }
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+                           SF_FORMAT_RF64 | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS}) {
+    SCOPED_TRACE(format);
+    std::vector<std::vector<uint8_t>> files;
+    for (const auto encoding :
+         {SoundFileWriter::Encoding::inCall, SoundFileWriter::Encoding::onItsOwnThread}) {
+      const auto path = dir_ / "pieces";
+      SoundFileWriter writer;
+      ASSERT_TRUE(writer.open(path.string(), {.sndfileFormat = format}, encoding)) << writer.error();
+      const int64_t piece =
+          encoding == SoundFileWriter::Encoding::inCall ? 44 : BackgroundEncoder::kBlockFrames + 13;
+      for (int64_t done = 0; done < frames; done += piece)
+        ASSERT_TRUE(writer.write(samples.data() + 2 * done, std::min(piece, frames - done)));
+      EXPECT_EQ(writer.framesWritten(), frames);
+      ASSERT_TRUE(writer.close()) << writer.error();
+      files.push_back(fileBytes(path));
+    }
+    EXPECT_GT(files[0].size(), 1000u);
+    EXPECT_TRUE(files[0] == files[1]) << files[0].size() << " bytes against " << files[1].size();
+  }
+}
+
+TEST_F(SoundFileWriterTest, ACheckpointOfAFileEncodedOnItsOwnThreadHasWrittenAllItWasGiven) {
+  const auto path = dir_ / "recording.wav";
+  SoundFileWriter writer;
+  ASSERT_TRUE(writer.open(path.string(), {.sndfileFormat = SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+                          SoundFileWriter::Encoding::onItsOwnThread));
+  const std::vector<int16_t> samples = ramp(2 * 1000);
+  ASSERT_TRUE(writer.write(samples.data(), 1000));  // far less than a block: all of it held back
+  ASSERT_TRUE(writer.checkpoint());
+  // As a crash right now would leave it: every frame there, and a header that says so.
+  SF_INFO info{};
+  SNDFILE* in = sf_open(path.string().c_str(), SFM_READ, &info);
+  ASSERT_NE(in, nullptr) << sf_strerror(nullptr);
+  std::vector<int16_t> read(2 * 1000);
+  EXPECT_EQ(info.frames, 1000);
+  EXPECT_EQ(sf_readf_short(in, read.data(), 1000), 1000);
+  sf_close(in);
+  EXPECT_EQ(read, samples);
+  EXPECT_TRUE(writer.close());
+}
+
+/// An encoder that takes `goodFrames` frames and then fails, as a full disk does.
+class FailingEncoder final : public FileEncoder {
+ public:
+  FailingEncoder(int64_t goodFrames, bool& closed) : left_(goodFrames), closed_(closed) {}
+  bool write(const int16_t*, int64_t frames) override {
+    left_ -= frames;
+    if (left_ >= 0) return true;
+    error_ = "No space left on device";
+    return false;
+  }
+  bool checkpoint() override { return error_.empty(); }
+  bool close() override {
+    closed_ = true;
+    return error_.empty();
+  }
+  const std::string& error() const override { return error_; }
+
+ private:
+  int64_t left_;
+  bool& closed_;
+  std::string error_;
+};
+
+TEST(BackgroundEncoderTest, AFaultOnTheThreadShowsInTheCallsAfterItAndTheFileIsStillClosed) {
+  bool closed = false;
+  BackgroundEncoder encoder(std::make_unique<FailingEncoder>(BackgroundEncoder::kBlockFrames, closed), 2);
+  const std::vector<int16_t> block = ramp(static_cast<size_t>(2 * BackgroundEncoder::kBlockFrames));
+  EXPECT_TRUE(encoder.write(block.data(), BackgroundEncoder::kBlockFrames));
+  EXPECT_TRUE(encoder.error().empty());
+  // The second block fails on the thread; a call after that has seen it, the checkpoint at the
+  // latest, which waits for the thread.
+  encoder.write(block.data(), BackgroundEncoder::kBlockFrames);
+  EXPECT_FALSE(encoder.checkpoint());
+  EXPECT_EQ(encoder.error(), "No space left on device");
+  EXPECT_FALSE(encoder.write(block.data(), 10));
+  EXPECT_FALSE(encoder.close());
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(encoder.error(), "No space left on device");
 }
 
 }  // namespace

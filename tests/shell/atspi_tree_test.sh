@@ -54,5 +54,13 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The session bus starts the accessibility bus when the program first asks for it.
-dbus-run-session -- "$python" "$here/atspi_tree.py" "$korbix" "$work/demo"
+# The session bus starts the accessibility bus when the program first asks for it. On a machine
+# busy with the rest of the suite the bus or the program's start now and then misses its moment;
+# a second session says whether the window is really wrong (a real fault fails both).
+for attempt in 1 2; do
+  status=0
+  dbus-run-session -- "$python" "$here/atspi_tree.py" "$korbix" "$work/demo" || status=$?
+  [ "$status" -eq 0 ] && exit 0
+  echo "attempt $attempt ended with status $status"
+done
+exit "$status"

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -452,6 +453,82 @@ TEST_F(RenderTest, UnreadableSectorsPlayedAsSilenceAreCountedWithTheirSetTimeAnd
   EXPECT_NEAR(std::stoll(found[4]) * 60 + std::stoll(found[5]), 20, 1);
   // The file is whole all the same.
   EXPECT_TRUE(QFile::exists(dir_.filePath("out.txt")));
+}
+
+/// The last `seconds` of the track, faded in from a low level and out to silence, mixed into the
+/// next entry 4 seconds before its end.
+SetFileRecord fadingTail(const LibraryDiskRecord& disk, int track, int seconds) {
+  SetFileRecord r = entryOf(disk, track);
+  r.startFrame = r.lengthFrames - seconds * kFramesPerSecond;
+  r.mixFrame = r.lengthFrames - 4 * kFramesPerSecond;
+  const int32_t from = r.startFrame / kFramesPerSecond;
+  const int32_t to = r.lengthFrames / kFramesPerSecond;
+  for (int i = 0; i < kDotsPerEntry; ++i) r.dots[static_cast<size_t>(i)] = {from + (to - from) * i / 9, 25};
+  r.dots[0].level = 6;
+  r.dots[kDotsPerEntry - 1].level = 0;
+  return r;
+}
+
+QByteArray fileContents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(RenderTest, ALeapingClockRendersWhatAMillisecondOneDoesSampleForSampleAndTextForText) {
+  const std::vector<LibraryDiskRecord>& disks = demo_.disks;
+  SetFileRecord stranger = fadingTail(disks[1], 0, 12);
+  stranger.diskId.assign("DEAD-BEEF");
+  struct Case {
+    const char* what;
+    std::vector<SetFileRecord> entries;
+    int64_t overrunMs = kRenderOverrunMs;
+    const char* inCd1 = "";  // the shelf's image in the first drive at the start
+  };
+  const Case cases[] = {
+      {"fades across each mix point, each deck in turn",
+       {fadingTail(disks[0], 0, 12), fadingTail(disks[1], 0, 15), fadingTail(disks[0], 1, 10),
+        fadingTail(disks[1], 1, 12)}},
+      // The deck that played the first disc needs the second one next: the shelf changes it.
+      {"a disc changed from the shelf", {fadingTail(disks[0], 0, 70), fadingTail(disks[1], 0, 10), fadingTail(disks[1], 1, 10)}},
+      {"a disc no shelf has", {fadingTail(disks[0], 0, 10), stranger}},
+      {"a rendering that runs past its limit", {fadingTail(disks[0], 0, 30)}, -20 * 1000},
+      {"the first drive holding another disc at the start",
+       {fadingTail(disks[0], 0, 8), fadingTail(disks[1], 0, 8)},
+       kRenderOverrunMs,
+       "demo-disc-2/demo-disc-2.cue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeSet(c.entries);
+    struct Rendering {
+      int status = 0;
+      std::string printed;
+      QByteArray file, trackList;
+    };
+    std::vector<Rendering> renderings;
+    for (const SimPump::Pace pace : {SimPump::Pace::millisecond, SimPump::Pace::leaps}) {
+      CommandLine l = line();
+      l.verbosity = CommandLine::Verbosity::verbose;
+      if (*c.inCd1 != '\0') l.disc1 = dir_.filePath(QStringLiteral("shelf/") + c.inCd1);
+      Rendering r;
+      ::testing::internal::CaptureStdout();
+      r.status = renderSet(l, c.overrunMs, pace);
+      std::fflush(stdout);
+      r.printed = ::testing::internal::GetCapturedStdout();
+      r.file = fileContents(l.renderFile);
+      r.trackList = fileContents(dir_.filePath("out.txt"));
+      renderings.push_back(r);
+    }
+    const Rendering& byMs = renderings[0];
+    const Rendering& byLeaps = renderings[1];
+    EXPECT_EQ(byLeaps.status, byMs.status);
+    EXPECT_GT(byMs.file.size(), 44 + 4 * 44100);
+    EXPECT_TRUE(byLeaps.file == byMs.file) << byLeaps.file.size() << " bytes against " << byMs.file.size();
+    EXPECT_EQ(byLeaps.trackList, byMs.trackList);
+    // Every status text, at the millisecond it was shown.
+    EXPECT_GT(std::count(byMs.printed.begin(), byMs.printed.end(), '\n'), 20);
+    EXPECT_EQ(byLeaps.printed, byMs.printed);
+  }
 }
 
 TEST_F(RenderTest, AnUnknownFileTypeIsRefusedBeforeAnythingPlays) {
