@@ -10,6 +10,7 @@ class QuietDialogs final : public Dialogs {
   DialogAnswer ask(const DialogRequest&) override { return DialogAnswer::Ok; }
   int showModal(QDialog&) override { return 0; }
   QString openFileName(const QString&, const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
   void setOwner(QWidget*) override {}
 };
 

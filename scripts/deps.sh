@@ -7,13 +7,17 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libebur128-dev
-  libdiscid-dev
+  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libpulse-dev libebur128-dev
+  libdiscid-dev libqm-dsp-dev
   libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
+  librtmidi-dev libjack-jackd2-dev jackd2
   vorbis-tools  # the recording tests read live Ogg files back with ogginfo
-  dpkg-dev file appstream desktop-file-utils
+  dpkg-dev file appstream desktop-file-utils lintian
+  qt6ct  # the screenshots' dark theme
   cdrdao flac shntool cuetools  # the disc tests check images these tools make and read
+  pulseaudio pulseaudio-utils libasound2-plugins  # the headphone tests ask a sound server of their own
   python3
+  xvfb dbus-daemon at-spi2-core python3-pyatspi  # the window read over AT-SPI, as a screen reader reads it
 )
 
 missing=()

@@ -69,6 +69,11 @@ constexpr CdFrames cdFramesCut(int64_t frames) {
 constexpr CdFrames cdFramesOf(SampleFrames frame) {
   return cdFramesCut(sectorOfSample(frame));
 }
+/// The CD frames a length in sample frames takes, rounded up (a part of a frame counts as one);
+/// beyond the range of CD frames it is cut to it.
+constexpr CdFrames cdFramesSpanning(SampleFrames length) {
+  return cdFramesCut(-sectorOfSample(SampleFrames(-length.count())));
+}
 /// Whole sample frames in `ms` milliseconds of audio, rounded down. Rendering to an absolute frame
 /// target computed this way never drifts, however the span is cut into steps.
 constexpr SampleFrames samplesInMs(int64_t ms) {

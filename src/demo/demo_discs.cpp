@@ -161,11 +161,15 @@ constexpr double kSnare = 0.2;
 struct DemoTrack {
   const char* name;
   const char* file;
-  std::vector<int16_t> (*make)();
+  std::vector<int16_t> (*make)(double bpm);
+  /// What the music is made of, for whoever checks an analysis against it.
+  double bpm;
+  const char* key;
+  bool barsMarked;
 };
 
-std::vector<int16_t> fourToTheFloor() {
-  Track track(48.4, 124);
+std::vector<int16_t> fourToTheFloor(double bpm) {
+  Track track(48.4, bpm);
   const double beat = track.beatSeconds();
   const int bass[4] = {45, 45, 48, 43};
   for (int b = 0; b < track.beats(); ++b) {
@@ -176,8 +180,8 @@ std::vector<int16_t> fourToTheFloor() {
   return track.samples();
 }
 
-std::vector<int16_t> sineLadder() {
-  Track track(56.2, 100);
+std::vector<int16_t> sineLadder(double bpm) {
+  Track track(56.2, bpm);
   const double beat = track.beatSeconds();
   const int scale[8] = {60, 62, 64, 65, 67, 69, 71, 72};
   for (int b = 0; b < track.beats(); ++b) {
@@ -188,8 +192,8 @@ std::vector<int16_t> sineLadder() {
   return track.samples();
 }
 
-std::vector<int16_t> clapTrap() {
-  Track track(63.7, 96);
+std::vector<int16_t> clapTrap(double bpm) {
+  Track track(63.7, bpm);
   const double beat = track.beatSeconds();
   for (int bar = 0; bar * 4 < track.beats(); ++bar) {
     const double start = bar * 4 * beat;
@@ -204,8 +208,8 @@ std::vector<int16_t> clapTrap() {
   return track.samples();
 }
 
-std::vector<int16_t> bellChords() {
-  Track track(42.3, 90);
+std::vector<int16_t> bellChords(double bpm) {
+  Track track(42.3, bpm);
   const double beat = track.beatSeconds();
   const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
   for (int b = 0; b < track.beats(); ++b) {
@@ -218,8 +222,8 @@ std::vector<int16_t> bellChords() {
   return track.samples();
 }
 
-std::vector<int16_t> deepPulse() {
-  Track track(60.5, 118);
+std::vector<int16_t> deepPulse(double bpm) {
+  Track track(60.5, bpm);
   const double beat = track.beatSeconds();
   for (int b = 0; b < track.beats(); ++b) {
     track.kick(b * beat, kKick);
@@ -229,8 +233,8 @@ std::vector<int16_t> deepPulse() {
   return track.samples();
 }
 
-std::vector<int16_t> squareArp() {
-  Track track(52.1, 128);
+std::vector<int16_t> squareArp(double bpm) {
+  Track track(52.1, bpm);
   const double step = track.beatSeconds() / 4;
   const int arp[8] = {57, 60, 64, 69, 72, 69, 64, 60};
   const int steps = track.beats() * 4;
@@ -242,8 +246,8 @@ std::vector<int16_t> squareArp() {
   return track.samples();
 }
 
-std::vector<int16_t> tomRoll() {
-  Track track(45.6, 90);
+std::vector<int16_t> tomRoll(double bpm) {
+  Track track(45.6, bpm);
   const double beat = track.beatSeconds();
   const int toms[4] = {55, 50, 45, 40};
   for (int b = 0; b < track.beats(); ++b) {
@@ -254,8 +258,8 @@ std::vector<int16_t> tomRoll() {
   return track.samples();
 }
 
-std::vector<int16_t> droneAndHats() {
-  Track track(67.8, 135);
+std::vector<int16_t> droneAndHats(double bpm) {
+  Track track(67.8, bpm);
   const double beat = track.beatSeconds();
   const int bars = track.beats() / 4;
   for (int bar = 0; bar < bars; ++bar) {
@@ -278,16 +282,16 @@ std::vector<DemoDisc> demoDiscs() {
   return {
       {"Korbix Demo 1",
        "demo-disc-1",
-       {{"Four to the Floor", "01-four-to-the-floor.wav", fourToTheFloor},
-        {"Sine Ladder", "02-sine-ladder.wav", sineLadder},
-        {"Clap Trap", "03-clap-trap.wav", clapTrap},
-        {"Bell Chords", "04-bell-chords.wav", bellChords}}},
+       {{"Four to the Floor", "01-four-to-the-floor.wav", fourToTheFloor, 124, "", true},
+        {"Sine Ladder", "02-sine-ladder.wav", sineLadder, 100, "C major", false},
+        {"Clap Trap", "03-clap-trap.wav", clapTrap, 96, "", true},
+        {"Bell Chords", "04-bell-chords.wav", bellChords, 90, "C major", false}}},
       {"Korbix Demo 2",
        "demo-disc-2",
-       {{"Deep Pulse", "01-deep-pulse.wav", deepPulse},
-        {"Square Arp", "02-square-arp.wav", squareArp},
-        {"Tom Roll", "03-tom-roll.wav", tomRoll},
-        {"Drone and Hats", "04-drone-and-hats.wav", droneAndHats}}},
+       {{"Deep Pulse", "01-deep-pulse.wav", deepPulse, 118, "", false},
+        {"Square Arp", "02-square-arp.wav", squareArp, 128, "A minor", true},
+        {"Tom Roll", "03-tom-roll.wav", tomRoll, 90, "", false},
+        {"Drone and Hats", "04-drone-and-hats.wav", droneAndHats, 135, "", true}}},
   };
 }
 
@@ -322,7 +326,16 @@ std::string libraryFileBytes(const std::vector<LibraryDiskRecord>& disks) {
 
 std::vector<int16_t> demoTrackSamples(int disc, int track) {
   const std::vector<DemoDisc> discs = demoDiscs();
-  return discs.at(static_cast<size_t>(disc)).tracks.at(static_cast<size_t>(track)).make();
+  const DemoTrack& t = discs.at(static_cast<size_t>(disc)).tracks.at(static_cast<size_t>(track));
+  return t.make(t.bpm);
+}
+
+std::vector<DemoTrackFacts> demoTrackFacts(int disc) {
+  const std::vector<DemoDisc> discs = demoDiscs();
+  std::vector<DemoTrackFacts> facts;
+  for (const DemoTrack& t : discs.at(static_cast<size_t>(disc)).tracks)
+    facts.push_back({t.name, t.bpm, t.key, t.barsMarked});
+  return facts;
 }
 
 DemoDiscs writeDemoDiscs(const std::string& folder) {
@@ -338,7 +351,7 @@ DemoDiscs writeDemoDiscs(const std::string& folder) {
                       std::string(disc.name) + "\"\r\n";
     for (size_t i = 0; i < disc.tracks.size(); ++i) {
       const DemoTrack& track = disc.tracks[i];
-      writeWav(discFolder / track.file, track.make());
+      writeWav(discFolder / track.file, track.make(track.bpm));
       char number[8];
       std::snprintf(number, sizeof number, "%.2d", static_cast<int>(i + 1));
       cue += "FILE \"" + std::string(track.file) + "\" WAVE\r\n  TRACK " + number + " AUDIO\r\n    TITLE \"" +

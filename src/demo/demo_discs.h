@@ -37,4 +37,16 @@ DemoDiscs writeDemoDiscs(const std::string& folder);
 /// The samples (44.1 kHz, 16-bit, interleaved stereo) of one demo track, from 0.
 std::vector<int16_t> demoTrackSamples(int disc, int track);
 
+/// What a demo track was made of: its beats fall at 60 / bpm seconds apart from 0, its key (empty
+/// where the music states none) and whether its bars are marked (the harmony or the pattern
+/// changes on the first beat of each bar of four, from beat 0).
+struct DemoTrackFacts {
+  const char* name;
+  double bpm;
+  const char* key;
+  bool barsMarked;
+};
+/// The facts of disc `disc`'s (0 or 1) tracks, in track order.
+std::vector<DemoTrackFacts> demoTrackFacts(int disc);
+
 }  // namespace korbix

@@ -201,7 +201,7 @@ void CDDrive::cdPauseResume(uint32_t id) {
   d->disarm();
   // A paused drive reports itself as stopped, so "stopped" is the one mode that resumes.
   if (cdMode(id) == kModeStop) {
-    d->play(0, 0);
+    d->resume();
   } else {
     d->pause();
   }
@@ -229,6 +229,24 @@ bool CDDrive::cdArmPlay(uint32_t id, uint32_t from, uint32_t to, uint32_t partne
 bool CDDrive::cdFollowEnvelope(uint32_t id, uint32_t track, const Envelope* envelope) {
   CdDevice* d = device(id);
   return d && d->followEnvelope(track, envelope);
+}
+
+bool CDDrive::cdArmPlayAfterEnd(uint32_t id, uint32_t from, uint32_t to, uint32_t partnerId, uint32_t at,
+                                uint32_t track, const Envelope* envelope,
+                                std::optional<uint32_t> volumeWord) {
+  CdDevice* d = device(id);
+  CdDevice* partner = device(partnerId);
+  return d && partner && d != partner &&
+         d->armPlayAfterEnd(from, to, *partner, at, track, envelope, volumeWord);
+}
+
+bool CDDrive::cdArmWaitsForEnd(uint32_t id) {
+  CdDevice* d = device(id);
+  return d && d->armWaitsForEnd();
+}
+
+void CDDrive::cdFollowToItsEnd(uint32_t id) {
+  if (CdDevice* d = device(id)) d->followToItsEnd();
 }
 
 void CDDrive::cdDisarm(uint32_t id) {

@@ -62,8 +62,9 @@ class CDDrive {
   void cdPlay(uint32_t id, uint32_t from, uint32_t to);
   /// Stops the drive, but only when it plays.
   void cdStop(uint32_t id);
-  /// A stopped drive (which is how a paused one reports) plays on to the end of the disc; a drive in
-  /// any other mode is paused.
+  /// A stopped drive (which is how a paused one reports) plays on, to the end of the play it was
+  /// paused in when that lies ahead (an entry of a set goes on to its end mark, no further), else to
+  /// the end of the disc; a drive in any other mode is paused.
   void cdPauseResume(uint32_t id);
   /// Opening returns at once; closing waits for the tray.
   void cdSetDoor(uint32_t id, bool close);
@@ -75,9 +76,19 @@ class CDDrive {
   /// drive `partnerId` has played up to `at` (CdDevice::armPlay). False when the drives cannot; then
   /// the caller starts the play itself. Every other command to drive `id` takes the arm back.
   bool cdArmPlay(uint32_t id, uint32_t from, uint32_t to, uint32_t partnerId, uint32_t at);
+  /// Leaves drive `id`, which plays now, its next start for when it has played to its own end: sought
+  /// to `from` by then, armed as cdArmPlay, its channel set to `volumeWord` (if given) and following
+  /// `envelope` (if given) in `track` (CdDevice::armPlayAfterEnd). False when the drive cannot. Every
+  /// other command to the drive takes it back.
+  bool cdArmPlayAfterEnd(uint32_t id, uint32_t from, uint32_t to, uint32_t partnerId, uint32_t at,
+                         uint32_t track, const Envelope* envelope, std::optional<uint32_t> volumeWord);
+  /// True while the arm of drive `id` is one of cdArmPlayAfterEnd still waiting for the drive's end.
+  bool cdArmWaitsForEnd(uint32_t id);
   /// While drive `id` plays, its channel follows `envelope` at its position in `track`
   /// (CdDevice::followEnvelope); nullptr ends that. False when the drive cannot.
   bool cdFollowEnvelope(uint32_t id, uint32_t track, const Envelope* envelope);
+  /// The envelope drive `id` follows goes on while it plays, to its end, and ends once it stops.
+  void cdFollowToItsEnd(uint32_t id);
   /// Takes back an arm of drive `id` that has not started it yet.
   void cdDisarm(uint32_t id);
   /// When the last arm of drive `id` has started it: the CD frames past its point at which it did.

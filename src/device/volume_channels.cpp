@@ -10,7 +10,6 @@ namespace korbix {
 namespace {
 
 constexpr int kChannelCount = 3;
-constexpr int kMaxLevel = 255;
 constexpr uint32_t kLeftSide = 0xFFFFu;
 
 // The channel level is the high byte of the left side.
@@ -83,12 +82,12 @@ void VolumeChannels::setChannelVolume(tVolumeChannel& channel, uint32_t word) {
 void VolumeChannels::setChannelLevel(int channel, int level) {
   if (channel < 0 || channel >= kChannelCount) return;
   tVolumeChannel& c = context_.channels[channel];
-  level = std::clamp(level, 0, kMaxLevel);
+  level = std::clamp(level, 0, kMaxChannelLevel);
   // Writes only on a change: the set player asks for the envelope's level on every pass.
   if (level != levelOf(c.volume)) setChannelVolume(c, wordOf(level));
   // The slider shows what the device has. Moving it calls TrackBar2Change, which asks for this very
   // level and so writes nothing.
-  if (c.trackBar != nullptr) c.trackBar->setValue(kMaxLevel - levelOf(c.volume));
+  if (c.trackBar != nullptr) c.trackBar->setValue(sliderPositionOfLevel(levelOf(c.volume)));
 }
 
 int VolumeChannels::channelLevel(int channel) const {
@@ -100,13 +99,13 @@ void VolumeChannels::showChannelLevel(int channel) {
   if (channel < 0 || channel >= kChannelCount) return;
   tVolumeChannel& c = context_.channels[channel];
   context_.mixer.getVolume(c.auxDevice, c.volume);
-  if (c.trackBar != nullptr) c.trackBar->setValue(kMaxLevel - levelOf(c.volume));
+  if (c.trackBar != nullptr) c.trackBar->setValue(sliderPositionOfLevel(levelOf(c.volume)));
 }
 
 void VolumeChannels::TrackBar2Change(QObject* sender) {
   const auto* slider = qobject_cast<const TrackBar*>(sender);
   if (slider == nullptr) return;
-  setChannelLevel(tagOf(slider), kMaxLevel - slider->value());
+  setChannelLevel(tagOf(slider), levelAtSliderPosition(slider->value()));
 }
 
 }  // namespace korbix

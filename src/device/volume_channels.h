@@ -9,6 +9,14 @@ namespace korbix {
 class AuxMixer;
 class TrackBar;
 
+/// The loudest channel level.
+inline constexpr int kMaxChannelLevel = 255;
+
+/// A channel's slider stands upside down to its level: its position is 255 minus the level, so that
+/// the top of the slider (position 0, its minimum) is full volume.
+constexpr int sliderPositionOfLevel(int level) { return kMaxChannelLevel - level; }
+constexpr int levelAtSliderPosition(int position) { return kMaxChannelLevel - position; }
+
 /// A volume device found at start for one channel: its device number and its volume word.
 struct AuxVolume {
   uint32_t auxDevice = 0;

@@ -153,6 +153,15 @@ fs::path resolveCueFile(const fs::path& folder, std::string name) {
   return path;  // the open then fails with a message naming the file as written
 }
 
+/// Refuses a sheet's FILE that is the sheet itself (by name or through a link): its text played as
+/// audio would be noise at full scale.
+void refuseSelf(const std::string& sheetPath, const fs::path& filePath, int line, const std::string& name) {
+  std::error_code code;
+  if (fs::equivalent(sheetPath, filePath, code))
+    throw DiscImageError(sheetPath + ": line " + std::to_string(line) + ": FILE \"" + name +
+                         "\" is this sheet itself, not its audio");
+}
+
 std::string titleOf(const AudioReader& file, const fs::path& path) {
   const std::string tagged = cueTitle(file.tagArtist(), file.tagTitle());
   return tagged.empty() ? path.stem().string() : tagged;
@@ -221,6 +230,7 @@ std::unique_ptr<DiscSource> openCueSheet(const std::string& path) {
   std::vector<std::string> notes;
   for (const CueFile& file : sheet.files) {
     const std::string filePath = resolveCueFile(folder, file.name).string();
+    refuseSelf(path, filePath, file.line, file.name);
     const std::string where = path + ": line " + std::to_string(file.line);
     try {
       if (file.kind == CueFileKind::Decoded)
@@ -307,8 +317,9 @@ std::unique_ptr<DiscSource> openTocImage(const std::string& path) {
   std::vector<std::string> notes;
   for (const TocDataFile& file : sheet.files) {
     int64_t fileSamples = 0;
-    readers.push_back(
-        openTocFile(path, file, resolveCueFile(folder, file.name).string(), fileSamples, notes));
+    const fs::path filePath = resolveCueFile(folder, file.name);
+    refuseSelf(path, filePath, file.line, file.name);
+    readers.push_back(openTocFile(path, file, filePath.string(), fileSamples, notes));
     samples.push_back(fileSamples);
   }
   CueLayout layout = layoutTocSheet(sheet, samples, path);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "discs/outside_name.h"
+
 namespace korbix {
 
 namespace {
@@ -16,8 +18,9 @@ ImageDisc::ImageDisc(std::string description, CueLayout layout,
     : description_(std::move(description)),
       layout_(std::move(layout)),
       files_(std::move(files)),
-      title_(std::move(title)),
+      title_(cleanOutsideName(title)),
       trackTitles_(std::move(trackTitles)) {
+  for (std::string& name : trackTitles_) name = cleanOutsideName(name);
   // An empty list means "no titles"; a partial one would shift names onto the wrong tracks.
   const bool anyTitle = std::any_of(trackTitles_.begin(), trackTitles_.end(),
                                     [](const std::string& name) { return !name.empty(); });

@@ -12,6 +12,7 @@
 #include "discs/cue_sheet.h"
 #include "discs/disc_image_error.h"
 #include "discs/latin1_text.h"
+#include "discs/outside_name.h"
 #include "runtime/regular_file.h"
 
 namespace korbix {
@@ -357,7 +358,7 @@ class TableReader {
   }
 
   std::string cdText(const std::vector<std::string>& texts, size_t track) const {
-    return track < texts.size() ? latin1ToUtf8(texts[track]) : std::string();
+    return track < texts.size() ? cleanOutsideName(latin1ToUtf8(texts[track])) : std::string();
   }
 
   void titles() {

@@ -57,6 +57,9 @@ class CdDevice {
   virtual bool play(uint32_t from, uint32_t to) = 0;
   virtual bool stop() = 0;
   virtual bool pause() = 0;
+  /// Plays on from where a pause (or a stop) left the device: up to the end of the play it
+  /// interrupted when that lies ahead, else to the end of the disc (a play without from and to).
+  virtual bool resume() { return play(0, 0); }
   /// Positions the drive at `to` (packed TMSF) and returns when it is there.
   virtual bool seek(uint32_t to) = 0;
   /// Opening returns at once; closing returns when the tray is closed.
@@ -70,13 +73,28 @@ class CdDevice {
   virtual bool armPlay(uint32_t /*from*/, uint32_t /*to*/, CdDevice& /*partner*/, uint32_t /*at*/) {
     return false;
   }
+  /// Arms the device, which plays now, to do by itself once it has played to its own end: stand at
+  /// `from`, then play from there to `to` on the sample at which `partner` has played up to `at`,
+  /// as armPlay; its channel then follows `envelope` (if given) in track `track`. So the next start
+  /// of a drive that is still playing is armed without anybody seeking it at its end. False when the
+  /// device cannot; then nothing is armed. Any command to the device takes it back.
+  virtual bool armPlayAfterEnd(uint32_t /*from*/, uint32_t /*to*/, CdDevice& /*partner*/, uint32_t /*at*/,
+                               uint32_t /*track*/, const Envelope* /*envelope*/,
+                               std::optional<uint32_t> /*volumeWord*/) {
+    return false;
+  }
+  /// True while an arm of armPlayAfterEnd waits for the device's own end.
+  virtual bool armWaitsForEnd() { return false; }
   /// Takes back an arm that has not started the device yet.
   virtual void disarm() {}
-  /// When the last arm has started the device: how many CD frames past `at` the partner was then.
+  /// When the last arm has started the device: how many CD frames after the partner reached `at` its
+  /// first sample was heard, a part of a frame counted as a whole one (0: on the very sample).
   virtual std::optional<int32_t> armedStartLateness() { return std::nullopt; }
   /// From now on, while the device plays, its channel's level follows `envelope` at its position in
   /// track `track` (AudioEngine::followEnvelope); nullptr ends that. False when the device cannot.
   virtual bool followEnvelope(uint32_t /*track*/, const Envelope* /*envelope*/) { return false; }
+  /// The envelope the device follows goes on while it plays, and ends once it stops.
+  virtual void followToItsEnd() {}
   /// The software drive that plays this device through the audio engine, if any: what an arm watches.
   virtual SoftwareDrive* softwareDrive() { return nullptr; }
 };

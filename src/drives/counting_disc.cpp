@@ -4,6 +4,9 @@
 
 namespace korbix {
 
+CountingDisc::CountingDisc(std::unique_ptr<DiscSource> disc, UnreadSectors& unread)
+    : disc_(std::move(disc)), unread_(unread), identity_(discIdentityNumber(disc_->toc())) {}
+
 int CountingDisc::readSectors(int32_t lba, int count, int16_t* out) {
   const int good = disc_->readSectors(lba, count, out);
   const DiscToc& toc = disc_->toc();
@@ -12,7 +15,7 @@ int CountingDisc::readSectors(int32_t lba, int count, int16_t* out) {
   const int64_t from = std::max<int64_t>(lba, toc.tracks.front().startLba);
   const int64_t to = std::min<int64_t>(int64_t{lba} + count, toc.leadOutLba);
   const int64_t onDisc = std::max<int64_t>(0, to - from);
-  if (onDisc > good) unread_.fetch_add(static_cast<uint64_t>(onDisc - good), std::memory_order_relaxed);
+  if (onDisc > good) unread_.add(identity_, lba, lba + count, static_cast<uint64_t>(onDisc - good));
   return good;
 }
 

@@ -1,21 +1,20 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "discs/disc_source.h"
+#include "drives/unread_sectors.h"
 
 namespace korbix {
 
-/// A disc image that counts the sectors it could not read while it plays: a file cut short or on a
-/// medium that went away plays as silence, and the count lets the deck show it as it shows the
-/// unreadable sectors of a scratched CD. Sectors off the disc are not counted.
+/// A disc image that counts the sectors it could not read while it plays, and where they were: a
+/// file cut short or on a medium that went away plays as silence, and the count lets the deck show
+/// it as it shows the unreadable sectors of a scratched CD. Sectors off the disc are not counted.
 class CountingDisc final : public DiscSource {
  public:
   /// `unread` outlives the disc; it is shared by the discs a drive plays, one after another.
-  CountingDisc(std::unique_ptr<DiscSource> disc, std::atomic<uint64_t>& unread)
-      : disc_(std::move(disc)), unread_(unread) {}
+  CountingDisc(std::unique_ptr<DiscSource> disc, UnreadSectors& unread);
 
   const DiscToc& toc() const override { return disc_->toc(); }
   int readSectors(int32_t lba, int count, int16_t* out) override;
@@ -26,7 +25,8 @@ class CountingDisc final : public DiscSource {
 
  private:
   std::unique_ptr<DiscSource> disc_;
-  std::atomic<uint64_t>& unread_;
+  UnreadSectors& unread_;
+  const uint32_t identity_;
 };
 
 }  // namespace korbix

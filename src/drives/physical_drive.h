@@ -61,16 +61,23 @@ class PhysicalDrive final : public CdDevice {
   bool play(uint32_t from, uint32_t to) override;
   bool stop() override;
   bool pause() override;
+  bool resume() override { return playback_.resume(); }
   bool seek(uint32_t to) override;
   bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override {
     return playback_.armPlay(from, to, partner, at);
   }
+  bool armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at, uint32_t track,
+                       const Envelope* envelope, std::optional<uint32_t> volumeWord) override {
+    return playback_.armPlayAfterEnd(from, to, partner, at, track, envelope, volumeWord);
+  }
+  bool armWaitsForEnd() override { return playback_.armWaitsForEnd(); }
   void disarm() override { playback_.disarm(); }
   std::optional<int32_t> armedStartLateness() override { return playback_.armedStartLateness(); }
   SoftwareDrive* softwareDrive() override { return &playback_; }
   bool followEnvelope(uint32_t track, const Envelope* envelope) override {
     return playback_.followEnvelope(track, envelope);
   }
+  void followToItsEnd() override { playback_.followToItsEnd(); }
   /// Opening takes the disc out of playback and returns at once while the tray moves; closing
   /// waits for the tray, after which the drive spins the disc up.
   bool setDoor(bool close) override;

@@ -3,8 +3,8 @@
 #include <array>
 #include <functional>
 
-#include "drives/disc_changer.h"
 #include "discs/disc_shelf.h"
+#include "drives/disc_changer.h"
 
 namespace korbix {
 
@@ -18,6 +18,7 @@ class ShelfChanger final : public DiscChanger {
   ShelfChanger(const DiscShelf& shelf, std::array<VirtualDrive*, 2> drives,
                std::function<void(const std::string&)> onProblem = {});
   bool offer(int deck, const std::string& diskId) override;
+  bool holds(const std::string& diskId) const override { return !shelf_.find(diskId).empty(); }
 
  private:
   const DiscShelf& shelf_;

@@ -72,8 +72,19 @@ int SoftwareDrive::trackIndexOf(int64_t sector) const {
 }
 
 uint32_t SoftwareDrive::tmsfOf(int64_t sector) const {
-  const TocTrack& track = disc_->toc().tracks[trackIndexOf(sector)];
+  return tmsfIn(trackIndexOf(sector), sector);
+}
+
+uint32_t SoftwareDrive::tmsfIn(int trackIndex, int64_t sector) const {
+  const TocTrack& track = disc_->toc().tracks[trackIndex];
   return packTmsf(static_cast<uint32_t>(track.number), msfOfSectors(sector - track.startLba));
+}
+
+std::optional<SampleFrames> SoftwareDrive::trackStartFrame(uint32_t track) const {
+  for (const TocTrack& t : disc_->toc().tracks) {
+    if (t.number == static_cast<int>(track)) return samplesOfSector(t.startLba);
+  }
+  return std::nullopt;
 }
 
 std::optional<int64_t> SoftwareDrive::sectorOf(uint32_t tmsf) const {
@@ -130,10 +141,20 @@ std::optional<uint32_t> SoftwareDrive::trackLength(uint32_t track) {
 }
 
 std::optional<uint32_t> SoftwareDrive::position() {
+  const std::optional<int64_t> sector = sectorHeard();
+  if (!sector) return std::nullopt;
+  // Played up to the end of a track and stopped there by itself: it stands at the end of the track
+  // it played, as a play to the end of a track leaves a drive, not at the next one's start.
+  if (engine_.status(voice_).ended && *sector > 0 && trackIndexOf(*sector - 1) != trackIndexOf(*sector))
+    return tmsfIn(trackIndexOf(*sector - 1), *sector);
+  return tmsfOf(*sector);
+}
+
+std::optional<int64_t> SoftwareDrive::sectorHeard() const {
   if (!hasMedia() || disc_->toc().tracks.empty()) return std::nullopt;
   // The frame the engine renders next: every sample before it has been heard, so its sector is the
   // one being heard.
-  return tmsfOf(sectorOfSample(engine_.status(voice_).frame));
+  return sectorOfSample(engine_.status(voice_).frame);
 }
 
 bool SoftwareDrive::play(uint32_t from, uint32_t to) {
@@ -183,18 +204,45 @@ bool SoftwareDrive::armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint3
   return engine_.armStart(voice_, frames->first, frames->second, other->voice_, samplesOfSector(*atSector));
 }
 
+bool SoftwareDrive::armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at,
+                                    uint32_t track, const Envelope* envelope,
+                                    std::optional<uint32_t> volumeWord) {
+  SoftwareDrive* other = partner.softwareDrive();
+  if (other == nullptr || !canArmWith(*other)) return false;
+  const auto frames = playFrames(from, to);
+  const auto atSector = other->sectorOf(at);
+  const auto trackStart = trackStartFrame(track);
+  if (!frames || !atSector || (envelope != nullptr && !trackStart)) return false;
+  AudioEngine::NextStart next{
+      .from = frames->first,
+      .toFrame = frames->second,
+      .endFrame = endFrame(),
+      .watch = other->voice_,
+      .atFrame = samplesOfSector(*atSector),
+      .volumeWord = volumeWord,
+      .envelope = envelope != nullptr ? std::optional<Envelope>(*envelope) : std::nullopt,
+      .trackStartFrame = trackStart.value_or(SampleFrames())};
+  return engine_.armAfterEnd(voice_, next);
+}
+
+bool SoftwareDrive::armWaitsForEnd() {
+  return engine_.armWaitsForEnd(voice_);
+}
+
 bool SoftwareDrive::followEnvelope(uint32_t track, const Envelope* envelope) {
   if (envelope == nullptr) {
     engine_.stopFollowing(voice_);
     return true;
   }
   if (!hasMedia()) return false;
-  for (const TocTrack& t : disc_->toc().tracks) {
-    if (t.number != static_cast<int>(track)) continue;
-    engine_.followEnvelope(voice_, *envelope, samplesOfSector(t.startLba));
-    return true;
-  }
-  return false;
+  const auto start = trackStartFrame(track);
+  if (!start) return false;
+  engine_.followEnvelope(voice_, *envelope, *start);
+  return true;
+}
+
+void SoftwareDrive::followToItsEnd() {
+  engine_.followToItsEnd(voice_);
 }
 
 void SoftwareDrive::disarm() {
@@ -204,7 +252,8 @@ void SoftwareDrive::disarm() {
 std::optional<int32_t> SoftwareDrive::armedStartLateness() {
   const auto late = engine_.armedStartLateness(voice_);
   if (!late) return std::nullopt;
-  return cdFramesOf(*late).count();  // past the range of CD frames it is cut to it
+  // A start late by part of a frame is late: only a start on the very sample reads as on time.
+  return cdFramesSpanning(*late).count();
 }
 
 bool SoftwareDrive::stop() {
@@ -215,6 +264,18 @@ bool SoftwareDrive::stop() {
 
 bool SoftwareDrive::pause() {
   return stop();
+}
+
+bool SoftwareDrive::resume() {
+  if (!hasMedia() || disc_->toc().tracks.empty()) return false;
+  const AudioEngine::VoiceStatus now = engine_.status(voice_);
+  const SampleFrames to = engine_.playsTo(voice_);
+  // Paused inside a play (an entry of the set, a track up to its end): on to where it was going.
+  if (!now.playing && now.frame < to) {
+    engine_.play(voice_, now.frame, to, endFrame());
+    return true;
+  }
+  return play(0, 0);
 }
 
 bool SoftwareDrive::seek(uint32_t to) {

@@ -58,13 +58,19 @@ class SoftwareDrive final : public CdDevice {
   /// Track 0 is the current track.
   std::optional<uint32_t> trackLength(uint32_t track) override;
   std::optional<uint32_t> position() override;
+  /// The sector of the disc being heard now (absolute, from LBA 0); none without a disc.
+  std::optional<int64_t> sectorHeard() const;
   bool play(uint32_t from, uint32_t to) override;
   bool stop() override;
   bool pause() override;
+  bool resume() override;
   bool seek(uint32_t to) override;
   bool setDoor(bool close) override;
   /// Works with a partner that plays on the same engine.
   bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override;
+  bool armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at, uint32_t track,
+                       const Envelope* envelope, std::optional<uint32_t> volumeWord) override;
+  bool armWaitsForEnd() override;
   void disarm() override;
   std::optional<int32_t> armedStartLateness() override;
   /// Whether an arm on `partner` can work: both hold a disc and play on the same engine.
@@ -75,6 +81,7 @@ class SoftwareDrive final : public CdDevice {
   /// While a disc swapped with the tray closed spins up: the clock's time at which it is ready.
   std::optional<int64_t> discReadyAtMs() const;
   bool followEnvelope(uint32_t track, const Envelope* envelope) override;
+  void followToItsEnd() override;
 
   /// Loads a disc, as the user does who opens the tray, puts the disc on it and closes it: the tray
   /// ends closed, the drive stopped at the start of the first track. A drive that held a disc with
@@ -94,7 +101,9 @@ class SoftwareDrive final : public CdDevice {
   /// The engine frames a play from `from` to `to` covers, as play() reads them; none when refused.
   std::optional<std::pair<SampleFrames, SampleFrames>> playFrames(uint32_t from, uint32_t to) const;
   uint32_t tmsfOf(int64_t sector) const;
+  uint32_t tmsfIn(int trackIndex, int64_t sector) const;
   int trackIndexOf(int64_t sector) const;
+  std::optional<SampleFrames> trackStartFrame(uint32_t track) const;
   SampleFrames endFrame() const;
 
   AudioEngine& engine_;

@@ -17,7 +17,7 @@ bool VirtualDrive::loadImage(const std::string& path, std::string& error) {
 
 void VirtualDrive::insertDisc(std::unique_ptr<DiscSource> disc) {
   std::unique_ptr<DiscSource> counted;
-  if (disc) counted = std::make_unique<CountingDisc>(std::move(disc), readErrors_);
+  if (disc) counted = std::make_unique<CountingDisc>(std::move(disc), unread_);
   drive_.insertDisc(std::move(counted));
 }
 

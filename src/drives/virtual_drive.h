@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include "discs/disc_source.h"
 #include "drives/cd_device.h"
 #include "drives/software_drive.h"
+#include "drives/unread_sectors.h"
 
 namespace korbix {
 
@@ -33,7 +33,9 @@ class VirtualDrive final : public CdDevice {
   const DiscSource* disc() const { return drive_.disc(); }
   /// Any thread. Sectors of this drive's discs that could not be read so far (they played as
   /// silence): an image cut short or on a medium that went away while it played.
-  uint64_t readErrors() const { return readErrors_.load(std::memory_order_relaxed); }
+  uint64_t readErrors() const { return unread_.count(); }
+  /// Any thread. Where those sectors were.
+  const UnreadSectors& unreadSectors() const { return unread_; }
 
   std::string name() const override { return drive_.name(); }
   bool open() override { return drive_.open(); }
@@ -50,20 +52,27 @@ class VirtualDrive final : public CdDevice {
   bool play(uint32_t from, uint32_t to) override { return drive_.play(from, to); }
   bool stop() override { return drive_.stop(); }
   bool pause() override { return drive_.pause(); }
+  bool resume() override { return drive_.resume(); }
   bool seek(uint32_t to) override { return drive_.seek(to); }
   bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override {
     return drive_.armPlay(from, to, partner, at);
   }
+  bool armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at, uint32_t track,
+                       const Envelope* envelope, std::optional<uint32_t> volumeWord) override {
+    return drive_.armPlayAfterEnd(from, to, partner, at, track, envelope, volumeWord);
+  }
+  bool armWaitsForEnd() override { return drive_.armWaitsForEnd(); }
   void disarm() override { drive_.disarm(); }
   std::optional<int32_t> armedStartLateness() override { return drive_.armedStartLateness(); }
   SoftwareDrive* softwareDrive() override { return &drive_; }
   bool followEnvelope(uint32_t track, const Envelope* envelope) override {
     return drive_.followEnvelope(track, envelope);
   }
+  void followToItsEnd() override { drive_.followToItsEnd(); }
   bool setDoor(bool close) override;
 
  private:
-  std::atomic<uint64_t> readErrors_{0};  // before drive_: its discs count into it
+  UnreadSectors unread_;  // before drive_: its discs count into it
   SoftwareDrive drive_;
   AskForDisc askForDisc_;
 };

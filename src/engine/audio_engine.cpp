@@ -21,11 +21,15 @@ constexpr int64_t kFeedCapacityFrames =
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
-constexpr uint64_t kSeqMask = 0x7FFFFFFFu;
+// A voice's status word: its frame in bits 0-31, playing in bit 32, ended in bit 33, and the low
+// bits of the sequence number of the last command taken up above them.
+constexpr int kSeqShift = 34;
+constexpr uint64_t kSeqMask = (uint64_t{1} << (64 - kSeqShift)) - 1;
 
-uint64_t packStatus(int64_t frame, bool playing, uint32_t seq) {
+uint64_t packStatus(int64_t frame, bool playing, bool ended, uint32_t seq) {
   return static_cast<uint64_t>(static_cast<uint32_t>(std::max<int64_t>(frame, 0))) |
-         (playing ? uint64_t{1} << 32 : 0) | ((seq & kSeqMask) << 33);
+         (playing ? uint64_t{1} << 32 : 0) | (ended ? uint64_t{1} << 33 : 0) |
+         ((seq & kSeqMask) << kSeqShift);
 }
 
 }  // namespace
@@ -64,8 +68,12 @@ uint32_t AudioEngine::nextSeq(int voice) {
 void AudioEngine::post(Command command) {
   Voice& v = *voices_[command.voice];
   VoiceControl& control = v.control;
-  control.last = command;
-  if (command.kind != Command::Kind::arm) control.armedFrom.reset();
+  if (command.kind != Command::Kind::plan) {
+    // Every other command takes the plan back; status() reports it as done until taken up.
+    dropPlan(command.voice);
+    control.last = command;
+    if (command.kind != Command::Kind::arm) control.armedFrom.reset();
+  }
   if (controlIsConsumer()) {
     takeCommands();
     apply(command);
@@ -93,6 +101,8 @@ AudioEngine::Command AudioEngine::coalesce(const Command& earlier, const Command
     case Command::Kind::play:
     case Command::Kind::arm:
       break;  // a new position: nothing before it matters
+    case Command::Kind::plan:
+      break;  // never here: armAfterEnd refuses a plan rather than let it overflow
     case Command::Kind::stop:
       // Positioned, then stopped before a frame was heard: stopped at the new position.
       if (earlierPositions) {
@@ -116,7 +126,7 @@ AudioEngine::Command AudioEngine::coalesce(const Command& earlier, const Command
 }
 
 bool AudioEngine::renderHasTakenUp(int voice, uint32_t seq) const {
-  const uint64_t taken = voices_[voice]->status.load(std::memory_order_acquire) >> 33;
+  const uint64_t taken = voices_[voice]->status.load(std::memory_order_acquire) >> kSeqShift;
   // Sequence numbers wrap in their 31 bits: "at or after" is a difference of less than half the range.
   return ((taken - seq) & kSeqMask) <= (kSeqMask >> 1);
 }
@@ -149,14 +159,20 @@ void AudioEngine::setSource(int voice, DiscSource* source) {
   stopFollowing(voice);  // another disc: the entry whose envelope it was has gone with the old one
   voices_[voice]->reader.setSource(source);
   voices_[voice]->control.buffered = false;
+  voices_[voice]->control.segmentMayEndAt.reset();
 }
 
 void AudioEngine::play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame) {
   rtCheckMayBlock("AudioEngine::play");  // the reader's lock, for a reposition
   VoiceControl& control = voices_[voice]->control;
+  notePlanFired(voice);
+  // A plan still waiting for the voice's end: the voice plays something else now, so this play
+  // repositions it, as any other.
+  if (armWaitsForEnd(voice)) dropPlan(voice);
   const VoiceStatus now = status(voice);
   control.endFrame = endFrame;
   toFrame = std::min(toFrame, endFrame);
+  control.playTo = toFrame;
   if (control.armedFrom == fromFrame && control.armedTo == toFrame) {
     // The very start that was armed: the voice plays from there already, or starts now if the render
     // thread has not got to the arm's point. Either way it goes on from where it is, no jump.
@@ -164,24 +180,114 @@ void AudioEngine::play(int voice, SampleFrames fromFrame, SampleFrames toFrame, 
                  now.frame, toFrame});
     return;
   }
-  if (control.buffered && !now.playing && now.frame == fromFrame) {
+  if (control.buffered && !now.playing && now.frame == fromFrame && segmentReaches(voice, toFrame)) {
     // Stopped right there with the audio buffered: start with it, no gap.
     post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation,
                  fromFrame, toFrame});
     return;
   }
-  const uint32_t generation = ++control.generation;
+  const uint32_t generation = control.generation = newGeneration(voice);
   post(Command{Command::Kind::play, static_cast<uint8_t>(voice), nextSeq(voice), generation, fromFrame,
                toFrame});
   voices_[voice]->reader.reposition(generation, fromFrame, endFrame);
   control.buffered = true;
+  control.segmentMayEndAt.reset();
 }
 
 void AudioEngine::resume(int voice, SampleFrames toFrame) {
   VoiceControl& control = voices_[voice]->control;
+  notePlanFired(voice);
   const SampleFrames from = status(voice).frame;
+  toFrame = std::min(toFrame, control.endFrame);
+  if (!segmentReaches(voice, toFrame)) {
+    play(voice, from, toFrame, control.endFrame);
+    return;
+  }
+  control.playTo = toFrame;
   post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation, from,
-               std::min(toFrame, control.endFrame)});
+               toFrame});
+}
+
+bool AudioEngine::segmentReaches(int voice, SampleFrames toFrame) {
+  VoiceControl& control = voices_[voice]->control;
+  if (!control.segmentMayEndAt || toFrame <= *control.segmentMayEndAt) return true;
+  // A plan taken back: its reader either never began its segment (the audio goes on as before) or
+  // did, and the voice's audio ends where the plan was to take over.
+  if (voices_[voice]->reader.dropQueued(control.queuedGeneration)) return false;
+  control.segmentMayEndAt.reset();
+  return true;
+}
+
+void AudioEngine::notePlanFired(int voice) {
+  Voice& v = *voices_[voice];
+  VoiceControl& control = v.control;
+  if (!control.plan || v.planFired.load(std::memory_order_acquire) != control.plan->seq) return;
+  // The render thread has stood the voice at the plan's start and armed it there.
+  control.generation = control.plan->generation;
+  control.playTo = control.plan->toFrame;
+  control.segmentMayEndAt.reset();
+  control.plan.reset();
+}
+
+void AudioEngine::dropPlan(int voice) {
+  notePlanFired(voice);
+  VoiceControl& control = voices_[voice]->control;
+  if (!control.plan) return;
+  // The render thread takes it back with the command that follows (or the disarm); the voice's
+  // own play stays as it was, its audio perhaps ending where the plan was to take over.
+  control.plan.reset();
+  control.armedFrom.reset();
+}
+
+bool AudioEngine::armWaitsForEnd(int voice) const {
+  const Voice& v = *voices_[voice];
+  return v.control.plan && v.planFired.load(std::memory_order_acquire) != v.control.plan->seq;
+}
+
+bool AudioEngine::armAfterEnd(int voice, const NextStart& next) {
+  rtCheckMayBlock("AudioEngine::armAfterEnd");  // the reader's lock, to read ahead
+  if (next.watch == voice || next.watch < 0 || next.watch >= kVoices) return false;
+  Voice& v = *voices_[voice];
+  VoiceControl& control = v.control;
+  notePlanFired(voice);
+  dropPlan(voice);
+  const VoiceStatus now = status(voice);
+  if (!control.buffered || !now.playing || control.armedFrom) return false;
+  const SampleFrames afterFrame = control.playTo;
+  Command plan{Command::Kind::plan, static_cast<uint8_t>(voice),
+               nextSeq(voice),      newGeneration(voice),
+               next.from,           std::min(next.toFrame, next.endFrame)};
+  plan.watch = static_cast<uint8_t>(next.watch);
+  plan.armToken = v.disarms.load(std::memory_order_relaxed);
+  plan.atFrame = next.atFrame;
+  plan.setsVolume = next.volumeWord.has_value();
+  plan.volumeWord = next.volumeWord.value_or(0);
+  Follow follow;
+  if (next.envelope) {
+    follow.on = true;
+    follow.trackStartSector = sectorOfSample(next.trackStartFrame);
+    follow.envelope = *next.envelope;
+  }
+  v.planFollow.publish(follow);
+  v.armedLateness.store(-1, std::memory_order_relaxed);
+  if (controlIsConsumer()) {
+    takeCommands();
+    apply(plan);
+  } else if (control.overflowing || !commands_.push(plan)) {
+    // A render thread this far behind could not take the plan up in time anyway: the caller seeks
+    // and arms the voice once it has stopped, as for any other.
+    return false;
+  } else {
+    wakeRenderer();
+  }
+  v.reader.queueAfter(plan.generation, next.from, next.endFrame, afterFrame);
+  control.endFrame = next.endFrame;
+  control.plan = plan;
+  control.segmentMayEndAt = afterFrame;
+  control.queuedGeneration = plan.generation;
+  control.armedFrom = next.from;
+  control.armedTo = plan.toFrame;
+  return true;
 }
 
 bool AudioEngine::armStart(int voice, SampleFrames fromFrame, SampleFrames toFrame, int watch,
@@ -189,9 +295,12 @@ bool AudioEngine::armStart(int voice, SampleFrames fromFrame, SampleFrames toFra
   if (watch == voice || watch < 0 || watch >= kVoices) return false;
   Voice& v = *voices_[voice];
   VoiceControl& control = v.control;
+  notePlanFired(voice);
+  dropPlan(voice);
   const VoiceStatus now = status(voice);
-  if (!control.buffered || now.playing || now.frame != fromFrame) return false;
   toFrame = std::min(toFrame, control.endFrame);
+  if (!control.buffered || now.playing || now.frame != fromFrame || !segmentReaches(voice, toFrame))
+    return false;
   v.armedLateness.store(-1, std::memory_order_relaxed);
   Command arm{Command::Kind::arm, static_cast<uint8_t>(voice),
               nextSeq(voice),     control.generation,
@@ -202,14 +311,19 @@ bool AudioEngine::armStart(int voice, SampleFrames fromFrame, SampleFrames toFra
   post(arm);
   control.armedFrom = fromFrame;
   control.armedTo = toFrame;
+  control.playTo = toFrame;
   return true;
 }
 
 void AudioEngine::disarm(int voice) {
   Voice& v = *voices_[voice];
+  dropPlan(voice);
   v.disarms.fetch_add(1, std::memory_order_release);
   v.control.armedFrom.reset();
-  if (controlIsConsumer()) v.rt.armed = false;
+  if (controlIsConsumer()) {
+    v.rt.armed = false;
+    v.rt.planned = false;
+  }
 }
 
 std::optional<SampleFrames> AudioEngine::armedStartLateness(int voice) const {
@@ -236,6 +350,14 @@ void AudioEngine::stopFollowing(int voice) {
   if (controlIsConsumer()) takeCommands();
 }
 
+void AudioEngine::followToItsEnd(int voice) {
+  voices_[voice]->followReleases.fetch_add(1, std::memory_order_release);
+  if (controlIsConsumer()) {
+    takeCommands();
+    endFollowWithThePlay(voice);
+  }
+}
+
 void AudioEngine::stop(int voice) {
   const SampleFrames at = status(voice).frame;
   post(Command{Command::Kind::stop, static_cast<uint8_t>(voice), nextSeq(voice),
@@ -245,11 +367,13 @@ void AudioEngine::stop(int voice) {
 bool AudioEngine::seek(int voice, SampleFrames frame, SampleFrames endFrame) {
   rtCheckMayBlock("AudioEngine::seek");
   Voice& v = *voices_[voice];
-  const uint32_t generation = ++v.control.generation;
+  const uint32_t generation = v.control.generation = newGeneration(voice);
   v.control.endFrame = endFrame;
+  v.control.playTo = frame;
   post(Command{Command::Kind::cue, static_cast<uint8_t>(voice), nextSeq(voice), generation, frame, frame});
   v.reader.reposition(generation, frame, endFrame);
   v.control.buffered = true;
+  v.control.segmentMayEndAt.reset();
   if (synchronous()) {
     // Step over the stale audio as soon as the new segment begins, so that it never holds room.
     while (v.reader.pumpOnce(DiscReader::kSeekFilledFrames)) v.rt.inSegment = v.feed.enter(generation);
@@ -269,14 +393,15 @@ bool AudioEngine::seek(int voice, SampleFrames frame, SampleFrames endFrame) {
 AudioEngine::VoiceStatus AudioEngine::status(int voice) const {
   const Voice& v = *voices_[voice];
   const uint64_t word = v.status.load(std::memory_order_acquire);
-  const VoiceStatus published{SampleFrames(static_cast<int64_t>(word & 0xFFFFFFFFu)),
-                              ((word >> 32) & 1) != 0};
-  if ((word >> 33) == (v.control.seq & kSeqMask)) return published;
+  const VoiceStatus published{SampleFrames(static_cast<int64_t>(word & 0xFFFFFFFFu)), ((word >> 32) & 1) != 0,
+                              ((word >> 33) & 1) != 0};
+  // A plan changes nothing of what the voice does until its end, so only the commands before it count.
+  if (renderHasTakenUp(voice, v.control.last.seq)) return published;
   // The render thread has not taken up the last command yet: report it as done. Each command
   // carries the frame the voice stands at, or starts from, once it is taken up.
   const Command& last = v.control.last;
   const bool plays = last.kind == Command::Kind::play || last.kind == Command::Kind::resume;
-  return {last.frame, plays && last.frame < last.toFrame};
+  return {last.frame, plays && last.frame < last.toFrame, false};
 }
 
 void AudioEngine::setVolumeWord(int channel, uint32_t word) {
@@ -309,8 +434,16 @@ void AudioEngine::takeCommands() {
   while (const auto command = commands_.pop()) apply(*command);
   // After the queue: an overflow slot only ever holds commands newer than the queued ones.
   for (int voice = 0; voice < kVoices; ++voice) {
-    if (const auto command = voices_[voice]->overflow.take()) apply(*command);
-    if (const auto follow = voices_[voice]->follow.take()) voices_[voice]->rt.follow = *follow;
+    Voice& v = *voices_[voice];
+    if (const auto command = v.overflow.take()) apply(*command);
+    // The count first: an envelope published before a followToItsEnd is then taken in this pass too.
+    const uint32_t releases = v.followReleases.load(std::memory_order_acquire);
+    if (const auto follow = v.follow.take()) v.rt.follow = *follow;
+    if (const auto follow = v.planFollow.take()) v.rt.planFollow = *follow;
+    if (releases != v.rt.followReleases) {
+      v.rt.followReleases = releases;
+      v.rt.follow.toItsEnd = true;
+    }
   }
 }
 
@@ -318,7 +451,22 @@ void AudioEngine::apply(const Command& command) {
   Voice& v = *voices_[command.voice];
   VoiceRt& rt = v.rt;
   const bool wasPlaying = rt.playing;
+  if (command.kind == Command::Kind::plan) {
+    // Nothing changes now: the voice plays on, and takes the plan up at its end (takeUpPlan).
+    rt.planned = true;
+    rt.plan = Plan{command.seq,       command.generation, command.frame.count(),   command.toFrame.count(),
+                   command.watch,     command.armToken,   command.atFrame.count(), command.setsVolume,
+                   command.volumeWord};
+    rt.seq = command.seq;
+    publish(command.voice);
+    return;
+  }
+  rt.planned = false;
+  // An envelope followed to the end of the play ends with it; a resume of that play goes on.
+  if (rt.follow.toItsEnd && !(command.kind == Command::Kind::resume && wasPlaying)) rt.follow.on = false;
   switch (command.kind) {
+    case Command::Kind::plan:
+      break;
     case Command::Kind::cue:
     case Command::Kind::play:
     case Command::Kind::arm:
@@ -335,6 +483,7 @@ void AudioEngine::apply(const Command& command) {
       rt.playing = false;
       break;
   }
+  rt.armStarting = false;
   // A resume of a voice that plays anyway goes on sounding; anything else begins afresh.
   if (!(command.kind == Command::Kind::resume && wasPlaying && !command.restart)) rt.started = false;
   // Every command but an arm takes back the one before it.
@@ -355,7 +504,8 @@ int64_t AudioEngine::currentFrame(int voice) const {
 
 void AudioEngine::publish(int voice) {
   Voice& v = *voices_[voice];
-  v.status.store(packStatus(currentFrame(voice), v.rt.playing, v.rt.seq), std::memory_order_release);
+  v.status.store(packStatus(currentFrame(voice), v.rt.playing, endedByItself(voice), v.rt.seq),
+                 std::memory_order_release);
 }
 
 void AudioEngine::render(float* out, int frames) {
@@ -453,8 +603,49 @@ int AudioEngine::fireArm(int voice, int64_t watchFrom, int frames) {
   rt.armed = false;
   rt.playing = rt.toFrame > currentFrame(voice);
   rt.started = false;
-  v.armedLateness.store(late, std::memory_order_release);
-  return static_cast<int>(std::min<int64_t>(offset, frames));
+  const int at = static_cast<int>(std::min<int64_t>(offset, frames));
+  if (rt.playing) {
+    // Measured when its first sample is heard (renderVoice): its audio may come later still.
+    rt.armStarting = true;
+    rt.armDueAt = blockStart_ + at - late;
+  } else {
+    v.armedLateness.store(late, std::memory_order_release);
+  }
+  return at;
+}
+
+bool AudioEngine::endedByItself(int voice) const {
+  const VoiceRt& rt = voices_[voice]->rt;
+  return rt.started && !rt.playing && !rt.armed && currentFrame(voice) >= rt.toFrame;
+}
+
+void AudioEngine::endFollowWithThePlay(int voice) {
+  VoiceRt& rt = voices_[voice]->rt;
+  if (rt.follow.toItsEnd && !rt.playing) rt.follow.on = false;
+}
+
+void AudioEngine::takeUpPlan(int voice) {
+  Voice& v = *voices_[voice];
+  VoiceRt& rt = v.rt;
+  // Only once the voice has played everything before its `to` and stopped there by itself (after
+  // the arms of this block, which may have watched that end).
+  if (!rt.planned || rt.playing || rt.armed || currentFrame(voice) < rt.toFrame) return;
+  rt.planned = false;
+  const Plan& plan = rt.plan;
+  if (plan.armToken != v.disarms.load(std::memory_order_acquire)) return;  // taken back meanwhile
+  rt.generation = plan.generation;
+  rt.frame = plan.from;
+  rt.toFrame = plan.toFrame;
+  rt.started = false;
+  rt.armed = true;
+  rt.armWatch = plan.watch;
+  rt.armToken = plan.armToken;
+  rt.armAt = plan.atFrame;
+  rt.framesPastEnd = 0;
+  rt.inSegment = v.feed.enter(rt.generation);
+  rt.follow = rt.planFollow;
+  if (plan.setsVolume) volumeWords_[voice].store(plan.volumeWord, std::memory_order_relaxed);
+  v.planFired.store(plan.seq, std::memory_order_release);
 }
 
 void AudioEngine::countFramesPastEnd(int voice, int64_t silentFrames) {
@@ -490,8 +681,11 @@ void AudioEngine::renderBlock(float* out, float* cue, int frames) {
   }
   if (cueSum != nullptr && cuePreview_ != nullptr) addCuePreview(cueSum, frames);
   // After both: an arm fired in this block measured the watched voice's end as of the block's start.
-  for (int voice = 0; voice < kVoices; ++voice)
+  for (int voice = 0; voice < kVoices; ++voice) {
     countFramesPastEnd(voice, frames - (currentFrame(voice) - from[voice]));
+    endFollowWithThePlay(voice);
+    takeUpPlan(voice);
+  }
 
   const float master = gainFromVolumeWord(volumeWords_[kMasterChannel].load(std::memory_order_relaxed));
   // Only a change heard both before and after it can click; otherwise the new gain holds at once.
@@ -533,13 +727,13 @@ void AudioEngine::addCuePreview(float* cueSum, int frames) {
 
 void AudioEngine::mixCue(const float* master, float* cue, int frames) {
   // The master is read as it is heard, after its gain; the sends as they come off the discs. Both
-  // glide to a new setting, as every other gain does, so turning a knob never clicks.
-  cueBlendRamp_.aim(cueBlend_.load(std::memory_order_relaxed));
-  cueLevelRamp_.aim(cueLevel_.load(std::memory_order_relaxed));
+  // glide to a new setting, so that a knob jumped across its range is heard as a quick fade.
+  cueBlendGlide_.aim(cueBlend_.load(std::memory_order_relaxed));
+  cueLevelGlide_.aim(cueLevel_.load(std::memory_order_relaxed));
   float* const blend = gains_.get();
   float* const level = cueGains_.get();
-  cueBlendRamp_.fill(blend, frames);
-  cueLevelRamp_.fill(level, frames);
+  cueBlendGlide_.fill(blend, frames);
+  cueLevelGlide_.fill(level, frames);
   const float* sends = cueSum_.get();
   for (int i = 0; i < 2 * frames; ++i) {
     const int f = i / 2;
@@ -598,6 +792,10 @@ bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, 
   const int64_t got = v.feed.read(samples_.get(), std::max<int64_t>(wanted, 0));
   if (got > 0) {
     if (!rt.started) v.startedAt.store(at, std::memory_order_release);
+    if (rt.armStarting) {
+      v.armedLateness.store(at - rt.armDueAt, std::memory_order_release);
+      rt.armStarting = false;
+    }
     rt.started = true;
     rt.gain.aim(gain);
     rt.gain.fill(gains_.get(), static_cast<int>(got));

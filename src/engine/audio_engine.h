@@ -11,6 +11,7 @@
 #include "cdtime/positions.h"
 #include "engine/disc_reader.h"
 #include "engine/envelope.h"
+#include "engine/gain_glide.h"
 #include "engine/gain_ramp.h"
 #include "engine/latest_value.h"
 #include "engine/spsc_queue.h"
@@ -68,8 +69,13 @@ class AudioEngine {
   /// repositions and starts as soon as the reader delivers.
   void play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame);
 
-  /// Control thread, non-blocking, lock-free. Plays on from where the voice stands, up to `toFrame`.
+  /// Control thread, non-blocking. Plays on from where the voice stands, up to `toFrame`. Lock-free,
+  /// but for one case: the voice had an arm after its end that was taken back once its reader had
+  /// begun reading for it, so that its audio ends at its old end; then it repositions, as play().
   void resume(int voice, SampleFrames toFrame);
+  /// Control thread, non-blocking. Where the voice's last play, or the start an arm gave it, plays
+  /// up to: what a pause leaves to play on to. A seek leaves the voice's own position.
+  SampleFrames playsTo(int voice) const { return voices_[voice]->control.playTo; }
 
   /// Control thread, non-blocking, lock-free. Stops the voice where it is; its buffered audio is kept.
   void stop(int voice);
@@ -89,12 +95,38 @@ class AudioEngine {
   /// Control thread, non-blocking, lock-free. Takes back an arm the render thread has not acted on; a
   /// voice it has started plays on.
   void disarm(int voice);
-  /// Control thread, non-blocking. When the voice's last arm has started it: how many frames past
-  /// the arm's point the watched voice stood then (0: on the sample). None while it has not.
+  /// Control thread, non-blocking. When the voice's last arm has started it: how many frames after
+  /// the watched voice reached the arm's point the voice's first sample was heard (0: on the
+  /// sample; more when the arm came after the point, or its audio after it). None while it has not.
   std::optional<SampleFrames> armedStartLateness(int voice) const;
   /// Control thread, non-blocking. True while the voice's last arm stands or has started it, with no
   /// other command to the voice since: the voice is still where the arm put it, or plays from there.
   bool armHolds(int voice) const;
+
+  /// What a voice does once it has played to its own end by itself: the next start of its drive.
+  struct NextStart {
+    SampleFrames from{};      // where it stands then, its audio read ahead while it still plays
+    SampleFrames toFrame{};   // and plays up to, once armed
+    SampleFrames endFrame{};  // the end of the disc's audio, as for seek()
+    int watch = 0;            // the arm it is given: on this voice, at this point (as armStart)
+    SampleFrames atFrame{};
+    std::optional<uint32_t> volumeWord{};  // its channel's word for its first sample
+    std::optional<Envelope> envelope{};    // followed from its first sample, as followEnvelope
+    SampleFrames trackStartFrame{};
+  };
+  /// Control thread, non-blocking but for the reader's lock for a moment (as play()). Leaves a voice
+  /// that plays a plan for its end: once it has played everything before its `to` and stopped by
+  /// itself there, the render thread stands it at `next.from` (which its reader has read ahead
+  /// meanwhile), sets its channel's word, makes it follow `next.envelope` and arms it as armStart
+  /// does. So a drive whose voice ends is sought and armed for its next entry whatever the control
+  /// thread does then. Counts as an arm: any command to the voice, or disarm(), takes it back (before
+  /// it has stood the voice at `from`, the voice's play and envelope are left as they are); play()
+  /// from `from` to the same `to` finds it. False, and nothing planned, when the voice does not play,
+  /// waits on an arm, or `watch` is the voice itself.
+  bool armAfterEnd(int voice, const NextStart& next);
+  /// Control thread, non-blocking. True while the voice's arm is one of armAfterEnd that still waits
+  /// for the voice's own end: the voice plays what it played before it.
+  bool armWaitsForEnd(int voice) const;
 
   /// Control thread, non-blocking, lock-free. From the next render on, while the voice plays, its
   /// channel's volume word follows `envelope` at the voice's own position, sector by sector: the
@@ -104,10 +136,15 @@ class AudioEngine {
   void followEnvelope(int voice, const Envelope& envelope, SampleFrames trackStartFrame);
   /// Control thread, non-blocking, lock-free. The channel keeps the word it has from now on.
   void stopFollowing(int voice);
+  /// Control thread, non-blocking, lock-free. The envelope the voice follows now goes on while it
+  /// plays, to its end, and ends once it stops (by itself, or by any command but a resume of its
+  /// play): for an entry that plays on after nobody watches it any more.
+  void followToItsEnd(int voice);
 
   struct VoiceStatus {
     SampleFrames frame;  // the next frame the voice renders: everything before it has been heard
     bool playing = false;
+    bool ended = false;  // it has played up to its `to` and stopped there by itself
   };
   /// Control thread, non-blocking. What the voice does, as far as the render thread has got; a
   /// command not yet taken up by the render thread is reported as done at once (a play from a
@@ -214,23 +251,39 @@ class AudioEngine {
 
  private:
   struct Command {
-    enum class Kind : uint8_t { cue, play, resume, stop, arm };
+    enum class Kind : uint8_t { cue, play, resume, stop, arm, plan };
     Kind kind = Kind::stop;
     uint8_t voice = 0;
     uint32_t seq = 0;
     uint32_t generation = 0;
     SampleFrames frame{};
     SampleFrames toFrame{};
-    bool restart = false;   // a resume that begins afresh though the voice plays (a stop came between)
-    uint8_t watch = 0;      // arm: the voice whose position starts this one
-    uint32_t armToken = 0;  // arm: valid while the voice's disarm count is still this
-    SampleFrames atFrame{};  // arm: the watched voice's frame at which this one starts
+    bool restart = false;     // a resume that begins afresh though the voice plays (a stop came between)
+    uint8_t watch = 0;        // arm: the voice whose position starts this one
+    uint32_t armToken = 0;    // arm: valid while the voice's disarm count is still this
+    SampleFrames atFrame{};   // arm: the watched voice's frame at which this one starts
+    bool setsVolume = false;  // plan: the channel's word for the first sample
+    uint32_t volumeWord = 0;
   };
 
   struct Follow {
     bool on = false;
+    bool toItsEnd = false;  // ends once the voice stops (followToItsEnd)
     int64_t trackStartSector = 0;
     Envelope envelope;
+  };
+
+  // A plan of armAfterEnd, as the render thread keeps it until the voice's end.
+  struct Plan {
+    uint32_t seq = 0;
+    uint32_t generation = 0;
+    int64_t from = 0;
+    int64_t toFrame = 0;
+    uint8_t watch = 0;
+    uint32_t armToken = 0;
+    int64_t atFrame = 0;
+    bool setsVolume = false;
+    uint32_t volumeWord = 0;
   };
 
   // Render-thread state of one voice.
@@ -250,20 +303,35 @@ class AudioEngine {
     // late an arm on it is when it comes after that end, so a late start is never taken for an
     // exact one.
     int64_t framesPastEnd = 0;
+    // A fired arm whose first sample has not been heard yet, and the engine frame it was due on.
+    bool armStarting = false;
+    int64_t armDueAt = 0;
+    bool planned = false;  // `plan` waits for the voice's own end
+    Plan plan;
+    Follow planFollow;
+    uint32_t followReleases = 0;  // the last count of followToItsEnd taken up
     Follow follow;
     GainRamp gain;
-    GainRamp cueGain{0.0f};  // the voice's cue send: 1 sent, 0 not
+    GainGlide cueGain{0.0f};  // the voice's cue send: 1 sent, 0 not
   };
 
   // Control-thread state of one voice.
   struct VoiceControl {
     uint32_t seq = 0;
-    uint32_t generation = 0;
-    bool buffered = false;  // the reader holds a segment of the current source
-    SampleFrames endFrame;  // where the current source's audio ends
+    uint32_t generation = 0;      // the segment the voice reads
+    uint32_t lastGeneration = 0;  // the newest one given out
+    bool buffered = false;        // the reader holds a segment of the current source
+    SampleFrames endFrame;        // where the current source's audio ends
+    SampleFrames playTo;          // where the voice's play goes to
     Command last;
     std::optional<SampleFrames> armedFrom;  // the start the last command armed, until another command
     SampleFrames armedTo;
+    // An arm after the end (armAfterEnd) that has not been seen to stand the voice at its start.
+    std::optional<Command> plan;
+    // Once a plan has had its reader read ahead: where the audio of the segment the voice reads may
+    // end, and the plan's segment, which the reader may have begun.
+    std::optional<SampleFrames> segmentMayEndAt;
+    uint32_t queuedGeneration = 0;
     bool overflowing = false;  // commands go to the voice's overflow slot until it has been taken up
     Command overflowed;        // what was published there last
   };
@@ -286,14 +354,25 @@ class AudioEngine {
     std::atomic<int64_t> armedLateness{-1};
     // Render -> control: the engine frame of the first sample of the last start; -1 before any.
     std::atomic<int64_t> startedAt{-1};
-    // Control -> render: the envelope the channel follows.
+    // Render -> control: the sequence number of the last plan that stood the voice at its start.
+    std::atomic<uint32_t> planFired{0};
+    // Control -> render: the envelope the channel follows, and the one a plan gives it.
     LatestValue<Follow> follow;
+    LatestValue<Follow> planFollow;
+    // Control -> render: counts followToItsEnd.
+    std::atomic<uint32_t> followReleases{0};
   };
 
   // Render works in pieces of this size, so its scratch buffers are fixed.
   static constexpr int kBlockFrames = 512;
 
   void post(Command command);
+  uint32_t newGeneration(int voice) { return ++voices_[voice]->control.lastGeneration; }
+  // Control side: what the render thread has done with the voice's plan, and taking it back.
+  void notePlanFired(int voice);
+  void dropPlan(int voice);
+  // Control side: whether the audio of the segment the voice reads goes on to `toFrame`.
+  bool segmentReaches(int voice, SampleFrames toFrame);
   void wakeRenderer() const {
     if (wakeUp_) wakeUp_();
   }
@@ -322,6 +401,11 @@ class AudioEngine {
   bool armedOn(int voice, int watch) const;
   /// After a voice's part of a block: counts the block's frames in which it stood at its own end.
   void countFramesPastEnd(int voice, int64_t silentFrames);
+  /// After a block: a voice that has stopped at its own end takes up its plan.
+  void takeUpPlan(int voice);
+  /// After a block: a followed envelope that ends with the voice's play.
+  void endFollowWithThePlay(int voice);
+  bool endedByItself(int voice) const;
   int64_t currentFrame(int voice) const;
   void feedVoiceNow(int voice, int64_t frames);
   uint32_t nextSeq(int voice);
@@ -344,8 +428,8 @@ class AudioEngine {
   std::array<std::atomic<bool>, kVoices> cueSends_{};
   std::atomic<float> cueBlend_{0.0f};
   std::atomic<float> cueLevel_{1.0f};
-  GainRamp cueBlendRamp_{0.0f};
-  GainRamp cueLevelRamp_{1.0f};
+  GainGlide cueBlendGlide_{0.0f};
+  GainGlide cueLevelGlide_{1.0f};
   AudioEngine* cuePreview_ = nullptr;
   std::unique_ptr<float[]> cuePreviewMix_;
 

@@ -40,6 +40,7 @@ void DiscReader::setSource(DiscSource* source) {
   source_ = source;
   pending_.reset();
   current_.reset();
+  queued_.reset();
   changed_.notify_all();
 }
 
@@ -47,8 +48,32 @@ void DiscReader::reposition(uint32_t generation, SampleFrames discFrame, SampleF
   {
     const auto locked = lock("DiscReader::reposition");
     pending_ = Segment{generation, discFrame, std::max(discFrame, endFrame)};
+    queued_.reset();
   }
   changed_.notify_all();
+}
+
+void DiscReader::queueAfter(uint32_t generation, SampleFrames discFrame, SampleFrames endFrame,
+                            SampleFrames afterFrame) {
+  {
+    const auto locked = lock("DiscReader::queueAfter");
+    queued_ = Segment{generation, discFrame, std::max(discFrame, endFrame)};
+    queuedAfter_ = afterFrame;
+  }
+  changed_.notify_all();
+}
+
+bool DiscReader::dropQueued(uint32_t generation) {
+  const auto locked = lock("DiscReader::dropQueued");
+  if (queued_ && queued_->generation == generation) {
+    queued_.reset();
+    return false;
+  }
+  return current_ && current_->generation == generation;
+}
+
+SampleFrames DiscReader::readEnd() const {
+  return queued_ ? std::min(current_->endFrame, queuedAfter_) : current_->endFrame;
 }
 
 bool DiscReader::filled(uint32_t generation) const {
@@ -63,14 +88,21 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
     pending_.reset();
     return Step::applied;
   }
+  if (queued_ && current_ && current_->nextFrame >= readEnd()) {
+    // Read up to where the voice's play ends: the next one's audio follows at once.
+    if (!feed_.beginSegment(queued_->generation, queued_->nextFrame)) return Step::blocked;
+    current_ = queued_;
+    queued_.reset();
+    return Step::applied;
+  }
   if (nothingToRead()) return Step::idle;
   if (feed_.aheadFrames() >= wantAhead) return Step::idle;
 
   // Whole sectors from the one that holds the next frame; the first `skip` frames of it were read.
   const int64_t lba = sectorOfSample(current_->nextFrame);
   const int64_t skip = (current_->nextFrame - samplesOfSector(lba)).count();
-  const int64_t wanted = std::min<int64_t>((current_->endFrame - current_->nextFrame).count(),
-                                           int64_t{kReadChunkSectors} * kSamplesPerSector - skip);
+  int64_t wanted = std::min<int64_t>((readEnd() - current_->nextFrame).count(),
+                                     int64_t{kReadChunkSectors} * kSamplesPerSector - skip);
   if (feed_.writableFrames() < wanted) return Step::blocked;
   const int sectors = static_cast<int>((skip + wanted + kSamplesPerSector - 1) / kSamplesPerSector);
 
@@ -86,6 +118,8 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
   changed_.notify_all();
   if (pending_ || source_ != source || !current_ || current_->generation != before.generation)
     return Step::read;
+  // Queued meanwhile: only up to where it was queued after.
+  wanted = std::clamp<int64_t>((readEnd() - current_->nextFrame).count(), 0, wanted);
 
   feed_.write(chunk_.data() + skip * kChannels, wanted);
   current_->nextFrame += SampleFrames(wanted);
@@ -93,7 +127,7 @@ DiscReader::Step DiscReader::step(std::unique_lock<std::mutex>& lock, int64_t wa
 }
 
 bool DiscReader::nothingToRead() const {
-  return !source_ || !current_ || current_->nextFrame >= current_->endFrame;
+  return !source_ || !current_ || (current_->nextFrame >= current_->endFrame && !queued_);
 }
 
 bool DiscReader::pumpOnce(int64_t wantAhead) {

@@ -53,8 +53,18 @@ class DiscReader {
   void setSource(DiscSource* source);
 
   /// Control thread, non-blocking. Starts a new segment `generation` at `discFrame` and reads on
-  /// up to `endFrame` (exclusive), the end of the disc's audio.
+  /// up to `endFrame` (exclusive), the end of the disc's audio. Drops a queued segment.
   void reposition(uint32_t generation, SampleFrames discFrame, SampleFrames endFrame);
+
+  /// Control thread, non-blocking. Reads the current segment only up to `afterFrame`, then starts
+  /// segment `generation` at `discFrame`, read on up to `endFrame`: the audio of a voice's next
+  /// play, read while it still plays the one before, so that it can start there the moment the
+  /// first one ends without anybody repositioning the reader then. Replaces a queued segment.
+  void queueAfter(uint32_t generation, SampleFrames discFrame, SampleFrames endFrame,
+                  SampleFrames afterFrame);
+  /// Control thread, non-blocking. Drops the queued segment `generation` if the reader has not
+  /// started it; true when it had (the current segment then ended where it was queued after).
+  bool dropQueued(uint32_t generation);
 
   /// Control thread (threaded mode). Blocks until segment `generation` has kSeekFilledFrames
   /// buffered or has been read to its end, calling `whileWaiting` every few milliseconds (the engine
@@ -82,7 +92,8 @@ class DiscReader {
   }
   bool filled(uint32_t generation) const;  // with mutex_ held
   Step step(std::unique_lock<std::mutex>& lock, int64_t wantAhead);
-  bool nothingToRead() const;  // with mutex_ held: no disc, no segment, or the segment read to its end
+  bool nothingToRead() const;    // with mutex_ held: no disc, no segment, or the segment read to its end
+  SampleFrames readEnd() const;  // with mutex_ held: where the current segment's reading stops
   void run();
 
   VoiceFeed& feed_;
@@ -94,6 +105,8 @@ class DiscReader {
   DiscSource* source_ = nullptr;
   std::optional<Segment> pending_;
   std::optional<Segment> current_;
+  std::optional<Segment> queued_;  // begins once current_ has been read up to queuedAfter_
+  SampleFrames queuedAfter_;
   bool reading_ = false;
   bool quit_ = false;
   std::thread thread_;

@@ -1,5 +1,8 @@
 #include "library/library_conversion.h"
 
+#include <QFile>
+#include <cstdio>
+
 #include "library/code_page.h"
 #include "library/library_file.h"
 #include "library/library_location.h"
@@ -40,6 +43,91 @@ void convertNames(const QString& file, std::vector<LibraryFileDisk>& disks, cons
   }
 }
 
+/// What a run has written so far: each file's copy aside and its new bytes, staged beside it.
+struct Prepared {
+  const FileConversion* file = nullptr;
+  QString aside;
+  StagedFile staged;
+};
+
+/// Removes what a run that cannot finish has written: the copies aside and the staged bytes. The
+/// files themselves were never touched.
+void undo(const QDir& dir, std::vector<Prepared>& prepared) {
+  for (Prepared& p : prepared) {
+    p.staged.abandon();
+    if (!p.aside.isEmpty()) QFile::remove(dir.absoluteFilePath(p.aside));
+  }
+}
+
+QString unchangedText(const QString& what, const QString& where) {
+  return QStringLiteral("%1\nNothing was changed in %2: run the conversion again once that is mended.")
+      .arg(what, where);
+}
+
+/// A rename refused after the first ones were made (it takes no room, so only a failing medium or
+/// another program does that): the files already replaced get their old bytes back.
+LibraryConversion rollBack(const QDir& dir, std::vector<Prepared>& prepared, size_t failed,
+                           const QString& error) {
+  QStringList lines{QStringLiteral("Cannot convert %1: %2").arg(prepared[failed].file->name, error)};
+  bool restored = true;
+  for (size_t i = 0; i < failed; ++i) {
+    Prepared& p = prepared[i];
+    // The copy aside goes back by a rename, which takes no room, where it can (the file is no link
+    // to another file system); else its bytes are written again.
+    const QByteArray aside = QFile::encodeName(dir.absoluteFilePath(p.aside));
+    if (std::rename(aside.constData(), QFile::encodeName(p.staged.target()).constData()) == 0) {
+      p.aside.clear();
+      continue;
+    }
+    QString why;
+    if (writeFileAtomically(p.staged.target(), p.file->before, &why)) continue;
+    restored = false;
+    lines << QStringLiteral("%1 could not be given back its old bytes (%2): they are in %3.")
+                 .arg(p.file->name, why, p.aside);
+  }
+  for (size_t i = failed; i < prepared.size(); ++i) prepared[i].staged.abandon();
+  if (!restored) return {false, lines.join(QLatin1Char('\n'))};
+  undo(dir, prepared);
+  return {false, unchangedText(lines.join(QLatin1Char('\n')), dir.absolutePath())};
+}
+
+/// All or nothing: first every file's old bytes are kept aside and its new bytes written beside it,
+/// each on the disk; only when all of them are there do the files change, each by a rename, which
+/// needs no room. So a disk that fills up, or a file that cannot be written, leaves every file as
+/// it was, and running the conversion again converts each file once.
+LibraryConversion replaceAll(const QDir& dir, const std::vector<FileConversion>& files, const CodePage& from,
+                             const CodePage& to) {
+  const QString where = dir.absolutePath();
+  std::vector<Prepared> prepared(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    const FileConversion& file = files[i];
+    Prepared& p = prepared[i];
+    p.file = &file;
+    QString error;
+    p.aside = keepCopyAside(dir, file.name, file.before, from.name(), &error);
+    if (p.aside.isEmpty()) {
+      undo(dir, prepared);
+      return {false,
+              unchangedText(QStringLiteral("Cannot keep a copy of %1: %2").arg(file.name, error), where)};
+    }
+    if (!p.staged.stage(dir.absoluteFilePath(file.name), file.after, &error)) {
+      undo(dir, prepared);
+      return {false, unchangedText(QStringLiteral("Cannot convert %1: %2").arg(file.name, error), where)};
+    }
+  }
+  QStringList done;
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    Prepared& p = prepared[i];
+    QString error;
+    if (!p.staged.commit(&error)) return rollBack(dir, prepared, i, error);
+    done << QStringLiteral("%1 now holds its names in %2; the old file was kept as %3.")
+                .arg(p.file->name, to.name(), p.aside);
+  }
+  done << QStringLiteral("In %1. Start Korbix with --codepage %2 (or KORBIX_CODEPAGE=%2) from now on.")
+              .arg(where, to.name());
+  return {true, done.join(QLatin1Char('\n'))};
+}
+
 }  // namespace
 
 ConversionCheck checkLibraryConversion(const QDir& dir, const CodePage& from, const CodePage& to) {
@@ -78,25 +166,7 @@ LibraryConversion applyConversion(const QDir& dir, const ConversionCheck& check,
                            "%3\nRename them (with --codepage %4), then convert again.")
                 .arg(where, to.name(), check.refused.join(QLatin1Char('\n')), from.name())};
   }
-  QStringList done;
-  for (const FileConversion& file : check.files) {
-    QString error;
-    // The old bytes are safe beside the file before the file itself changes.
-    const QString aside = keepCopyAside(dir, file.name, file.before, from.name(), &error);
-    if (aside.isEmpty()) {
-      done << QStringLiteral("%1 was left as it was: cannot keep a copy of it: %2").arg(file.name, error);
-      return {false, done.join(QLatin1Char('\n'))};
-    }
-    if (!writeFileAtomically(dir.absoluteFilePath(file.name), file.after, &error)) {
-      done << QStringLiteral("%1 was left as it was: %2 (a copy is %3)").arg(file.name, error, aside);
-      return {false, done.join(QLatin1Char('\n'))};
-    }
-    done << QStringLiteral("%1 now holds its names in %2; the old file was kept as %3.")
-                .arg(file.name, to.name(), aside);
-  }
-  done << QStringLiteral("In %1. Start Korbix with --codepage %2 (or KORBIX_CODEPAGE=%2) from now on.")
-              .arg(where, to.name());
-  return {true, done.join(QLatin1Char('\n'))};
+  return replaceAll(dir, check.files, from, to);
 }
 
 LibraryConversion convertLibrary(const QDir& dir, const CodePage& from, const CodePage& to) {

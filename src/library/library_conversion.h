@@ -42,8 +42,10 @@ struct LibraryConversion {
 };
 
 /// Carries out a check: nothing at all when it refused a name or found an error; else each file's
-/// old bytes are first kept whole beside it as "<file>.<from>-<yyyyMMdd-HHmmss>", and then the file
-/// is replaced atomically.
+/// old bytes are first kept whole beside it as "<file>.<from>-<yyyyMMdd-HHmmss>" and its new bytes
+/// written beside it, and only once all of that is on the disk are the files replaced, each
+/// atomically. A run that fails on the way (a full disk) leaves every file as it was and removes
+/// what it wrote, so that the same conversion run again converts each file once.
 LibraryConversion applyConversion(const QDir& dir, const ConversionCheck& check, const CodePage& from,
                                   const CodePage& to);
 

@@ -303,6 +303,16 @@ void LibraryTab::loadLibrary() {
     setItemIndex(context_.lbLDisks, 0);
     showTracksOf(*disks_.front());
   }
+  // The file the library is saved into at exit: when a folder stands there, the user hears it now,
+  // not after a whole session's changes.
+  const QString target = loadedFile_.isEmpty() ? QString::fromLatin1(kLibraryWriteName) : loadedFile_;
+  if (QFileInfo(dir.filePath(target)).isDir()) {
+    context_.dialogs.warn(QStringLiteral("%1 is a folder, not a file: the library cannot be saved there. Rename "
+                                         "or move the folder %2 before Korbix closes, or the library of this "
+                                         "session is kept in a rescue copy.")
+                              .arg(target, dir.filePath(target)),
+                          kLibErrorCaption);
+  }
 }
 
 void LibraryTab::reportUnreadable(const QString& fileName, const QString& failure) {
@@ -415,6 +425,7 @@ void LibraryTab::Add1Click(QObject* sender) {
   setItemIndex(context_.lbLDisks, static_cast<int>(disks_.size()) - 1);
   context_.eLDisk->setText(name);
   context_.eLTrack->clear();
+  context_.lLTrack->clear();
   showTracksOf(*disks_.back());
   if (!lost.isEmpty()) reportLostCharacters(lost);
 }
@@ -460,6 +471,8 @@ void LibraryTab::eLDiskKeyPress(QChar& key) {
   setItemIndex(context_.lbLDisks, index);
   refreshDeckName(0, index, before);
   refreshDeckName(1, index, before);
+  const std::string& diskId = disks_[static_cast<size_t>(index)]->diskId;
+  if (context_.diskRenamed && findDiskInLib(diskId) == index) context_.diskRenamed(diskId, name);
 }
 
 void LibraryTab::refreshDeckName(int deck, int index, const QString& before) {
@@ -488,6 +501,10 @@ void LibraryTab::eLTrackKeyPress(QChar& key) {
   shownDisk_->slTracks()[static_cast<size_t>(index)].text = name;
   refreshDeckTracks(0, *shownDisk_);
   refreshDeckTracks(1, *shownDisk_);
+  // A later disk of the same identity is never the one the set's entries name.
+  const int disk = findDiskInLib(shownDisk_->diskId);
+  if (context_.trackRenamed && disk >= 0 && disks_[static_cast<size_t>(disk)].get() == shownDisk_)
+    context_.trackRenamed(shownDisk_->diskId, index + 1, name);
 }
 
 void LibraryTab::refreshDeckTracks(int deck, const tCDL& disk) {
@@ -525,7 +542,9 @@ void LibraryTab::lbLMouseDown(QObject* sender, const MouseArgs& args) {
   showTracksOf(disk);
   context_.eLDisk->setText(diskName(index));
   context_.lLDisk->setText(codePage_.decode(disk.diskId));
+  // No track of this disk is picked yet: no name and no length of another disk's track.
   context_.eLTrack->clear();
+  context_.lLTrack->clear();
 }
 
 void LibraryTab::lbLDisksDblClick() {
@@ -656,6 +675,10 @@ void LibraryTab::nameFromRelease(const std::string& diskId, const Release& relea
   for (int deck = 0; deck < 2; ++deck) {
     refreshDeckName(deck, index, before);
     refreshDeckTracks(deck, disk);
+  }
+  if (context_.diskRenamed && !release.diskName().isEmpty()) context_.diskRenamed(diskId, diskName(index));
+  for (size_t i = 0; i < named && context_.trackRenamed; ++i) {
+    if (!trackNames[i].isEmpty()) context_.trackRenamed(diskId, static_cast<int32_t>(i + 1), disk.slTracks()[i].text);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,11 @@ struct LibraryTabContext {
   QString rescueDirectory;
   /// Asks the web service for a disc's names; nullptr: "Look up names…" stays disabled.
   NamesLookup* namesLookup = nullptr;
+  /// Told of each new name of a disk, and of a track (numbered from 1), whether typed in the tab or
+  /// taken from a look-up, for the disk the library finds by that identity; what shows the disk
+  /// elsewhere (the set's entries) follows it. Empty: nobody is told.
+  std::function<void(const std::string& diskId, const QString& name)> diskRenamed{};
+  std::function<void(const std::string& diskId, int32_t trackNo, const QString& name)> trackRenamed{};
 };
 
 /// The CD library, held by the disk list `lbLDisks` of the library tab (item i's text is disk i's
@@ -91,6 +97,9 @@ class LibraryTab final : public DiskCatalog {
   int diskCount() const;
   QString diskName(int index) const;
   const tCDL& disk(int index) const;
+
+  /// The identity of the disk whose tracks the track list shows; empty when it shows none.
+  std::string shownDiskId() const { return shownDisk_ != nullptr ? shownDisk_->diskId : std::string(); }
 
   /// How names are stored in the file.
   const CodePage& codePage() const { return codePage_; }

@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <algorithm>
+#include <limits>
 
 #include "runtime/clock.h"
 #include "runtime/ticker.h"
@@ -15,6 +16,13 @@ namespace {
 constexpr int kHttpOk = 200;
 constexpr int kHttpNotFound = 404;
 constexpr int kHttpUnavailable = 503;
+// What the reply may read beyond the most an answer may hold, so that an answer too large is seen
+// to be so.
+constexpr int64_t kReadAheadBytes = 64 * 1024;
+
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 }  // namespace
 
@@ -51,40 +59,94 @@ void NamesLookup::lookUp(const QString& discId, Done done) {
   cancel();
   discId_ = discId;
   done_ = std::move(done);
+  redirects_ = 0;
+  deadlineMs_ = -1;
+  ask(requestUrl(discId));
+}
+
+void NamesLookup::ask(QUrl url) {
+  url_ = std::move(url);
   const int64_t wait = sentBefore_ ? lastSentMs_ + kRequestSpacingMs - clock_.nowMs() : 0;
   if (wait <= 0) {
     send();
     return;
   }
   phase_ = Phase::Waiting;
-  timer_.setInterval(static_cast<int>(std::min<int64_t>(wait, kRequestSpacingMs)));
-  timer_.setEnabled(true);
+  armTimer(std::min<int64_t>(wait, kRequestSpacingMs));
 }
 
 void NamesLookup::send() {
-  QNetworkRequest request(requestUrl(discId_));
+  QNetworkRequest request(url_);
   request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
   request.setRawHeader("Accept", "application/json");
+  // Redirects are ours to judge: where they lead, how many, and at what pace.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   phase_ = Phase::Asking;
   sentBefore_ = true;
   lastSentMs_ = clock_.nowMs();
+  if (deadlineMs_ < 0) deadlineMs_ = lastSentMs_ + std::max(1, settings_.timeoutMs);
   reply_ = network_->get(request);
   QNetworkReply* reply = reply_;
+  // The reply keeps no more than this in hand, so that an answer too large is seen to be so while
+  // it comes in (its progress signal comes only every so often: hundreds of megabytes late).
+  reply->setReadBufferSize(kMostAnswerBytes + kReadAheadBytes);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] { checkSize(reply); });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] { checkSize(reply); });
   QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { onReply(reply); });
-  timer_.setInterval(std::max(1, settings_.timeoutMs));
+  armTimer(deadlineMs_ - lastSentMs_);
+}
+
+void NamesLookup::armTimer(int64_t waitMs) {
+  if (deadlineMs_ >= 0) waitMs = std::min(waitMs, deadlineMs_ - clock_.nowMs());
+  timer_.setEnabled(false);
+  timer_.setInterval(static_cast<int>(std::clamp<int64_t>(waitMs, 1, std::numeric_limits<int>::max())));
   timer_.setEnabled(true);
 }
 
 void NamesLookup::onTick() {
   timer_.setEnabled(false);
-  if (phase_ == Phase::Waiting) {
-    send();
-  } else if (phase_ == Phase::Asking) {
+  if (phase_ == Phase::Idle) return;
+  if (deadlineMs_ >= 0 && clock_.nowMs() >= deadlineMs_) {
     dropReply();
     finish({{},
             QStringLiteral("MusicBrainz did not answer within %1 seconds. Try again later.")
                 .arg((settings_.timeoutMs + 999) / 1000)});
+  } else if (phase_ == Phase::Waiting) {
+    send();
   }
+}
+
+void NamesLookup::checkSize(QNetworkReply* reply) {
+  if (reply != reply_) return;
+  const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+  if (reply->bytesAvailable() <= kMostAnswerBytes &&
+      (!announced.isValid() || announced.toLongLong() <= kMostAnswerBytes)) {
+    return;
+  }
+  timer_.setEnabled(false);
+  dropReply();
+  finish({{},
+          QStringLiteral("The answer of MusicBrainz could not be read: it is larger than %1 MB.")
+              .arg(kMostAnswerBytes / (1024 * 1024))});
+}
+
+QString NamesLookup::refusedRedirect(const QUrl& target) const {
+  const QUrl service(settings_.baseUrl.trimmed());
+  if (target.host().compare(service.host(), Qt::CaseInsensitive) != 0) {
+    return QStringLiteral("MusicBrainz sent the look-up to another server (%1); it was not followed.")
+        .arg(target.host().isEmpty() ? target.toString() : target.host());
+  }
+  // Never to plain text from an encrypted connection, nor to anything but the web.
+  const bool fromSecure = url_.scheme() == QLatin1String("https");
+  if (target.scheme() != QLatin1String("https") && (fromSecure || target.scheme() != QLatin1String("http"))) {
+    return QStringLiteral("MusicBrainz sent the look-up from %1 to %2; it was not followed.")
+        .arg(url_.scheme(), target.scheme());
+  }
+  if (redirects_ >= kMostRedirects) {
+    return QStringLiteral("MusicBrainz sent the look-up on more than %1 times; it was given up.")
+        .arg(kMostRedirects);
+  }
+  return {};
 }
 
 void NamesLookup::onReply(QNetworkReply* reply) {
@@ -93,8 +155,21 @@ void NamesLookup::onReply(QNetworkReply* reply) {
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const QNetworkReply::NetworkError error = reply->error();
   const QString errorText = reply->errorString();
+  const QVariant redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
   const QByteArray body = status.isValid() && status.toInt() == kHttpOk ? reply->readAll() : QByteArray();
   dropReply();
+
+  if (status.isValid() && redirect.isValid() && isRedirect(status.toInt())) {
+    const QUrl target = url_.resolved(redirect.toUrl());
+    const QString refused = refusedRedirect(target);
+    if (refused.isEmpty()) {
+      ++redirects_;
+      ask(target);
+    } else {
+      finish({{}, refused});
+    }
+    return;
+  }
 
   LookupOutcome outcome;
   if (!status.isValid()) {

@@ -5,11 +5,19 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include "discs/outside_name.h"
+
 namespace korbix {
 
 namespace {
 
 const QString kJoin = QStringLiteral(" - ");
+
+/// A name of the answer as the library may keep it: the service's data, like any outside name,
+/// may hold line ends, escapes or a right-to-left override.
+QString nameOf(const QString& text) {
+  return cleanOutsideName(text).trimmed();
+}
 
 /// An artist credit joined as the service means it to be read: each name, then its join phrase.
 QString creditText(const QJsonValue& credit) {
@@ -21,7 +29,7 @@ QString creditText(const QJsonValue& credit) {
       shown = part.value(QStringLiteral("artist")).toObject().value(QStringLiteral("name")).toString();
     text += shown + part.value(QStringLiteral("joinphrase")).toString();
   }
-  return text.trimmed();
+  return nameOf(text);
 }
 
 bool holdsDisc(const QJsonObject& medium, const QString& discId) {
@@ -40,7 +48,7 @@ std::vector<Release::Track> tracksOf(const QJsonObject& medium) {
     if (title.isEmpty()) title = recording.value(QStringLiteral("title")).toString();
     QJsonValue credit = track.value(QStringLiteral("artist-credit"));
     if (!credit.isArray()) credit = recording.value(QStringLiteral("artist-credit"));
-    tracks.push_back({creditText(credit), title.trimmed()});
+    tracks.push_back({creditText(credit), nameOf(title)});
   }
   return tracks;
 }
@@ -74,8 +82,8 @@ std::optional<std::vector<Release>> releasesOfAnswer(const QByteArray& json, con
     for (const QJsonValue& medium : release.value(QStringLiteral("media")).toArray()) {
       if (!holdsDisc(medium.toObject(), discId)) continue;
       releases.push_back({creditText(release.value(QStringLiteral("artist-credit"))),
-                          release.value(QStringLiteral("title")).toString().trimmed(),
-                          release.value(QStringLiteral("date")).toString().left(4),
+                          nameOf(release.value(QStringLiteral("title")).toString()),
+                          nameOf(release.value(QStringLiteral("date")).toString().left(4)),
                           tracksOf(medium.toObject())});
       break;  // a release that holds the disc twice is still one choice
     }

@@ -16,14 +16,17 @@ namespace {
 
 // The resampler takes the cue stream in pieces of at most this many frames.
 constexpr size_t kPullFrames = 1024;
-// Twice the target: room for a late callback of either side.
-constexpr size_t kRingFrames = 4 * CueDeviceOutput::kTargetFill;
-// The rate changes glide over this many device frames, so that a correction is never heard.
-constexpr size_t kSlewFrames = 1024;
 // The variable-rate resampler is made for ratios up to this.
 constexpr double kMostRatio = 2.0;
 
 }  // namespace
+
+size_t CueDeviceOutput::targetFill(int framesPerBuffer) {
+  // A callback of either side and a piece of the resampler's read-ahead, twice over for callbacks
+  // that come late: 4096 frames (93 ms) at 512 frames a callback.
+  const size_t needed = 4 * static_cast<size_t>(framesPerBuffer) + 2 * kPullFrames;
+  return std::max<size_t>(4096, needed);
+}
 
 struct CueDeviceOutput::Callbacks {
   // Real-time: the headphone device's callback thread.
@@ -32,14 +35,14 @@ struct CueDeviceOutput::Callbacks {
     auto* self = static_cast<CueDeviceOutput*>(user);
     auto* out = static_cast<float*>(output);
     self->callbacks_.fetch_add(1, std::memory_order_relaxed);
-    const size_t fill = self->ring_.fill();
-    // Silence until the target waits, so that the first callbacks do not run the stream dry at once.
-    if (!self->primed_ && fill < kTargetFill) {
+    const double ratio = self->drift_.next(self->ring_, frames);
+    if (ratio <= 0) {
+      // Waiting for the target, or the master is paused: silence, and the stream is left waiting.
       std::memset(out, 0, frames * kChannels * sizeof(float));
       return paContinue;
     }
-    self->primed_ = true;
-    soxr_set_io_ratio(self->resampler_, self->drift_.update(static_cast<double>(fill)), kSlewFrames);
+    // The ratio glides over this callback: its steps are parts per million, but never a jump.
+    soxr_set_io_ratio(self->resampler_, ratio, frames);
     const size_t made = soxr_output(self->resampler_, out, frames);
     if (made < frames) std::memset(out + made * kChannels, 0, (frames - made) * kChannels * sizeof(float));
     return paContinue;
@@ -51,19 +54,23 @@ struct CueDeviceOutput::Callbacks {
     float* buffer = self->pullBuffer_.get();
     const size_t got = self->ring_.pop(buffer, n);
     if (got < n) {
-      // Ran dry (the master stalled): silence in its place, and the count says so.
+      // Ran dry, which the drift control's reserve should prevent: silence in its place, counted.
       std::memset(buffer + got * kChannels, 0, (n - got) * kChannels * sizeof(float));
       self->starved_.fetch_add(n - got, std::memory_order_relaxed);
+      self->drift_.noteStarved(n - got);
     }
     *data = buffer;
     return n;
   }
 };
 
-CueDeviceOutput::CueDeviceOutput(std::unique_ptr<PortAudioSession> session, double deviceRate)
+CueDeviceOutput::CueDeviceOutput(std::unique_ptr<PortAudioSession> session, double deviceRate,
+                                 size_t targetFill)
     : session_(std::move(session)),
-      ring_(kRingFrames),
-      drift_(kSampleRate / deviceRate, static_cast<double>(kTargetFill)),
+      // Room for eight times the target (0.74 s at 512 frames a callback): a dropout of the device
+      // shorter than that is taken up without a frame lost.
+      ring_(8 * targetFill, static_cast<double>(targetFill)),
+      drift_(kSampleRate / deviceRate, static_cast<double>(targetFill), deviceRate, kPullFrames),
       pullBuffer_(std::make_unique<float[]>(kPullFrames * kChannels)),
       deviceRate_(deviceRate) {}
 
@@ -84,8 +91,9 @@ std::unique_ptr<CueDeviceOutput> CueDeviceOutput::open(const std::string& device
   const double rate = Pa_IsFormatSupported(nullptr, &params, kSampleRate) == paFormatIsSupported
                           ? double{kSampleRate}
                           : info->defaultSampleRate;
-  std::unique_ptr<CueDeviceOutput> output(new CueDeviceOutput(std::move(session), rate));
-  if (!output->openStream(index, framesPerBuffer > 0 ? framesPerBuffer : 512, whyNot)) return nullptr;
+  const int block = framesPerBuffer > 0 ? framesPerBuffer : 512;
+  std::unique_ptr<CueDeviceOutput> output(new CueDeviceOutput(std::move(session), rate, targetFill(block)));
+  if (!output->openStream(index, block, whyNot)) return nullptr;
   return output;
 }
 

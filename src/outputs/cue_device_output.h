@@ -21,8 +21,9 @@ namespace korbix {
 /// in step with the master for as long as both run. Control thread only, but for the callback.
 class CueDeviceOutput : public AudioOutput {
  public:
-  /// The frames that wait between the two callbacks: a few callbacks of either side.
-  static constexpr size_t kTargetFill = 4096;
+  /// The frames that wait between the two callbacks when both run `framesPerBuffer` frames at a
+  /// time: a few callbacks of either side.
+  static size_t targetFill(int framesPerBuffer);
 
   /// Control thread. Opens the device (not started yet); nullptr, with the reason, when it cannot.
   static std::unique_ptr<CueDeviceOutput> open(const std::string& device, int framesPerBuffer,
@@ -37,7 +38,8 @@ class CueDeviceOutput : public AudioOutput {
 
   /// Where the master's callback puts the cue bus.
   CueRing& ring() { return ring_; }
-  /// Thread-safe, non-blocking. Callbacks so far, and device frames that found no cue stream.
+  /// Thread-safe, non-blocking. Callbacks so far, and frames of the cue stream that the resampler
+  /// found missing (silence in their place).
   uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
   uint64_t starvedFrames() const { return starved_.load(std::memory_order_relaxed); }
 
@@ -45,7 +47,7 @@ class CueDeviceOutput : public AudioOutput {
   struct Callbacks;
   friend struct Callbacks;
 
-  CueDeviceOutput(std::unique_ptr<PortAudioSession> session, double deviceRate);
+  CueDeviceOutput(std::unique_ptr<PortAudioSession> session, double deviceRate, size_t targetFill);
   bool openStream(int device, int framesPerBuffer, std::string* whyNot);
 
   std::unique_ptr<PortAudioSession> session_;
@@ -57,7 +59,6 @@ class CueDeviceOutput : public AudioOutput {
   double deviceRate_;
   std::string name_;
   bool running_ = false;
-  bool primed_ = false;  // callback only: the target has been reached once
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> starved_{0};
 };

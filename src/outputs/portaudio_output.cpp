@@ -14,6 +14,7 @@
 #include "engine/audio_format.h"
 #include "engine/realtime_check.h"
 #include "outputs/cue_ring.h"
+#include "outputs/device_channels.h"
 #include "outputs/realtime_priority.h"
 
 namespace korbix {
@@ -33,6 +34,14 @@ constexpr int64_t kStartSilenceBuffers = 1;
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
+}
+
+/// ALSA's devices that are a sound server's rather than a sound card's.
+bool isSoundServersDevice(const PaDeviceInfo& info) {
+  const PaHostApiInfo* api = Pa_GetHostApiInfo(info.hostApi);
+  if (api == nullptr || api->type != paALSA) return false;
+  const std::string name = info.name;
+  return name == "default" || name == "pulse" || name == "pipewire";
 }
 
 bool isStereoOutput(PaDeviceIndex index) {
@@ -209,6 +218,10 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open(AudioEngine& engine, cons
   output->pauseAfterFrames_ = options.pauseAfterQuietFrames != 0
                                   ? options.pauseAfterQuietFrames
                                   : static_cast<int64_t>(kPauseAfterQuietSeconds * output->deviceRate_);
+  // Started again, a stream through ALSA's plugin of a sound server has its audio queued behind what
+  // the server mixed ahead meanwhile (up to two seconds, with a recorder at its default latency on
+  // the server): it keeps running, quiet or not.
+  if (isSoundServersDevice(*Pa_GetDeviceInfo(device))) output->pauseAfterFrames_ = -1;
   return output;
 }
 
@@ -227,9 +240,14 @@ bool PortAudioOutput::openStream(int device, double rate, int framesPerBuffer, s
   }
   deviceRate_ = rate;
   const std::string label = std::string(Pa_GetHostApiInfo(info->hostApi)->name) + ": " + info->name;
-  if (info->maxOutputChannels < channels_) {
-    *whyNot = "the sound device " + label + " has no channels 3 and 4";
-    return false;
+  if (channels_ > kChannels) {
+    // Channels the device does not have would be mixed into those it has: the cue into the master.
+    const int playable = playableOutputChannels(device);
+    if (playable < channels_) {
+      *whyNot = "the sound device " + label + " has " + std::to_string(playable) +
+                (playable == 1 ? " channel" : " channels") + ", no channels 3 and 4";
+      return false;
+    }
   }
 
   if (rate != kSampleRate) {

@@ -37,11 +37,16 @@ struct PortAudioOptions {
   /// The headphones on a device of their own, named as `device` is; empty: none.
   std::string cueDevice;
   /// The stream pauses once the engine has been quiet for this many device frames in a row (0: the
-  /// default, 2 s; negative: never), and starts again on the engine's next command.
+  /// default, 2 s; negative: never), and starts again on the engine's next command. A device that is
+  /// a sound server's (ALSA's "default", "pulse", "pipewire") never pauses: restarted, its audio
+  /// would come only after what the server had mixed ahead, up to seconds later.
   int64_t pauseAfterQuietFrames = 0;
   /// Asks for real-time scheduling of the callback's thread where the host API can give it (ALSA);
   /// the system may still refuse (see callbackRealtime()).
   bool realtimePriority = true;
+  /// The default device goes to the desktop's sound server through its own stream (PulseAudioOutput)
+  /// when one answers; false: always through PortAudio.
+  bool soundServer = true;
 };
 
 /// The engine played through a sound card with PortAudio. The mix is 44.1 kHz; a device that does

@@ -15,7 +15,7 @@ void HeadphonePreListen::preListen(int32_t index, CdFrames fromFrame) {
   if (!set_) return;
   const QString problem = preview_.start(*set_, index, fromFrame);
   status_.setPanelText(1, problem.isEmpty() ? kPreListenText : problem);
-  // A running set counts the Tag itself (and the typed key has just asked it to stop).
+  // A running set paces the panel itself.
   if (!player_.playing()) status_pacing::holdForFourTicks(timer1_);
 }
 

@@ -9,6 +9,8 @@
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "device/volume_channels.h"
+#include "drives/disc_changer.h"
+#include "engine/envelope.h"
 #include "playback/disk_prompt.h"
 #include "runtime/clock.h"
 #include "runtime/loop_state.h"
@@ -100,6 +102,7 @@ class PlayRun {
  private:
   Outcome playEntries();
   Start startEntry();
+  Start startOnItsDeck();
   Outcome mainLoop();
   Outcome seekStep();
   Outcome transitionLoop();
@@ -148,12 +151,23 @@ class PlayRun {
   }
   void follow(int deck, const tSongShape& entry);
   void stopFollowing(int deck);
-  void armEarly();
+  void keepAhead();
+  void armNextEarly();
+  void planAfterNext();
   void placeNext(const EntryRef& nextRef);
   bool trackMissing(const tSongShape& entry, int deck) const;
   void armNext(const tSongShape& next, const EntryRef& nextRef);
+  struct Armed;
+  std::optional<Armed> armAfterEnd(int deck, const EntryRef& ref, const tSongShape& watched, int watchDeck);
   bool armStillHolds(const tSongShape& entry);
+  bool planStillHolds();
+  void takeBack(int deck);
   void disarmNext();
+  void dropPlan();
+  bool nextHasStarted();
+  bool wantsEarlyFetch(const tSongShape& next, CdFrames position) const;
+  bool armLateStart(const tSongShape& entry, CdFrames first, const EntrySpan& span);
+  void waitForArmedStart(int deck);
   void placeMarker(const tSongShape& entry, CdFrames position, bool scroll);
   void showPlayedTime();
   void showRemaining();
@@ -185,7 +199,8 @@ class PlayRun {
   EntryRef previous_;  // the entry whose tail fades out on the other deck
 
   /// The start of the next entry armed in the other drive, and the marks it was armed with: an edit
-  /// of any of them, or another entry following now, takes the arm back.
+  /// of any of them, or another entry following now, takes the arm back. `handover` is the point of
+  /// the entry it starts after.
   struct Armed {
     EntryRef next;
     int32_t track = 0;
@@ -194,9 +209,13 @@ class PlayRun {
     CdFrames handover;
   };
   std::optional<Armed> armed_;
+  // The entry after the next one, armed on this deck's drive for when the entry that plays now has
+  // ended, on the next entry's point: a box held across both mix points then holds neither back.
+  std::optional<Armed> planned_;
   // The early arm of the next entry has been made (or found impossible) for the entry that plays: it
-  // is made once; an arm taken back after it is made again by the seek step.
+  // is made once; an arm taken back after it is made again by the seek step. Likewise the plan.
   bool earlyArmTried_ = false;
+  bool planTried_ = false;
   // While the transition waits for an armed start to be reported: until when (-1: not waiting).
   int64_t lateWaitUntil_ = -1;
   // The decks whose drive follows an entry's envelope by itself.
@@ -217,6 +236,7 @@ void PlayRun::run() {
   set_.setLayoutWatcher([this] {
     const Entry entry = live(current_);
     if (armed_ && (!entry || !armStillHolds(*entry))) disarmNext();
+    if (planned_ && !planStillHolds()) dropPlan();
   });
   end(playEntries());
   set_.setLayoutWatcher({});
@@ -270,13 +290,25 @@ Outcome PlayRun::playEntries() {
 }
 
 Start PlayRun::startEntry() {
+  const Start start = startOnItsDeck();
+  // The arm on this deck's drive watched the entry that was to start here: it goes with it.
+  if (start != Start::Started) dropPlan();
+  return start;
+}
+
+Start PlayRun::startOnItsDeck() {
   tDeck& deck = context_.decks[d_];
   Entry entry = live(current_);
   if (playsNothing(*entry)) {
     fromFrame_ = CdFrames();  // a start inside it means nothing for the entry that takes its place
     return Start::Empty;
   }
+  bool waitedForItsDisc = false;
   if (deck.diskId != entry->diskId.str()) {
+    waitedForItsDisc = true;
+    // Whatever the drive was armed for goes out with the disc it holds.
+    if (armed_) takeBack(d_);
+    armed_.reset();
     const EntryRef wanted = current_;
     const std::string diskId = entry->diskId.str();
     const QString diskName = entry->diskName;
@@ -297,6 +329,12 @@ Start PlayRun::startEntry() {
     fromFrame_ = CdFrames();
     return Start::Empty;
   }
+  const bool armedLate =
+      waitedForItsDisc && !armed_ && !span.emptyFrom(first) && armLateStart(*entry, first, span);
+  if (!entry->inSet()) {  // a failed seek's box let the set be edited
+    if (armedLate) takeBack(d_);
+    return Start::Withdrawn;
+  }
   // The drive plays on to the entry's stop by itself; the player never stops it.
   // After an armed start the drive already plays from `first`: the request finds it so and leaves it.
   context_.drives.cdPlay(deck.deviceId, trackPosition(track, first), trackPosition(track, span.stop));
@@ -312,12 +350,17 @@ Start PlayRun::startEntry() {
     }
     return CdFrames(entry->mixFrame) < first ? Start::Late : Start::Empty;
   }
-  const bool armed = armed_.has_value();
-  armed_.reset();
+  const bool armed = armed_.has_value() || armedLate;
+  // The other deck's drive was armed, while this one played, for the entry after this one: the
+  // next entry's arm now.
+  armed_ = std::exchange(planned_, std::nullopt);
   if (context_.entryStarted) context_.entryStarted(d_, *entry, armed);
   follow(d_, *entry);
   fromFrame_ = CdFrames();
   earlyArmTried_ = false;
+  planTried_ = false;
+  // Before anything lets events run: a box opened at the very start holds nothing back.
+  keepAhead();
   context_.lSetPos->setText(QString(QChar(d_ == 0 ? kGlyphMarkerUp : kGlyphMarkerDown)));
   const int index = set_.indexOf(entry.get());
   context_.lbSet->setCurrentRow(index);
@@ -339,6 +382,9 @@ Outcome PlayRun::mainLoop() {
     letEventsRun();
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
+    // A box held this loop past the mix point while the engine started the next entry by its arm:
+    // the transition takes it from there, whatever the drives play by now.
+    if (nextHasStarted()) break;
     const CdFrames position = deckPosition(d_);
     remaining_ = framesBetween(spanOn(*entry, d_).handover, position);
     // The first pass sets the level the entry begins at, even at the very start of its track and
@@ -353,7 +399,7 @@ Outcome PlayRun::mainLoop() {
     const EntryRef nextRef = following(current_);
     if (const Entry next = live(nextRef)) {
       const tDeck& otherDeck = context_.decks[other];
-      if (otherDeck.diskId != next->diskId.str() && position > kEarlyFetchAfterFrames && !otherDeck.playing) {
+      if (otherDeck.diskId != next->diskId.str() && !otherDeck.playing && wantsEarlyFetch(*next, position)) {
         const std::string diskId = next->diskId.str();
         const QString diskName = next->diskName;
         // The wait ends as well when that entry is no longer the next one.
@@ -363,7 +409,7 @@ Outcome PlayRun::mainLoop() {
       }
     }
     if (context_.loops.stopRequested()) break;
-    armEarly();
+    keepAhead();
 
     placeMarker(*entry, position, true);
     showPlayedTime();
@@ -390,6 +436,9 @@ Outcome PlayRun::seekStep() {
   const uint32_t otherId = context_.decks[other].deviceId;
   // A command to that drive since the early arm (the DJ using it by hand) has taken the arm back.
   if (armed_ && !context_.drives.cdArmHolds(otherId)) disarmNext();
+  // Still playing what it played when the arm was left to its end, this close to the mix point: it
+  // is sought now, as at any seek step, so that the next entry starts on time.
+  if (armed_ && context_.drives.cdArmWaitsForEnd(otherId)) disarmNext();
   if (armed_) {
     // Still standing at the entry's start since the early arm, or already started by it: a seek now
     // would restart the entry. Not yet started, its channel gets the preset as at any seek step.
@@ -397,7 +446,10 @@ Outcome PlayRun::seekStep() {
       applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
   } else if (isLate(remaining_)) {
     return Outcome::Late;  // past the mix point with nothing armed: too late to start it on time
-  } else if (!trackMissing(*next, other)) {  // a seek there would only fail with a message box
+  } else if (context_.decks[other].diskId == next->diskId.str() &&
+             !trackMissing(*next, other)) {  // a seek there would only fail with a message box
+    // (Another disc in that drive is asked for at the entry's start: seeking it would start the wrong
+    // disc's track at the mix point.)
     next.reset();
     placeNext(nextRef);
     if (!live(current_)) return Outcome::LeftSet;
@@ -406,11 +458,19 @@ Outcome PlayRun::seekStep() {
   return Outcome::Next;
 }
 
-/// As soon as the next entry's disc is in the other drive and that drive is idle, the drive is sought
-/// to the entry's start and armed there, long before the seek step: a box opened before the seek
-/// step (the About box, a question of the set editor) and held across the mix point then no longer
-/// holds the next entry back, nor ends the set too late. Only worth it for drives that can be armed.
-void PlayRun::armEarly() {
+/// The arms that carry the set on without this loop: the next entry on the other drive, and the one
+/// after it on this drive once the entry that plays now has ended. A box opened before the seek step
+/// (the About box, a question of the set editor) and held across the mix points then no longer
+/// holds the next entries back, nor ends the set too late. Only for drives that can be armed.
+void PlayRun::keepAhead() {
+  armNextEarly();
+  planAfterNext();
+}
+
+/// As soon as the next entry's disc is in the other drive, the drive is armed for the entry, long
+/// before the seek step: sought to its start now when it is idle, or, while it still plays the tail
+/// of the entry before, left to seek there by itself once that tail has ended.
+void PlayRun::armNextEarly() {
   const int other = 1 - d_;
   const tDeck& otherDeck = context_.decks[other];
   if (armed_) {
@@ -423,13 +483,104 @@ void PlayRun::armEarly() {
   if (earlyArmTried_) return;
   const EntryRef nextRef = following(current_);
   const Entry next = live(nextRef);
-  if (!next || otherDeck.diskId != next->diskId.str() || otherDeck.playing) return;
-  // The deck record is up to half a second old: the drive itself must not be playing (by hand) now.
-  if (context_.drives.cdMode(otherDeck.deviceId) == kModePlay) return;
-  earlyArmTried_ = true;
+  if (!next || otherDeck.diskId != next->diskId.str()) return;
+  // A drive still spinning a disc up cannot be armed yet: asked again on a later pass.
   if (!context_.drives.cdCanArm(otherDeck.deviceId, context_.decks[d_].deviceId)) return;
+  earlyArmTried_ = true;
   if (trackMissing(*next, other)) return;
-  placeNext(nextRef);
+  // The deck record is up to half a second old: the drive itself says whether it plays now.
+  if (context_.drives.cdMode(otherDeck.deviceId) != kModePlay) {
+    placeNext(nextRef);
+    return;
+  }
+  const Entry entry = live(current_);
+  if (entry) armed_ = armAfterEnd(other, nextRef, *entry, d_);
+}
+
+/// Once the next entry is armed on the other drive, this drive is armed for the entry after it, to
+/// be sought there by itself when the entry that plays on it now has ended: nothing of the window
+/// needs to run between the two mix points then.
+void PlayRun::planAfterNext() {
+  tDeck& deck = context_.decks[d_];
+  if (planned_) {
+    if (!context_.drives.cdArmHolds(deck.deviceId)) dropPlan();  // the DJ's command to this drive
+    return;
+  }
+  if (planTried_ || !armed_) return;
+  const Entry next = live(armed_->next);
+  const EntryRef afterRef = following(armed_->next);
+  const Entry after = live(afterRef);
+  if (!next || !after) return;
+  planTried_ = true;
+  // Its disc must be in this drive already: no disc is asked for while this drive plays.
+  if (deck.diskId != after->diskId.str() || trackMissing(*after, d_)) return;
+  if (context_.drives.cdMode(deck.deviceId) != kModePlay) return;
+  planned_ = armAfterEnd(d_, afterRef, *next, 1 - d_);
+}
+
+/// Leaves the drive of `deck`, which plays now, the start of `ref` for when it has played to its end:
+/// armed on the point of `watched`, which plays on `watchDeck`, its channel set to the level at which
+/// the entry begins and following its envelope from its first sample.
+std::optional<PlayRun::Armed> PlayRun::armAfterEnd(int deck, const EntryRef& ref, const tSongShape& watched,
+                                                   int watchDeck) {
+  const Entry entry = live(ref);
+  const std::optional<Envelope> envelope = entry ? followedEnvelope(*entry) : std::nullopt;
+  if (!envelope) return std::nullopt;
+  const EntrySpan span = spanOn(*entry, deck);
+  const CdFrames handover = spanOn(watched, watchDeck).handover;
+  const std::optional<int32_t> level = envelopeStartLevel(*entry, entry->startFrame);
+  const std::optional<uint32_t> word =
+      level ? std::optional<uint32_t>(volumeWordOfLevel(*level)) : std::nullopt;
+  const bool armed = context_.drives.cdArmPlayAfterEnd(
+      context_.decks[deck].deviceId, trackPosition(entry->trackNo, span.start),
+      trackPosition(entry->trackNo, span.stop), context_.decks[watchDeck].deviceId,
+      trackPosition(watched.trackNo, handover), static_cast<uint32_t>(entry->trackNo), &*envelope, word);
+  if (!armed) return std::nullopt;
+  return Armed{ref, entry->trackNo, span.start, CdFrames(entry->endFrame), handover};
+}
+
+/// A start that comes after its point, its disc only just put in: the drive is sought and armed on the
+/// point that has passed, so that the engine starts it at once and says how late that was.
+bool PlayRun::armLateStart(const tSongShape& entry, CdFrames first, const EntrySpan& span) {
+  const Entry previous = live(previous_);
+  const int other = 1 - d_;
+  const tDeck& deck = context_.decks[d_];
+  const tDeck& otherDeck = context_.decks[other];
+  if (!previous || remaining_ > kOnTime || otherDeck.diskId != previous->diskId.str()) return false;
+  if (!context_.drives.cdCanArm(deck.deviceId, otherDeck.deviceId)) return false;
+  const uint32_t from = trackPosition(entry.trackNo, first);
+  context_.drives.cdSeek(deck.deviceId, from);
+  applyEnvelopeStart(entry, d_, first);
+  follow(d_, entry);
+  if (!context_.drives.cdArmPlay(deck.deviceId, from, trackPosition(entry.trackNo, span.stop),
+                                 otherDeck.deviceId,
+                                 trackPosition(previous->trackNo, spanOn(*previous, other).handover)))
+    return false;
+  waitForArmedStart(d_);
+  return true;
+}
+
+/// Lets events run until the engine reports the armed start of the deck's drive (its next render
+/// acts on the arm), for a few callbacks at most; then `remaining_` says how late it came.
+void PlayRun::waitForArmedStart(int deck) {
+  const uint32_t id = context_.decks[deck].deviceId;
+  const int64_t until = context_.clock.nowMs() + kArmFireWaitMs;
+  while (!context_.drives.cdArmedStartLateness(id) && context_.clock.nowMs() < until &&
+         !context_.loops.stopRequested())
+    letEventsRun();
+  if (const auto late = context_.drives.cdArmedStartLateness(id)) remaining_ = CdFrames(-*late);
+}
+
+/// The next entry has been started by the engine, from its arm.
+bool PlayRun::nextHasStarted() {
+  return armed_ && context_.drives.cdArmedStartLateness(context_.decks[1 - d_].deviceId).has_value();
+}
+
+/// Whether the next entry's disc is to be asked for now, while this one plays: a minute into its
+/// track, as a DJ changes discs; or at once when the disc changer has it, which changes it unheard.
+bool PlayRun::wantsEarlyFetch(const tSongShape& next, CdFrames position) const {
+  if (position > kEarlyFetchAfterFrames) return true;
+  return context_.discChanger != nullptr && context_.discChanger->holds(next.diskId.str());
 }
 
 /// Places the other drive at the next entry's start, presets its channel and arms the drive to start
@@ -476,6 +627,14 @@ Outcome PlayRun::transitionPasses() {
     // The next entry has left the set and nothing follows any more: this one is the last now.
     if (!live(following(current_))) return Outcome::Done;
     if (armed_ && !armStillHolds(*entry)) disarmNext();
+    // Started by its arm: as late as the engine started it, wherever the drives are by now.
+    if (armed_) {
+      if (const auto late = context_.drives.cdArmedStartLateness(context_.decks[1 - d_].deviceId)) {
+        remaining_ = CdFrames(-*late);
+        lateWaitUntil_ = -1;
+        break;
+      }
+    }
     tDeck& deck = context_.decks[d_];
     // The drive itself, not the record of the last tick: the next entry starts within one status
     // query of the mix point.
@@ -551,11 +710,34 @@ bool PlayRun::armStillHolds(const tSongShape& entry) {
          spanOn(entry, d_).handover == armed_->handover;
 }
 
+bool PlayRun::planStillHolds() {
+  const Entry next = armed_ ? live(armed_->next) : nullptr;
+  const Entry after = live(following(armed_ ? armed_->next : EntryRef()));
+  return next && after && after == live(planned_->next) && after->trackNo == planned_->track &&
+         CdFrames(after->startFrame) == planned_->from && CdFrames(after->endFrame) == planned_->endMark &&
+         spanOn(*next, 1 - d_).handover == planned_->handover;
+}
+
+/// Takes back the arm of a deck's drive; its channel keeps following an envelope only while the drive
+/// plays what it played before (the arm waited for its end) or plays from the arm already.
+void PlayRun::takeBack(int deck) {
+  CDDrive& drives = context_.drives;
+  const uint32_t id = context_.decks[deck].deviceId;
+  const bool keepsItsEnvelope = drives.cdArmWaitsForEnd(id) || drives.cdArmedStartLateness(id).has_value();
+  drives.cdDisarm(id);
+  if (!keepsItsEnvelope) stopFollowing(deck);  // the envelope was that of the entry it stood for
+}
+
 void PlayRun::disarmNext() {
   if (!armed_) return;
-  context_.drives.cdDisarm(context_.decks[1 - d_].deviceId);
+  takeBack(1 - d_);
   armed_.reset();
-  stopFollowing(1 - d_);  // the envelope was the next entry's
+}
+
+void PlayRun::dropPlan() {
+  if (!planned_) return;
+  takeBack(d_);
+  planned_.reset();
 }
 
 void PlayRun::placeMarker(const tSongShape& entry, CdFrames position, bool scroll) {
@@ -606,10 +788,21 @@ void PlayRun::stopFollowing(int deck) {
 }
 
 void PlayRun::end(Outcome outcome) {
-  disarmNext();  // a stop request or an edit ends the run: the next entry must not start by itself
-  // After the end nothing writes the channels: they stay where the envelopes left them.
-  stopFollowing(0);
-  stopFollowing(1);
+  // A stop request or an edit ends the run: the next entries must not start by themselves.
+  disarmNext();
+  dropPlan();
+  // What still plays goes on to its end by its own envelope, the last entry's fade-out included;
+  // the player writes no channel after its end.
+  for (int deck = 0; deck < 2; ++deck) {
+    if (!followed_[deck]) continue;
+    const uint32_t id = context_.decks[deck].deviceId;
+    if (context_.drives.cdMode(id) == kModePlay) {
+      context_.drives.cdFollowToItsEnd(id);
+      followed_[deck] = false;
+    } else {
+      stopFollowing(deck);
+    }
+  }
   Ticker& timer = context_.Timer1;
   timer.setInterval(savedInterval_);
   status_pacing::afterSetEnd(timer);

@@ -1,14 +1,11 @@
 #include "recording/track_list.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "cdtime/cd_time.h"
 #include "cdtime/positions.h"
+#include "recording/replaced_file.h"
 
 namespace korbix {
 
@@ -23,6 +20,32 @@ std::string clockText(SampleFrames frames) {
   return text;
 }
 
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+/// A name as a quoted cue sheet text: a quote inside would end it (the format has no escape for
+/// it), and a control character (a line end above all) has no place in a line of the sheet.
+std::string quoted(std::string text) {
+  for (char& c : text)
+    if (c == '"')
+      c = '\'';
+    else if (isControl(c))
+      c = ' ';
+  return '"' + text + '"';
+}
+
+/// A name as a field of the track list: a tab would start another column and a line end another
+/// entry, so every control character becomes a space.
+std::string field(std::string text) {
+  for (char& c : text)
+    if (isControl(c)) c = ' ';
+  return text;
+}
+
+}  // namespace
+
 std::string msfText(CdFrames at) {
   const int64_t cdFrames = at.count();
   char text[32];
@@ -30,43 +53,6 @@ std::string msfText(CdFrames at) {
                 static_cast<long long>(cdFrames / 75 % 60), static_cast<long long>(cdFrames % 75));
   return text;
 }
-
-/// A name as a quoted cue sheet text: a quote inside would end it, and a line end would break it.
-std::string quoted(std::string text) {
-  for (char& c : text)
-    if (c == '"')
-      c = '\'';
-    else if (c == '\n' || c == '\r')
-      c = ' ';
-  return '"' + text + '"';
-}
-
-bool writeAll(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-/// Writes `text` beside `path`, then renames it over `path`: a reader, or the file left by a
-/// killed program, has the old text or the new one, never a part. No fsync: it would hold up the
-/// window's thread, which writes these while a set plays, behind the disk's queue of recorded audio.
-bool replaceText(const std::string& path, const std::string& text, std::string& error) {
-  const std::string aside = path + ".part";
-  const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0 && writeAll(fd, text);
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(aside.c_str(), path.c_str()) == 0;
-  if (ok) return true;
-  std::remove(aside.c_str());
-  error = "Cannot write " + path;
-  return false;
-}
-
-}  // namespace
 
 std::string trackListPath(const std::string& audioPath) {
   return std::filesystem::path(audioPath).replace_extension(".txt").string();
@@ -80,7 +66,8 @@ std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames 
   std::string text;
   for (const PlayedEntry& e : entries) {
     if (e.engineFrame < originFrame) continue;
-    text += clockText(e.engineFrame - originFrame) + '\t' + e.diskName + '\t' + e.trackName + '\n';
+    text +=
+        clockText(e.engineFrame - originFrame) + '\t' + field(e.diskName) + '\t' + field(e.trackName) + '\n';
   }
   return text;
 }
@@ -104,10 +91,15 @@ std::string cueSheetText(const std::vector<PlayedEntry>& entries, SampleFrames o
   return text;
 }
 
+bool writeTrackList(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
+                    SampleFrames originFrame, std::string& error) {
+  return replaceText(trackListPath(audioPath), trackListText(entries, originFrame), error);
+}
+
 bool writeTrackListAndCue(const std::string& audioPath, const std::vector<PlayedEntry>& entries,
                           SampleFrames originFrame, std::string& error) {
   const std::string name = std::filesystem::path(audioPath).filename().string();
-  return replaceText(trackListPath(audioPath), trackListText(entries, originFrame), error) &&
+  return writeTrackList(audioPath, entries, originFrame, error) &&
          replaceText(cueSheetPath(audioPath), cueSheetText(entries, originFrame, name), error);
 }
 

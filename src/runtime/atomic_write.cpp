@@ -46,7 +46,8 @@ void syncDirectory(const QByteArray& directory) {
 
 }  // namespace
 
-bool writeFileAtomically(const QString& path, std::string_view bytes, QString* error) {
+bool StagedFile::stage(const QString& path, std::string_view bytes, QString* error) {
+  abandon();
   const QString target = finalPath(path);
   const QFileInfo targetInfo(target);
   const QByteArray targetName = QFile::encodeName(target);
@@ -68,7 +69,7 @@ bool writeFileAtomically(const QString& path, std::string_view bytes, QString* e
   }
   if (fd < 0) return fail(error, QStringLiteral("Cannot create a file beside %1").arg(target), EEXIST);
 
-  auto abandon = [&](const QString& what) {
+  auto abandonTemporary = [&](const QString& what) {
     const int saved = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(tempName.constData());
@@ -80,16 +81,48 @@ bool writeFileAtomically(const QString& path, std::string_view bytes, QString* e
     // Best effort: a file that others could read stays readable to them.
     (void)::fchmod(fd, old.st_mode & 07777);
   }
-  if (!writeFully(fd, bytes)) return abandon(QStringLiteral("Cannot write %1").arg(target));
-  if (::fsync(fd) != 0) return abandon(QStringLiteral("Cannot flush %1").arg(target));
+  if (!writeFully(fd, bytes)) return abandonTemporary(QStringLiteral("Cannot write %1").arg(target));
+  if (::fsync(fd) != 0) return abandonTemporary(QStringLiteral("Cannot flush %1").arg(target));
   const int closeResult = ::close(fd);
   fd = -1;
-  if (closeResult != 0) return abandon(QStringLiteral("Cannot write %1").arg(target));
-  if (::rename(tempName.constData(), targetName.constData()) != 0) {
-    return abandon(QStringLiteral("Cannot replace %1").arg(target));
-  }
-  syncDirectory(directory);
+  if (closeResult != 0) return abandonTemporary(QStringLiteral("Cannot write %1").arg(target));
+  target_ = target;
+  tempName_ = tempName;
   return true;
+}
+
+bool StagedFile::commit(QString* error) {
+  if (tempName_.isEmpty()) return fail(error, QStringLiteral("Nothing to write to %1").arg(target_), EINVAL);
+  const QByteArray targetName = QFile::encodeName(target_);
+  if (::rename(tempName_.constData(), targetName.constData()) != 0) {
+    const int saved = errno;
+    abandon();
+    return fail(error, QStringLiteral("Cannot replace %1").arg(target_), saved);
+  }
+  tempName_.clear();
+  syncDirectory(QFile::encodeName(QFileInfo(target_).absolutePath()));
+  return true;
+}
+
+void StagedFile::abandon() {
+  if (tempName_.isEmpty()) return;
+  ::unlink(tempName_.constData());
+  tempName_.clear();
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    target_ = std::move(other.target_);
+    tempName_ = std::move(other.tempName_);
+    other.tempName_.clear();
+  }
+  return *this;
+}
+
+bool writeFileAtomically(const QString& path, std::string_view bytes, QString* error) {
+  StagedFile file;
+  return file.stage(path, bytes, error) && file.commit(error);
 }
 
 }  // namespace korbix

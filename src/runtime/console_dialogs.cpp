@@ -19,5 +19,6 @@ DialogAnswer ConsoleDialogs::ask(const DialogRequest& request) {
 int ConsoleDialogs::showModal(QDialog&) { return 0; }
 
 QString ConsoleDialogs::openFileName(const QString&, const QString&) { return {}; }
+QString ConsoleDialogs::saveFileName(const QString&, const QString&, const QString&) { return {}; }
 
 }  // namespace korbix

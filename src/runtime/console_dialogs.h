@@ -11,6 +11,7 @@ class ConsoleDialogs final : public Dialogs {
   DialogAnswer ask(const DialogRequest& request) override;
   int showModal(QDialog& dialog) override;
   QString openFileName(const QString& caption, const QString& filter) override;
+  QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override;
   void setOwner(QWidget*) override {}
 };
 

@@ -52,4 +52,8 @@ QString QtDialogs::openFileName(const QString& caption, const QString& filter) {
   return QFileDialog::getOpenFileName(owner_, caption, QString(), filter);
 }
 
+QString QtDialogs::saveFileName(const QString& caption, const QString& filter, const QString& suggested) {
+  return QFileDialog::getSaveFileName(owner_, caption, suggested, filter);
+}
+
 }  // namespace korbix

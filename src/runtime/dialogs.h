@@ -34,6 +34,8 @@ class Dialogs {
 
   /// Asks for a file to open; an empty result means the user cancelled.
   virtual QString openFileName(const QString& caption, const QString& filter) = 0;
+  /// Asks for a file to write, starting at `suggested`; an empty result means the user cancelled.
+  virtual QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) = 0;
 
   /// Sets the window that boxes are centred on and owned by; none (nullptr) before it exists.
   virtual void setOwner(QWidget* owner) = 0;
@@ -49,6 +51,7 @@ class QtDialogs final : public Dialogs {
   DialogAnswer ask(const DialogRequest& request) override;
   int showModal(QDialog& dialog) override;
   QString openFileName(const QString& caption, const QString& filter) override;
+  QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override;
   void setOwner(QWidget* owner) override { owner_ = owner; }
 
  private:

@@ -9,8 +9,6 @@ namespace korbix {
 
 namespace {
 
-constexpr CdFrames kOneFrame{1};
-
 CdFrames startMark(const tSongShape& entry) {
   return CdFrames(entry.startFrame);
 }
@@ -30,7 +28,7 @@ int64_t framesFromTo(CdFrames from, CdFrames to) {
 
 bool playsNothing(const tSongShape& entry) {
   if (entry.trackNo < 1) return true;
-  return framesBetween(endMark(entry), kOneFrame) <= startMark(entry) && mixMark(entry) >= startMark(entry);
+  return endMark(entry) <= startMark(entry) && mixMark(entry) >= startMark(entry);
 }
 
 EntrySpan entrySpan(const tSongShape& entry, std::optional<CdFrames> trackLength) {
@@ -38,7 +36,7 @@ EntrySpan entrySpan(const tSongShape& entry, std::optional<CdFrames> trackLength
   if (entry.trackNo >= 1 && trackLength) end = std::min(end, *trackLength);
   EntrySpan span;
   span.start = startMark(entry);
-  span.stop = framesBetween(end, kOneFrame);
+  span.stop = end;
   span.handover = std::min(mixMark(entry), span.stop);
   span.cutByTrack = end < endMark(entry);
   span.playsNothing = playsNothing(entry);

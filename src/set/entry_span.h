@@ -16,7 +16,7 @@ struct EntrySpan {
   /// Its start mark.
   CdFrames start;
   /// Its drive plays up to this frame (exclusive) and stands there once it has played everything
-  /// before it: the frame before its end mark, or before its track's end when the mark lies past it.
+  /// before it: its end mark, which is exclusive too, or its track's end when the mark lies past it.
   CdFrames stop;
   /// Where the next entry starts: the entry's mix point, or its stop when that comes first, so that an
   /// entry whose end is at or before its mix point (as every entry's is before its marks are moved)
@@ -36,10 +36,9 @@ struct EntrySpan {
 EntrySpan entrySpan(const tSongShape& entry, std::optional<CdFrames> trackLength);
 
 /// An entry with nothing to play, whatever its track: no track (they count from 1; 0 would ask the
-/// drive to play on from wherever it stands), or an end mark at or before the frame after its start
-/// mark. Only a damaged or hand-edited set file holds one; the player passes over it. One whose mix
-/// point lies before its start is not one of these: it is too late, as any entry started past its
-/// mix point.
+/// drive to play on from wherever it stands), or an end mark at or before its start mark. Only a damaged or
+/// hand-edited set file holds one; the player passes over it. One whose mix point lies before its start is
+/// not one of these: it is too late, as any entry started past its mix point.
 bool playsNothing(const tSongShape& entry);
 
 /// How long a set is, in CD frames (wide: a damaged file's marks may sum past 32 bits), by the

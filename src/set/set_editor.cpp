@@ -46,6 +46,15 @@ SetEditor::SetEditor(SetEditorContext context) : context_(std::move(context)) {
   connect(ui.Down1, &QAction::triggered, this, [this] { Down1Click(); });
   connect(ui.Delete2, &QAction::triggered, this, [this] { Delete2Click(); });
   connect(ui.sbSet, &ScrollBox::backgroundMouseMove, this, [this](int x, int) { sbSetMouseMove(x); });
+  for (QAction* item : {ui.PreListen1, ui.PreListen2}) {
+    // Only headphones can pre-listen: without them the menus do not offer it.
+    item->setVisible(ui.preListen != nullptr);
+    connect(item, &QAction::triggered, this, [this] { preListenSelected(); });
+  }
+  // An entry ignores the right click's menu request, which comes to the timeline's content.
+  ui.sbSet->content()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui.sbSet->content(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pmTimelinePopup(at); });
 
   for (QLineEdit* box : {ui.me1, ui.me2, ui.me3}) box->installEventFilter(this);
 }
@@ -88,15 +97,30 @@ void SetEditor::pmSetPopup() {
   context_.Up1->setEnabled(false);
   context_.Down1->setEnabled(false);
   context_.Delete2->setEnabled(false);
+  context_.PreListen1->setEnabled(false);
   if (!context_.set) return;
   const int i = context_.set->selectedIndex();
   if (i < 0) return;
   context_.Delete2->setEnabled(true);
+  context_.PreListen1->setEnabled(context_.preListen != nullptr);
   const int lines = context_.lbSet->count();
   if (lines >= 2) {
     context_.Up1->setEnabled(i > 0);
     context_.Down1->setEnabled(i < lines - 1);
   }
+}
+
+void SetEditor::pmTimelinePopup(const QPoint& at) {
+  if (!context_.set) return;
+  // The entry itself, or one of its envelope's dots.
+  QWidget* hit = context_.sbSet->content()->childAt(at);
+  while (hit != nullptr && qobject_cast<tSongShape*>(hit) == nullptr) hit = hit->parentWidget();
+  const int i = context_.set->indexOf(qobject_cast<tSongShape*>(hit));
+  if (i < 0) return;
+  // The press selected it already; a menu asked for from the keyboard comes without one.
+  if (context_.set->selectedIndex() != i) context_.set->selectEntry(i);
+  context_.PreListen2->setEnabled(context_.preListen != nullptr);
+  context_.pmTimeline->popup(context_.sbSet->content()->mapToGlobal(at));
 }
 
 void SetEditor::moveSelected(int by) {
@@ -199,12 +223,22 @@ void SetEditor::me3KeyPress(QLineEdit* box, int key) {
   mix.posValidate();
   const int i = mix.selectedIndex();
   if (i < 0) return;
-  const CdFrames from = framesBetween(CdFrames(mix.entry(i)->mixFrame), kPreviewFrames);
   if (context_.preListen != nullptr) {
-    context_.preListen->preListen(i, from);
+    preListenEntry(i);
   } else {
-    mix.playSet(i, from);
+    mix.playSet(i, framesBetween(CdFrames(mix.entry(i)->mixFrame), kPreviewFrames));
   }
+}
+
+void SetEditor::preListenSelected() {
+  if (context_.preListen == nullptr || !context_.set) return;
+  const int i = context_.set->selectedIndex();
+  if (i >= 0) preListenEntry(i);
+}
+
+void SetEditor::preListenEntry(int index) {
+  const CdFrames from = framesBetween(CdFrames(context_.set->entry(index)->mixFrame), kPreviewFrames);
+  context_.preListen->preListen(index, from);
 }
 
 }  // namespace korbix

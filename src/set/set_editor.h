@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPoint;
 class QTabWidget;
 class QWidget;
 
@@ -42,14 +43,18 @@ struct SetEditorContext {
   /// The pages, and the MixUp page that a press on the set list brings forward.
   QTabWidget* pcGlobal = nullptr;
   QWidget* MixUp = nullptr;
-  /// The set list and its popup menu: move up, move down, delete.
+  /// The set list and its popup menu: move up, move down, delete, and pre-listen the transition.
   ListBox* lbSet = nullptr;
   QMenu* pmSet = nullptr;
   QAction* Up1 = nullptr;
   QAction* Down1 = nullptr;
   QAction* Delete2 = nullptr;
+  QAction* PreListen1 = nullptr;
   /// The timeline, and the time under the pointer over it.
   ScrollBox* sbSet = nullptr;
+  /// The popup menu of an entry on the timeline: pre-listen the transition.
+  QMenu* pmTimeline = nullptr;
+  QAction* PreListen2 = nullptr;
   QLabel* Label16 = nullptr;
   /// The set buttons (clear, save, load) and the set name they use.
   SpeedButton* sbSetClear = nullptr;
@@ -60,8 +65,8 @@ struct SetEditorContext {
   QLineEdit* me1 = nullptr;
   QLineEdit* me2 = nullptr;
   QLineEdit* me3 = nullptr;
-  /// Where the marker boxes' Enter plays the transition on the headphones alone; null without
-  /// headphones, and Enter plays the set.
+  /// Where the marker boxes' Enter and the popup menus' pre-listen play the transition on the
+  /// headphones alone; null without headphones: Enter plays the set, the menus offer no pre-listen.
   TransitionPreListen* preListen = nullptr;
 };
 
@@ -80,6 +85,9 @@ class SetEditor : public QObject {
   void lbSetDblClick();
   void lbSetMouseDown(const MouseArgs& args);
   void pmSetPopup();
+  /// A right click at `at` on the timeline (its content's pixels): on an entry, which the press
+  /// has selected, the entry's popup menu.
+  void pmTimelinePopup(const QPoint& at);
   void Up1Click();
   void Down1Click();
   void Delete2Click();
@@ -98,12 +106,19 @@ class SetEditor : public QObject {
   /// on the headphones alone when there are any, else the set on the drives.
   void me3KeyPress(QLineEdit* box, int key);
 
+  /// The selected entry's transition on the headphones alone, from five seconds before its mix
+  /// point, as Enter in a marker box plays it, but without a stop request: a running set plays on,
+  /// and its drives are not touched. Nothing without headphones or a selected entry.
+  void preListenSelected();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool ask(const QString& text, const QString& caption);
   void moveSelected(int by);
+  /// Entry `index`'s transition on the headphones, from five seconds before its mix point.
+  void preListenEntry(int index);
 
   const SetEditorContext context_;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "beats/track_beats.h"
 #include "decks/deck.h"
 #include "decks/disk_catalog.h"
 #include "device/time_values.h"
@@ -16,10 +17,10 @@
 #include "runtime/regular_file.h"
 #include "runtime/rescue_copy.h"
 #include "set/entry_span.h"
-#include "set/loudness_marks.h"
 #include "set/set_file.h"
 #include "set/set_playback.h"
 #include "set/song_shape.h"
+#include "set/step_marks.h"
 #include "set/volumes_dots.h"
 #include "set/wave_strip.h"
 #include "waveform/waveform_library.h"
@@ -52,6 +53,23 @@ const QString kWriteError = QStringLiteral("Error writing CD-Set file!");
 const QString kWriteErrorCaption = QStringLiteral("Oops...");
 
 /// Entry `e` at position `position` as the set file holds it.
+/// What loading `r` changes of its values (see placedDot), for the user; empty when nothing.
+QString correctionsOf(const SetFileRecord& r) {
+  QStringList changes;
+  for (size_t i = 0; i < r.dots.size(); ++i) {
+    const SetFileDot& dot = r.dots[i];
+    const DotPlace placed = placedDot(dot.x, dot.level);
+    if (placed == DotPlace{dot.x, dot.level}) continue;
+    changes << QStringLiteral("point %1 at (%2, %3) is now at (%4, %5)")
+                   .arg(i + 1)
+                   .arg(dot.x)
+                   .arg(dot.level)
+                   .arg(placed.x)
+                   .arg(placed.level);
+  }
+  return changes.join(QStringLiteral("; "));
+}
+
 SetFileRecord recordOf(const tSongShape& e, int position, const CodePage& codePage) {
   SetFileRecord r;
   r.position = position;
@@ -75,6 +93,17 @@ SetFileRecord recordOf(const tSongShape& e, int position, const CodePage& codePa
   return r;
 }
 
+/// What jumps at the mix from the track of `before` into the track of `after`.
+EntryStep stepBetween(const TrackWaveform& before, const TrackWaveform& after) {
+  EntryStep step;
+  if (loudnessJump(before.loudness, after.loudness)) step.loudness = after.loudness - before.loudness;
+  const std::optional<double> tempo = tempoStep(before.beats.bpm, after.beats.bpm);
+  if (tempo && tempoJump(*tempo)) step.tempo = EntryStep::Tempo{*tempo, before.beats.bpm, after.beats.bpm};
+  if (before.beats.key && after.beats.key && keysClash(*before.beats.key, *after.beats.key))
+    step.keys = EntryStep::Keys{*before.beats.key, *after.beats.key};
+  return step;
+}
+
 void letGo(tSongShape* entry) {
   // The set's owning pointer is gone. The widget may still be on the stack of one of its own
   // handlers; release() knows.
@@ -89,6 +118,8 @@ QString setTimeText(int64_t seconds) {
 }
 
 tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {
+  // Room for both marks a line may carry, beside its text.
+  context_.lbSet->setIconSize(entryStepMarksSize());
   if (context_.Label15 != nullptr) strip_ = new WaveStrip(*this, *context_.Label15);
   if (context_.waveforms != nullptr) {
     // The timeline is the receiver: it lives as long as the set does, and it is on this thread.
@@ -103,21 +134,17 @@ void tSetMix::waveformChanged(const std::string& diskId, int track) {
     if (e->trackNo == track && e->diskId.str() == diskId) e->update();
   }
   if (strip_) strip_->update();
-  showLoudnessSteps();
+  showEntrySteps();
 }
 
-void tSetMix::showLoudnessSteps() {
+void tSetMix::showEntrySteps() {
   if (context_.waveforms == nullptr) return;
-  std::optional<double> before;
+  std::shared_ptr<const TrackWaveform> before;
   for (int i = 0; i < count() && i < context_.lbSet->count(); ++i) {
     const tSongShape* e = entries_[static_cast<size_t>(i)].get();
-    const auto waveform = context_.waveforms->find(e->diskId.str(), e->trackNo);
-    std::optional<double> loudness;
-    if (waveform && waveform->hasLoudness()) loudness = waveform->loudness;
-    std::optional<double> step;
-    if (before && loudness && loudnessJump(*before, *loudness)) step = *loudness - *before;
-    showLoudnessStep(*context_.lbSet->item(i), step);
-    before = loudness;
+    std::shared_ptr<const TrackWaveform> waveform = context_.waveforms->find(e->diskId.str(), e->trackNo);
+    showEntryStep(*context_.lbSet->item(i), before && waveform ? stepBetween(*before, *waveform) : EntryStep{});
+    before = std::move(waveform);
   }
 }
 
@@ -226,6 +253,7 @@ void tSetMix::posValidate() {
     }
     e->move(static_cast<int>(left), i % 2 == 0 ? kUpperRowTop : kLowerRowTop);
     e->update();
+    e->updateAccessibleText();
   }
   context_.sbSet->updateExtent();
   context_.lSetLen->setText(setTimeText(setLength(*this).shownSeconds));
@@ -233,7 +261,7 @@ void tSetMix::posValidate() {
   // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
   // entry removed, a set cleared or loaded.
   showMarks();
-  showLoudnessSteps();
+  showEntrySteps();
   if (layoutWatcher_) layoutWatcher_();
 }
 
@@ -317,6 +345,28 @@ void tSetMix::showMarks() {
   }
 }
 
+void tSetMix::renameDisk(const std::string& diskId, const QString& name) {
+  for (const std::shared_ptr<tSongShape>& e : entries_) {
+    if (e->diskId.str() != diskId) continue;
+    e->diskName = name.left(kMaxShortText);
+    e->update();
+    e->updateAccessibleText();
+  }
+}
+
+void tSetMix::renameTrack(const std::string& diskId, int32_t trackNo, const QString& name) {
+  const int selected = selectedIndex();
+  for (int i = 0; i < count(); ++i) {
+    tSongShape& e = *entries_[static_cast<size_t>(i)];
+    if (e.diskId.str() != diskId || e.trackNo != trackNo) continue;
+    e.trackName = name.left(kMaxShortText);
+    context_.lbSet->item(i)->setText(e.trackName);
+    if (i == selected) context_.lMETrack->setText(e.trackName);
+    e.update();
+    e.updateAccessibleText();
+  }
+}
+
 int tSetMix::selectedIndex() const {
   const QListWidgetItem* line = context_.lbSet->currentItem();
   if (line == nullptr || !line->isSelected()) return -1;
@@ -383,13 +433,15 @@ void tSetMix::loadSet(const QString& name) {
   const int fd = openRegularFile(QFile::encodeName(name).toStdString(), openError);
   if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
-    if (QFileInfo(name).isFile()) keepAside(name);
+    if (QFileInfo(name).isFile())
+      keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
     return;
   }
   clearSet();
   const CodePage& codePage = context_.codePage;
   // The set is laid out once at the end, not after every entry: a long set loads in linear time.
   loading_ = true;
+  QStringList corrected;  // the entries whose values could not be taken as stored
   const SetFileStatus status = readSetFile(file, [&](const SetFileRecord& r) {
     auto e = std::make_unique<tSongShape>(*this);
     e->diskId = r.diskId;
@@ -401,43 +453,57 @@ void tSetMix::loadSet(const QString& name) {
     e->endFrame = r.endFrame;
     e->mixFrame = r.mixFrame;
     for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
+    const QString changes = correctionsOf(r);
+    if (!changes.isEmpty())
+      corrected << QStringLiteral("  entry %1 \"%2\": %3").arg(count() + 1).arg(e->trackName, changes);
     Add(0, std::move(e));
   });
   loading_ = false;
   file.close();
   posValidate();
-  if (status == SetFileStatus::Ok) {
+  if (status == SetFileStatus::Ok && corrected.isEmpty()) {
     if (name == protected_) protected_.clear();
     return;
   }
-  dialogs.warn(
-      QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
-      kLoadErrorCaption);
-  keepAside(name);
+  if (status != SetFileStatus::Ok) {
+    dialogs.warn(
+        QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
+        kLoadErrorCaption);
+    keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+    return;
+  }
+  // Loaded, but not as it is on the disk: the user hears which entries changed, and the file is
+  // kept as it was, as a damaged one is.
+  const QString what = QStringLiteral("%1 holds marks no track can have; they were corrected:\n%2\n")
+                           .arg(name, corrected.join('\n'));
+  if (!keepAside(name, what, QStringLiteral("corrected")))
+    dialogs.warn(what + QStringLiteral("Saving the set writes the corrected marks."), kLoadErrorCaption);
 }
 
-void tSetMix::keepAside(const QString& name) {
+bool tSetMix::keepAside(const QString& name, const QString& what, const QString& why) {
   // Only the backup set is written back without a question (at every exit); another set file is
   // replaced only when the user says so.
-  if (name != kBackupSetName) return;
+  if (name != kBackupSetName) return false;
   const QString base = name.chopped(4);  // without ".cds"
   for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
-    const QString aside = n == 1 ? QStringLiteral("%1-unreadable.cds").arg(base)
-                                 : QStringLiteral("%1-unreadable-%2.cds").arg(base).arg(n);
+    const QString aside = n == 1 ? QStringLiteral("%1-%2.cds").arg(base, why)
+                                 : QStringLiteral("%1-%2-%3.cds").arg(base, why).arg(n);
     if (QFileInfo::exists(aside)) continue;  // never over an older one
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
-    context_.dialogs.ask({QStringLiteral("%1 could not be read. It has been kept as %2, so that the set "
-                                         "saved when Korbix closes does not replace it.")
-                              .arg(name, aside),
-                          kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
-    return;
+    context_.dialogs.ask(
+        {QStringLiteral("%1%2It has been kept as %3, so that the set saved when Korbix closes "
+                        "does not replace it.")
+             .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" "), aside),
+         kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+    return true;
   }
   protected_ = name;
-  context_.dialogs.ask(
-      {QStringLiteral("%1 could not be read, nor kept aside. It will not be replaced when Korbix closes.")
-           .arg(name),
-       kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+  context_.dialogs.ask({QStringLiteral("%1%2It could not be kept aside either: it will not be replaced when "
+                                       "Korbix closes.")
+                            .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")),
+                        kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+  return true;
 }
 
 }  // namespace korbix

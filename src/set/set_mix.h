@@ -116,6 +116,12 @@ class tSetMix {
   void selectEntry(int index);
   /// No entry is selected: no line, the marker boxes and the track name empty and bound to nothing.
   void selectNone();
+  /// The library named disk `diskId` anew: every entry of that disk shows the name.
+  void renameDisk(const std::string& diskId, const QString& name);
+  /// The library named track `trackNo` of disk `diskId` anew: every entry of that track takes the
+  /// name, in its box, its line and the track name above the marker boxes; the set file keeps it
+  /// from the next save on, as any change of the set.
+  void renameTrack(const std::string& diskId, int32_t trackNo, const QString& name);
   /// The selected line of the set list, -1 for none.
   int selectedIndex() const;
   /// The set player says which entry plays and where in its track (frames); nullptr: none plays.
@@ -166,10 +172,13 @@ class tSetMix {
   QString diskNameFor(const std::string& diskId) const;
   /// A waveform of track `track` of disk `diskId` arrived or moved on: its entries are drawn anew.
   void waveformChanged(const std::string& diskId, int track);
-  /// Marks each line of the set list whose entry's loudness jumps against the entry before.
-  void showLoudnessSteps();
-  /// Keeps an unreadable "backup.cds" out of the way of the save at exit.
-  void keepAside(const QString& name);
+  /// Marks each line of the set list whose entry's loudness, tempo or key jumps against the entry
+  /// before.
+  void showEntrySteps();
+  /// Keeps "backup.cds", which `what` says is unreadable or was corrected, out of the way of the
+  /// save at exit as "backup-<why>.cds" ("-2", ... when taken), and tells the user; false (nothing
+  /// done) for another set file, which is replaced only when the user says so.
+  bool keepAside(const QString& name, const QString& what, const QString& why);
 
   const SetMixContext context_;
   QMetaObject::Connection waveformWatch_;

@@ -5,7 +5,11 @@
 
 #include "device/time_values.h"
 #include "runtime/counted_scope.h"
+#include "set/beat_ruler.h"
+#include "set/beat_snap.h"
+#include "set/entry_captions.h"
 #include "set/set_mix.h"
+#include "set/timeline_colours.h"
 #include "set/volumes_dots.h"
 #include "set/waveform_drawing.h"
 #include "waveform/waveform_library.h"
@@ -64,9 +68,19 @@ void tSongShape::release() {
   delete this;
 }
 
+void tSongShape::updateAccessibleText() {
+  const auto time = [](int32_t frames) { return msfToText(framesToMSF(frames)); };
+  setAccessibleName(QStringLiteral("Entry %1: %2, %3").arg(indexInSet() + 1).arg(trackName, diskName));
+  setAccessibleDescription(
+      QStringLiteral("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
+                     "Shift-drag moves the marks, a double-click plays the set from here.")
+          .arg(time(startFrame), time(mixFrame), time(endFrame)));
+}
+
 // ---- painting
 
-void tSongShape::drawWaveformUnder(QPainter& painter, int fromX, int toX) const {
+void tSongShape::drawWaveformUnder(QPainter& painter, const TimelineColours& colours, int fromX, int toX) const {
+  const WaveformShades& shades = colours.entryWaveform;
   const WaveformLibrary* library = set_.waveforms();
   if (library == nullptr) return;
   // Inside the box's frame, one column per second from the track's start.
@@ -74,9 +88,12 @@ void tSongShape::drawWaveformUnder(QPainter& painter, int fromX, int toX) const 
   const int bottom = height() - kBoxBottomGap - 2;
   if (const auto waveform = library->find(diskId.str(), trackNo)) {
     drawWaveform(painter, *waveform, QRect(0, top, waveform->columns(), bottom - top + 1), std::max(fromX, 1),
-                 std::min(toX, width() - 2), kMutedWaveform);
+                 std::min(toX, width() - 2), shades);
+    // The beats in the gap under the box, at the box's one pixel a second.
+    const QRect gap(0, height() - kBoxBottomGap + 1, width(), kBoxBottomGap - 1);
+    drawBeatRuler(painter, waveform->beats, gap, 1.0, fromX, toX, colours.beats);
   } else if (const std::optional<int> percent = library->progress(diskId.str(), trackNo)) {
-    painter.setPen(QPen(kMutedWaveform.rms, 1));
+    painter.setPen(QPen(shades.rms, 1));
     const int done = (width() - 2) * *percent / 100;
     if (done > 0) painter.drawLine(1, bottom, done, bottom);
   }
@@ -84,38 +101,47 @@ void tSongShape::drawWaveformUnder(QPainter& painter, int fromX, int toX) const 
 
 void tSongShape::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const TimelineColours colours = timelineColours(palette());
   const int w = width();
   const int h = height();
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(Qt::white);
+  painter.setPen(QPen(colours.frame, 1));
+  painter.setBrush(colours.box);
   // The box covers x 0 .. w-1 and y 10 .. h-13, as a rectangle from (0, 10) to (w, h - 12).
   if (w > 1) painter.drawRect(0, kMarkStrip, w - 1, h - kBoxBottomGap - kMarkStrip - 1);
-  drawWaveformUnder(painter, event->rect().left(), event->rect().right());
+  drawWaveformUnder(painter, colours, event->rect().left(), event->rect().right());
 
-  painter.setPen(QPen(Qt::red, 1));
+  painter.setPen(QPen(colours.endMark, 1));
   const int endX = endFrame / kFramesPerSecond - 1;
   painter.drawLine(endX, 0, endX, h - 1);
-  painter.setPen(QPen(Qt::blue, 1));
+  painter.setPen(QPen(colours.startMark, 1));
   const int startX = startFrame / kFramesPerSecond;
   painter.drawLine(startX, 0, startX, h - 1);
 
-  const QPen rulePen(QColor(128, 128, 128), 1);
-  const QPen textPen(Qt::black, 1);
-  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-  painter.setPen(textPen);
-  const QString header = QString::number(indexInSet() + 1) + QStringLiteral(": [") + diskName +
-                         QStringLiteral("]   ") + trackName;
-  painter.drawText(QRect(1, kHeaderY, w, kTextLineHeight), flags, header);
+  const QPen rulePen(colours.rule, 1);
+  painter.setPen(QPen(colours.text, 1));
+  drawCaptions(painter);
   painter.setPen(rulePen);
   painter.drawLine(0, kFirstRuleY, w - 1, kFirstRuleY);
-  painter.setPen(textPen);
-  painter.drawText(QRect(kStartTimeX, kTimesY, w, kTextLineHeight), flags,
-                   msfToText(framesToMSF(startFrame)));
-  painter.drawText(QRect(kMixTimeX, kTimesY, w, kTextLineHeight), flags, msfToText(framesToMSF(mixFrame)));
-  painter.drawText(QRect(kEndTimeX, kTimesY, w, kTextLineHeight), flags, msfToText(framesToMSF(endFrame)));
-  painter.setPen(rulePen);
   painter.drawLine(0, kSecondRuleY, w - 1, kSecondRuleY);
   drawEnvelope(*this, painter);
+}
+
+void tSongShape::drawCaptions(QPainter& painter) const {
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+  const QFontMetrics metrics = painter.fontMetrics();
+  // Inside the frame: from its first inner column to the last.
+  const QString header = fittedHeader(
+      metrics, QString::number(indexInSet() + 1) + QStringLiteral(": [") + diskName + QStringLiteral("]   ") + trackName,
+      width() - 2);
+  painter.drawText(QRect(1, kHeaderY, width(), kTextLineHeight), flags, header);
+  const std::array<QString, 3> times{msfToText(framesToMSF(startFrame)), msfToText(framesToMSF(mixFrame)),
+                                     msfToText(framesToMSF(endFrame))};
+  std::array<int, 3> widths{};
+  for (size_t i = 0; i < times.size(); ++i) widths[i] = metrics.horizontalAdvance(times[i]);
+  const std::array<int, 3> at = placedTimes({kStartTimeX, kMixTimeX, kEndTimeX}, widths, width());
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (at[i] >= 0) painter.drawText(QRect(at[i], kTimesY, widths[i] + 1, kTextLineHeight), flags, times[i]);
+  }
 }
 
 // ---- mouse
@@ -139,7 +165,8 @@ void tSongShape::entryMouseDown(int x, int y) {
 
 void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
   (void)y;
-  if (!shift.is(ShiftState::Shift | ShiftState::Left)) {
+  const std::optional<Snap> snap = dragSnap(shift);
+  if (!snap) {
     grabX = 0;
     return;
   }
@@ -166,6 +193,7 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
       int32_t l = (f - p->x()) * kFramesPerSecond;
       if (l < p->startFrame) l = p->startFrame;
       keepFrames(p->mixFrame, l);
+      p->mixFrame = snappedWithin(p->beats().get(), p->mixFrame, *snap, p->startFrame, p->lengthFrames);
       if (p->endFrame <= p->mixFrame) p->endFrame = p->mixFrame;
       mix.posValidate();
       return;
@@ -173,18 +201,28 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
     case emStart:
       if (x < 0 || x > endFrame / kFramesPerSecond) return;
       keepFrames(startFrame, x * kFramesPerSecond);
+      startFrame = snappedWithin(beats().get(), startFrame, *snap, 0, endFrame);
       if (x != pressX) selectEntry(c);
       repaint();
       return;
     case emEnd:
       if (x < mixFrame / kFramesPerSecond || x > lengthFrames / kFramesPerSecond) return;
       keepFrames(endFrame, x * kFramesPerSecond);
+      endFrame = snappedWithin(beats().get(), endFrame, *snap, mixFrame, lengthFrames);
       if (x != pressX) selectEntry(c);
       repaint();
       return;
     default:
       return;
   }
+}
+
+std::shared_ptr<const TrackBeats> tSongShape::beats() const {
+  const WaveformLibrary* library = set_.waveforms();
+  if (library == nullptr) return nullptr;
+  std::shared_ptr<const TrackWaveform> waveform = library->find(diskId.str(), trackNo);
+  if (!waveform) return nullptr;
+  return std::shared_ptr<const TrackBeats>(waveform, &waveform->beats);
 }
 
 void tSongShape::entryMouseUp() {

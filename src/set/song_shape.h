@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "set/short_string.h"
 #include "widgets/shift_state.h"
@@ -11,8 +12,11 @@ class QPainter;
 
 namespace korbix {
 
+struct TimelineColours;
+
 class tSetMix;
 class tVolumesDots;
+struct TrackBeats;
 
 /// What a Shift-drag on an entry edits, picked by where the press landed.
 enum EditMode : uint8_t { emNone = 0, emPrevMix = 1, emStart = 2, emEnd = 3 };
@@ -59,6 +63,12 @@ class tSongShape : public QWidget {
   /// Makes entry `index` of the set (not necessarily this one) the selected entry.
   void selectEntry(int index);
 
+  /// Tells a screen reader what the box shows: which entry of the set it is and its track as the
+  /// name, its marks as the description. The set calls it whenever it lays its entries out or renames them.
+  void updateAccessibleText();
+  /// The beats of the entry's track, once its analysis has arrived; nullptr before.
+  std::shared_ptr<const TrackBeats> beats() const;
+
   /// True while the entry belongs to the set; false from the moment it leaves it (even if a caller
   /// still holds it for the rest of a pass).
   bool inSet() const { return inSet_; }
@@ -68,7 +78,9 @@ class tSongShape : public QWidget {
   /// once that handler has returned. Nobody else calls it.
   void release();
 
-  // The mouse handlers, in the entry's pixels; the Qt events call them.
+  // The mouse handlers, in the entry's pixels; the Qt events call them. A Shift-drag moves a mark
+  // as a whole second under the pointer, then onto the nearest beat of the track (with Ctrl, the
+  // nearest downbeat; with Alt, nowhere but there); see dragSnap.
   void entryMouseDown(int x, int y);
   void entryMouseMove(int x, int y, ShiftState shift);
   void entryMouseUp();
@@ -85,9 +97,11 @@ class tSongShape : public QWidget {
   friend class tSetMix;
   /// This entry's position in the set, -1 when it is in none.
   int indexInSet() const;
-  /// The track's waveform in the box, beneath everything else, and how far its analysis has come
-  /// while it runs; within the pixel columns `fromX` to `toX`.
-  void drawWaveformUnder(QPainter& painter, int fromX, int toX) const;
+  /// The track's waveform in the box, beneath everything else, its beats under the box, and how
+  /// far its analysis has come while it runs; within the pixel columns `fromX` to `toX`.
+  void drawWaveformUnder(QPainter& painter, const TimelineColours& colours, int fromX, int toX) const;
+  /// The header and the three times, each where it fits whole, or left out.
+  void drawCaptions(QPainter& painter) const;
 
   tSetMix& set_;
   bool inSet_ = false;

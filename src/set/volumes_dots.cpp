@@ -8,7 +8,9 @@
 
 #include "device/time_values.h"
 #include "device/volume_channels.h"
+#include "device/volume_decibels.h"
 #include "set/song_shape.h"
+#include "set/timeline_colours.h"
 
 namespace korbix {
 
@@ -25,7 +27,25 @@ std::vector<EnvelopePoint> pointsOf(const tSongShape& entry) {
   return points;
 }
 
+/// How loud the envelope plays at a point of `level`, by the envelope's own rule for the channel
+/// level it sends.
+QString loudnessText(int32_t level) {
+  const EnvelopePoint point{0, level};
+  if (const std::optional<int32_t> sent = envelopeSentLevel(&point, 1, 1)) return levelDecibelsText(*sent);
+  // Only a set file holds a point outside the band; it sends nothing there.
+  return level <= 0 ? levelDecibelsText(0) : QStringLiteral("level %1, above full volume").arg(level);
+}
+
 }  // namespace
+
+void tVolumesDots::updateAccessibleText() {
+  int number = 1;
+  for (const tVolumesDots* d = lPrev; d != nullptr; d = d->lPrev) ++number;
+  setAccessibleName(QStringLiteral("Volume point %1").arg(number));
+  setAccessibleDescription(
+      QStringLiteral("At %1 of the track, %2. Drag it to shape the fade.")
+          .arg(msfToText(framesToMSF(centreX() * kFramesPerSecond)), loudnessText(level())));
+}
 
 tVolumesDots::tVolumesDots(tSongShape* entry) : QWidget(entry), entry_(entry) {
   resize(kWidth, kHeight);
@@ -37,10 +57,11 @@ tVolumesDots::tVolumesDots(tSongShape* entry) : QWidget(entry), entry_(entry) {
 
 void tVolumesDots::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 255));
+  const TimelineColours colours = timelineColours(palette());
+  painter.fillRect(rect(), colours.envelope);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
+  painter.setBrush(colours.box);
   painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
@@ -84,6 +105,7 @@ void tVolumesDots::dotsMouseMove(int mx, int my, ShiftState shift) {
   }
   const int top = std::clamp(my + y() - grabY, kTopFullVolume, kTopSilent);
   move(left, top);
+  updateAccessibleText();
   entry_->repaint();
 }
 
@@ -96,16 +118,20 @@ tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t le
   dot->lPrev = entry->lastDot;
   if (dot->lPrev != nullptr) dot->lPrev->lNext = dot;
   dot->lNext = nullptr;
-  // Not bounded to the band on purpose: a set file's values are shown as stored until the point is
-  // dragged. Only values no track can have are held within kMaxDotCoordinate, so that the widget
-  // geometry and the x * 75 of the envelope stay far from overflowing.
-  const auto place = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, -kMaxDotCoordinate, kMaxDotCoordinate));
-  };
-  dot->move(place(int64_t{x} - tVolumesDots::kWidth / 2), place(int64_t{tVolumesDots::kTopSilent} - level));
+  const DotPlace place = placedDot(x, level);
+  dot->move(place.x - tVolumesDots::kWidth / 2, tVolumesDots::kTopSilent - place.level);
   dot->show();
   entry->lastDot = dot;
+  dot->updateAccessibleText();
   return dot;
+}
+
+DotPlace placedDot(int32_t x, int32_t level) {
+  const auto held = [](int64_t v) { return std::clamp<int64_t>(v, -kMaxDotCoordinate, kMaxDotCoordinate); };
+  const int64_t left = held(int64_t{x} - tVolumesDots::kWidth / 2);
+  const int64_t top = held(int64_t{tVolumesDots::kTopSilent} - level);
+  return {static_cast<int32_t>(left + tVolumesDots::kWidth / 2),
+          static_cast<int32_t>(tVolumesDots::kTopSilent - top)};
 }
 
 void drawEnvelope(const tSongShape& entry, QPainter& painter) {
@@ -114,7 +140,7 @@ void drawEnvelope(const tSongShape& entry, QPainter& painter) {
     line << QPoint(dot->centreX(), dot->y() + 2);
   }
   if (line.isEmpty()) return;
-  painter.setPen(QPen(QColor(0, 0, 255), 1));
+  painter.setPen(QPen(timelineColours(entry.palette()).envelope, 1));
   painter.drawPolyline(line);
   // The points themselves are child widgets, painted over the line by Qt.
 }

@@ -40,6 +40,10 @@ class tVolumesDots : public QWidget {
   int32_t centreX() const { return x() + kWidth / 2; }
   int32_t level() const { return kTopSilent - y(); }
 
+  /// Tells a screen reader which point this is and where it stands: its time in the track and how
+  /// loud the envelope plays there.
+  void updateAccessibleText();
+
   /// A move at (x, y) inside the point with the modifier state `shift`: drags the point with the left
   /// button alone, the first and last points only up and down, never past a neighbour.
   void dotsMouseMove(int x, int y, ShiftState shift);
@@ -54,9 +58,20 @@ class tVolumesDots : public QWidget {
   tSongShape* entry_;
 };
 
-/// Appends a point at centre x and `level` to the end of `entry`'s chain (neither bounded here).
+/// Appends a point at centre x and `level` to the end of `entry`'s chain, placed as placedDot says.
 /// `owner` is the entry in every use.
 tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t level);
+
+/// Where a point asked for at centre x and `level` ends up: as asked, not bounded to the band (a set
+/// file's values are shown as stored until the point is dragged), but for values no track can have,
+/// which are held within a million pixels, so that the widget geometry and the x * 75 of the
+/// envelope stay far from overflowing. The one rule by which loading a set may change its values.
+struct DotPlace {
+  int32_t x = 0;
+  int32_t level = 0;
+  bool operator==(const DotPlace&) const = default;
+};
+DotPlace placedDot(int32_t x, int32_t level);
 
 /// Draws the polyline through the entry's points, in chain order, with a blue pen.
 void drawEnvelope(const tSongShape& entry, QPainter& painter);

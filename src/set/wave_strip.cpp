@@ -5,30 +5,24 @@
 #include <QPainter>
 
 #include "cdtime/cd_time.h"
+#include "set/beat_ruler.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
+#include "set/timeline_colours.h"
 #include "set/waveform_drawing.h"
 #include "waveform/waveform_library.h"
 
 namespace korbix {
 
-const QColor WaveStrip::kStartColour = QColor(0, 0, 255);
-const QColor WaveStrip::kMixColour = QColor(0, 128, 0);
-const QColor WaveStrip::kEndColour = QColor(255, 0, 0);
-const QColor WaveStrip::kPlayingColour = QColor(0, 0, 0);
-// Apart from the set's own position: the headphones may pre-listen while the set plays on.
-const QColor WaveStrip::kPreListenColour = QColor(230, 120, 0);
-
-namespace {
-// Stronger than in the entries: here nothing but the marks lies over it.
-const WaveformShades kStripShades{QColor(150, 170, 205), QColor(90, 115, 165)};
-const QColor kStripBackground(244, 247, 252);
-}  // namespace
-
 WaveStrip::WaveStrip(tSetMix& set, QWidget& label) : QWidget(&label), set_(set) {
   hide();
   setGeometry(label.rect());
   label.installEventFilter(this);
+  setAccessibleName(QStringLiteral("Selected entry's track"));
+  setAccessibleDescription(
+      QStringLiteral("The whole track of the entry selected on the timeline: its waveform, "
+                     "its start, mix and end marks and where it plays. A double-click plays "
+                     "the set from there."));
 }
 
 bool WaveStrip::eventFilter(QObject* watched, QEvent* event) {
@@ -118,10 +112,16 @@ void WaveStrip::paintEvent(QPaintEvent* event) {
   const std::shared_ptr<tSongShape> e = entry();
   if (!e) return;
   QPainter painter(this);
-  painter.fillRect(rect(), kStripBackground);
+  const TimelineColours colours = timelineColours(palette());
+  painter.fillRect(rect(), colours.stripGround);
   if (const WaveformLibrary* library = set_.waveforms()) {
     if (const auto waveform = library->find(e->diskId.str(), e->trackNo)) {
-      drawWaveform(painter, *waveform, rect(), event->rect().left(), event->rect().right(), kStripShades);
+      drawWaveform(painter, *waveform, rect(), event->rect().left(), event->rect().right(), colours.stripWaveform);
+      if (e->lengthFrames > 0) {
+        const double pixelsPerSecond = double(width()) * kFramesPerSecond / e->lengthFrames;
+        drawBeatRuler(painter, waveform->beats, rect(), pixelsPerSecond, event->rect().left(), event->rect().right(),
+                      colours.beats);
+      }
     }
   }
   auto mark = [&](int32_t frame, const QColor& colour) {
@@ -129,11 +129,11 @@ void WaveStrip::paintEvent(QPaintEvent* event) {
     const int x = std::min(xOf(frame), width() - 1);
     painter.drawLine(x, 0, x, height() - 1);
   };
-  mark(e->startFrame, kStartColour);
-  mark(e->mixFrame, kMixColour);
-  mark(e->endFrame, kEndColour);
-  if (const std::optional<int32_t> at = playingFrame()) mark(*at, kPlayingColour);
-  if (const std::optional<int32_t> at = preListenFrame()) mark(*at, kPreListenColour);
+  mark(e->startFrame, colours.startMark);
+  mark(e->mixFrame, colours.mixMark);
+  mark(e->endFrame, colours.endMark);
+  if (const std::optional<int32_t> at = playingFrame()) mark(*at, colours.playing);
+  if (const std::optional<int32_t> at = preListenFrame()) mark(*at, colours.preListen);
 }
 
 void WaveStrip::mousePressEvent(QMouseEvent* event) {

@@ -11,7 +11,7 @@ class tSetMix;
 class tSongShape;
 
 /// The selected entry's whole track in the strip under the timeline, zoomed to the strip's width:
-/// its waveform, its start, mix and end marks as lines, and the playing position while the set (or
+/// its waveform and beats, its start, mix and end marks as lines, and the playing position while the set (or
 /// the marker boxes' pre-listen, which is the set playing) plays that entry. It covers the label it
 /// lies on, whose text shows again when no entry is selected. A click sets nothing (the marks keep
 /// their own editors); a double-click plays the set from there, as a double-click in the entry does.
@@ -43,11 +43,6 @@ class WaveStrip : public QWidget {
   /// A double-click at pixel `x`: plays the set from the shown entry, from that second.
   void stripDblClick(int x);
 
-  static const QColor kStartColour;
-  static const QColor kMixColour;
-  static const QColor kEndColour;
-  static const QColor kPlayingColour;
-  static const QColor kPreListenColour;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,9 +21,6 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
   QFont bold = Label4->font();
   bold.setBold(true);
   Label4->setFont(bold);
-  QPalette p = Label4->palette();
-  p.setColor(QPalette::WindowText, Qt::black);
-  Label4->setPalette(p);
 }
 
 void TfAbout::FormKeyPress(QChar key) {

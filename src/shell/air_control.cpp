@@ -1,5 +1,6 @@
 #include "shell/air_control.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 #include <cstdio>
@@ -19,21 +20,33 @@ const QString kOnAirStyle =
 
 AirControl::AirControl(QWidget& window, AudioEngine& engine, PlayedLog& log, Ticker& ticker, QString url)
     : QObject(&window), log_(log), ticker_(ticker), url_(std::move(url)), broadcaster_(engine) {
-  // Right of the set's name caption, over its box: the one free stretch of that row.
   button_ = new QToolButton(&window);
   button_->setObjectName(QStringLiteral("sbAir"));
   button_->setText(QStringLiteral("AIR"));
   button_->setCheckable(true);
-  button_->setGeometry(456, 141, 30, 15);
   button_->setToolTip(QStringLiteral("Broadcast what the master plays to a streaming server"));
   button_->setStyleSheet(kOnAirStyle);
   display_ = new QLabel(&window);
   display_->setObjectName(QStringLiteral("lAir"));
-  display_->setGeometry(490, 142, 110, 13);
+  place(window);
   connect(button_, &QToolButton::clicked, this, [this] { toggle(); });
   ticker_.setInterval(kRefreshMs);
   ticker_.setOnTick([this] { refresh(); });
   ticker_.setEnabled(false);
+}
+
+void AirControl::place(QWidget& window) {
+  if (window.findChild<QWidget*>(QStringLiteral("lCue")) == nullptr) {
+    // Right of the set's name caption, over its box: the one free stretch of that row.
+    button_->setGeometry(456, 141, 30, 15);
+    display_->setGeometry(490, 142, 110, 13);
+    return;
+  }
+  // The headphones' strip holds that row: the toggle goes to the end of REC's, whose display gives
+  // up the room it needs only for its longest texts (the tool tips keep the whole of them).
+  if (auto* recDisplay = window.findChild<QLabel*>(QStringLiteral("lRec"))) recDisplay->setGeometry(446, 127, 86, 14);
+  button_->setGeometry(534, 126, 28, 16);
+  display_->setGeometry(564, 127, 36, 14);
 }
 
 AirControl::~AirControl() {
@@ -90,11 +103,12 @@ void AirControl::refresh() {
   log_.poll();
   handTitlesOn();
   const BroadcastStatus status = broadcaster_.status();
-  display_->setText(QString::fromStdString(status.text()));
+  const QString text = QString::fromStdString(status.text());
+  display_->setText(display_->fontMetrics().elidedText(text, Qt::ElideRight, display_->width()));
   const bool trouble = status.state == BroadcastStatus::State::reconnecting ||
                        status.state == BroadcastStatus::State::refused;
   display_->setStyleSheet(trouble ? QStringLiteral("QLabel { color: #c00000; }") : QString());
-  QString tip = QString::fromStdString(broadcaster_.describeTarget());
+  QString tip = text + QStringLiteral("\n") + QString::fromStdString(broadcaster_.describeTarget());
   if (!status.error.empty()) tip += QStringLiteral("\n") + QString::fromStdString(status.error);
   display_->setToolTip(tip);
 }
@@ -110,7 +124,8 @@ void AirControl::handTitlesOn() {
 void AirControl::showProblem(const QString& problem) {
   std::fprintf(stderr, "korbix: cannot broadcast: %s\n", qPrintable(problem));
   button_->setChecked(false);
-  display_->setText(QStringLiteral("cannot broadcast"));
+  display_->setText(display_->fontMetrics().elidedText(QStringLiteral("cannot broadcast"), Qt::ElideRight,
+                                                       display_->width()));
   display_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
   display_->setToolTip(problem);
 }

@@ -16,7 +16,8 @@ class AudioEngine;
 class PlayedLog;
 class Ticker;
 
-/// The "AIR" toggle right of the set's name caption and, beside it, where the broadcast stands
+/// The "AIR" toggle right of the set's name caption (at the end of REC's row when the headphones'
+/// strip takes that place) and, beside it, where the broadcast stands
 /// ("on air", "reconnecting in N s", "refused: wrong password"). Pressed, it broadcasts what the
 /// master plays to the streaming server of --broadcast or the settings, each entry's title going
 /// out on the frame it was first heard; pressed again, or at the program's end, it ends the stream.
@@ -41,6 +42,8 @@ class AirControl : public QObject {
   BroadcastStatus status() const { return broadcaster_.status(); }
 
  private:
+  /// Puts the toggle and its state where the window has room for them.
+  void place(QWidget& window);
   void refresh();
   void handTitlesOn();
   void showProblem(const QString& problem);

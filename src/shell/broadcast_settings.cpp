@@ -3,16 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
+#include <memory>
+
+#include "settings/settings_file.h"
 
 namespace korbix {
 
 namespace {
-
-QString settingsFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/korbix/korbix.conf");
-}
 
 bool readableByOthers(const QString& path) {
   const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -22,8 +19,9 @@ bool readableByOthers(const QString& path) {
 }  // namespace
 
 BroadcastSetup broadcastSetup(const QString& commandLineUrl) {
-  const QString path = settingsFile();
-  const QSettings settings(path, QSettings::IniFormat);
+  const QString path = settingsFilePath();
+  const std::unique_ptr<QSettings> file = openSettings(path);
+  const QSettings& settings = *file;
   const QString url = !commandLineUrl.isEmpty() ? commandLineUrl : settings.value("broadcast/url").toString();
   if (url.isEmpty()) {
     return {std::nullopt, QStringLiteral("No broadcast address: start Korbix with --broadcast "

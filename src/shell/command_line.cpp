@@ -10,7 +10,6 @@ namespace korbix {
 
 namespace {
 const QString kDefaultCodePage = QStringLiteral("windows-1251");
-constexpr int kMaxLookupTimeoutSeconds = 600;
 // Where --help's descriptions start, and the least gap before one.
 constexpr qsizetype kHelpColumn = 22;
 constexpr qsizetype kHelpGap = 2;
@@ -48,10 +47,17 @@ const OptionSpec kOptions[] = {
     {"disc2", "PATH", "the same for drive 2"},
     {"shelf", "DIR", "images that the disc change prompt may load by itself"},
     {"list-drives", "", "print the drives Korbix would use and their discs, then exit"},
+    {"analyse", "",
+     "analyse the images (as --disc1 takes) or shelf folders named after\n"
+     "the options: print each track's length, tempo, first beat and\n"
+     "downbeat, key and loudness, a line a track, then exit (the cache\n"
+     "keeps what was analysed)"},
+    {"json", "", "--analyse prints one JSON object a track"},
     {"render", "OUT",
      "play the set (backup.cds, or --set FILE) into OUT, then exit: .flac,\n"
      ".wav (RF64 past 4 GiB) or .ogg, with the track list OUT's name .txt\n"
-     "and the cue sheet .cue beside it"},
+     "and the cue sheet .cue beside it; .toc: a disc image to burn with\n"
+     "cdrdao (OUT's name .bin, a track per entry, CD-Text, at most 79:57)"},
     {"set", "FILE", "the set for --render"},
     {"quiet", "", "--render prints only the outcome"},
     {"verbose", "", "--render prints every status text too"},
@@ -164,9 +170,6 @@ QString parseProblem(const QCommandLineParser& parser, bool parsed, const QStrin
     }
     return QStringLiteral("unknown option %1").arg(typed);
   }
-  // Past the foreign options the words left over may be their values: only Qt knows.
-  if (foreign == ForeignOptions::refused && !parser.positionalArguments().isEmpty())
-    return QStringLiteral("unknown option %1").arg(parser.positionalArguments().first());
   for (const OptionSpec& spec : kOptions) {
     const QString name = QString::fromLatin1(spec.name);
     if (takesValue(spec) && parser.isSet(name) && parser.values(name).isEmpty())
@@ -191,10 +194,9 @@ QString lastOf(const QCommandLineParser& parser, const QStringList& names) {
 
 void readEnvironment(CommandLine& line) {
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  line.codePage = environment.value(QStringLiteral("KORBIX_CODEPAGE"), kDefaultCodePage);
-  line.musicBrainzUrl = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_URL"),
-                                          QString::fromLatin1(kDefaultMusicBrainzUrl));
-  line.musicBrainzContact = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_CONTACT"));
+  line.codePage = environment.value(QStringLiteral("KORBIX_CODEPAGE"), line.codePage);
+  line.musicBrainzUrl = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_URL"), line.musicBrainzUrl);
+  line.musicBrainzContact = environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_CONTACT"), line.musicBrainzContact);
   if (environment.contains(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")))
     line.musicBrainzTimeoutSeconds =
         timeoutSeconds(environment.value(QStringLiteral("KORBIX_MUSICBRAINZ_TIMEOUT")));
@@ -227,8 +229,12 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   line.virtualDrives = given("virtual");
   setIfGiven("disc1", line.disc1);
   setIfGiven("disc2", line.disc2);
+  line.images = parser.positionalArguments();
   setIfGiven("shelf", line.shelf);
   line.listDrives = given("list-drives");
+  line.analyse = given("analyse");
+  if (line.analyse) line.analysePaths = parser.positionalArguments();
+  line.json = given("json");
   setIfGiven("render", line.renderFile);
   const QString verbosity = lastOf(parser, {QStringLiteral("quiet"), QStringLiteral("verbose")});
   if (verbosity == QLatin1String("quiet")) line.verbosity = CommandLine::Verbosity::quiet;
@@ -237,6 +243,11 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   setIfGiven("broadcast", line.broadcastUrl);
   setIfGiven("set", line.setFile);
   setIfGiven("audio-device", line.audioDevice);
+  // Headphones named on the command line replace the settings' headphones whole.
+  if (given("cue-channels") || given("cue-device")) {
+    line.cueChannels = false;
+    line.cueDevice.clear();
+  }
   if (given("cue-channels")) {
     // The headphones take the pair after the master's; a device with more pairs than that is rare
     // enough that another choice is not worth the words.
@@ -251,8 +262,8 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
   if (given("buffer-frames")) {
     bool ok = false;
     line.bufferFrames = value("buffer-frames").toInt(&ok);
-    if (!ok || line.bufferFrames < 16 || line.bufferFrames > 16384) {
-      error = QStringLiteral("--buffer-frames takes a number from 16 to 16384");
+    if (!ok || line.bufferFrames < kMinBufferFrames || line.bufferFrames > kMaxBufferFrames) {
+      error = QStringLiteral("--buffer-frames takes a number from %1 to %2").arg(kMinBufferFrames).arg(kMaxBufferFrames);
       return false;
     }
   }
@@ -274,6 +285,9 @@ QString combinationProblem(const CommandLine& line) {
         "--musicbrainz-url (or KORBIX_MUSICBRAINZ_URL) takes an http:// or https:// address");
   if (line.cueChannels && !line.cueDevice.isEmpty())
     return QStringLiteral("--cue-channels and --cue-device exclude each other");
+  if (line.analyse && line.analysePaths.isEmpty())
+    return QStringLiteral("--analyse needs an image or a shelf folder to analyse");
+  if (line.json && !line.analyse) return QStringLiteral("--json goes with --analyse");
   return {};
 }
 
@@ -303,10 +317,13 @@ QString userDataDirectory() {
   return userDataHome() + QStringLiteral("/korbix");
 }
 
-std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error,
-                                            ForeignOptions foreign) {
+std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error, ForeignOptions foreign,
+                                            const UserSettings& settings) {
   CommandLine line;
+  line.codePage = kDefaultCodePage;
+  line.musicBrainzUrl = QString::fromLatin1(kDefaultMusicBrainzUrl);
   line.hasParameters = !arguments.isEmpty();
+  applyUserSettings(settings, line);
   readEnvironment(line);
   QStringList words = arguments;
   if (!takeSecondValue(words, line.convertTo)) {
@@ -326,14 +343,18 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
 
 QString usageText() {
   QString text = QStringLiteral(
-      "Usage: korbix [options]\n"
+      "Usage: korbix [options] [IMAGE...]\n"
       "Mixes audio CDs played in two CD drives. The library (Korbix.CDL) and the sets (*.cds, with\n"
-      "backup.cds written at every exit) are kept in the directory Korbix starts in.\n"
+      "backup.cds written at every exit) are kept in the directory Korbix starts in. An IMAGE (as\n"
+      "for --disc1) goes into a free virtual drive and plays; when Korbix already runs on that\n"
+      "directory, it goes into that window's idle drive instead.\n"
       "\n");
   for (const OptionSpec& spec : kOptions) text += helpLines(spec);
   text += QStringLiteral(
       "\n"
-      "A library or set that cannot be saved is kept in $XDG_DATA_HOME/korbix/rescued.\n");
+      "A library or set that cannot be saved is kept in $XDG_DATA_HOME/korbix/rescued. The settings\n"
+      "the Preferences box keeps are in $XDG_CONFIG_HOME/korbix/korbix.conf; an option goes over its\n"
+      "setting for that run.\n");
   return text;
 }
 

@@ -4,7 +4,15 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/user_settings.h"
+
 namespace korbix {
+
+/// The range of an audio buffer's frames, and of a look-up's seconds.
+inline constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
+inline constexpr int kMinBufferFrames = 16;
+inline constexpr int kMaxBufferFrames = 16384;
+inline constexpr int kMaxLookupTimeoutSeconds = 600;
 
 /// What the command line asks for.
 struct CommandLine {
@@ -30,10 +38,19 @@ struct CommandLine {
   /// machine has no CD drive).
   QString disc1;
   QString disc2;
+  /// Images named after the options (`korbix IMAGE...`, as a file manager opens them): they go into
+  /// the drives --disc1 and --disc2 leave free, and the first one plays; with Korbix already running
+  /// on the folder, they go to that window instead.
+  QStringList images;
   /// A folder of images that serves as a disc changer for the disk change prompt.
   QString shelf;
   /// Print the two drives Korbix would use and the disc in each, then exit.
   bool listDrives = false;
+  /// Analyse the tracks of these images (or of every image on these shelf folders), print each
+  /// track's tempo, beats, key and loudness, then exit; `json` prints a JSON object a track.
+  bool analyse = false;
+  QStringList analysePaths;
+  bool json = false;
   /// Render the set to this sound file (its type by its extension) on the simulated clock, without
   /// a window, then exit.
   QString renderFile;
@@ -69,13 +86,17 @@ struct CommandLine {
 
 /// What to do with an option Korbix does not know. Until QApplication exists, Qt's own options
 /// (`-style`, `-platform`, ... with one dash, as Qt spells them) are still among the arguments:
-/// they pass, for QApplication to take out. After that, an unknown option is an error.
+/// they pass, for QApplication to take out, and the words after them (maybe their values) are read
+/// as images. After that, an unknown option is an error.
 enum class ForeignOptions { refused, passed };
 
 /// Parses the arguments (without the program name), `--opt value` and `--opt=value` alike. An
-/// unknown option, a missing value or a value out of range gives an error text.
+/// unknown option, a missing value or a value out of range gives an error text. Each value is the
+/// option's, else the environment's, else the user's `settings`, else the built-in default: the
+/// command line overrides a setting for this run alone.
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error,
-                                            ForeignOptions foreign = ForeignOptions::refused);
+                                            ForeignOptions foreign = ForeignOptions::refused,
+                                            const UserSettings& settings = {});
 
 /// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is unset or relative.
 QString userDataHome();

@@ -1,5 +1,6 @@
 #include "shell/drive_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "device/cd_drive.h"
@@ -20,10 +21,11 @@ DriveSetup::DriveSetup(const CommandLine& line, AudioEngine& engine, const Clock
   // Images named on the command line need drives to go into; without a CD drive of the machine
   // they get virtual ones.
   const bool wantVirtual = line.virtualDrives || !line.disc1.isEmpty() || !line.disc2.isEmpty() ||
-                           !line.shelf.isEmpty() || !line.renderFile.isEmpty();
+                           !line.images.isEmpty() || !line.shelf.isEmpty() || !line.renderFile.isEmpty();
   if (wantVirtual) {
     virtualFinder_ = std::make_unique<VirtualDriveFinder>(engine, clock);
     startImages_ = {line.disc1.toStdString(), line.disc2.toStdString()};
+    placeImages(line.images);
   } else {
     machineFinder_ = std::make_unique<PhysicalDriveFinder>(physicalDriveFactory(
         engine, clock, [this](const std::string& problem) { driveProblems_.push_back(problem); }));
@@ -32,6 +34,18 @@ DriveSetup::DriveSetup(const CommandLine& line, AudioEngine& engine, const Clock
 }
 
 DriveSetup::~DriveSetup() = default;
+
+void DriveSetup::placeImages(const QStringList& images) {
+  for (const QString& image : images) {
+    auto free = std::find_if(startImages_.begin(), startImages_.end(), [](const std::string& s) { return s.empty(); });
+    if (free == startImages_.end()) {
+      imageProblems_.push_back("No drive is left for " + image.toStdString() + ": both hold an image.");
+      continue;
+    }
+    *free = image.toStdString();
+    if (deckToPlay_ < 0) deckToPlay_ = static_cast<int>(free - startImages_.begin());
+  }
+}
 
 DriveFinder& DriveSetup::finder() {
   if (virtualFinder_) return *virtualFinder_;
@@ -43,13 +57,15 @@ VirtualDrive* DriveSetup::virtualDrive(int deck) const {
 }
 
 std::vector<std::string> DriveSetup::loadStartImages() {
-  std::vector<std::string> problems;
+  std::vector<std::string> problems = imageProblems_;
   if (!virtualFinder_) return problems;
   for (int deck = 0; deck < 2; ++deck) {
     VirtualDrive* drive = virtualDrive(deck);
     if (drive == nullptr || startImages_[deck].empty()) continue;
     std::string error;
-    if (!drive->loadImage(startImages_[deck], error)) problems.push_back(error);
+    if (drive->loadImage(startImages_[deck], error)) continue;
+    problems.push_back(error);
+    if (deck == deckToPlay_) deckToPlay_ = -1;
   }
   if (shelf_) {
     changer_ = std::make_unique<ShelfChanger>(

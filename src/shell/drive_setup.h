@@ -20,7 +20,8 @@ class VirtualDriveFinder;
 struct CommandLine;
 
 /// The drives the command line asks for: two virtual drives for disc images (with the images of
-/// --disc1 and --disc2 and a --shelf as disc changer), or else the machine's drives.
+/// --disc1 and --disc2, then those named after the options, and a --shelf as disc changer), or else
+/// the machine's drives.
 class DriveSetup {
  public:
   DriveSetup(const CommandLine& line, AudioEngine& engine, const Clock& clock);
@@ -35,6 +36,9 @@ class DriveSetup {
   const DiscShelf* shelf() const { return shelf_.get(); }
   /// The shelf's disc changer, or nullptr without a shelf.
   ShelfChanger* changer() const { return changer_.get(); }
+  /// The deck whose drive took the first image named after the options, to play once the window is
+  /// up; -1 when there was none or it could not be loaded.
+  int deckToPlay() const { return deckToPlay_; }
   /// Messages about the shelf's images that could not be opened.
   std::vector<std::string> shelfProblems() const;
   /// Deck d's virtual drive after the search, or nullptr.
@@ -45,7 +49,12 @@ class DriveSetup {
  private:
   std::unique_ptr<VirtualDriveFinder> virtualFinder_;
   std::unique_ptr<DriveFinder> machineFinder_;
+  /// The images named after the options into the drives --disc1 and --disc2 leave empty.
+  void placeImages(const QStringList& images);
+
   std::array<std::string, 2> startImages_;
+  int deckToPlay_ = -1;
+  std::vector<std::string> imageProblems_;
   std::unique_ptr<DiscShelf> shelf_;
   std::unique_ptr<ShelfChanger> changer_;
   std::vector<std::string> driveProblems_;

@@ -14,8 +14,12 @@
 #include "set/set_editor.h"
 #include "set/set_mix.h"
 #include "shell/about_box.h"
+#include "shell/accessible_interfaces.h"
+#include "shell/accessible_names.h"
+#include "shell/beat_displays.h"
 #include "shell/cue_controls.h"
 #include "shell/keyboard_shortcuts.h"
+#include "shell/window_commands.h"
 #include "shell/wiring.h"
 
 namespace korbix {
@@ -27,6 +31,8 @@ const QString kBackupSet = QStringLiteral("backup.cds");
 
 TmainForm::TmainForm(Services& services, QWidget* parent)
     : QWidget(parent), services(services), Timer1(services.timer1) {
+  // Before the first control: Qt keeps the interface it first made for a control.
+  installAccessibleInterfaces();
   buildControls();
   connect(Panel4, &Panel::clicked, this, [this] { Panel4Click(); });
 
@@ -39,6 +45,7 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   if (services.preview != nullptr)
     preListen = std::make_unique<HeadphonePreListen>(*services.preview, mix, *player, *StatusBar, Timer1);
   setEditor = std::make_unique<SetEditor>(setEditorContext(*this));
+  commands = std::make_unique<WindowCommands>(*this);
   keyboard = std::make_unique<KeyboardShortcuts>(*this);
   if (services.cueBus != nullptr) cue = std::make_unique<CueControls>(*this, *services.cueBus);
   // The stop button ends a pre-listen too, as it ends a set.
@@ -55,6 +62,8 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   FormCreate();
   fAbout = std::make_unique<TfAbout>(this);
   fAbout->hide();
+  // Last, once every part has put its controls on the window and its keys into their tool tips.
+  nameControls(*this);
 }
 
 TmainForm::~TmainForm() {
@@ -74,6 +83,7 @@ void TmainForm::FormCreate() {
   volumes->bindVolumeChannel(2, services.auxVolumes[2], TrackBar2);
   mix = std::make_unique<tSetMix>(setMixContext(*this));
   mix->loadSet(kBackupSet);
+  if (services.waveforms != nullptr) beatDisplays = std::make_unique<BeatDisplays>(*this, *services.waveforms);
   loops.clearStopRequest();
   loops.setRefreshing(false);
   Label15->resize(sbSet->width() - 1, Label15->height());

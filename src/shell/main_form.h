@@ -29,6 +29,8 @@ class SetPlayer;
 class HeadphonePreListen;
 class KeyboardShortcuts;
 class CueControls;
+class BeatDisplays;
+class WindowCommands;
 
 /// The main window: the widgets with their given names, the state the subsystems share, and the
 /// subsystems themselves, each of which binds its own handlers to the widgets. Owned by main(), never
@@ -69,10 +71,15 @@ class TmainForm : public QWidget {
   std::unique_ptr<SetPlayer> player;
   /// The marker boxes' transition on the headphones; null without headphones.
   std::unique_ptr<HeadphonePreListen> preListen;
-  /// The window's keys; made last, as they act through all of the above.
+  /// What each command of a key or a controller does in the window; made once all of the above
+  /// are there, as it acts through them.
+  std::unique_ptr<WindowCommands> commands;
+  /// The window's keys, which give their commands through `commands`.
   std::unique_ptr<KeyboardShortcuts> keyboard;
   /// The headphone cue's controls; null when no output plays the cue bus.
   std::unique_ptr<CueControls> cue;
+  /// The tracks' tempos and keys in the track lists and on the deck strips; null without analyses.
+  std::unique_ptr<BeatDisplays> beatDisplays;
 
   // ---- top-level controls
   Panel* Panel4 = nullptr;
@@ -101,6 +108,9 @@ class TmainForm : public QWidget {
   QLineEdit* Edit2 = nullptr;
   Bevel* Bevel2 = nullptr;
   Label* Label8 = nullptr;
+  /// The tempo and key of each deck's current track, between its track name and its disk title.
+  QLabel* lDeckBeat1 = nullptr;
+  QLabel* lDeckBeat2 = nullptr;
 
   // ---- the CDPlayer page
   QWidget* CDPlayer = nullptr;
@@ -162,6 +172,9 @@ class TmainForm : public QWidget {
   QAction* Up1 = nullptr;
   QAction* Down1 = nullptr;
   QAction* Delete2 = nullptr;
+  QAction* PreListen1 = nullptr;
+  QMenu* pmTimeline = nullptr;
+  QAction* PreListen2 = nullptr;
 
   // ---- the About box, created hidden at start
   std::unique_ptr<TfAbout> fAbout;

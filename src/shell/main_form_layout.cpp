@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "device/volume_slider.h"
+#include "set/timeline_colours.h"
 #include "shell/app_font.h"
 #include "shell/main_form.h"
 
@@ -44,6 +46,17 @@ SpeedButton* speedButton(QWidget* parent, int x, int y, int w, int h, const QStr
   b->setText(text);
   setTag(b, tag);
   return b;
+}
+
+/// The tempo and key of a deck's current track, between its track name and its disk title; placed
+/// and shown as its text comes (BeatDisplays). Clicks go through it to the disk title beneath.
+QLabel* deckBeatLabel(QWidget* parent, int y) {
+  auto* l = label(parent, 0, y, 0, 13, QString());
+  // Quieter than the names around it, in a light theme and a dark one alike.
+  l->setForegroundRole(QPalette::PlaceholderText);
+  l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  l->hide();
+  return l;
 }
 
 ListBox* listBox(QWidget* parent, int x, int y, int w, int h) {
@@ -87,7 +100,7 @@ QLineEdit* markerEdit(QWidget* parent, int x) {
 }
 
 TrackBar* trackBar(QWidget* parent, int x, int tag, int pageStep) {
-  auto* t = place(new TrackBar(parent), x, 11, 40, 100);
+  auto* t = place(new VolumeSlider(parent), x, 11, 40, 100);
   setTag(t, tag);
   t->setRange(0, 255);
   t->setValue(0);
@@ -131,6 +144,8 @@ QLineEdit* positionBox(QWidget* strip) {
   e->setPalette(p);
   return e;
 }
+
+const QString kPreListenCaption = QStringLiteral("Pre-listen transition");
 
 QAction* menuItem(QMenu* menu, const QString& caption, const QString& name) {
   QAction* a = menu->addAction(caption);
@@ -181,20 +196,26 @@ void TmainForm::buildControls() {
   Label3 = label(this, 2, 42, kDeckNameWidth, 13, QStringLiteral("TrackName"));
   Label12 = activeLabel(this, 394 - kDeckTitleWidth, 42, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
   Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A long title keeps its beginning, where a disc's name is told apart.
+  Label12->setElideMode(Qt::ElideRight);
   setTag(Label12, 0);
   Panel1 = panel(this, -1, 58, 400, 24, QFrame::Sunken);
   Edit1 = positionBox(Panel1);
   Bevel1 = place(new Bevel(Panel1), 53, 11, 341, 5);
   Label7 = thumb(Panel1, 0);
 
+  lDeckBeat1 = deckBeatLabel(this, 42);
+
   Label6 = label(this, 2, 86, kDeckNameWidth, 13, QStringLiteral("TrackName"));
   Label13 = activeLabel(this, 395 - kDeckTitleWidth, 85, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
   Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label13->setElideMode(Qt::ElideRight);
   setTag(Label13, 1);
   Panel3 = panel(this, -1, 101, 400, 24, QFrame::Sunken);
   Edit2 = positionBox(Panel3);
   Bevel2 = place(new Bevel(Panel3), 53, 11, 341, 5);
   Label8 = thumb(Panel3, 1);
+  lDeckBeat2 = deckBeatLabel(this, 86);
 
   // ---- the three pages
   pcGlobal = place(new QTabWidget(this), 0, 132, 402, 272);
@@ -205,11 +226,6 @@ void TmainForm::buildControls() {
   pcGlobal->addTab(MixUp, QStringLiteral("MixUp"));
   pcGlobal->addTab(CDLib, QStringLiteral("CDLib"));
   pcGlobal->setCurrentWidget(MixUp);
-  {
-    QPalette p = CDPlayer->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    CDPlayer->setPalette(p);
-  }
 
   // CDPlayer
   Label1 = label(CDPlayer, 1, 5, 192, 13, QStringLiteral("DiskName"));
@@ -253,8 +269,11 @@ void TmainForm::buildControls() {
   Label15 = label(sbSet->content(), 0, 174, 88, 13, QStringLiteral("<place for WAV's>"));
   Label15->setAutoFillBackground(true);
   {
+    // A pale band of the selection's hue in a light theme, a deep one in a dark theme: its text
+    // reads on it either way.
     QPalette p = Label15->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Inactive, QPalette::Highlight).lighter(160));
+    const QColor hue = p.color(QPalette::Inactive, QPalette::Highlight);
+    p.setColor(QPalette::Window, isDarkPalette(p) ? hue.darker(200) : hue.lighter(160));
     Label15->setPalette(p);
   }
 
@@ -315,11 +334,16 @@ void TmainForm::buildControls() {
   Up1 = menuItem(pmSet, QStringLiteral("Up"), QStringLiteral("Up1"));
   Down1 = menuItem(pmSet, QStringLiteral("Down"), QStringLiteral("Down1"));
   Delete2 = menuItem(pmSet, QStringLiteral("Delete"), QStringLiteral("Delete2"));
+  PreListen1 = menuItem(pmSet, kPreListenCaption, QStringLiteral("PreListen1"));
   attachPopup(lbSet, pmSet);
+  // Opened by the set editor on a right click on an entry.
+  pmTimeline = new QMenu(this);
+  PreListen2 = menuItem(pmTimeline, kPreListenCaption, QStringLiteral("PreListen2"));
 
   // ---- object names, so that tests and tools can find every control by its name
   name(Label3, "Label3"); name(Label12, "Label12"); name(Panel1, "Panel1"); name(Edit1, "Edit1");
   name(Bevel1, "Bevel1"); name(Label7, "Label7"); name(Label6, "Label6"); name(Label13, "Label13");
+  name(lDeckBeat1, "lDeckBeat1"); name(lDeckBeat2, "lDeckBeat2");
   name(Panel3, "Panel3"); name(Edit2, "Edit2"); name(Bevel2, "Bevel2"); name(Label8, "Label8");
   name(pcGlobal, "pcGlobal"); name(CDPlayer, "CDPlayer"); name(MixUp, "MixUp"); name(CDLib, "CDLib");
   name(Label1, "Label1"); name(lbCD1, "lbCD1"); name(pButtonsCD1, "pButtonsCD1"); name(Label2, "Label2");
@@ -339,6 +363,7 @@ void TmainForm::buildControls() {
   name(pmCDs, "pmCDs");
   name(pmLPlay, "pmLPlay");
   name(pmSet, "pmSet");
+  name(pmTimeline, "pmTimeline");
 
   // ---- tab order: the pages' controls from left to right, each deck's buttons as they stand, then
   // the sliders and the set on the right. The controls the design gave a place in the order keep

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class QLabel;
+
 namespace korbix {
 
 class CdDevice;
@@ -16,8 +18,9 @@ class TmainForm;
 uint64_t driveReadErrors(const CdDevice* device);
 
 /// Shows how many sectors of a scratched CD (or of an image that went bad) could not be read (they play as
-/// silence): in the deck's position strip's tool tip, and once per new count in status panel 1 while no set
-/// plays (a playing set owns that panel).
+/// silence) where a DJ looks: on the deck's position strip itself (with the whole sentence in its tool
+/// tip), and with each new count in the status bar: in panel 1 while no set plays, beside the set's
+/// own texts while one plays (a playing set owns that panel, and its texts must stay as they are).
 class ReadErrorDisplay : public QObject {
   Q_OBJECT
  public:
@@ -34,6 +37,7 @@ class ReadErrorDisplay : public QObject {
   ErrorCount errorsOf_;
   QTimer timer_;
   std::array<uint64_t, 2> shown_{0, 0};
+  std::array<QLabel*, 2> strips_{};  // owned by the deck strips
 };
 
 }  // namespace korbix

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "engine/software_mixer.h"
 #include "outputs/sound_file_format.h"
 #include "outputs/wav_file_output.h"
+#include "recording/burnable_image.h"
 #include "recording/played_log.h"
 #include "recording/track_list.h"
 #include "runtime/console_dialogs.h"
@@ -28,8 +31,10 @@
 #include "set/song_shape.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
+#include "shell/heard_unread_sectors.h"
 #include "shell/loop_inputs_watch.h"
 #include "shell/main_form.h"
+#include "shell/signal_bridge.h"
 
 namespace korbix {
 
@@ -95,16 +100,29 @@ class ProgressLine {
   bool shownOnce_ = false;
 };
 
+/// The set's name, as the set name box shows it: its file's name up to the first ".".
+QString setNameOf(const CommandLine& line) {
+  return QFileInfo(line.setFile.isEmpty() ? QStringLiteral("backup.cds") : line.setFile).baseName();
+}
+
 }  // namespace
 
 int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
   const std::string outPath = line.renderFile.toStdString();
+  // A disc image's audio goes beside its table of contents.
+  const bool burnable = isDiscImagePath(outPath);
+  const std::string audioPath = burnable ? discAudioPath(outPath) : outPath;
   std::string typeError;
   // Refused before anything plays: a whole set rendered into a file of no known type is lost time.
-  if (!soundFileKindFor(outPath, 0, typeError)) {
+  if (!burnable && !soundFileKindFor(outPath, 0, typeError)) {
     std::fprintf(stderr, "korbix: %s\n", typeError.c_str());
     return 1;
   }
+  // Ctrl+C, a kill or the terminal going away stops the rendering the orderly way: the file is
+  // finished with what it holds. The rendering runs on the simulated clock, without Qt's events,
+  // so it looks at the signal on every step.
+  const SignalBridge signalWatch([] {});
+  int stoppedBy = 0;
   const bool verbose = line.verbosity == CommandLine::Verbosity::verbose;
   const bool showProgress = line.verbosity == CommandLine::Verbosity::progress && isatty(STDOUT_FILENO) != 0;
   SimClock clock;
@@ -126,6 +144,8 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
   SoftwareMixer mixer(engine);
   bool done = false;
   bool overran = false;
+  bool pastDisc = false;
+  std::string unreadReport;  // the silence played for sectors the discs could not give
   SampleFrames originFrame;
   int64_t lengthMs = 0;
   {
@@ -152,9 +172,20 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     // Bounded by the most the set can play, whatever its transitions do.
     const SetLength setLen = setLength(*form.mix);
     lengthMs = msOfCdFrames(setLen.wholeFrames);
-    const std::optional<SoundFileKind> kind =
-        soundFileKindFor(outPath, samplesInMs(lengthMs + std::max<int64_t>(overrunMs, 0)).count(), typeError);
-    out.emplace(engine, outPath, clock.nowMs(), kind->format);
+    if (burnable && setLen.playingFrames > kLongestDisc.count()) {
+      // Whole seconds rounded up: a set a fraction longer than the limit must not read as the limit.
+      const int64_t seconds = (setLen.playingFrames + kFramesPerSecond - 1) / kFramesPerSecond;
+      std::fprintf(stderr, "korbix: the set plays %s, longer than the %s a CD holds\n",
+                   qPrintable(setTimeText(seconds)),
+                   qPrintable(setTimeText(msOfCdFrames(kLongestDisc.count()) / 1000)));
+      clock.removeStepListener(renderer);
+      return 1;
+    }
+    const SoundFileFormat format =
+        burnable ? discAudioFormat()
+                 : soundFileKindFor(outPath, samplesInMs(lengthMs + std::max<int64_t>(overrunMs, 0)).count(), typeError)
+                       ->format;
+    out.emplace(engine, audioPath, clock.nowMs(), format);
     originFrame = engine.renderedFrames();
     if (!out->start()) {
       std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
@@ -173,6 +204,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     }
 
     StatusEcho echo(*form.StatusBar);
+    HeardUnreadSectors unreadHeard(setup.virtualDrive(0), setup.virtualDrive(1));
     LoopInputsWatch inputs(engine, {setup.virtualDrive(0), setup.virtualDrive(1)}, *form.StatusBar);
     // Counts towards how long the mix plays.
     ProgressLine progress(msOfCdFrames(setLen.playingFrames));
@@ -180,7 +212,13 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     const int64_t startMs = clock.nowMs();
     const int64_t overrunAtMs = startMs + lengthMs + overrunMs;
     const int echoing = clock.addStepListener([&](int64_t now) {
+      if (stoppedBy == 0 && SignalBridge::received() != 0) {
+        stoppedBy = SignalBridge::received();
+        if (showProgress) progress.finish();
+        form.loops.requestStop();  // ends the player's loops; the tail below ends at once
+      }
       if (verbose) echo.check(now);
+      unreadHeard.check(now - startMs);
       if (showProgress) progress.update(now - startMs);
       if (now >= overrunAtMs && !overran) {
         overran = true;
@@ -188,6 +226,14 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
         std::fprintf(stderr, "korbix: the rendering ran %lld s past the set's length (%s): stopped\n",
                      static_cast<long long>(overrunMs / 1000), qPrintable(setTimeText(lengthMs / 1000)));
         form.loops.requestStop();  // ends the player's loops; the tail below ends at once
+      }
+      // The set's marks promised a mix that fits; its transitions played longer.
+      if (burnable && !pastDisc && out->framesWritten() > samplesOf(kLongestDisc).count()) {
+        pastDisc = true;
+        if (showProgress) progress.finish();
+        std::fprintf(stderr, "korbix: the mix has passed the %s a CD holds: stopped\n",
+                     qPrintable(setTimeText(msOfCdFrames(kLongestDisc.count()) / 1000)));
+        form.loops.requestStop();
       }
       const QString text = form.StatusBar->panelText(1);
       if (!text.startsWith(kInsertDisk)) {
@@ -217,10 +263,16 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     });
     form.mix->playSet(0, CdFrames());
     if (verbose) echo.check(clock.nowMs());
-    done = form.StatusBar->panelText(1) == kDone;
+    const QString ending = form.StatusBar->panelText(1);
+    done = ending == kDone;
+    // The player's own last word, when it ended the set (the rendering's stops say their reasons).
+    if (!done && !form.loops.stopRequested()) {
+      if (showProgress) progress.finish();
+      std::fprintf(stderr, "korbix: the set ended early: %s\n", qPrintable(ending));
+    }
     const auto tailEnded = [&] {
-      return overran || (drives.cdMode(drives.cd1DeviceId) != kModePlay &&
-                         drives.cdMode(drives.cd2DeviceId) != kModePlay);
+      return overran || pastDisc || stoppedBy != 0 ||
+             (drives.cdMode(drives.cd1DeviceId) != kModePlay && drives.cdMode(drives.cd2DeviceId) != kModePlay);
     };
     if (pace == SimPump::Pace::leaps) {
       clock.leapUntil(tailEnded, kLongestTailMs);
@@ -229,6 +281,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     }
     clock.removeStepListener(echoing);
     clock.removeDueSource(echoDue);
+    unreadReport = unreadHeard.report();
     if (showProgress) {
       progress.update(clock.nowMs() - startMs, true);
       progress.finish();
@@ -242,14 +295,33 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     std::fprintf(stderr, "korbix: %s\n", out->error().c_str());
     return 1;
   }
+  if (pastDisc) {
+    // No image is better than one no burner takes, or an old table of contents left on no audio.
+    std::remove(audioPath.c_str());
+    std::remove(outPath.c_str());
+    return 1;
+  }
   std::string listError;
-  if (!writeTrackListAndCue(outPath, played.entries(), originFrame, listError)) {
+  const bool listed =
+      burnable ? writeTrackList(outPath, played.entries(), originFrame, listError) &&
+                     writeDiscImage(outPath, played.entries(), originFrame, SampleFrames(out->framesWritten()),
+                                    setNameOf(line).toStdString(), listError)
+               : writeTrackListAndCue(outPath, played.entries(), originFrame, listError);
+  if (!listed) {
     std::fprintf(stderr, "korbix: %s\n", listError.c_str());
     return 1;
   }
   std::printf("%s: %.1f s of audio, %zu entries\n", qPrintable(line.renderFile), seconds,
               played.entries().size());
-  return done && !overran ? 0 : 1;
+  if (stoppedBy != 0) {
+    std::fprintf(stderr, "korbix: stopped at %s by signal\n",
+                 qPrintable(setTimeText(static_cast<int64_t>(out->framesWritten() / kSampleRate))));
+  }
+  // The file is whole, but not what the discs hold: said whatever else went wrong.
+  if (!unreadReport.empty()) std::fprintf(stderr, "korbix: %s\n", unreadReport.c_str());
+  if (stoppedBy != 0) return exitStatusOfSignal(stoppedBy);
+  if (!done || overran) return 1;
+  return unreadReport.empty() ? 0 : kRenderedOverUnreadSectors;
 }
 
 }  // namespace korbix

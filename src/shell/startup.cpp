@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "controller/binding_store.h"
+#include "controller/controller_link.h"
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "drives/cdio_device.h"
@@ -35,27 +39,40 @@
 #include "set/set_conversion.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
+#include "shell/accessible_names.h"
+#include "settings/settings_file.h"
+#include "shell/analyse_run.h"
 #include "shell/app_font.h"
+#include "shell/beat_displays.h"
 #include "shell/command_line.h"
+#include "shell/controller_panel.h"
 #include "shell/drive_setup.h"
+#include "shell/folder_lock.h"
 #include "shell/image_reading.h"
+#include "shell/instance_channel.h"
 #include "shell/main_form.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
 #include "shell/air_control.h"
+#include "shell/preferences.h"
+#include "shell/preferences_box.h"
 #include "shell/screenshot.h"
+#include "shell/second_start.h"
+#include "shell/sound_output_switch.h"
 #include "shell/stop_aware_dialogs.h"
 #include "shell/stop_signal.h"
 #include "shell/virtual_disc_loading.h"
 #include "shell/waveform_sources.h"
+#include "shell/window_commands.h"
 #include "shell/window_gone_watch.h"
 
 namespace korbix {
 
 namespace {
 
-constexpr int kDefaultBufferFrames = 512;  // 11.6 ms: safe on a loaded desktop
+// What the sequencer and JACK call our ports' client.
+constexpr const char* kMidiClientName = "Korbix";
 
 /// True when `argument` is Qt's own option that chooses the widget style.
 bool isStyleOption(const QString& argument) {
@@ -80,9 +97,12 @@ void setUpApplication(QApplication& app, const QStringList& arguments) {
 }
 
 int listAudioDevices() {
-  for (const SoundDevice& d : listSoundDevices()) {
-    std::printf("%d%s %s (%s, %.0f Hz)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(),
-                d.hostApi.c_str(), d.defaultRate);
+  const std::vector<SoundDevice> devices = listSoundDevices();
+  // An empty list would look like a listing that went wrong.
+  if (devices.empty()) std::printf("no sound device\n");
+  for (const SoundDevice& d : devices) {
+    std::printf("%d%s %s (%s, %.0f Hz, %s)\n", d.index, d.isDefault ? "*" : " ", d.name.c_str(),
+                d.hostApi.c_str(), d.defaultRate, qPrintable(channelPairsText(d.outputChannels)));
   }
   return 0;
 }
@@ -112,17 +132,40 @@ int listDrives(DriveSetup& setup) {
   }
   std::vector<std::unique_ptr<CdDevice>> drives = setup.finder().findDrives();
   for (auto& drive : drives) drive->open();
-  for (const std::string& problem : setup.loadStartImages())
-    std::fprintf(stderr, "korbix: %s\n", problem.c_str());
+  const std::vector<std::string> problems = setup.loadStartImages();
+  for (const std::string& problem : problems) std::fprintf(stderr, "korbix: %s\n", problem.c_str());
   std::printf("%s", listDrivesText(drives).c_str());
-  return 0;
+  // A script that checks its images before a set must hear that one cannot be used.
+  return problems.empty() ? 0 : 1;
+}
+
+/// Waits until the images the window shows are analysed: a picture of the window shows what a DJ
+/// sees a moment after start. A CD in a machine drive would take minutes to read: it is left out.
+void showAnalysed(TmainForm& form) {
+  WaveformLibrary* analyses = form.services.waveforms;
+  if (analyses == nullptr || !form.beatDisplays) return;
+  analyses->setDriveNeeded(0, true);
+  analyses->setDriveNeeded(1, true);
+  form.beatDisplays->refresh();
+  analyses->waitIdle();
+  // Only the analyses' own results are delivered: no tick of Timer1 runs, so the window is as it
+  // was at start but for what the analyses show.
+  QCoreApplication::sendPostedEvents(analyses, QEvent::MetaCall);
+  form.beatDisplays->refresh();
+}
+
+void bringToFront(QWidget& window) {
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 /// The main window's life: shown, the message loop, then the shutdown writes once every loop of
 /// the window has unwound. `notices` are shown once, after the window is up.
 int runWindow(QApplication& app, Services& services, DriveSetup& setup, const CommandLine& line,
               const QStringList& notices, StopSignal& stop, AudioEngine& engine, PlayedLog& played,
-              AudioEngine* previewEngine) {
+              AudioEngine* previewEngine, InstanceServer* instances, SoundOutputSwitch& sound) {
   // The pre-listen goes after the window: the window's last handlers may still ask it to stop.
   QtTicker preListenTicker;
   std::unique_ptr<TransitionPreview> preview;
@@ -145,8 +188,18 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  form.commands->setRecordButton(record.button());
+  ControllerLink controllerLink(machineBackends(kMidiClientName));
+  BindingStore bindings;
+  QtTicker lampTicker;
+  ControllerPanel controllerPanel(form, controllerLink, bindings, lampTicker);
+  PreferencesControl preferences(form, sound, line);
+  // The recording's, the broadcast's, the preferences' and the controllers' controls came after the
+  // window was built.
+  nameControls(form);
   if (!line.screenshotFile.isEmpty()) {
     if (!line.screenshotTab.isEmpty()) showPage(*form.pcGlobal, line.screenshotTab);
+    showAnalysed(form);
     const bool ok = writeScreenshot(form, line.screenshotFile);
     if (!ok) std::fprintf(stderr, "korbix: cannot write %s\n", qPrintable(line.screenshotFile));
     // A picture of the window is no session of the user's: the library and the sets stay as they are.
@@ -164,14 +217,26 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   stop.setWindow(&form);
   if (!line.recordFile.isEmpty()) record.startRecording(line.recordFile);
   if (!line.broadcastUrl.isEmpty()) air.goOnAir();
+  // The controllers' ports open once the window runs for someone: a picture of it opens none.
+  controllerLink.start(controllerPanel.controllers());
   std::optional<WaveformDriveWatch> waveformWatch;
   if (services.waveforms != nullptr) waveformWatch.emplace(form, *services.waveforms);
   form.show();
+  // An image the user opened Korbix with is what they want to hear.
+  if (setup.deckToPlay() >= 0) discLoading.playFromStart(setup.deckToPlay());
+  if (instances != nullptr) {
+    instances->setHandler([&form, &discLoading](const InstanceRequest& request) {
+      bringToFront(form);
+      if (!request.images.isEmpty()) discLoading.openImages(request.images);
+    });
+  }
   const WindowGoneWatch windowGone(form);
   QTimer::singleShot(0, &form, [&services, notices] {
     for (const QString& notice : notices) services.dialogs.warn(notice, QStringLiteral("Korbix"));
   });
   app.exec();
+  // Later starts find the window going: their requests wait, unanswered by it.
+  if (instances != nullptr) instances->setHandler({});
   if (preview) preview->stop();  // closing ends the pre-listen at once
   stop.setWindow(nullptr);
   // Every way out comes here: the recording is finished while the music still plays.
@@ -219,6 +284,24 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   } else {
     dialogs = std::make_unique<StopAwareDialogs>(screen, console, [&stop] { return stop.requested(); });
   }
+  // Before anything is read from the folder or played: a second Korbix on it only hands over.
+  std::optional<FolderLock> lock;
+  std::unique_ptr<InstanceServer> instances;
+  if (!unattended) {
+    lock.emplace(QDir::currentPath());
+    if (lock->take()) {
+      instances = std::make_unique<InstanceServer>(QDir::currentPath());
+      if (!instances->listening())
+        std::fprintf(stderr, "korbix: later starts cannot reach this window: %s\n",
+                     qPrintable(instances->error()));
+    } else if (lock->holder()) {
+      return startBesideHolder(*lock, line.images, *dialogs);
+    } else {
+      // A folder Korbix may not write (a shared library on a read-only disk) is still played from;
+      // its saves go to the rescue folder.
+      std::fprintf(stderr, "korbix: %s\n", qPrintable(lock->error()));
+    }
+  }
   RealClock clock;
   AudioEngine engine(DiscReader::Mode::threaded);
   // The marker boxes' transition on the headphones: an engine of its own, heard on the cue bus only.
@@ -231,8 +314,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   soundOptions.framesPerBuffer = line.bufferFrames > 0 ? line.bufferFrames : kDefaultBufferFrames;
   soundOptions.cueChannels = line.cueChannels;
   soundOptions.cueDevice = line.cueDevice.toStdString();
-  SoundOutputChoice sound = openSoundOutput(engine, soundOptions);
-  if (sound.cue) engine.setCuePreview(&previewEngine);
+  SoundOutputSwitch sound(engine, soundOptions);
+  if (sound.cue()) engine.setCuePreview(&previewEngine);
   RealPump pump;
   QtTicker timer1;
   SoftwareMixer mixer(engine);
@@ -251,9 +334,9 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
     }
     QStringList notices = toNotices(setup.loadStartImages());
     notices << toNotices(setup.shelfProblems()) << toNotices(setup.driveProblems());
-    if (!sound.problem.empty()) notices << QString::fromStdString(sound.problem);
+    if (!sound.problem().empty()) notices << QString::fromStdString(sound.problem());
     if (line.screenshotFile.isEmpty()) {
-      sound.output->start();
+      sound.start();
       // Said once, on the terminal: a box for it would stand in the way of every start.
       if (const std::string why = realtimeRefusalReason(); !why.empty())
         std::fprintf(stderr, "korbix: the sound plays at normal priority, which a busy machine can interrupt: %s\n",
@@ -271,21 +354,19 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
       played.entryStarted(deck, entry.diskName.toStdString(), entry.trackName.toStdString(), armed);
     };
     // The analysis reads the drives' discs on its own thread: it goes before the drives do.
-    std::unique_ptr<WaveformLibrary> waveforms;
-    if (line.screenshotFile.isEmpty()) {
-      waveforms =
-          std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
-      services.waveforms = waveforms.get();
-    }
+    // A picture of the window analyses what it shows afresh and keeps nothing: it is no session.
+    const std::string cacheFolder = line.screenshotFile.isEmpty() ? WaveformCache::defaultFolder() : std::string();
+    auto waveforms = std::make_unique<WaveformLibrary>(cacheFolder, waveformSources(setup, drives));
+    services.waveforms = waveforms.get();
     QtTicker lookupTimer;
     NamesLookup namesLookup(lookupSettings(line), clock, lookupTimer);
     services.namesLookup = &namesLookup;
-    if (sound.cue) services.cueBus = &engine;
+    if (sound.cue()) services.cueBus = &engine;
     // Saves killed before their rename leave their temporary files; nothing else ever removes them.
     if (line.screenshotFile.isEmpty()) removeStaleTemporaryFiles(QDir::current());
     exitCode = runWindow(app, services, setup, line, notices, stop, engine, played,
-                         sound.cue ? &previewEngine : nullptr);
-    sound.output->stop();
+                         sound.cue() ? &previewEngine : nullptr, instances.get(), sound);
+    sound.stop();
     std::fprintf(stderr, "%s", driveReport(drives).c_str());
   }
   if (engine.underruns() > 0) {
@@ -312,7 +393,19 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
   }
   if (!line.directory.isEmpty() && !enterDirectory(line.directory)) return 1;
   if (line.listAudioDevices) return listAudioDevices();
-  if (!line.convertFrom.isEmpty()) return convertLibraryFile(line);
+  if (line.analyse) {
+    return analyseImages(line.analysePaths, line.json, WaveformCache(WaveformCache::defaultFolder()), stdout,
+                         isatty(STDERR_FILENO) != 0 ? stderr : nullptr);
+  }
+  if (!line.convertFrom.isEmpty()) {
+    // Rewriting the files under a running Korbix would lose them at its exit.
+    FolderLock lock(QDir::currentPath());
+    if (!lock.take() && lock.holder()) {
+      std::fprintf(stderr, "korbix: %s Close it first.\n", qPrintable(heldFolderText(lock)));
+      return 1;
+    }
+    return convertLibraryFile(line);
+  }
   if (CodePage::named(line.codePage) == nullptr) {
     std::fprintf(stderr, "korbix: unknown code page %s\n", qPrintable(line.codePage));
     return 2;
@@ -325,11 +418,13 @@ std::optional<int> runWithoutApplication(const CommandLine& line) {
 int runKorbix(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // What the user chose in the Preferences box: the command line goes over it for this run.
+  const UserSettings settings = readUserSettings(*openSettings());
   QString error;
   // Image paths are the shell's: taken before --dir changes the working directory.
   const QDir shellFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
-  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed);
+  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
   if (!early) return refuse(error);
   if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
@@ -339,7 +434,7 @@ int runKorbix(int argc, char** argv) {
   if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
-  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error);
+  std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error, ForeignOptions::refused, settings);
   if (!line) return refuse(error);
   anchorImagePaths(*line, shellFolder);
   readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it

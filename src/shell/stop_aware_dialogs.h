@@ -20,6 +20,9 @@ class StopAwareDialogs final : public Dialogs {
   QString openFileName(const QString& caption, const QString& filter) override {
     return current().openFileName(caption, filter);
   }
+  QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override {
+    return current().saveFileName(caption, filter, suggested);
+  }
   void setOwner(QWidget* owner) override {
     screen_.setOwner(owner);
     console_.setOwner(owner);

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace korbix {
 
-/// What SIGTERM and SIGINT do at every moment of a run, from the first thing that can wait (a box,
+/// What SIGTERM, SIGINT and SIGHUP do at every moment of a run, from the first thing that can wait (a box,
 /// the search for the drives, an image being opened) to the end.
 ///
 /// Before the window runs, the start-up is given up: the box on screen closes, every later box

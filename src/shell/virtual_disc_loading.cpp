@@ -1,7 +1,11 @@
 #include "shell/virtual_disc_loading.h"
 
+#include <QFileInfo>
+
+#include "device/cd_drive.h"
 #include "discs/disc_image.h"
 #include "drives/virtual_drive.h"
+#include "playback/set_player.h"
 #include "runtime/dialogs.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
@@ -54,6 +58,53 @@ bool VirtualDiscLoading::loadInto(int deck, const QStringList& paths) {
     return false;
   }
   return true;
+}
+
+bool VirtualDiscLoading::drivePlays(int deck) const {
+  VirtualDrive* drive = setup_.virtualDrive(deck);
+  return drive != nullptr && drive->mode() == kModePlay;
+}
+
+int VirtualDiscLoading::idleDeck(const std::array<bool, 2>& taken) const {
+  for (const bool wantEmpty : {true, false}) {
+    for (int deck = 0; deck < 2; ++deck) {
+      VirtualDrive* drive = setup_.virtualDrive(deck);
+      if (drive == nullptr || taken[deck] || drivePlays(deck)) continue;
+      if (!wantEmpty || drive->disc() == nullptr) return deck;
+    }
+  }
+  return -1;
+}
+
+void VirtualDiscLoading::openImages(const QStringList& paths) {
+  const bool setPlays = form_.player != nullptr && form_.player->playing();
+  const bool nothingPlays = !setPlays && !drivePlays(0) && !drivePlays(1);
+  std::array<bool, 2> taken{false, false};
+  int first = -1;
+  QStringList refused;
+  for (const QString& path : paths) {
+    const int deck = setPlays || setup_.virtualDrive(0) == nullptr ? -1 : idleDeck(taken);
+    if (deck < 0) {
+      refused << QFileInfo(path).fileName();
+      continue;
+    }
+    if (!loadInto(deck, {path})) continue;
+    taken[deck] = true;
+    if (first < 0) first = deck;
+  }
+  if (first >= 0 && nothingPlays) playFromStart(first);
+  if (refused.isEmpty()) return;
+  const QString why = setup_.virtualDrive(0) == nullptr
+                          ? QStringLiteral("Korbix plays the machine's CD drives; start it with --virtual to play "
+                                           "disc images.")
+                      : setPlays ? QStringLiteral("The set is playing on both drives.")
+                                 : QStringLiteral("No drive is idle: both are playing.");
+  form_.services.dialogs.warn(
+      QStringLiteral("%1\n%2 was not opened.").arg(why, refused.join(QStringLiteral(", "))), kCaption);
+}
+
+void VirtualDiscLoading::playFromStart(int deck) {
+  form_.services.drives.cdPlay(form_.decks[deck & 1].deviceId, 1, 0);
 }
 
 }  // namespace korbix

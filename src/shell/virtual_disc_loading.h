@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <array>
 
 namespace korbix {
 
@@ -23,7 +24,19 @@ class VirtualDiscLoading : public QObject {
   /// the image was refused.
   bool loadInto(int deck, const QStringList& paths);
 
+  /// Images opened from outside the window (a later `korbix IMAGE` on this folder): each goes into
+  /// an idle drive, an empty one before one that holds a disc, and the first plays when no drive
+  /// does. While the set plays, or when no drive is idle, an image is refused with a box: a
+  /// DJ's running mix is never interrupted by a file manager.
+  void openImages(const QStringList& paths);
+  /// Plays deck `deck`'s disc from its first track, as "PL" on the first line does.
+  void playFromStart(int deck);
+
  private:
+  /// The deck of an idle drive not in `taken` (an empty one first); -1 when there is none.
+  int idleDeck(const std::array<bool, 2>& taken) const;
+  bool drivePlays(int deck) const;
+
   TmainForm& form_;
   DriveSetup& setup_;
 };

@@ -3,6 +3,7 @@
 #include "library/library_tab.h"
 #include "playback/headphone_pre_listen.h"
 #include "playback/set_player.h"
+#include "set/set_mix.h"
 #include "shell/main_form.h"
 
 namespace korbix {
@@ -26,7 +27,16 @@ LibraryTabContext libraryTabContext(TmainForm& form) {
                            .dialogs = form.services.dialogs,
                            .codePage = form.services.options.codePage,
                            .rescueDirectory = form.services.options.rescueDirectory,
-                           .namesLookup = form.services.namesLookup};
+                           .namesLookup = form.services.namesLookup,
+                           // The set is made after the library: by the time a name changes, it is there.
+                           .diskRenamed =
+                               [&form](const std::string& diskId, const QString& name) {
+                                 if (form.mix) form.mix->renameDisk(diskId, name);
+                               },
+                           .trackRenamed =
+                               [&form](const std::string& diskId, int32_t trackNo, const QString& name) {
+                                 if (form.mix) form.mix->renameTrack(diskId, trackNo, name);
+                               }};
 }
 
 DeckRefreshContext deckRefreshContext(TmainForm& form, const DiskCatalog& catalog) {
@@ -98,7 +108,10 @@ SetEditorContext setEditorContext(TmainForm& form) {
       .Up1 = form.Up1,
       .Down1 = form.Down1,
       .Delete2 = form.Delete2,
+      .PreListen1 = form.PreListen1,
       .sbSet = form.sbSet,
+      .pmTimeline = form.pmTimeline,
+      .PreListen2 = form.PreListen2,
       .Label16 = form.Label16,
       .sbSetClear = form.sbSetClear,
       .sbSetSave = form.sbSetSave,

@@ -5,18 +5,21 @@
 #include <limits>
 #include <vector>
 
+#include "beats/track_beats.h"
+
 namespace korbix {
 
 /// A track's audio at a glance: one column per second (column i covers sectors 75 i to 75 i + 74 of
 /// the track, the last column what is left of the last second), each the peak and the RMS level of
-/// that second over both channels as 0 (silence) to kFullScale (a full-scale sample), and the
-/// track's integrated loudness in LUFS (minus infinity for a silent track).
+/// that second over both channels as 0 (silence) to kFullScale (a full-scale sample), the
+/// track's integrated loudness in LUFS (minus infinity for a silent track), and its beat and key.
 struct TrackWaveform {
   static constexpr int kFullScale = 255;
 
   std::vector<uint8_t> peak;
   std::vector<uint8_t> rms;
   double loudness = -std::numeric_limits<double>::infinity();
+  TrackBeats beats;
 
   int columns() const { return static_cast<int>(peak.size()); }
   bool hasLoudness() const { return std::isfinite(loudness); }

@@ -37,6 +37,7 @@ TrackAnalysis::~TrackAnalysis() = default;
 void TrackAnalysis::addSectors(const int16_t* samples, int sectors) {
   if (loudness_->state != nullptr)
     ebur128_add_frames_short(loudness_->state, samples, size_t(sectors) * kSamplesPerSector);
+  beats_.add(samples, size_t(sectors) * kSamplesPerSector);
   for (int s = 0; s < sectors; ++s) {
     const int16_t* sector = samples + size_t(s) * kSamplesPerSector * 2;
     for (int i = 0; i < kSamplesPerSector * 2; ++i) {
@@ -66,6 +67,7 @@ TrackWaveform TrackAnalysis::finish() {
   if (loudness_->state != nullptr && ebur128_loudness_global(loudness_->state, &lufs) == EBUR128_SUCCESS) {
     result_.loudness = lufs;
   }
+  result_.beats = beats_.finish();
   return std::move(result_);
 }
 

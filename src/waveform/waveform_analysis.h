@@ -5,13 +5,14 @@
 #include <memory>
 #include <optional>
 
+#include "beats/beat_analysis.h"
 #include "discs/disc_source.h"
 #include "waveform/track_waveform.h"
 
 namespace korbix {
 
-/// The pass over one track's audio, fed in any pieces in play order: the columns of each second and
-/// the integrated loudness, in one go.
+/// The pass over one track's audio, fed in any pieces in play order: the columns of each second,
+/// the integrated loudness, and the beat and key, in one go.
 class TrackAnalysis {
  public:
   /// A track of `lengthSectors` sectors.
@@ -35,6 +36,7 @@ class TrackAnalysis {
   double sumOfSquares_ = 0;
   struct LoudnessMeter;
   std::unique_ptr<LoudnessMeter> loudness_;
+  BeatAnalysis beats_;
 };
 
 /// Says whether the analysis may read on; asked before every read, so it stops at once.

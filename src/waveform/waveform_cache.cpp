@@ -1,26 +1,43 @@
 #include "waveform/waveform_cache.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "cdtime/cd_time.h"
 #include "discs/disc_identity.h"
+#include "runtime/regular_file.h"
 
 namespace korbix {
 
 namespace {
 
 constexpr char kMagic[4] = {'K', 'B', 'X', 'W'};
-constexpr uint32_t kVersion = 1;
+// Version 2 added the beat and the key after the columns; a file of version 1 has neither and is
+// analysed again.
+constexpr uint32_t kVersion = 2;
 // Magic, version, columns, length, loudness.
 constexpr size_t kHeaderBytes = 4 + 4 + 4 + 4 + 8;
+// Tempo, the changing-tempo flag, the first downbeat, the key, a spare byte, the beat count.
+constexpr size_t kBeatHeaderBytes = 8 + 1 + 1 + 1 + 1 + 4;
+constexpr size_t kBeatBytes = 4;
 constexpr size_t kChecksumBytes = 4;
 // No track of a CD is longer than this many columns (99:59:74), so a header that says more is
 // damaged and never makes us allocate for it.
 constexpr uint32_t kMostColumns = 100 * 60;
+// Nor has any track more than this many beats a second (300 BPM), nor a tempo beyond a sane one.
+constexpr uint32_t kMostBeatsPerSecond = 5;
+constexpr double kMostBpm = 1000;
+constexpr uint8_t kNoKey = 0;
+constexpr int kKeys = 24;
 
 uint32_t fnv1a(const uint8_t* data, size_t size, uint32_t hash = 2166136261u) {
   for (size_t i = 0; i < size; ++i) {
@@ -57,20 +74,95 @@ uint32_t tocHash(const DiscToc& toc) {
   return hash;
 }
 
+void putDouble(QByteArray& out, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, 8);
+  putU32(out, uint32_t(bits));
+  putU32(out, uint32_t(bits >> 32));
+}
+
+double getDouble(const uint8_t* p) {
+  const uint64_t bits = uint64_t(getU32(p)) | uint64_t(getU32(p + 4)) << 32;
+  double v = 0;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+/// The most beats a track of `lengthSectors` can hold.
+uint32_t mostBeats(int32_t lengthSectors) {
+  return uint32_t(lengthSectors / kFramesPerSecond + 1) * kMostBeatsPerSecond;
+}
+
+void encodeBeats(QByteArray& out, const TrackBeats& beats) {
+  putDouble(out, beats.bpm);
+  out.append(char(beats.tempoVaries ? 1 : 0));
+  out.append(char(beats.firstDownbeat));
+  out.append(char(beats.key ? 1 + beats.key->tonic + (beats.key->minor ? 12 : 0) : kNoKey));
+  out.append(char(0));
+  putU32(out, uint32_t(beats.beats.size()));
+  for (SampleFrames b : beats.beats) putU32(out, uint32_t(b.count()));
+}
+
+/// The beat section at `p`, of `size` bytes, of a track of `lengthSectors`; nothing when it does
+/// not hold what an analysis can make.
+std::optional<TrackBeats> decodeBeats(const uint8_t* p, size_t size, int32_t lengthSectors) {
+  if (size < kBeatHeaderBytes) return std::nullopt;
+  TrackBeats beats;
+  beats.bpm = getDouble(p);
+  const uint8_t varies = p[8], downbeat = p[9], key = p[10];
+  const uint32_t count = getU32(p + 12);
+  if (!(beats.bpm >= 0 && beats.bpm <= kMostBpm) || varies > 1 || downbeat >= kBeatsPerBar || key > kKeys ||
+      p[11] != 0 || size != kBeatHeaderBytes + size_t(count) * kBeatBytes ||
+      (count == 0) != (beats.bpm == 0)) {
+    return std::nullopt;
+  }
+  beats.tempoVaries = varies == 1;
+  beats.firstDownbeat = downbeat;
+  if (key != kNoKey) beats.key = MusicalKey{(key - 1) % 12, key > 12};
+  const int64_t end = int64_t(lengthSectors) * kSamplesPerSector;
+  for (uint32_t i = 0; i < count; ++i) {
+    const SampleFrames at(getU32(p + kBeatHeaderBytes + size_t(i) * kBeatBytes));
+    if (at.count() >= end || (!beats.beats.empty() && at <= beats.beats.back())) return std::nullopt;
+    beats.beats.push_back(at);
+  }
+  return beats;
+}
+
 QByteArray encode(const TocTrack& track, const TrackWaveform& waveform) {
   QByteArray out;
   out.append(kMagic, 4);
   putU32(out, kVersion);
   putU32(out, uint32_t(waveform.columns()));
   putU32(out, uint32_t(track.lengthSectors));
-  uint64_t loudnessBits = 0;
-  std::memcpy(&loudnessBits, &waveform.loudness, 8);
-  putU32(out, uint32_t(loudnessBits));
-  putU32(out, uint32_t(loudnessBits >> 32));
+  putDouble(out, waveform.loudness);
   out.append(reinterpret_cast<const char*>(waveform.peak.data()), waveform.columns());
   out.append(reinterpret_cast<const char*>(waveform.rms.data()), waveform.columns());
+  encodeBeats(out, waveform.beats);
   putU32(out, fnv1a(reinterpret_cast<const uint8_t*>(out.constData()), size_t(out.size())));
   return out;
+}
+
+/// The bytes of the cache file at `path`, or none. Anything can stand at a cache file's name (a link
+/// to a device, a FIFO): only a regular file is opened, without waiting, and only one of at most
+/// `mostBytes` is read.
+QByteArray readCacheFile(const std::string& path, size_t mostBytes) {
+  std::string error;
+  const int fd = openRegularFile(path, error);
+  if (fd < 0) return {};
+  struct stat info {};
+  QByteArray bytes;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && size_t(info.st_size) <= mostBytes) {
+    bytes.resize(qsizetype(info.st_size));
+    if (!readFullyAt(fd, 0, size_t(bytes.size()), bytes.data())) bytes.clear();
+  }
+  ::close(fd);
+  return bytes;
+}
+
+/// The size a file of track `track` can have at most.
+size_t mostFileBytes(const TocTrack& track) {
+  return kHeaderBytes + 2 * size_t(kMostColumns) + kBeatHeaderBytes +
+         size_t(mostBeats(std::max(0, track.lengthSectors))) * kBeatBytes + kChecksumBytes;
 }
 
 std::optional<TrackWaveform> decode(const QByteArray& bytes, const TocTrack& track) {
@@ -81,14 +173,17 @@ std::optional<TrackWaveform> decode(const QByteArray& bytes, const TocTrack& tra
   const uint32_t columns = getU32(p + 8);
   if (columns > kMostColumns || int(columns) != waveformColumns(track.lengthSectors)) return std::nullopt;
   if (getU32(p + 12) != uint32_t(track.lengthSectors)) return std::nullopt;
-  if (size != kHeaderBytes + 2 * size_t(columns) + kChecksumBytes) return std::nullopt;
+  const size_t beatsAt = kHeaderBytes + 2 * size_t(columns);
+  if (size < beatsAt + kChecksumBytes) return std::nullopt;
   if (getU32(p + size - kChecksumBytes) != fnv1a(p, size - kChecksumBytes)) return std::nullopt;
+  std::optional<TrackBeats> beats = decodeBeats(p + beatsAt, size - beatsAt - kChecksumBytes, track.lengthSectors);
+  if (!beats) return std::nullopt;
   TrackWaveform waveform;
-  const uint64_t loudnessBits = uint64_t(getU32(p + 16)) | uint64_t(getU32(p + 20)) << 32;
-  std::memcpy(&waveform.loudness, &loudnessBits, 8);
+  waveform.loudness = getDouble(p + 16);
   const uint8_t* columnsAt = p + kHeaderBytes;
   waveform.peak.assign(columnsAt, columnsAt + columns);
   waveform.rms.assign(columnsAt + columns, columnsAt + 2 * columns);
+  waveform.beats = std::move(*beats);
   return waveform;
 }
 
@@ -113,13 +208,27 @@ std::string WaveformCache::fileOf(const DiscToc& toc, const TocTrack& track) con
 
 std::optional<TrackWaveform> WaveformCache::load(const DiscToc& toc, const TocTrack& track) const {
   if (folder_.empty()) return std::nullopt;
-  QFile file(QString::fromStdString(fileOf(toc, track)));
-  // A sane file is a few kB; anything much bigger is not ours.
-  if (!file.open(QIODevice::ReadOnly) ||
-      file.size() > qint64(kHeaderBytes + 2 * kMostColumns + kChecksumBytes)) {
-    return std::nullopt;
+  // A sane file is a few kB; anything bigger than the longest track's can be is not ours.
+  return decode(readCacheFile(fileOf(toc, track), mostFileBytes(track)), track);
+}
+
+std::optional<TrackWaveform> WaveformCache::loadByIdentity(const std::string& diskId, int number,
+                                                          int32_t lengthSectors) const {
+  // An identity as discs have them ("0012-ABCD"): anything else, from a damaged library, names no
+  // file here and must not reach the file name pattern.
+  constexpr size_t kLongestIdentity = 10;
+  const bool identity = !diskId.empty() && diskId.size() <= kLongestIdentity &&
+                        std::all_of(diskId.begin(), diskId.end(), [](char c) { return std::isxdigit(uint8_t(c)) || c == '-'; });
+  if (folder_.empty() || !identity) return std::nullopt;
+  char pattern[64];
+  std::snprintf(pattern, sizeof pattern, "%s-*-t%02d.wave", diskId.c_str(), number);
+  const QDir folder(QString::fromStdString(folder_));
+  const TocTrack track{number, 0, lengthSectors, true};
+  for (const QString& name : folder.entryList({QString::fromLatin1(pattern)}, QDir::Files, QDir::Name)) {
+    const QByteArray bytes = readCacheFile(folder.filePath(name).toStdString(), mostFileBytes(track));
+    if (std::optional<TrackWaveform> found = decode(bytes, track)) return found;
   }
-  return decode(file.readAll(), track);
+  return std::nullopt;
 }
 
 bool WaveformCache::store(const DiscToc& toc, const TocTrack& track, const TrackWaveform& waveform) const {

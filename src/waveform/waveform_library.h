@@ -2,18 +2,14 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 #include <utility>
 
 #include "discs/disc_source.h"
@@ -47,7 +43,9 @@ class WaveformLibrary : public QObject {
  public:
   /// `cacheFolder` empty: nothing is kept on disk.
   WaveformLibrary(std::string cacheFolder, DiscResolver resolver, QObject* parent = nullptr);
-  /// Stops the worker after the read in progress.
+  /// Stops the worker after the read in progress, and never waits for that read: a worker inside
+  /// a read (a drive that stopped answering, a file on a medium that went away) is left to come out
+  /// of it by itself, finds the library gone and ends, touching nothing but its own state.
   ~WaveformLibrary() override;
   WaveformLibrary(const WaveformLibrary&) = delete;
   WaveformLibrary& operator=(const WaveformLibrary&) = delete;
@@ -55,6 +53,10 @@ class WaveformLibrary : public QObject {
   /// User-interface thread. Asks for every audio track of the disc `diskId`, when the resolver
   /// knows where to read it now; a disc it knew is not asked for again until `forget`.
   void want(const std::string& diskId);
+  /// User-interface thread. As want, for a disc the resolver may not find: then the tracks of
+  /// lengths `trackSectors` (in track order, as the library knows them) are looked for in the
+  /// cache alone, where an earlier run left them.
+  void wantKnown(const std::string& diskId, std::vector<int32_t> trackSectors);
   /// User-interface thread. Lets a disc be asked for again (it was put into a drive, say).
   void forget(const std::string& diskId);
   /// User-interface thread. Track `track` (from 1) of the disc, when it has arrived.
@@ -78,39 +80,23 @@ class WaveformLibrary : public QObject {
                     std::shared_ptr<const korbix::TrackWaveform> waveform);
 
  private:
-  struct Job {
-    std::string diskId;
-    DiscOrigin origin;
-    std::unique_ptr<DiscSource> source;
-    size_t nextTrack = 0;
-  };
+  /// What the worker thread works on: shared with it, so that it outlives the library while the
+  /// thread is still inside a read.
+  class Worker;
   using TrackKey = std::pair<std::string, int>;
 
-  void run();
-  /// Under mutex_: the first job that may run now, or nullptr.
-  Job* runnable();
-  /// Worker: goes on with `job`; true when the job is over, false when its drive was needed.
-  bool work(Job& job);
-  bool mayRead(int drive) const;
   void onReport(const QString& diskId, int track, int percent, std::shared_ptr<const TrackWaveform> waveform);
 
-  const WaveformCache cache_;
   const DiscResolver resolver_;
 
   // User-interface thread only.
   std::set<std::string> wanted_;
+  std::set<std::string> lookedUp_;
   std::map<TrackKey, std::shared_ptr<const TrackWaveform>> ready_;
   std::map<TrackKey, int> progress_;
 
-  // Shared with the worker.
-  std::array<std::atomic<bool>, 2> driveNeeded_{};
-  std::atomic<bool> quit_{false};
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::list<Job> jobs_;
-  bool working_ = false;
-  std::thread worker_;
+  std::shared_ptr<Worker> worker_;
+  std::thread thread_;
 };
 
 }  // namespace korbix

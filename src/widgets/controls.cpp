@@ -1,5 +1,6 @@
 #include "widgets/controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -18,6 +19,9 @@ namespace korbix {
 namespace {
 
 const char* const kTagProperty = "Tag";
+// A status notice is a warning: it must catch the eye beside the player's texts.
+const QColor kNoticeColor(0xB0, 0x00, 0x00);
+constexpr int kNoticeGap = 6;
 // The drag of a deck's track list carries no data of its own: the drop asks the list the drag is
 // under way from.
 const char* const kListDragMime = "application/x-korbix-list-drag";
@@ -115,8 +119,19 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event) {
   emit mouseDown(argsOf(*event, true));
 }
 
+QString Label::shownText() const {
+  if (elideMode_ == Qt::ElideNone || glyphMode_) return text();
+  return fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
+}
+
 void Label::paintEvent(QPaintEvent* event) {
   const QString caption = text();
+  if (!glyphMode_ && elideMode_ != Qt::ElideNone && shownText() != caption) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
+    return;
+  }
   if (!glyphMode_ || caption.size() != 1) {
     if (!glyphMode_) QLabel::paintEvent(event);
     return;
@@ -482,12 +497,21 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
   if (texts_[panel & 1] == text) return;
   texts_[panel & 1] = text;
   update(panelBox(panel & 1));  // the other panel stands as it was
+  // A screen reader reads the panels' texts as the bar's name (status_panels_accessible.h).
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 int StatusPanels::panelWidth(int panel) const { return widths_[panel & 1]; }
 
 void StatusPanels::setPanelWidth(int panel, int width) {
   widths_[panel & 1] = width;
+  update();
+}
+
+void StatusPanels::setNotice(const QString& text) {
+  if (notice_ == text) return;
+  notice_ = text;
   update();
 }
 
@@ -512,9 +536,18 @@ void StatusPanels::paintEvent(QPaintEvent*) {
     frame.state |= QStyle::State_Sunken;
     frame.lineWidth = 1;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+    QRect text = textRect(i);
+    if (i == 1 && !notice_.isEmpty()) {
+      // The notice keeps its room at the right; the panel's own text gets the rest.
+      const int width = std::min(painter.fontMetrics().horizontalAdvance(notice_), text.width());
+      const QRect noticeRect(text.right() - width + 1, text.top(), width, text.height());
+      painter.setPen(kNoticeColor);
+      painter.drawText(noticeRect, Qt::AlignVCenter | Qt::AlignRight, notice_);
+      text.setRight(noticeRect.left() - kNoticeGap);
+    }
     // The bar is disabled only so that it takes no mouse input; its texts must not look greyed out.
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-    painter.drawText(textRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
   }
 }
 

@@ -51,6 +51,15 @@ class Label : public QLabel {
     update();
   }
   bool glyphMode() const { return glyphMode_; }
+  /// A caption wider than the label is shortened with an ellipsis where `mode` says (at its end
+  /// for a name, so that its beginning stays readable), whatever its alignment; ElideNone (the
+  /// default) cuts it as a QLabel does.
+  void setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+  }
+  /// The caption as the label shows it.
+  QString shownText() const;
 
  signals:
   void clicked();
@@ -68,6 +77,7 @@ class Label : public QLabel {
  private:
   bool pressedInside_ = false;
   bool glyphMode_ = false;
+  Qt::TextElideMode elideMode_ = Qt::ElideNone;
 };
 
 /// The symbol characters the program shows as glyphs.
@@ -286,6 +296,10 @@ class StatusPanels : public QWidget {
   void setPanelWidth(int panel, int width);
   /// Where a panel's text is drawn; text beyond it is cut off.
   QRect textRect(int panel) const;
+  /// A warning at the right end of the last panel, beside its text and apart from it (a playing set
+  /// owns that text); empty: none.
+  QString notice() const { return notice_; }
+  void setNotice(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -293,6 +307,7 @@ class StatusPanels : public QWidget {
  private:
   QRect panelBox(int panel) const;
   QString texts_[2];
+  QString notice_;
   int widths_[2] = {50, 50};
 };
 

@@ -168,10 +168,14 @@ TEST_F(BroadcastSessionTest, WhileTheEngineIsQuietTheStreamCarriesSilenceInRealT
   const int64_t sentAtQuiet = session->framesSent();
   EXPECT_GE(sentAtQuiet, 5 * kRate - kRate / 4) << "the quiet is filled up to the wall clock";
   EXPECT_LE(sentAtQuiet, 5 * kRate);
-  // When the music comes back it follows at once.
+  // When the music comes back, the output reports the quiet it let go by; the silence already sent
+  // stands for it, and the music follows at once.
+  tap.captureQuiet(4 * kRate, SampleFrames(nextFrame));
+  nextFrame += 4 * kRate;
   render(10, 2);
   session->pass(5020);
-  EXPECT_EQ(session->framesSent(), sentAtQuiet + 10);
+  // The stream then holds the engine's own timeline: a second of music, four of quiet, the music.
+  EXPECT_EQ(session->framesSent(), kRate + 4 * kRate + 10);
 }
 
 TEST(BroadcastSessionGaps, APassTheTapLeftOutIsSentAsSilenceOfItsLength) {

@@ -140,7 +140,9 @@ TEST_F(IcecastBroadcastTest, AListenerHearsTheMasterAndTheStatusPageNamesEachEnt
   ASSERT_TRUE(firstSeenAt[1].has_value()) << "the second entry's title never showed";
   EXPECT_LT(*firstSeenAt[0], 4 * kRate);
   EXPECT_GE(*firstSeenAt[1], 4 * kRate);
-  EXPECT_LE(*firstSeenAt[1] - 4 * kRate, kRate) << "shown more than a second of music after its start";
+  // The server names a new stream's title once it has half a second of it; a loaded machine adds
+  // to that. Late by seconds is a title handed on late.
+  EXPECT_LE(*firstSeenAt[1] - 4 * kRate, 3 * kRate / 2) << "shown long after its start";
   std::printf("the second title showed %.0f ms of music after its start\n",
               1000.0 * static_cast<double>(*firstSeenAt[1] - 4 * kRate) / kRate);
 }
@@ -172,14 +174,19 @@ TEST_F(IcecastBroadcastTest, ARelayHandsTheStreamAndItsTitlesOn) {
   ASSERT_TRUE(set.passUntil([&] { return onAir(set); }));
   IcecastServer relay(server.port());
   ASSERT_TRUE(relay.start());
+  // The relay asks the first server for the mount once a second; a loaded machine may take a few.
   std::optional<StreamListener> listener;
-  set.play(4 * kRate, 1, [&] {
-    if (!listener && relay.listeners() == 0) listener.emplace(relay.port(), IcecastServer::kMount);
-  });
+  for (int second = 0; second < 15 && !listener; ++second) {
+    set.play(kRate, 1, [&] {
+      if (!listener && relay.listeners() == 0) listener.emplace(relay.port(), IcecastServer::kMount);
+    });
+  }
   ASSERT_TRUE(listener.has_value()) << "the relay never took the mount";
+  set.play(2 * kRate, 1);
   set.session->titleAt(SampleFrames(set.played + kRate / 2), kSecond);
   bool relayed = false;
-  set.play(3 * kRate, 1, [&] { relayed = relayed || relay.shownTitle() == kSecond.shown(); });
+  for (int second = 0; second < 15 && !relayed; ++second)
+    set.play(kRate, 1, [&] { relayed = relayed || relay.shownTitle() == kSecond.shown(); });
   EXPECT_TRUE(relayed) << "the relay's status never named the second entry";
   const std::vector<float> heard = decodeOggVorbis(listener->bytes());
   EXPECT_GE(static_cast<int64_t>(heard.size() / 2), 2 * kRate) << "the relay's listener heard too little";

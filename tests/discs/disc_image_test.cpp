@@ -342,6 +342,29 @@ TEST_F(DiscImageTest, WhatIsNoRegularFileIsRefusedAtOnce) {
   for (const auto& c : cases) EXPECT_EQ(errorOf(c.image), c.message);
 }
 
+TEST_F(DiscImageTest, ASheetWhoseFileIsTheSheetItselfIsRefused) {
+  // Played, the sheet's own text would be noise at full scale.
+  writeText("self.cue", "FILE \"self.cue\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  writeText("wave.cue", "REM a rip\nFILE \"wave.cue\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  writeText("linked.cue", "FILE \"audio.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+  fs::create_symlink(path("linked.cue"), path("audio.bin"));
+  writeText("self.toc", "CD_DA\nTRACK AUDIO\nFILE \"self.toc\" 0\n");
+  const struct {
+    std::string image;
+    std::string message;
+  } cases[] = {
+      {path("self.cue"),
+       path("self.cue") + ": line 1: FILE \"self.cue\" is this sheet itself, not its audio"},
+      {path("wave.cue"),
+       path("wave.cue") + ": line 2: FILE \"wave.cue\" is this sheet itself, not its audio"},
+      {path("linked.cue"),
+       path("linked.cue") + ": line 1: FILE \"audio.bin\" is this sheet itself, not its audio"},
+      {path("self.toc"),
+       path("self.toc") + ": line 3: FILE \"self.toc\" is this sheet itself, not its audio"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.image), c.message);
+}
+
 TEST_F(DiscImageTest, NeroTrackAtOnceImage) {
   // A track-at-once image: the audio of two tracks of 75 sectors, then the ETNF chunk (per track its
   // byte offset, byte length, mode 7 = audio, first sector), END!, and the "NERO" footer.

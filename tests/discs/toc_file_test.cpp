@@ -272,6 +272,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "disc.toc: line 2: TITLE needs a quoted text, not \"12\""},
         Malformed{
             "CommentNotClosed", "CD_DA\n/* to the end\n", {}, "disc.toc: line 2: the comment is not closed"},
+        // Garbage quoted in a message reaches a terminal or a box: printable text only.
+        Malformed{"GarbageAsAKeyword",
+                  kTrack + "\x1b[2J\x07\xff\xfe\xe2\x80\xae 1\n",
+                  {},
+                  "disc.toc: line 3: \"?[2J????\" is not a TOC keyword"},
+        Malformed{"GarbageWhereATextBelongs",
+                  std::string("CD_TEXT { LANGUAGE 0 {\nTITLE \x9b") + '\0' + "31m } }\n",
+                  {},
+                  "disc.toc: line 2: TITLE needs a quoted text, not \"??31m\""},
         Malformed{"StartGivenTwice",
                   kTrack + "PREGAP 00:01:00\nFILE \"a.bin\" 0 00:00:20\nSTART 00:00:10\n",
                   {},

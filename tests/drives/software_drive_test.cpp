@@ -146,6 +146,52 @@ TEST_F(SoftwareDriveTest, PauseHoldsThePositionAndPlayResumesWithTheNextSample) 
   EXPECT_TRUE(heardRun(resumedAt, rendered(), heardAt(heardBeforePause - 1) + 1));
 }
 
+TEST_F(SoftwareDriveTest, AResumeAfterAPauseGoesOnToTheEndOfThePlayItInterrupted) {
+  insert();
+  struct Case {
+    const char* what;
+    uint32_t from, to;
+    int64_t pauseAfterMs;
+    uint32_t standsAt;    // once it has played on
+    int64_t resumesWith;  // the disc frame heard first after the resume; -1: the one after the last heard
+  };
+  const std::vector<Case> cases = {
+      // An entry of a set, paused in its middle: on to its end mark, no further.
+      {"inside a play with an end", tmsf(1, 0, 2, 0), tmsf(1, 0, 4, 0), 500, tmsf(1, 0, 4, 0), -1},
+      // Played up to its end already: a resume plays on to the end of the disc, as it always did.
+      {"after the play's end", tmsf(3, 0, 5, 0), tmsf(3, 0, 6, 0), 1500, tmsf(3, 0, 7, 0),
+       (kTrack3 + 450) * kSector},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(drive_.play(c.from, c.to));
+    clock_.advance(c.pauseAfterMs);
+    ASSERT_TRUE(drive_.pause());
+    const int64_t pausedAt = rendered();
+    clock_.advance(300);
+    const int64_t resumedAt = rendered();
+    ASSERT_TRUE(drive_.resume());
+    clock_.advance(3000);
+    EXPECT_EQ(drive_.mode(), kModeStop);
+    EXPECT_EQ(drive_.position(), c.standsAt);
+    const int64_t first = c.resumesWith >= 0 ? c.resumesWith : heardAt(pausedAt - 1) + 1;
+    EXPECT_TRUE(heardRun(resumedAt, resumedAt + kSampleRate / 10, first));
+  }
+}
+
+TEST_F(SoftwareDriveTest, APlayToTheEndOfATrackLeavesTheDriveAtThatEndNotAtTheNextTracksStart) {
+  insert();
+  ASSERT_TRUE(drive_.play(tmsf(1, 0, 9, 0), tmsf(2, 0, 0, 0)));
+  clock_.advance(1500);
+  EXPECT_EQ(drive_.mode(), kModeStop);
+  EXPECT_EQ(drive_.position(), tmsf(1, 0, 10, 0));
+  EXPECT_EQ(drive_.currentTrack(), 1u);
+  EXPECT_TRUE(heardRun(0, kSampleRate, 675 * kSector)) << "every frame of the track's last second";
+  // A seek to the next track's start stands there, as before.
+  ASSERT_TRUE(drive_.seek(tmsf(2, 0, 0, 0)));
+  EXPECT_EQ(drive_.position(), tmsf(2, 0, 0, 0));
+}
+
 TEST_F(SoftwareDriveTest, APlayElsewhereWhilePlayingJumpsThereAtOnce) {
   insert();
   ASSERT_TRUE(drive_.play(tmsf(1, 0, 0, 0), 0));

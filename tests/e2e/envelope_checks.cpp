@@ -85,8 +85,13 @@ int64_t framesOffTheFade(const RenderedSide& side, int16_t value, const std::vec
 
 int64_t wrongCodedSamples(const RenderedSide& side, int64_t from, int track, int32_t startFrame,
                           double gain) {
+  return wrongCodedSamples(side, from, side.frames(), track, startFrame, gain);
+}
+
+int64_t wrongCodedSamples(const RenderedSide& side, int64_t from, int64_t to, int track, int32_t startFrame,
+                          double gain) {
   int64_t wrong = 0;
-  for (int64_t i = from; i < side.frames(); ++i) {
+  for (int64_t i = from; i < std::min(to, side.frames()); ++i) {
     const auto code = std::lround(side.at(i) * 32768.0 / gain);
     const int64_t sample = int64_t{startFrame} * kSamplesPerSector + (i - from);
     if (code != sampleCode(track, sample) && ++wrong <= 5)

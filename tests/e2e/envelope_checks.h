@@ -45,5 +45,8 @@ inline int16_t sampleCode(int track, int64_t sample) {
 /// How many frames of `side` from `from` on are not the coded samples of `track` in order from CD
 /// frame `startFrame` of it, at `gain`. Reports the first few as failures.
 int64_t wrongCodedSamples(const RenderedSide& side, int64_t from, int track, int32_t startFrame, double gain);
+/// The same, for the frames in [from, to) alone.
+int64_t wrongCodedSamples(const RenderedSide& side, int64_t from, int64_t to, int track, int32_t startFrame,
+                          double gain);
 
 }  // namespace korbix::test

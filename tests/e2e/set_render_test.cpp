@@ -114,12 +114,13 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
     return discIdentityText(discIdentityNumber(openDiscImage(image)->toc()));
   }
 
-  /// "backup.cds", which the program loads at start.
-  void writeBackupSet(const std::string& idA, const std::string& idB) {
+  /// "backup.cds", which the program loads at start: disc A's entry, then disc B's unless `aAlone`.
+  void writeBackupSet(const std::string& idA, const std::string& idB, bool aAlone = false) {
     QFile file(QString::fromStdString(path("backup.cds")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(writeSetHeader(file, 2));
+    ASSERT_TRUE(writeSetHeader(file, aAlone ? 1 : 2));
     ASSERT_TRUE(writeSetRecord(file, entryRecord(0, idA, 1, kEndA, 0, kEndA, mixA(), kEnvelopeA)));
+    if (aAlone) return;
     ASSERT_TRUE(writeSetRecord(
         file, entryRecord(1, idB, kTrackB, kDiscBSeconds[1] * kSecond, kStartB, kEndB, kMixB, kEnvelopeB)));
   }
@@ -138,15 +139,15 @@ class SetRenderTest : public SoundFixture, public ::testing::WithParamInterface<
   std::vector<QString> panel1;
 
   /// The discs and the set written, the program started with them, the master fader moved.
-  void startWithTheSet() {
+  void startWithTheSet(bool aAlone = false) {
     const std::string discA = writeDiscA();
     const std::string discB = writeDiscB();
     const std::string idA = identityOf(discA);
     const std::string idB = identityOf(discB);
     ASSERT_NE(idA, idB);
-    writeBackupSet(idA, idB);
+    writeBackupSet(idA, idB, aAlone);
     startForm(discA, discB);
-    ASSERT_EQ(form->mix->count(), 2);
+    ASSERT_EQ(form->mix->count(), aAlone ? 1 : 2);
     ASSERT_EQ(form->decks[0].diskId, idA);
     ASSERT_EQ(form->decks[1].diskId, idB);
     form->TrackBar2->setValue(255 - kMasterLevel);  // the master slider: minimum at the top
@@ -210,10 +211,11 @@ TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnv
   const RenderedSide right(heard(), kRight);  // disc B alone
   const double master = levelGain(kMasterLevel);
 
-  // Disc A plays from its start point up to its end point (the player asks for the frame before it).
+  // Disc A plays from its start point up to its end point, every frame before it: here the end of
+  // its track, to its last sample.
   const int64_t aStart = left.firstSounding();
   ASSERT_GE(aStart, 0);
-  EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA - 1} * kSamplesPerSector);
+  EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA} * kSamplesPerSector);
   const auto gainA = [&](int64_t frame) { return left.at(frame) * 32768.0 / kDiscAValue; };
 
   // The second track starts with the sample at its start point, on the very sample of the first's
@@ -240,6 +242,25 @@ TEST_P(SetRenderTest, TheNextTrackStartsAtTheMixPointAndThePreviousFadesByItsEnv
   // frames: the engine follows the envelope, sector by sector.
   EXPECT_EQ(framesOffTheFade(left, aStart, mixPoint, master), 0);
   EXPECT_LT(gainA(left.endOfSound() - 1), gainA(mixPoint) / 10);  // it has faded
+}
+
+TEST_P(SetRenderTest, TheLastEntryFadesOutByItsEnvelopeToItsEndLongAfterThePlayerHasEnded) {
+  startWithTheSet(true);
+
+  form->mix->playSet(0, CdFrames());
+  // The player is done at the last entry's seek step, five seconds before its mix point, and its
+  // fade-out comes after that: listen on to its end.
+  ASSERT_EQ(form->StatusBar->panelText(1), QStringLiteral("PlaySet done."));
+  clock.advance(kDiscASeconds * 1000);
+
+  const RenderedSide left(heard(), kLeft);
+  const int64_t aStart = left.firstSounding();
+  ASSERT_GE(aStart, 0);
+  EXPECT_EQ(left.endOfSound() - aStart, int64_t{kEndA} * kSamplesPerSector);
+  const double master = levelGain(kMasterLevel);
+  // From the mix point, where the fade begins, every sample at its envelope's gain.
+  EXPECT_EQ(framesOffTheFade(left, aStart, aStart + int64_t{mixA()} * kSamplesPerSector, master), 0);
+  EXPECT_LT(left.at(left.endOfSound() - 1) * 32768.0 / kDiscAValue, 0.05 * master);
 }
 
 TEST_P(SetRenderTest, TheChannelReadsBackTheEnvelopesLevelAndAUsersSliderMoveIsOverriddenAsBefore) {

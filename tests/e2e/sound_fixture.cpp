@@ -18,12 +18,14 @@ SoundFixture::SoundFixture()
 SoundFixture::~SoundFixture() {
   form.reset();
   services.reset();
+  changer.reset();
   drives.reset();  // the drives let go of their engine voices before the engine goes
   clock.removeStepListener(renderer_);
   QDir::setCurrent(previousDir_);
 }
 
-void SoundFixture::startForm(const std::string& imageCd1, const std::string& imageCd2) {
+void SoundFixture::startForm(const std::string& imageCd1, const std::string& imageCd2,
+                             const std::string& shelfFolder) {
   std::vector<std::unique_ptr<CdDevice>> found;
   auto first = std::make_unique<VirtualDrive>(engine, 0, "virtual drive 1", clock);
   auto second = std::make_unique<VirtualDrive>(engine, 1, "virtual drive 2", clock);
@@ -44,6 +46,11 @@ void SoundFixture::startForm(const std::string& imageCd1, const std::string& ima
 
   services = std::make_unique<Services>(Services{clock, pump, timer1, dialogs, *drives, mixer});
   services->auxVolumes = initVolumes(mixer, false);
+  if (!shelfFolder.empty()) {
+    shelf = std::make_unique<DiscShelf>(shelfFolder);
+    changer = std::make_unique<ShelfChanger>(*shelf, std::array<VirtualDrive*, 2>{cd1, cd2});
+    services->discChanger = changer.get();
+  }
   form = std::make_unique<TmainForm>(*services);
   form->show();
   QCoreApplication::processEvents();

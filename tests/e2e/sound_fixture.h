@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "device/cd_drive.h"
+#include "discs/disc_shelf.h"
+#include "drives/shelf_changer.h"
 #include "drives/virtual_drive.h"
 #include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
@@ -34,8 +36,9 @@ class SoundFixture : public ::testing::Test {
   ~SoundFixture() override;
 
   /// Runs the start-up with two virtual drives holding the given images, as a DJ who has put the
-  /// discs in before starting the program. An empty path leaves that drive empty.
-  void startForm(const std::string& imageCd1, const std::string& imageCd2);
+  /// discs in before starting the program. An empty path leaves that drive empty. With a shelf
+  /// folder, its images are the program's disc changer, as with --shelf.
+  void startForm(const std::string& imageCd1, const std::string& imageCd2, const std::string& shelf = {});
 
   /// A file of the working directory.
   std::string path(const std::string& name) const;
@@ -52,6 +55,8 @@ class SoundFixture : public ::testing::Test {
   VirtualDrive* cd1 = nullptr;
   VirtualDrive* cd2 = nullptr;
   std::unique_ptr<CDDrive> drives;
+  std::unique_ptr<DiscShelf> shelf;
+  std::unique_ptr<ShelfChanger> changer;
   std::unique_ptr<Services> services;
   std::unique_ptr<TmainForm> form;
 

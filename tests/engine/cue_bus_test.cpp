@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "engine/audio_engine.h"
 #include "engine/audio_format.h"
+#include "engine/gain_glide.h"
 #include "engine/volume_taper.h"
 #include "test_discs.h"
 
@@ -150,8 +153,8 @@ TEST_P(CueMixTest, SendsEachDeckBeforeItsChannelVolumeBlendedWithTheMasterAtTheL
   engine.render(master.data(), cue.data(), 4096);
   const float sends[2] = {(c.sendCd1 ? 0.5f : 0.0f) + (c.sendCd2 ? 0.25f : 0.0f),
                           (c.sendCd1 ? -0.5f : 0.0f) + (c.sendCd2 ? 0.125f : 0.0f)};
-  // After the ramps of the first block have settled.
-  for (size_t i = 2 * 1024; i < cue.size(); ++i) {
+  // Once the glides of the first block have arrived.
+  for (size_t i = 2 * GainGlide::kGlideFrames; i < cue.size(); ++i) {
     const float expected = c.heardLevel * ((1.0f - c.heardBlend) * sends[i % 2] + c.heardBlend * master[i]);
     ASSERT_NEAR(cue[i], expected, 1e-6f) << "sample " << i;
   }
@@ -235,8 +238,8 @@ TEST_P(CuePreviewTest, IsAddedToTheCueSendsAndNeverToTheMaster) {
     alone.engine.render(previewMix.data(), kCallbackFrames);
     ASSERT_EQ(std::memcmp(expected.data(), master.data(), expected.size() * sizeof(float)), 0)
         << "callback " << n;
-    // The ramps of the blend and the level have settled after the first callback.
-    if (n == 0) continue;
+    // Compared once the glides of the blend and the level have arrived.
+    if (n * kCallbackFrames < GainGlide::kGlideFrames) continue;
     for (size_t i = 0; i < cue.size(); ++i) {
       const float heard = c.level * (1.0f - c.blend) * previewMix[i];
       ASSERT_NEAR(cue[i] - expectedCue[i], heard, 1e-5) << "callback " << n << ", value " << i;
@@ -262,6 +265,113 @@ TEST(CuePreview, KeepsTheEngineAwakeWhileItPlaysAndIsNotRenderedWithoutACueBus) 
   EXPECT_TRUE(engine.quiet());
   for (float v : out) ASSERT_EQ(v, 0.0f);
 }
+
+}  // namespace
+}  // namespace korbix
+
+namespace korbix {
+namespace {
+
+// ---- a switch of the cue heard as a fade, not a tick
+
+constexpr double kToneHz = 1000;
+constexpr double kToneAmplitude = 0.5;  // -6 dBFS
+constexpr double kTickHz = 3000;        // a tick's energy lies above the tone's harmonics-free band
+constexpr int kWindow = 4096;           // frames analysed around the switch
+
+/// The energy of the left channel of `frames` interleaved frames above `hz`, in dB of a full-scale
+/// sine's, through a Hann window, so that the tone's own leakage lies far below what is measured.
+double energyAboveDb(const float* frames, double hz) {
+  std::vector<double> windowed(kWindow);
+  double windowSum = 0;
+  for (int i = 0; i < kWindow; ++i) {
+    const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / kWindow);
+    windowed[static_cast<size_t>(i)] = w * frames[2 * i];
+    windowSum += w;
+  }
+  double energy = 0;
+  for (int k = static_cast<int>(std::ceil(hz * kWindow / kSampleRate)); k <= kWindow / 2; ++k) {
+    double re = 0;
+    double im = 0;
+    for (int i = 0; i < kWindow; ++i) {
+      const double phase = 2 * std::numbers::pi * k * i / kWindow;
+      re += windowed[static_cast<size_t>(i)] * std::cos(phase);
+      im -= windowed[static_cast<size_t>(i)] * std::sin(phase);
+    }
+    energy += re * re + im * im;
+  }
+  // A full-scale sine peaks at (windowSum / 2)^2 in its bin.
+  return 10 * std::log10(energy / (windowSum * windowSum / 4) + 1e-30);
+}
+
+struct CueSwitch {
+  const char* name;
+  void (*before)(AudioEngine& engine);  // how the cue stands before the switch
+  void (*flip)(AudioEngine& engine);
+  float gainAfter;  // of the tone in the cue once the switch has glided through
+};
+
+void PrintTo(const CueSwitch& s, std::ostream* os) {
+  *os << s.name;
+}
+
+const CueSwitch kSwitches[] = {
+    {"SendOn", [](AudioEngine&) {}, [](AudioEngine& e) { e.setCueSend(0, true); }, 1.0f},
+    {"SendOff", [](AudioEngine& e) { e.setCueSend(0, true); }, [](AudioEngine& e) { e.setCueSend(0, false); },
+     0.0f},
+    {"LevelJumpedDown", [](AudioEngine& e) { e.setCueSend(0, true); },
+     [](AudioEngine& e) { e.setCueMix(0.0f, 0.1f); }, 0.1f},
+    {"LevelJumpedUp",
+     [](AudioEngine& e) {
+       e.setCueSend(0, true);
+       e.setCueMix(0.0f, 0.0f);
+     },
+     [](AudioEngine& e) { e.setCueMix(0.0f, 1.0f); }, 1.0f},
+    // The deck's channel is shut, so the master is silent: all the way over to it, the tone goes.
+    {"BlendJumpedToTheMaster", [](AudioEngine& e) { e.setCueSend(0, true); },
+     [](AudioEngine& e) { e.setCueMix(1.0f, 1.0f); }, 0.0f},
+};
+
+class CueSwitchTest : public ::testing::TestWithParam<CueSwitch> {};
+
+TEST_P(CueSwitchTest, GlidesWithoutATickAndHasArrivedSoonAfter) {
+  const CueSwitch& c = GetParam();
+  FakeDisc tone(TocBuilder::seconds({10}),
+                test::monoSamples([](int64_t f) { return test::sineAt(f, kToneHz, kToneAmplitude); }));
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  engine.setSource(0, &tone);
+  engine.setVolumeWord(0, 0);  // heard on the headphones alone
+  engine.play(0, at(0), at(kMinute / 6), at(kMinute / 6));
+  c.before(engine);
+  constexpr int kSwitchCallback = 50;
+  std::vector<float> cue;
+  std::vector<float> master(2 * kCallbackFrames);
+  std::vector<float> piece(2 * kCallbackFrames);
+  for (int n = 0; n < 2 * kSwitchCallback; ++n) {
+    if (n == kSwitchCallback) c.flip(engine);
+    engine.render(master.data(), piece.data(), kCallbackFrames);
+    cue.insert(cue.end(), piece.begin(), piece.end());
+  }
+  const size_t switchFrame = size_t{kSwitchCallback} * kCallbackFrames;
+  const double around = energyAboveDb(&cue[2 * (switchFrame - kWindow / 2)], kTickHz);
+  const double before = energyAboveDb(&cue[2 * (switchFrame - kWindow)], kTickHz);
+  const double after = energyAboveDb(&cue[2 * switchFrame], kTickHz);
+  // The tone's own floor (it comes off the disc in 16 bits) lies near -100 dB.
+  EXPECT_LT(around, std::max(before, after) + 6) << "before " << before << " dB, after " << after << " dB";
+  EXPECT_LT(around, -90.0);
+
+  // 20 ms on, the new gain holds: the tone is heard at it, sample for sample.
+  const size_t settled = switchFrame + kSampleRate / 50;
+  for (size_t f = settled; f < settled + 1000; ++f) {
+    const float expected =
+        c.gainAfter * static_cast<float>(test::sineAt(static_cast<int64_t>(f), kToneHz, kToneAmplitude)) /
+        32768.0f;
+    ASSERT_NEAR(cue[2 * f], expected, 1e-6) << "frame " << f - switchFrame << " after the switch";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, CueSwitchTest, ::testing::ValuesIn(kSwitches),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korbix

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 #include "file_size_limit.h"
 #include "library/library_file.h"
@@ -207,6 +210,57 @@ TEST_F(LibraryLoadSave, AFileThatWasNotReadIsNeverWrittenOver) {
   ASSERT_EQ(unreadable.size(), 1);
   EXPECT_EQ(readBytes(unreadable[0]), "damaged");
 }
+
+/// Something that is no file under one of the library's names.
+struct InTheWay {
+  const char* name;
+  std::function<void(const QString& dir)> make;
+  const char* says;  // the start of the box at start; nullptr: nothing is in the way of the library
+};
+
+void PrintTo(const InTheWay& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class InTheLibrarysWay : public LibraryFixture, public ::testing::WithParamInterface<InTheWay> {};
+
+TEST_P(InTheLibrarysWay, IsToldAtStartWhenTheLibraryCannotBeSavedAndLeftAsItIs) {
+  const InTheWay& c = GetParam();
+  c.make(path(QString()));
+  ASSERT_TRUE(startForm());
+  EXPECT_EQ(library().diskCount(), 0);
+  const std::vector<DialogRequest> said = boxes(kLibErrorCaption);
+  if (c.says == nullptr) {
+    EXPECT_TRUE(said.empty());
+    closeForm();
+    EXPECT_EQ(readBytes("Korbix.CDL"), FileBytes().signature().int32(0).str());
+    return;
+  }
+  // At start, before a whole session's changes go into a library that cannot be saved.
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].text.startsWith(QString::fromLatin1(c.says))) << said[0].text.toStdString();
+  EXPECT_EQ(said[0].icon, DialogIcon::Warning);
+  EXPECT_TRUE(QFileInfo(path(QStringLiteral("Korbix.CDL"))).isDir());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, InTheLibrarysWay,
+    testing::Values(
+        InTheWay{"AFolderUnderTheNameItIsSavedAs",
+                 [](const QString& dir) { ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("Korbix.CDL"))); },
+                 "Korbix.CDL is a folder, not a file"},
+        InTheWay{"ALinkToAFolderUnderThatName",
+                 [](const QString& dir) {
+                   ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("elsewhere")));
+                   ASSERT_TRUE(QFile::link(QDir(dir).filePath(QStringLiteral("elsewhere")),
+                                           QDir(dir).filePath(QStringLiteral("Korbix.CDL"))));
+                 },
+                 "Korbix.CDL is a folder, not a file"},
+        // The library is saved as "Korbix.CDL" beside it, which a file system that tells letter
+        // cases apart allows.
+        InTheWay{"AFolderUnderAnotherCaseOfTheName",
+                 [](const QString& dir) { ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("korbix.cdl"))); },
+                 nullptr}));
 
 TEST_F(LibraryLoadSave, AFailingWriteKeepsTheOldFileWholeAndShowsTheBox) {
   FileBytes bytes;

@@ -9,6 +9,10 @@
 #include "library/library_file.h"
 #include "library_fixtures.h"
 #include "library_test_support.h"
+#include "set/set_file.h"
+#include "set/set_mix.h"
+#include "set/song_shape.h"
+#include "set_file_bytes.h"
 
 namespace korbix::test {
 namespace {
@@ -124,6 +128,58 @@ TEST_F(LibraryTabTest, AddingADiskTwiceFromEitherDriveShowsAlreadyInCDLib) {
     EXPECT_EQ(box.caption, QStringLiteral("CDLib error"));
     EXPECT_EQ(box.icon, DialogIcon::Warning);
   }
+}
+
+TEST_F(LibraryTabTest, TheTrackLengthFollowsThePickedDiskAndNeverShowsAnotherDisksTrack) {
+  start(kTwoDisks);
+  press(form->lbLDisks, 0);
+  press(form->lbLTracks, 0);
+  ASSERT_EQ(form->lLTrack->text(), QStringLiteral("03:20'10"));
+  press(form->lbLDisks, 1);
+  EXPECT_EQ(form->lLTrack->text(), QString()) << "no track of the second disk is picked yet";
+  EXPECT_EQ(form->eLTrack->text(), QString());
+  press(form->lbLTracks, 0);
+  EXPECT_EQ(form->lLTrack->text(), QStringLiteral("02:01'00"));
+}
+
+TEST_F(LibraryTabTest, ANameGivenInTheLibraryIsTheNameOfEveryEntryOfThatDiskAndTrack) {
+  const auto entry = [](int32_t position, const char* diskId, int32_t track, const char* name) {
+    return setRecord(position, diskIdField(diskId, 0), track, name, {13500, 0, 13500, 13500}, flatDots(180));
+  };
+  writeFile("backup.cds", kSetSignature + int32le(4) + entry(0, "0012-ABCD", 1, "Intro") +
+                              entry(1, "0012-ABCD", 2, "Outro") + entry(2, "0012-ABCD", 1, "Intro") +
+                              entry(3, "0034-EF01", 1, "A"));
+  start(kTwoDisks);
+  tSetMix& set = *form->mix;
+  ASSERT_EQ(set.count(), 4);
+  set.selectEntry(2);
+
+  press(form->lbLDisks, 0);
+  press(form->lbLTracks, 0);
+  typeAndEnter(form->eLTrack, QStringLiteral("Opening"));
+  const auto trackNames = [&] {
+    QStringList names;
+    for (int i = 0; i < set.count(); ++i) names << set.entry(i)->trackName;
+    return names;
+  };
+  EXPECT_EQ(trackNames(), (QStringList{"Opening", "Outro", "Opening", "A"}));
+  EXPECT_EQ(form->lbSet->lineText(0), QStringLiteral("Opening"));
+  EXPECT_EQ(form->lbSet->lineText(2), QStringLiteral("Opening"));
+  EXPECT_EQ(form->lbSet->lineText(1), QStringLiteral("Outro"));
+  EXPECT_EQ(form->lMETrack->text(), QStringLiteral("Opening")) << "the selected entry's name above the marks";
+
+  typeAndEnter(form->eLDisk, QStringLiteral("Warm-up"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(set.entry(i)->diskName, QStringLiteral("Warm-up"));
+  EXPECT_EQ(set.entry(3)->diskName, QStringLiteral("Second"));
+
+  // Kept at the next save of the set, as any change of it.
+  closeForm();
+  QFile backup(path(QStringLiteral("backup.cds")));
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  QStringList saved;
+  ASSERT_EQ(readSetFile(backup, [&](const SetFileRecord& r) { saved << QString::fromLatin1(r.trackName); }),
+            SetFileStatus::Ok);
+  EXPECT_EQ(saved, (QStringList{"Opening", "Outro", "Opening", "A"}));
 }
 
 TEST_F(LibraryTabTest, AddingFromAnEmptyDriveDoesNothingVisible) {

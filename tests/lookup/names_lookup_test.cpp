@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QUrl>
+#include <functional>
 #include <optional>
 
 #include "disc_id_answers.h"
 #include "lookup/names_lookup.h"
+#include "qt_printers.h"
 #include "sim_platform.h"
 #include "stub_http_server.h"
 
@@ -33,6 +37,18 @@ class NamesLookupTest : public testing::Test {
   void lookUp(NamesLookup& lookup) {
     outcome.reset();
     lookup.lookUp(kDisc, [this](const LookupOutcome& o) { outcome = o; });
+  }
+
+  /// Lets the events run until the outcome is in, the clock moving on only while the look-up waits
+  /// for its next second: its timer then runs for a second at most, where while a request is under
+  /// way it runs for the time-out. So however slowly the network goes, the server stamps each
+  /// request with the very time it was sent, and their spacing is the look-up's own.
+  bool runUntilOutcome() {
+    return waitForEvents([&] {
+      if (outcome.has_value()) return true;
+      if (timer.enabled() && timer.interval() <= NamesLookup::kRequestSpacingMs) clock.advance(1);
+      return false;
+    });
   }
 
   SimClock clock;
@@ -148,6 +164,127 @@ TEST_F(NamesLookupTest, RequestsGoOutAtMostOneASecond) {
   ASSERT_TRUE(waitForEvents([&] { return outcome.has_value(); }));
   ASSERT_EQ(server.requests().size(), 3u);
   EXPECT_EQ(server.requests()[2].atMs, asked);
+}
+
+/// How a hostile server answers, and what the look-up must make of it.
+struct HostileAnswer {
+  const char* name;
+  std::function<void(StubHttpServer&)> answer;
+  const char* says;     // a piece of the message
+  size_t mostRequests;  // what the server may have been asked, at most
+};
+
+void PrintTo(const HostileAnswer& hostile, std::ostream* out) {
+  *out << hostile.name;
+}
+
+QByteArray redirectTo(const QByteArray& location) {
+  return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+const QByteArray kRequestTarget =
+    "/ws/2/discid/49HHV7Eb8UKF3aQiNmu1GR8vKTY-?inc=recordings+artist-credits&fmt=json";
+
+class HostileAnswers : public NamesLookupTest, public testing::WithParamInterface<HostileAnswer> {};
+
+TEST_P(HostileAnswers, EndTheLookUpInBoundedMemoryAndRequests) {
+  const HostileAnswer& h = GetParam();
+  h.answer(server);
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(runUntilOutcome());
+  EXPECT_TRUE(outcome->releases.empty());
+  EXPECT_TRUE(outcome->error.contains(QLatin1String(h.says))) << outcome->error.toStdString();
+  EXPECT_LE(server.requests().size(), h.mostRequests);
+  // However much the server offers, the look-up takes a few megabytes and hangs up.
+  EXPECT_LT(server.endlessBytesSent(), NamesLookup::kMostAnswerBytes + 16 * 1024 * 1024);
+  for (size_t i = 1; i < server.requests().size(); ++i)
+    EXPECT_GE(server.requests()[i].atMs - server.requests()[i - 1].atMs, NamesLookup::kRequestSpacingMs);
+  EXPECT_FALSE(lookup.busy());
+}
+
+const QByteArray kEndlessJson = "{\"releases\": [" + QByteArray(64 * 1024, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HostileAnswers,
+    testing::Values(HostileAnswer{"EightGibibytesAtFullSpeed",
+                                  [](StubHttpServer& s) {
+                                    s.answerEndless(
+                                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: 8589934592\r\n\r\n",
+                                        kEndlessJson);
+                                  },
+                                  "could not be read", 1},
+                    HostileAnswer{"AnEndlessChunkedBody",
+                                  [](StubHttpServer& s) {
+                                    s.answerEndless(
+                                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                        "Transfer-Encoding: chunked\r\n\r\n",
+                                        QByteArray::number(kEndlessJson.size(), 16) + "\r\n" + kEndlessJson +
+                                            "\r\n");
+                                  },
+                                  "could not be read", 1},
+                    HostileAnswer{"ARedirectLoop",
+                                  [](StubHttpServer& s) { s.answerRaw(redirectTo(kRequestTarget)); },
+                                  "given up", 1 + NamesLookup::kMostRedirects},
+                    HostileAnswer{"ARedirectToAnotherHost",
+                                  [](StubHttpServer& s) {
+                                    s.answerRaw(redirectTo(
+                                        "http://localhost:" + QByteArray::number(QUrl(s.baseUrl()).port()) +
+                                        kRequestTarget));
+                                  },
+                                  "another server (localhost)", 1}));
+
+TEST_F(NamesLookupTest, ARedirectOnTheSameHostIsFollowedAfterItsSecond) {
+  server.answerRaw(redirectTo("/moved"));
+  server.answerRawAt(
+      "/moved",
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
+          discIdAnswer(kDisc,
+                       {{QStringLiteral("A"), QStringLiteral("T"), QString(), {QStringLiteral("One")}}}));
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(runUntilOutcome());
+  EXPECT_TRUE(outcome->error.isEmpty()) << outcome->error.toStdString();
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[1].target, "/moved");
+  EXPECT_EQ(server.requests()[1].headers.at("user-agent"), "Korbix/9.8.7 ( dj@example.org )");
+  EXPECT_GE(server.requests()[1].atMs - server.requests()[0].atMs, NamesLookup::kRequestSpacingMs);
+}
+
+TEST_F(NamesLookupTest, ABodyThatNeverEndsTimesOutCountedFromTheRequest) {
+  server.answerStalled(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"rel");
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  const int64_t askedAt = clock.nowMs();
+  ASSERT_TRUE(waitForEvents([&] { return !server.requests().empty(); }));
+  // The head and the first bytes of the body are in: the answer is under way, but not the time-out's
+  // start.
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  clock.advance(askedAt + 14999 - clock.nowMs());
+  EXPECT_FALSE(outcome.has_value());
+  clock.advance(1);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_TRUE(outcome->error.contains(QLatin1String("did not answer within 15 seconds")))
+      << outcome->error.toStdString();
+}
+
+TEST_F(NamesLookupTest, TheAnswersNamesComeWithoutControlsOrReordering) {
+  // As a hostile server sends them: line ends, a tab, a NUL, an escape, a right-to-left override.
+  server.answer(
+      200, discIdAnswer(kDisc, {{QStringLiteral("Band\r\nX\u202E"),
+                                 QStringLiteral("Live\tat\u0000 Home"),
+                                 QStringLiteral("2001"),
+                                 {QStringLiteral("\u001b[31mRed\nLine"), QStringLiteral("\u2067Two")}}}));
+  NamesLookup lookup(settings(server.baseUrl()), clock, timer);
+  lookUp(lookup);
+  ASSERT_TRUE(runUntilOutcome());
+  ASSERT_EQ(outcome->releases.size(), 1u) << outcome->error.toStdString();
+  const Release& release = outcome->releases.front();
+  EXPECT_EQ(release.diskName(), QStringLiteral("Band X - Live at Home"));
+  EXPECT_EQ(release.trackNames(),
+            (std::vector<QString>{QStringLiteral("[31mRed Line"), QStringLiteral("Two")}));
 }
 
 TEST_F(NamesLookupTest, ACancelledLookUpNeverAnswers) {

@@ -284,26 +284,35 @@ TEST_F(SoundOutputTest, AHeadphoneDeviceOfTheirOwnTakesTheCueStreamFromTheMaster
   EXPECT_FALSE(choice.output->running());
 }
 
-TEST_F(SoundOutputTest, TheHeadphoneDeviceWaitsForItsTargetThenPlaysTheStreamOff) {
+TEST_F(SoundOutputTest, TheHeadphoneDeviceWaitsForItsTargetThenPlaysTheStreamOffWithoutRunningDry) {
   std::string whyNot;
   auto cue = CueDeviceOutput::open(kNullDevice, 256, &whyNot);
   ASSERT_TRUE(cue) << whyNot;
-  std::vector<float> frames(2 * CueDeviceOutput::kTargetFill / 2, 0.25f);
-  cue->ring().push(frames.data(), frames.size() / 2);  // half the target
+  const size_t target = CueDeviceOutput::targetFill(256);
+  constexpr size_t kPiece = 128;  // as a master's callbacks put the stream in
+  std::vector<float> piece(2 * kPiece, 0.25f);
+  const auto pushPieces = [&](size_t frames) {
+    for (size_t done = 0; done < frames; done += kPiece) cue->ring().push(piece.data(), kPiece);
+  };
+  pushPieces(target / 4);
   ASSERT_TRUE(cue->start());
   EXPECT_TRUE(waitFor([&] { return cue->callbacks() >= 20; }));
   // Short of its target it takes nothing yet: the stream must not run dry as it starts.
-  EXPECT_EQ(cue->ring().fill(), CueDeviceOutput::kTargetFill / 2);
-  cue->ring().push(frames.data(), frames.size() / 2);
-  // Once there it plays the stream off (this device is paced by no clock, so it runs dry soon).
-  EXPECT_TRUE(waitFor([&] { return cue->ring().fill() < CueDeviceOutput::kTargetFill / 2; }));
-  EXPECT_TRUE(waitFor([&] { return cue->starvedFrames() > 0; }));
+  EXPECT_EQ(cue->ring().fill(), target / 4);
+  pushPieces(target - target / 4);
+  // Once there it plays the stream off (this device is paced by no clock, so it soon has too little
+  // for a callback), and then waits again: it never plays a gap of silence inside the stream.
+  EXPECT_TRUE(waitFor([&] { return cue->ring().fill() < target / 2; }));
+  const uint64_t callbacks = cue->callbacks();
+  EXPECT_TRUE(waitFor([&] { return cue->callbacks() >= callbacks + 20; }));
+  EXPECT_GT(cue->ring().fill(), 0u);
+  EXPECT_EQ(cue->starvedFrames(), 0u);
   cue->stop();
   EXPECT_FALSE(cue->running());
 }
 
 TEST(CueRing, PassesFramesInOrderAndDropsWhatDoesNotFit) {
-  CueRing ring(4);
+  CueRing ring(4, 4096, [] { return 0.0; });
   const float in[] = {1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6};
   EXPECT_EQ(ring.push(in, 3), 3u);
   float out[12] = {};
@@ -314,9 +323,10 @@ TEST(CueRing, PassesFramesInOrderAndDropsWhatDoesNotFit) {
   EXPECT_EQ(ring.fill(), 4u);
   EXPECT_EQ(ring.push(in, 2), 0u);
   EXPECT_EQ(ring.dropped(), 2u);
-  EXPECT_EQ(ring.pop(out, 6), 4u);
-  const float expected[] = {3, -3, 4, -4, 5, -5, 6, -6};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+  EXPECT_EQ(ring.skip(1), 1u);
+  EXPECT_EQ(ring.pop(out, 6), 3u);
+  const float expected[] = {4, -4, 5, -5, 6, -6};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], expected[i]) << i;
 }
 
 TEST(CueInterleave, PutsTheMasterOnChannelsOneAndTwoTheCueOnThreeAndFour) {

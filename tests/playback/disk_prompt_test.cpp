@@ -159,6 +159,7 @@ class OneDiscChanger final : public DiscChanger {
     ++loads;
     return true;
   }
+  bool holds(const std::string& diskId) const override { return diskId == disc_.diskId(); }
   int offers = 0;
   int loads = 0;
 

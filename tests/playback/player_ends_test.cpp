@@ -90,7 +90,7 @@ TEST_F(TwoEntrySetTest, EarlyFetchAsksForTheNextDiscAfterAMinuteWhileThatDeckIdl
   EXPECT_EQ(commands.front(), "door open");
   EXPECT_LE(cd2->doorOpens(), 502);
   commands.erase(commands.begin(), commands.begin() + cd2->doorOpens());
-  EXPECT_EQ(commands, (std::vector<std::string>{seek(at(1, 0)), play(at(1, 0), at(1, kEnd1 - 1)), "stop"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{seek(at(1, 0)), play(at(1, 0), at(1, kEnd1)), "stop"}));
   EXPECT_EQ(panel(1), kStopped);
 }
 
@@ -109,7 +109,7 @@ TEST_F(TwoEntrySetTest, NoEarlyFetchWhileTheOtherDeckPlaysTheDiscIsAskedForAtThe
       EXPECT_FALSE(r.timerOn);  // the prompt refreshes the deck itself
       clock.after(2000, [&] { cd2->insertDisc(discB); });
     }
-    if (r.commands[1] == 5) ui.sb5->click();
+    if (r.commands[1] == 4) ui.sb5->click();
   };
   const int64_t startMs = clock.nowMs();
   doubleClickLine(0);
@@ -117,10 +117,11 @@ TEST_F(TwoEntrySetTest, NoEarlyFetchWhileTheOtherDeckPlaysTheDiscIsAskedForAtThe
   // Asked for only when entry 1 was due, at the mix point.
   EXPECT_EQ(doorOpenedAt - startMs, kMix0 * 1000 / kSecond);
   EXPECT_TRUE(inOrder(panel1Sequence(), {kSeeking, kTransiting, QStringLiteral("Insert disk \"Disc B\"")}));
-  // The seek went to the wrong disc (which stopped it); the play came once the right disc was in.
-  EXPECT_EQ(commandsFrom(1, 1),
-            (std::vector<std::string>{"play 0x00000002 0x00000000", seek(at(1, 0)), "door open",
-                                      play(at(1, 0), at(1, kEnd1 - 1)), "stop"}));
+  // No seek of the wrong disc (armed there, it would have started that disc's track at the mix
+  // point): the DJ's play went on until the disc was asked for, the play came once the right disc
+  // was in.
+  EXPECT_EQ(commandsFrom(1, 1), (std::vector<std::string>{"play 0x00000002 0x00000000", "door open",
+                                                          play(at(1, 0), at(1, kEnd1)), "stop"}));
   EXPECT_EQ(panel(1), kStopped);
 }
 
@@ -138,7 +139,7 @@ TEST_F(TwoEntrySetTest, AWrongDiscForTheFirstEntryIsPushedOutUntilTheRightOneIsI
   EXPECT_EQ(commands.front(), "door open");
   EXPECT_GE(cd1->doorOpens(), 2);
   // The play came after the last push, once disc A was in; the stop button stopped it.
-  EXPECT_EQ(commands.at(commands.size() - 2), play(at(1, 0), at(1, 4 * kMinute - 1)));
+  EXPECT_EQ(commands.at(commands.size() - 2), play(at(1, 0), at(1, 4 * kMinute)));
   EXPECT_EQ(commands.back(), "stop");
   EXPECT_TRUE(inOrder(panel1Sequence(), {QStringLiteral("Insert disk \"Disc A\""), kThanx}));
   EXPECT_EQ(panel(1), kStopped);
@@ -166,7 +167,7 @@ TEST_F(TwoEntrySetTest, StopButtonInTheMainLoopStopsBothDrivesAndEndsWithBreaked
   cd2->play(at(2, 0), 0);  // CD2 plays too: both are stopped
   stopAt(30000);
   doubleClickLine(0);
-  EXPECT_EQ(commandsFrom(0, 1), (std::vector<std::string>{play(at(1, 0), at(1, 4 * kMinute - 1)), "stop"}));
+  EXPECT_EQ(commandsFrom(0, 1), (std::vector<std::string>{play(at(1, 0), at(1, 4 * kMinute)), "stop"}));
   EXPECT_EQ(commandsFrom(1, 2), (std::vector<std::string>{"stop"}));
   EXPECT_TRUE(loops().stopRequested());
   EXPECT_EQ(panel(1), kStopped);
@@ -213,7 +214,7 @@ TEST_F(TwoEntrySetTest, EnterInAMarkerBoxPlaysFromFiveSecondsBeforeTheMixPoint) 
   ui.lbSet->setCurrentRow(0);
   mix().selectEntry(0);
   editor().me3KeyPress(ui.me2, 13);
-  EXPECT_EQ(commandsFrom(0, 1).front(), play(at(1, kMix0 - 375), at(1, 4 * kMinute - 1)));
+  EXPECT_EQ(commandsFrom(0, 1).front(), play(at(1, kMix0 - 375), at(1, 4 * kMinute)));
   // The transition follows at once: CD2 sought, then started at the mix point five seconds later.
   const PassRecord* started = passAfterCommand(1, 2);
   ASSERT_NE(started, nullptr);
@@ -230,7 +231,7 @@ TEST_F(TwoEntrySetTest, AStartPastTheMixPointIsTooLateAndTheTrackPlaysOn) {
   // A double-click 90 s into entry 0's box, right of its mix point at 80 s.
   e0->entryMouseDown(90, 30);
   e0->entryDblClick();
-  EXPECT_EQ(cd1->commands().back(), play(at(1, 90 * kSecond), at(1, 4 * kMinute - 1)));
+  EXPECT_EQ(cd1->commands().back(), play(at(1, 90 * kSecond), at(1, 4 * kMinute)));
   EXPECT_EQ(panel(1), kLate);
   EXPECT_LE(clock.nowMs() - startMs, 2);  // the first poll ended it
   EXPECT_TRUE(cd1->playing());
@@ -259,7 +260,7 @@ TEST_F(TwoEntrySetTest, EnterPreviewsStartAtTheTrackStartOrTheStartMarkForEarlyM
     editor().me3KeyPress(ui.me1, 13);  // me1 writes back the start mark it shows
     const auto commands = commandsFrom(0, 1);
     ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands[commands.size() - 2], play(c.from, at(1, 4 * kMinute - 1))) << "mix " << c.mix;
+    EXPECT_EQ(commands[commands.size() - 2], play(c.from, at(1, 4 * kMinute))) << "mix " << c.mix;
   }
 }
 
@@ -276,7 +277,7 @@ TEST_F(TwoEntrySetTest, AFailedSeekShowsItsMessageAndTheNextEntryStillStartsAtTh
   const PassRecord* started = passAfterCommand(1, 2);
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started->driveFrame[0], kMix0);
-  EXPECT_EQ(commandsFrom(1, 1).at(1), play(at(1, 0), at(1, kEnd1 - 1)));
+  EXPECT_EQ(commandsFrom(1, 1).at(1), play(at(1, 0), at(1, kEnd1)));
 }
 
 TEST_F(TwoEntrySetTest, ThePlayedTimeGoesOnPastMidnight) {
@@ -391,7 +392,7 @@ TEST_F(TwoEntrySetTest, OneEntrySetSeeksNothingAndEndsDoneWhileItPlaysOn) {
   // It plays on to its end point by itself.
   advance(16000);
   EXPECT_FALSE(cd1->playing());
-  EXPECT_EQ(cd1->discFrame(), discA.trackFrames(1) + 60 * kSecond - 1);
+  EXPECT_EQ(cd1->discFrame(), discA.trackFrames(1) + 60 * kSecond);
 }
 
 TEST_F(TwoEntrySetTest, FromIndexPastTheEndPlaysNothingAndIsDone) {
@@ -449,7 +450,7 @@ TEST_F(TwoEntrySetTest, DoubleClickOnAnEntryAtX120StartsItsTrackAtTwoMinutesOnIt
   e1->entryMouseDown(120, 30);
   e1->entryDblClick();
   // Entry 1 (odd) plays on CD2.
-  EXPECT_EQ(commandsFrom(1, 1).front(), play(at(1, 9000), at(1, 200 * kSecond - 1)));
+  EXPECT_EQ(commandsFrom(1, 1).front(), play(at(1, 9000), at(1, 200 * kSecond)));
   EXPECT_EQ(commandsFrom(0, 1).size(), 0u);
   EXPECT_EQ(markers, std::vector<QString>{kMarkerDown});
   EXPECT_EQ(ui.lbSet->currentRow(), 1);

@@ -66,15 +66,15 @@ TEST_F(HandoverTest, ASetOfUntouchedEntriesPlaysEveryEntryEachFromTheEndOfThePre
   ASSERT_EQ(starts[0].size(), 2u);
   ASSERT_EQ(starts[1].size(), 1u);
   // Entry 1 starts when entry 0's drive has played its last frame, and entry 2 when entry 1's has.
-  EXPECT_EQ(starts[1][0].otherFrame, endA3 - 1);
+  EXPECT_EQ(starts[1][0].otherFrame, endA3);
   EXPECT_FALSE(starts[1][0].otherPlaying);
-  EXPECT_EQ(starts[0][1].otherFrame, endB2 - 1);
+  EXPECT_EQ(starts[0][1].otherFrame, endB2);
   EXPECT_FALSE(starts[0][1].otherPlaying);
   // Right when it got there: it was still playing a frame earlier.
-  const int64_t entry0Ends = starts[0][0].ms + (int64_t{e0->endFrame} - 1) * 1000 / kFramesPerSecond;
+  const int64_t entry0Ends = starts[0][0].ms + int64_t{e0->endFrame} * 1000 / kFramesPerSecond;
   EXPECT_LE(starts[1][0].ms - entry0Ends, kFrameMs);
   EXPECT_GE(starts[1][0].ms - entry0Ends, 0);
-  const int64_t entry1Ends = starts[1][0].ms + (int64_t{e1->endFrame} - 1) * 1000 / kFramesPerSecond;
+  const int64_t entry1Ends = starts[1][0].ms + int64_t{e1->endFrame} * 1000 / kFramesPerSecond;
   EXPECT_LE(starts[0][1].ms - entry1Ends, kFrameMs);
   EXPECT_GE(starts[0][1].ms - entry1Ends, 0);
   EXPECT_TRUE(
@@ -97,9 +97,9 @@ TEST_F(HandoverTest, AnEntryWhoseEndComesBeforeItsMixPointHandsOverAtItsEnd) {
 
   EXPECT_EQ(panel(1), kDone);
   ASSERT_EQ(starts[1].size(), 1u);
-  EXPECT_EQ(starts[1][0].otherFrame, kEnd - 1);
+  EXPECT_EQ(starts[1][0].otherFrame, kEnd);
   EXPECT_FALSE(starts[1][0].otherPlaying);
-  const int64_t ends = starts[0][0].ms + (int64_t{kEnd} - 1) * 1000 / kFramesPerSecond;
+  const int64_t ends = starts[0][0].ms + int64_t{kEnd} * 1000 / kFramesPerSecond;
   EXPECT_GE(starts[1][0].ms - ends, 0);
   EXPECT_LE(starts[1][0].ms - ends, kFrameMs);
   EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
@@ -122,7 +122,7 @@ TEST_F(HandoverTest, AnEntryThatPlaysNothingPlaysNothingAndTheSetGoesOnOrEndsDon
       {"all at 0 on track 0", 0, 0, 0, 0},
       {"all at 0", 1, 0, 0, 0},
       {"all at a minute", 1, kMinute, kMinute, kMinute},
-      {"end on the frame after the start", 1, kMinute, kMinute + 1, kMinute + 10 * kSecond},
+      {"end at the start, the mix point after it", 1, kMinute, kMinute, kMinute + 10 * kSecond},
   };
   for (const DamagedMarks& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,7 +191,7 @@ TEST_F(HandoverTest, AnEntryOnATrackItsDiscDoesNotHaveIsPassedOverAndTheNextPlay
   ASSERT_EQ(starts[1].size(), 1u);
   EXPECT_EQ(starts[1][0].otherFrame, 90 * kSecond);
   EXPECT_TRUE(starts[1][0].otherPlaying);
-  EXPECT_EQ(commandsFrom(1, before), (std::vector<std::string>{play(at(2, 750), at(2, 40 * kSecond - 1))}));
+  EXPECT_EQ(commandsFrom(1, before), (std::vector<std::string>{play(at(2, 750), at(2, 40 * kSecond))}));
   EXPECT_GE(findText(QStringLiteral("playStart accuracy=0")), 0);
   // Nothing asked the drive for the missing track, so no seek failed with its message.
   EXPECT_TRUE(dialogs.shown().empty());
@@ -213,8 +213,8 @@ TEST_F(HandoverTest, AnEndPastItsTracksEndEndsTheEntryAtTheTracksEnd) {
   start();
   const int32_t trackEnd = discA.trackFrames(1);
   const std::vector<EndPastTheTrackCase> cases = {
-      {"mix point at the end", trackEnd + 30 * kSecond, trackEnd + 30 * kSecond, trackEnd - 1},
-      {"mix point in the next track too", trackEnd + 30 * kSecond, trackEnd + 10 * kSecond, trackEnd - 1},
+      {"mix point at the end", trackEnd + 30 * kSecond, trackEnd + 30 * kSecond, trackEnd},
+      {"mix point in the next track too", trackEnd + 30 * kSecond, trackEnd + 10 * kSecond, trackEnd},
       {"mix point inside the track", trackEnd + 30 * kSecond, 3 * kMinute, 3 * kMinute},
   };
   for (const EndPastTheTrackCase& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(HandoverTest, AnEndPastItsTracksEndEndsTheEntryAtTheTracksEnd) {
     // Never past the end of its track.
     advance(70'000);
     EXPECT_FALSE(cd1->playing());
-    EXPECT_LE(cd1->discFrame(), trackEnd - 1);
+    EXPECT_LE(cd1->discFrame(), trackEnd);
   }
 
   // Alone in the set, it stops at the end of its track.
@@ -246,7 +246,7 @@ TEST_F(HandoverTest, AnEndPastItsTracksEndEndsTheEntryAtTheTracksEnd) {
   EXPECT_EQ(panel(1), kDone);
   advance(70'000);
   EXPECT_FALSE(cd1->playing());
-  EXPECT_EQ(cd1->discFrame(), trackEnd - 1);
+  EXPECT_EQ(cd1->discFrame(), trackEnd);
 }
 
 // The level of the next entry's channel at the moment its drive starts, for entries that begin at

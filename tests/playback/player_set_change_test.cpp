@@ -70,7 +70,7 @@ TEST_F(SetChangeTest, RemovingTheNextEntryGoesOnWithTheOneThatFollowsNow) {
   doubleClickLine(0);
   // The entry that was third now follows entry 0: sought on CD2 and started there at the mix point.
   EXPECT_EQ(commandsFrom(1, 1),
-            (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond - 1)), "stop"}));
+            (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond)), "stop"}));
   const PassRecord* started = passAfterCommand(1, 2);
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started->driveFrame[0], kMix0);
@@ -89,7 +89,7 @@ TEST_F(SetChangeTest, MovingThePlayingEntryKeepsItPlayingAndGoesOnWithWhatFollow
   doubleClickLine(0);
   // What follows it now (the former line 2) comes next, on the other deck: CD2.
   EXPECT_EQ(commandsFrom(1, 1),
-            (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond - 1)), "stop"}));
+            (std::vector<std::string>{seek(at(2, 0)), play(at(2, 0), at(2, 100 * kSecond)), "stop"}));
   EXPECT_EQ(ui.lbSet->currentRow(), 2);
   EXPECT_EQ(commandsFrom(0, 1).size(), 2u);  // entry 0's play, and the stop
 }
@@ -132,7 +132,7 @@ TEST_F(SetChangeTest, RemovingTheNextEntryWhileItsDiscIsAskedForAsksForTheNewNex
                                          kTransiting, QStringLiteral("playStart accuracy=0")}));
   const std::vector<std::string> commands = commandsFrom(1, 1 + static_cast<size_t>(cd2->doorOpens()));
   EXPECT_EQ(commands,
-            (std::vector<std::string>{seek(at(1, 0)), play(at(1, 0), at(1, 100 * kSecond - 1)), "stop"}));
+            (std::vector<std::string>{seek(at(1, 0)), play(at(1, 0), at(1, 100 * kSecond)), "stop"}));
   EXPECT_EQ(panel(1), kStopped);
 }
 

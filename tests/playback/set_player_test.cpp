@@ -76,10 +76,10 @@ TEST_F(ThreeEntrySetTest, PlaysThroughAlternatingTheDrivesWithSeeksStartsAndText
   doubleClickLine(0);
 
   // Entry 0 on CD1, entry 1 on CD2 (sought first), entry 2 on CD1 again (sought first).
-  EXPECT_EQ(cd1->commands(), (std::vector<std::string>{"open", play(0x00000001, 0x4A3B0301), seek(at(3, 0)),
-                                                       play(at(3, 0), at(3, 13499))}));
+  EXPECT_EQ(cd1->commands(), (std::vector<std::string>{"open", play(0x00000001, 0x00000401), seek(at(3, 0)),
+                                                       play(at(3, 0), at(3, 13500))}));
   EXPECT_EQ(cd2->commands(),
-            (std::vector<std::string>{"open", seek(0x000A0002), play(at(2, 750), at(2, 16499))}));
+            (std::vector<std::string>{"open", seek(0x000A0002), play(at(2, 750), at(2, 16500))}));
 
   // CD2 was sought five seconds (in the main loop's half-second steps) before entry 0's mix point,
   // and started on it to the frame.

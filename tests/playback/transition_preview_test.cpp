@@ -52,9 +52,9 @@ TEST_F(TransitionPreviewTest, EnterPlaysTheTransitionOnTheHeadphonesAloneAtTheEn
     ASSERT_LT(s0, kCallbackFrames) << "heard from the first callback after Enter";
     const int32_t from = kMix0 - 5 * kFramesPerSecond;
     // What each entry sends at a frame counted from where it started, at its envelope's level there.
-    // The selected entry stops where the set player's drive stands at its end: before the end mark's
-    // frame (here within the tail).
-    const int64_t firstStop = int64_t{kEnd0 - 1 - from} * kSamplesPerSector;
+    // The selected entry stops where the set player's drive stands at its end: at its end mark, its
+    // frame before that the last it plays (here within the tail).
+    const int64_t firstStop = int64_t{kEnd0 - from} * kSamplesPerSector;
     const auto firstAt = [&](int64_t f) {
       if (f >= firstStop) return 0.0f;
       return gainAt(*e0, from + static_cast<int32_t>(f / kSamplesPerSector)) * kFirstSample / 32768.0f;
@@ -102,8 +102,8 @@ TEST_F(TransitionPreviewTest, TheLastEntryPlaysAloneUpToTenSecondsPastItsMixPoin
 }
 
 TEST_F(TransitionPreviewTest, AnEntryThatEndsBeforeItsMixPointHandsOverWhereTheSetPlayerWould) {
-  // Its end mark a second before its mix point: the set player's drive stands at the frame before
-  // the end mark, and the next entry starts there.
+  // Its end mark a second before its mix point: the set player's drive stands at the end mark once
+  // it has played the frame before it, and the next entry starts there.
   entry(kDiscA, 0, kEnd0 + kFramesPerSecond, kEnd0, 25);
   entry(kDiscB, kStart1, kEnd1, kEnd1, 25);
   pressEnterOnMixBox(0);
@@ -112,7 +112,7 @@ TEST_F(TransitionPreviewTest, AnEntryThatEndsBeforeItsMixPointHandsOverWhereTheS
   const int64_t s0 = firstHeard();
   ASSERT_GE(s0, 0);
   const int32_t from = kEnd0 + kFramesPerSecond - 5 * kFramesPerSecond;
-  const int64_t handover = int64_t{kEnd0 - 1 - from} * kSamplesPerSector;
+  const int64_t handover = int64_t{kEnd0 - from} * kSamplesPerSector;
   const float first = gainOf(*mix().entry(0)) * kFirstSample / 32768.0f;
   EXPECT_NEAR(cue[2 * (s0 + handover - 1)], first, 1e-6) << "the selected entry's last sample";
   EXPECT_NEAR(cue[2 * (s0 + handover)], gainOf(*mix().entry(1)) * kNextBase / 32768.0f, 1e-6)

@@ -80,6 +80,44 @@ TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
   }
 }
 
+struct HostileNames {
+  const char* name;
+  std::string diskName;
+  std::string trackName;
+  std::string listed;  // the entry's line in the track list, after its time
+  std::string cueTitle;
+  std::string cuePerformer;
+};
+
+void PrintTo(const HostileNames& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NamesOfAMix : public testing::TestWithParam<HostileNames> {};
+
+TEST_P(NamesOfAMix, KeepEveryEntryOnItsOwnLineOfTheListAndTrackOfTheSheet) {
+  // The library may hold any name: one typed in, or one taken in before names were cleaned.
+  const HostileNames& c = GetParam();
+  const std::vector<PlayedEntry> entries = {{SampleFrames(0), c.diskName, c.trackName},
+                                            {SampleFrames(588 * 100), "Next", "After"}};
+  EXPECT_EQ(trackListText(entries, SampleFrames(0)),
+            "0:00:00.000\t" + c.listed + "\n0:00:01.333\tNext\tAfter\n");
+  const CueSheet sheet = parseCueSheet(cueSheetText(entries, SampleFrames(0), "mix.flac"), "mix.cue");
+  ASSERT_EQ(sheet.tracks.size(), 2u);
+  EXPECT_EQ(sheet.tracks[0].title, c.cueTitle);
+  EXPECT_EQ(sheet.tracks[0].performer, c.cuePerformer);
+  EXPECT_EQ(sheet.tracks[1].title, "After");
+  EXPECT_EQ(sheet.tracks[1].indexes.back().offset, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamesOfAMix,
+    testing::Values(HostileNames{"LineEnds", "Disc\r\nA", "One\nTWO", "Disc  A\tOne TWO", "One TWO",
+                                 "Disc  A"},
+                    HostileNames{"Tabs", "Disc\tA", "\tOne", "Disc A\t One", " One", "Disc A"},
+                    HostileNames{"QuotesAndControls", "\"Best\" Of", std::string("Say\0Hi\x1b", 7) + "\x7f",
+                                 "\"Best\" Of\tSay Hi  ", "Say Hi  ", "'Best' Of"}));
+
 TEST(CueSheetOfTheMix, IsTakenByTheCueToolsBesideAFileOfEveryType) {
   QTemporaryDir dir;
   const std::vector<PlayedEntry> entries = {{SampleFrames(588 * 75 * 9 + 30), "Disc A", "One"},

@@ -14,7 +14,7 @@ namespace {
 
 using EntrySpanTest = SetFixture;
 
-TEST_F(EntrySpanTest, AnEntryStopsBeforeItsEndMarkOrItsTracksEndAndHandsOverAtItsMixPointOrItsStop) {
+TEST_F(EntrySpanTest, AnEntryStopsAtItsEndMarkOrItsTracksEndAndHandsOverAtItsMixPointOrItsStop) {
   struct Case {
     const char* what;
     Marks marks;
@@ -23,17 +23,39 @@ TEST_F(EntrySpanTest, AnEntryStopsBeforeItsEndMarkOrItsTracksEndAndHandsOverAtIt
     bool cutByTrack, playsNothing;
   };
   const Case cases[] = {
-      {"mix point before the end: hands over there", {75, 3000, 2250}, 9000, 2999, 2250, false, false},
-      {"as Add makes it, end and mix at the track's end: hands over at its last frame",
-       {0, 9000, 9000, 9000}, 9000, 8999, 8999, false, false},
-      {"end before the mix point: the stop comes first", {0, 1500, 2250}, 9000, 1499, 1499, false, false},
-      {"end past the track's end: the track ends it", {0, 12000, 11000}, 9000, 8999, 8999, true, false},
-      {"the track's length unknown: the end mark alone", {0, 12000, 11000}, std::nullopt, 11999, 11000, false,
+      {"mix point before the end: hands over there", {75, 3000, 2250}, 9000, 3000, 2250, false, false},
+      {"as Add makes it, end and mix at the track's end: hands over once its last frame has played",
+       {0, 9000, 9000, 9000},
+       9000,
+       9000,
+       9000,
+       false,
        false},
-      {"end at the frame after the start: nothing to play", {100, 101, 500}, 9000, 100, 100, false, true},
-      {"mix point before the start: too late, not empty", {100, 101, 50}, 9000, 100, 50, false, false},
-      {"marks at the ends of their range do not wrap", {INT32_MIN, INT32_MIN, INT32_MAX}, std::nullopt, INT32_MIN,
-       INT32_MIN, false, true},
+      {"end before the mix point: the stop comes first", {0, 1500, 2250}, 9000, 1500, 1500, false, false},
+      {"end past the track's end: the track ends it", {0, 12000, 11000}, 9000, 9000, 9000, true, false},
+      {"the track's length unknown: the end mark alone",
+       {0, 12000, 11000},
+       std::nullopt,
+       12000,
+       11000,
+       false,
+       false},
+      {"end at the frame after the start: that one frame plays",
+       {100, 101, 500},
+       9000,
+       101,
+       101,
+       false,
+       false},
+      {"end at the start: nothing to play", {100, 100, 500}, 9000, 100, 100, false, true},
+      {"mix point before the start: too late, not empty", {100, 100, 50}, 9000, 100, 50, false, false},
+      {"marks at the ends of their range do not wrap",
+       {INT32_MIN, INT32_MIN, INT32_MAX},
+       std::nullopt,
+       INT32_MIN,
+       INT32_MIN,
+       false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,13 +78,13 @@ TEST_F(EntrySpanTest, AnEntryOnNoTrackPlaysNothingAndNoTracksLengthCutsIt) {
   const EntrySpan span = entrySpan(*e, CdFrames(1000));
   EXPECT_TRUE(span.playsNothing);
   EXPECT_FALSE(span.cutByTrack) << "track 0 is no track whose end could cut the entry";
-  EXPECT_EQ(span.stop, CdFrames(2999));
+  EXPECT_EQ(span.stop, CdFrames(3000));
 }
 
 TEST_F(EntrySpanTest, AStartPastTheStopFindsNothingToPlay) {
   const EntrySpan span = entrySpan(*addEntry({0, 1500, 1000}), CdFrames(9000));
-  EXPECT_FALSE(span.emptyFrom(CdFrames(1498)));
-  EXPECT_TRUE(span.emptyFrom(CdFrames(1499)));
+  EXPECT_FALSE(span.emptyFrom(CdFrames(1499)));
+  EXPECT_TRUE(span.emptyFrom(CdFrames(1500)));
   EXPECT_TRUE(span.emptyFrom(CdFrames(5000)));
 }
 
@@ -73,8 +95,8 @@ TEST_F(EntrySpanTest, ASetIsAsLongAsItsMixPlaysItsEntriesWholeAndItsCaptionShows
   addEntry({0, 30 * 75, 45 * 75});
   addEntry({5 * 75, 20 * 75 + 37, 20 * 75 + 37});
   const SetLength length = setLength(mix());
-  EXPECT_EQ(length.playingFrames, (30 * 75) + (30 * 75 - 1) + (15 * 75 + 37 - 1));
-  EXPECT_EQ(length.wholeFrames, (50 * 75 - 1) + (30 * 75 - 1) + (15 * 75 + 37 - 1));
+  EXPECT_EQ(length.playingFrames, (30 * 75) + (30 * 75) + (15 * 75 + 37));
+  EXPECT_EQ(length.wholeFrames, (50 * 75) + (30 * 75) + (15 * 75 + 37));
   // Each to its mix point or its end mark, cut to whole seconds one by one: 30 + 30 + 15.
   EXPECT_EQ(length.shownSeconds, 75);
   EXPECT_EQ(ui.lSetLen->text(), setTimeText(75));
@@ -84,8 +106,8 @@ TEST_F(EntrySpanTest, AnEntryThatEndsBeforeItBeginsAddsNothingButTheCaptionCount
   addEntry({0, 30 * 75, 30 * 75});
   addEntry({40 * 75, 10 * 75, 20 * 75, 60 * 75});  // a damaged file: its end before its start
   const SetLength length = setLength(mix());
-  EXPECT_EQ(length.wholeFrames, 30 * 75 - 1);
-  EXPECT_EQ(length.playingFrames, 30 * 75 - 1);
+  EXPECT_EQ(length.wholeFrames, 30 * 75);
+  EXPECT_EQ(length.playingFrames, 30 * 75);
   EXPECT_EQ(length.shownSeconds, 30 - 30);
 }
 

@@ -141,6 +141,82 @@ TEST_F(SetFileTest, ABadFileIsReportedAndKeepsWhatWasReadInFull) {
   }
 }
 
+/// An entry's marks as a damaged or hand-made set file may hold them, and whether loading can take
+/// them as stored.
+struct OddMarks {
+  const char* name;
+  std::array<int32_t, 4> frames;  // length, start, end, mix
+  std::pair<int32_t, int32_t> firstDot;
+  const char* corrected;  // what the box says of the entry; nullptr: taken as stored, no box
+};
+
+void PrintTo(const OddMarks& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OddMarksTest : public SetFixture, public testing::WithParamInterface<OddMarks> {};
+
+TEST_P(OddMarksTest, AreTakenAsStoredOrCorrectedWithTheEntryNamedAndTheOriginalKept) {
+  const OddMarks& c = GetParam();
+  std::vector<std::pair<int32_t, int32_t>> dots = flatDots(60);
+  dots[0] = c.firstDot;
+  const QByteArray fine =
+      setRecord(0, diskIdField("0012-ABCD", 0), 1, "fine", {4500, 0, 4500, 4500}, flatDots(60));
+  const QByteArray odd = setRecord(1, diskIdField("0012-ABCD", 0), 2, "odd", c.frames, dots);
+  const QByteArray original = kSetSignature + int32le(2) + fine + odd;
+  writeFile("backup.cds", original);
+  mix().loadSet(QStringLiteral("backup.cds"));
+  ASSERT_EQ(mix().count(), 2);
+  mix().saveSet(QStringLiteral("saved.cds"));
+  if (c.corrected == nullptr) {
+    EXPECT_THAT(dialogs.shown(), IsEmpty());
+    EXPECT_EQ(readFile("saved.cds"), original) << "byte for byte";
+    return;
+  }
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  const QString text = dialogs.shown()[0].text;
+  EXPECT_TRUE(text.contains(QStringLiteral("entry 2 \"odd\": ") + QString::fromLatin1(c.corrected)))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("entry 1"))) << text.toStdString();
+  EXPECT_EQ(dialogs.shown()[0].caption, "Set load error");
+  // The original is kept beside, as a damaged one is, so that the save at exit does not replace it.
+  EXPECT_TRUE(text.contains(QStringLiteral("backup-corrected.cds"))) << text.toStdString();
+  EXPECT_FALSE(fileExists("backup.cds"));
+  EXPECT_EQ(readFile("backup-corrected.cds"), original);
+  EXPECT_NE(readFile("saved.cds"), original);
+
+  // Another set is replaced only when the user saves it: it stays where it is, and the box says so.
+  dialogs.clear();
+  writeFile("party.cds", original);
+  mix().loadSet(QStringLiteral("party.cds"));
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_TRUE(dialogs.shown()[0].text.contains(QString::fromLatin1(c.corrected)))
+      << dialogs.shown()[0].text.toStdString();
+  EXPECT_TRUE(dialogs.shown()[0].text.endsWith(QStringLiteral("Saving the set writes the corrected marks.")));
+  EXPECT_EQ(readFile("party.cds"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, OddMarksTest,
+    testing::Values(
+        // The file format holds any value and the program shows them as they are.
+        OddMarks{"LevelsOutsideTheBand", {4500, 0, 4500, 4500}, {0, 40}, nullptr},
+        OddMarks{"NegativeMarks", {4500, -75, -150, -10}, {-20, -3}, nullptr},
+        OddMarks{"StartAfterEnd", {4500, 4000, 100, 2000}, {0, 25}, nullptr},
+        // Beyond what any track can have, the place of a point is held so that it can be drawn.
+        OddMarks{"APointFarRight",
+                 {4500, 0, 4500, 4500},
+                 {2'147'483'647, 25},
+                 "point 1 at (2147483647, 25) is now at (1000002, 25)"},
+        OddMarks{"APointFarLeft",
+                 {4500, 0, 4500, 4500},
+                 {-2'000'000, 25},
+                 "point 1 at (-2000000, 25) is now at (-999998, 25)"},
+        OddMarks{"APointFarAboveAndBelow",
+                 {4500, 0, 4500, 4500},
+                 {0, -2'147'483'647},
+                 "point 1 at (0, -2147483647) is now at (0, -999935)"}));
+
 TEST_F(SetFileTest, AFileThatCannotBeOpenedLeavesTheSetAsItWas) {
   addEntry({0, 750, 750});
   mix().loadSet(QStringLiteral("nothere.cds"));

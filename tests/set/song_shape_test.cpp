@@ -142,10 +142,12 @@ TEST_F(SongShapeTest, AShiftDragOnTheFirstEntrysBodyChangesNothing) {
 }
 
 TEST_F(SongShapeTest, ADragWithAnyOtherShiftStateEditsNothingAndDropsTheOrigin) {
+  // Shift and the left button with Ctrl or Alt as well snap to downbeats or move freely
+  // (beat_snap_test); without Shift, or with another button, nothing moves.
   const unsigned others[] = {ShiftState::Left,
                              ShiftState::Shift,
-                             ShiftState::Shift | ShiftState::Left | ShiftState::Ctrl,
-                             ShiftState::Shift | ShiftState::Left | ShiftState::Alt,
+                             ShiftState::Left | ShiftState::Ctrl,
+                             ShiftState::Left | ShiftState::Alt,
                              ShiftState::Shift | ShiftState::Right,
                              ShiftState::Shift | ShiftState::Left | ShiftState::Right};
   tSongShape* e = addEntry({1000, 3000, 3000});
@@ -167,10 +169,15 @@ TEST_F(SongShapeTest, QtMouseEventsReachTheHandlersWithTheirModifiers) {
                    Qt::LeftButton, Qt::ShiftModifier);
   QApplication::sendEvent(e, &move);
   EXPECT_EQ(e->startFrame, 1525);
-  QMouseEvent ctrlMove(QEvent::MouseMove, QPointF(25, 5), e->mapToGlobal(QPointF(25, 5)), Qt::NoButton,
-                       Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
-  QApplication::sendEvent(e, &ctrlMove);
+  QMouseEvent twoButtons(QEvent::MouseMove, QPointF(25, 5), e->mapToGlobal(QPointF(25, 5)), Qt::NoButton,
+                         Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier);
+  QApplication::sendEvent(e, &twoButtons);
   EXPECT_EQ(e->startFrame, 1525);
+  // Alt as well: free, as a Shift-drag of a track without a known beat is.
+  QMouseEvent altMove(QEvent::MouseMove, QPointF(25, 5), e->mapToGlobal(QPointF(25, 5)), Qt::NoButton,
+                      Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+  QApplication::sendEvent(e, &altMove);
+  EXPECT_EQ(e->startFrame, 1900);
 }
 
 TEST_F(SongShapeTest, ADoubleClickPlaysFromThePointUnderThePointer) {

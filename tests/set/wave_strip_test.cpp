@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "paint_log.h"
+#include "set/timeline_colours.h"
 #include "set/wave_strip.h"
 #include "set_fixture.h"
 
@@ -58,9 +59,9 @@ TEST_F(WaveStripTest, MarksAreLinesAtTheirPlaceInTheWholeTrack) {
     int32_t frame;
     QColor colour;
   };
-  const Case cases[] = {{kMarks.start, WaveStrip::kStartColour},
-                        {kMarks.mix, WaveStrip::kMixColour},
-                        {kMarks.end, WaveStrip::kEndColour}};
+  const TimelineColours colours = timelineColours(strip().palette());
+  const Case cases[] = {
+      {kMarks.start, colours.startMark}, {kMarks.mix, colours.mixMark}, {kMarks.end, colours.endMark}};
   const QImage image = picture();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
@@ -74,8 +75,8 @@ TEST_F(WaveStripTest, MarksAreLinesAtTheirPlaceInTheWholeTrack) {
   mix().entry(0)->mixFrame = 100 * 75;
   mix().posValidate();
   const QImage moved = picture();
-  EXPECT_EQ(moved.pixelColor(int(int64_t(100 * 75) * w / kMarks.length), middle()), WaveStrip::kMixColour);
-  EXPECT_NE(moved.pixelColor(int(int64_t(kMarks.mix) * w / kMarks.length), middle()), WaveStrip::kMixColour);
+  EXPECT_EQ(moved.pixelColor(int(int64_t(100 * 75) * w / kMarks.length), middle()), colours.mixMark);
+  EXPECT_NE(moved.pixelColor(int(int64_t(kMarks.mix) * w / kMarks.length), middle()), colours.mixMark);
 }
 
 TEST_F(WaveStripTest, ClickSetsNothingAndDoubleClickPlaysFromThatSecond) {
@@ -106,12 +107,13 @@ TEST_F(WaveStripTest, ShowsThePlayingPositionOfItsOwnEntryOnly) {
   mix().selectEntry(0);
   const int32_t at = 60 * 75;
   const int x = strip().xOf(at);
+  const QColor playing = timelineColours(strip().palette()).playing;
   mix().showPlaying(mix().entry(1), at);
-  EXPECT_NE(picture().pixelColor(x, middle()), WaveStrip::kPlayingColour);
+  EXPECT_NE(picture().pixelColor(x, middle()), playing);
   mix().showPlaying(mix().entry(0), at);
-  EXPECT_EQ(picture().pixelColor(x, middle()), WaveStrip::kPlayingColour);
+  EXPECT_EQ(picture().pixelColor(x, middle()), playing);
   mix().showPlaying(nullptr, 0);
-  EXPECT_NE(picture().pixelColor(x, middle()), WaveStrip::kPlayingColour);
+  EXPECT_NE(picture().pixelColor(x, middle()), playing);
 }
 
 TEST_F(WaveStripTest, APlayingLineThatMovesIsDrawnAgainOnlyWhereItLeavesAndWhereItComes) {
@@ -135,8 +137,9 @@ TEST_F(WaveStripTest, APlayingLineThatMovesIsDrawnAgainOnlyWhereItLeavesAndWhere
   const QRegion columns = QRegion(strip().xOf(at), 0, 1, strip().height()) +
                           QRegion(strip().xOf(frame + 1), 0, 1, strip().height());
   EXPECT_EQ(log.regions[0], columns);
-  EXPECT_EQ(picture().pixelColor(strip().xOf(frame + 1), middle()), WaveStrip::kPlayingColour);
-  EXPECT_NE(picture().pixelColor(strip().xOf(at), middle()), WaveStrip::kPlayingColour);
+  const QColor playing = timelineColours(strip().palette()).playing;
+  EXPECT_EQ(picture().pixelColor(strip().xOf(frame + 1), middle()), playing);
+  EXPECT_NE(picture().pixelColor(strip().xOf(at), middle()), playing);
 }
 
 TEST_F(WaveStripTest, ShowsThePreListenBesideTheSetsPositionEachInItsColour) {
@@ -151,17 +154,18 @@ TEST_F(WaveStripTest, ShowsThePreListenBesideTheSetsPositionEachInItsColour) {
   mix().showPlaying(mix().entry(0), playing);
   mix().showPreListen(mix().entry(1), heard);
   EXPECT_EQ(strip().preListenFrame(), std::nullopt) << "another entry is heard";
-  EXPECT_NE(picture().pixelColor(xHeard, middle()), WaveStrip::kPreListenColour);
+  EXPECT_NE(picture().pixelColor(xHeard, middle()), timelineColours(strip().palette()).preListen);
   mix().showPreListen(mix().entry(0), heard);
   EXPECT_EQ(strip().preListenFrame(), heard);
   QImage shown = picture();
-  EXPECT_EQ(shown.pixelColor(xHeard, middle()), WaveStrip::kPreListenColour);
-  EXPECT_EQ(shown.pixelColor(xPlaying, middle()), WaveStrip::kPlayingColour) << "the set's own stays";
+  EXPECT_EQ(shown.pixelColor(xHeard, middle()), timelineColours(strip().palette()).preListen);
+  EXPECT_EQ(shown.pixelColor(xPlaying, middle()), timelineColours(strip().palette()).playing)
+      << "the set's own stays";
   mix().showPreListen(nullptr, 0);
   EXPECT_EQ(strip().preListenFrame(), std::nullopt);
   shown = picture();
-  EXPECT_NE(shown.pixelColor(xHeard, middle()), WaveStrip::kPreListenColour);
-  EXPECT_EQ(shown.pixelColor(xPlaying, middle()), WaveStrip::kPlayingColour);
+  EXPECT_NE(shown.pixelColor(xHeard, middle()), timelineColours(strip().palette()).preListen);
+  EXPECT_EQ(shown.pixelColor(xPlaying, middle()), timelineColours(strip().palette()).playing);
 }
 
 TEST_F(WaveStripTest, DoubleClickThatRemovesItsEntryMeanwhileIsSafe) {

@@ -142,6 +142,61 @@ TEST(CommandLine, QtsOwnOptionsPassUntilQtHasTakenThemOut) {
   EXPECT_EQ(error, "--record needs a value");
 }
 
+TEST(CommandLine, TheWordsAfterTheOptionsAreImagesToOpen) {
+  const struct {
+    QStringList args;
+    QStringList images;
+  } cases[] = {
+      {{"--user-dir", "/music/a.cue"}, {"/music/a.cue"}},
+      // As a file manager passes them, before or after the options.
+      {{"a.cue", "--virtual", "b.toc", "c.nrg"}, {"a.cue", "b.toc", "c.nrg"}},
+      // After "--" even a name that starts with a dash.
+      {{"--", "-live.cue", "--virtual"}, {"-live.cue", "--virtual"}},
+      {{"--convert-library", "windows-1251", "utf-8"}, {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const auto line = parse(c.args);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->images, c.images);
+  }
+  EXPECT_FALSE(parse({"--", "-live.cue"})->virtualDrives);
+}
+
+TEST(CommandLine, TheSettingsAreTheDefaultsThatTheEnvironmentAndTheOptionsGoOver) {
+  qunsetenv("KORBIX_CODEPAGE");
+  qunsetenv("KORBIX_MUSICBRAINZ_CONTACT");
+  UserSettings settings;
+  settings.audioDevice = "USB Audio";
+  settings.cueChannels = true;
+  settings.bufferFrames = 256;
+  settings.codePage = "UTF-8";
+  settings.lookupContact = "dj@example.org";
+  QString error;
+  const auto fromSettings = parseCommandLine({}, error, ForeignOptions::refused, settings);
+  ASSERT_TRUE(fromSettings);
+  EXPECT_EQ(fromSettings->audioDevice, "USB Audio");
+  EXPECT_TRUE(fromSettings->cueChannels);
+  EXPECT_EQ(fromSettings->bufferFrames, 256);
+  EXPECT_EQ(fromSettings->codePage, "UTF-8");
+  EXPECT_EQ(fromSettings->musicBrainzContact, "dj@example.org");
+  EXPECT_EQ(fromSettings->musicBrainzUrl, "https://musicbrainz.org") << "what the settings leave is the default";
+
+  const auto overridden = parseCommandLine({"--audio-device=pulse", "--buffer-frames", "1024", "--cue-device", "Headset"},
+                                           error, ForeignOptions::refused, settings);
+  ASSERT_TRUE(overridden) << error.toStdString();
+  EXPECT_EQ(overridden->audioDevice, "pulse");
+  EXPECT_EQ(overridden->bufferFrames, 1024);
+  // The headphones the command line names replace the settings' headphones whole.
+  EXPECT_FALSE(overridden->cueChannels);
+  EXPECT_EQ(overridden->cueDevice, "Headset");
+
+  qputenv("KORBIX_CODEPAGE", "koi8-r");
+  EXPECT_EQ(parseCommandLine({}, error, ForeignOptions::refused, settings)->codePage, "koi8-r");
+  qunsetenv("KORBIX_CODEPAGE");
+}
+
 TEST(CommandLine, TheHeadphonesGoOnChannelsThreeAndFourOrOnADeviceOfTheirOwn) {
   EXPECT_FALSE(parse({})->cueChannels);
   EXPECT_TRUE(parse({"--cue-channels", "3,4"})->cueChannels);
@@ -163,6 +218,15 @@ TEST(CommandLine, TheEnvironmentNamesTheCodePageUnlessTheOptionDoes) {
   qunsetenv("KORBIX_CODEPAGE");
 }
 
+TEST(CommandLine, AnalyseTakesTheImagesAfterTheOptions) {
+  const auto line = parse({"--analyse", "a.cue", "--json", "shelf/", "--", "--odd name.cue"});
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->analyse);
+  EXPECT_TRUE(line->json);
+  EXPECT_EQ(line->analysePaths, (QStringList{"a.cue", "shelf/", "--odd name.cue"}));
+  EXPECT_FALSE(parse({"--analyse", "b.toc"})->json);
+}
+
 TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
   const struct {
     QStringList args;
@@ -170,7 +234,6 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
   } cases[] = {
       {{"--loud"}, "unknown option --loud"},
       {{"--loud=yes"}, "unknown option --loud"},
-      {{"stray"}, "unknown option stray"},
       {{"--virtual=yes"}, "--virtual takes no value"},
       {{"--disc1"}, "--disc1 needs a value"},
       {{"--convert-library", "windows-1251"}, "--convert-library needs a value"},
@@ -182,6 +245,9 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--cue-device"}, "--cue-device needs a value"},
       {{"--cue-channels", "3,4", "--cue-device", "usb"},
        "--cue-channels and --cue-device exclude each other"},
+      {{"--analyse"}, "--analyse needs an image or a shelf folder to analyse"},
+      {{"--json", "a.cue"}, "--json goes with --analyse"},
+      {{"--json"}, "--json goes with --analyse"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -181,6 +181,29 @@ TEST_F(ControlsOnStartTest, Label15IsOnePixelNarrowerThanTheTimeline) {
   EXPECT_EQ(form->Label15->text(), QStringLiteral("<place for WAV's>"));
 }
 
+TEST_F(ControlsOnStartTest, ALongDiscTitleOnADeckStripKeepsItsBeginningAndEndsInAnEllipsis) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  const QString title = QStringLiteral("The Very Long Name of a Compilation - Volume Twelve (Remastered Deluxe)");
+  for (Label* strip : {form->Label12, form->Label13}) {
+    strip->setText(title);
+    const QString shown = strip->shownText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_TRUE(title.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(strip->fontMetrics().horizontalAdvance(shown), strip->contentsRect().width());
+    // The ellipsis ends where the title always ended: at the label's right edge.
+    const QImage picture = strip->grab().toImage();
+    const QColor ground = picture.pixelColor(0, 0);
+    int rightmost = -1;
+    for (int x = 0; x < picture.width(); ++x)
+      for (int y = 0; y < picture.height(); ++y)
+        if (picture.pixelColor(x, y) != ground) rightmost = x;
+    EXPECT_GT(rightmost, picture.width() - 6);
+    strip->setText(QStringLiteral("Korbix Demo 1"));
+    EXPECT_EQ(strip->shownText(), QStringLiteral("Korbix Demo 1"));
+  }
+}
+
 TEST_F(ControlsOnStartTest, StatusPanelsShowTheirTextsWhole) {
   addEmptyDrives();
   ASSERT_TRUE(startForm());

@@ -6,27 +6,29 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 
 #include "library/library_file.h"
 #include "library/library_location.h"
 #include "set/set_file.h"
+#include "small_mount.h"
 
 namespace korbix::test {
 namespace {
 
 class ConvertLibraryRun : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void SetUp() override { ASSERT_TRUE(scratch_.isValid()); }
 
   void writeLibrary(const std::string& diskName) {
-    QFile file(dir_.filePath(QStringLiteral("Korbix.CDL")));
+    QFile file(QDir(folder_).filePath(QStringLiteral("Korbix.CDL")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const std::string bytes = serializeLibrary({{"0012-ABCD", diskName, {{"Intro", 0x00000401}}}});
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   /// A set file of one entry per name, the names as bytes.
   void writeSet(const QString& fileName, const std::vector<QByteArray>& names) {
-    QFile file(dir_.filePath(fileName));
+    QFile file(QDir(folder_).filePath(fileName));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(writeSetHeader(file, static_cast<int32_t>(names.size())));
     for (size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(writeSetRecord(file, entry(names[i], i)));
@@ -44,17 +46,17 @@ class ConvertLibraryRun : public testing::Test {
     return r;
   }
   std::vector<SetFileRecord> readSet(const QString& fileName) const {
-    QFile file(dir_.filePath(fileName));
+    QFile file(QDir(folder_).filePath(fileName));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     std::vector<SetFileRecord> records;
     EXPECT_EQ(readSetFile(file, [&](const SetFileRecord& r) { records.push_back(r); }), SetFileStatus::Ok);
     return records;
   }
   std::string read(const QString& fileName) const {
-    return readWholeFile(dir_.filePath(fileName)).value_or("");
+    return readWholeFile(QDir(folder_).filePath(fileName)).value_or("");
   }
   std::string library() const {
-    return readWholeFile(dir_.filePath(QStringLiteral("Korbix.CDL"))).value_or("");
+    return readWholeFile(QDir(folder_).filePath(QStringLiteral("Korbix.CDL"))).value_or("");
   }
 
   int run(const QString& from, const QString& to) {
@@ -63,14 +65,15 @@ class ConvertLibraryRun : public testing::Test {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     korbix.setProcessEnvironment(env);
     korbix.start(QStringLiteral(KORBIX_PROGRAM),
-                 {QStringLiteral("--dir"), dir_.path(), QStringLiteral("--convert-library"), from, to});
+                 {QStringLiteral("--dir"), folder_, QStringLiteral("--convert-library"), from, to});
     EXPECT_TRUE(korbix.waitForFinished(60000));
     out_ = QString::fromUtf8(korbix.readAllStandardOutput());
     err_ = QString::fromUtf8(korbix.readAllStandardError());
     return korbix.exitCode();
   }
 
-  QTemporaryDir dir_;
+  QTemporaryDir scratch_;
+  QString folder_ = scratch_.path();  // where the files are and the program runs
   QString out_;
   QString err_;
 };
@@ -83,9 +86,9 @@ TEST_F(ConvertLibraryRun, RewritesTheLibraryOfTheFolderAndSaysWhereTheOldOneIs) 
   ASSERT_EQ(run(QStringLiteral("windows-1251"), QStringLiteral("UTF-8")), 0) << err_.toStdString();
   EXPECT_EQ(parseLibrary(library()).disks.at(0).name, "Ночь №1");
   const QStringList aside =
-      QDir(dir_.path()).entryList({QStringLiteral("Korbix.CDL.windows-1251-*")}, QDir::Files);
+      QDir(folder_).entryList({QStringLiteral("Korbix.CDL.windows-1251-*")}, QDir::Files);
   ASSERT_EQ(aside.size(), 1);
-  EXPECT_EQ(readWholeFile(dir_.filePath(aside[0])), before);
+  EXPECT_EQ(readWholeFile(QDir(folder_).filePath(aside[0])), before);
   EXPECT_TRUE(out_.contains(aside[0])) << out_.toStdString();
 }
 
@@ -95,7 +98,7 @@ TEST_F(ConvertLibraryRun, RefusesANameTheTargetCannotHoldAndChangesNothing) {
   EXPECT_EQ(run(QStringLiteral("UTF-8"), QStringLiteral("windows-1251")), 1);
   EXPECT_TRUE(err_.contains(QStringLiteral("disk 1 \"Déjà Vu ♪\": cannot hold é à ♪"))) << err_.toStdString();
   EXPECT_EQ(library(), before);
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Korbix.CDL")});
+  EXPECT_EQ(QDir(folder_).entryList(QDir::Files), QStringList{QStringLiteral("Korbix.CDL")});
 }
 
 TEST_F(ConvertLibraryRun, TheSetsBesideTheLibraryMoveWithIt) {
@@ -112,7 +115,7 @@ TEST_F(ConvertLibraryRun, TheSetsBesideTheLibraryMoveWithIt) {
   EXPECT_EQ(backup[1], entry(QByteArray("Intro"), 1));
   EXPECT_EQ(readSet(QStringLiteral("party.cds")), std::vector<SetFileRecord>{entry(QByteArray("№5"), 0)});
   const QStringList aside =
-      QDir(dir_.path()).entryList({QStringLiteral("backup.cds.windows-1251-*")}, QDir::Files);
+      QDir(folder_).entryList({QStringLiteral("backup.cds.windows-1251-*")}, QDir::Files);
   ASSERT_EQ(aside.size(), 1);
   EXPECT_EQ(read(aside[0]), before);
 }
@@ -127,9 +130,59 @@ TEST_F(ConvertLibraryRun, ASetNameTheTargetCannotHoldLeavesTheLibraryAsWellAsThe
       << err_.toStdString();
   EXPECT_EQ(library(), library0);
   EXPECT_EQ(read(QStringLiteral("backup.cds")), set0);
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+  EXPECT_EQ(QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
             (QStringList{QStringLiteral("backup.cds"), QStringLiteral("Korbix.CDL")}));
 }
+
+/// A conversion on a disk that fills up at one of its writes: the number of pages of room left.
+class ConvertOnAFillingDisk : public ConvertLibraryRun, public testing::WithParamInterface<int> {
+ protected:
+  /// Every file of the folder but the mount's filler, and its bytes.
+  std::map<QString, std::string> files() const {
+    std::map<QString, std::string> all;
+    for (const QString& name : QDir(folder_).entryList(QDir::Files | QDir::Hidden))
+      if (name != QStringLiteral("filler")) all[name] = read(name);
+    return all;
+  }
+};
+
+TEST_P(ConvertOnAFillingDisk, ChangesNothingAndARetryWithRoomConvertsOnce) {
+  SmallMount mount;
+  if (!mount.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  folder_ = mount.path();
+  // Three files of a page each: the run writes a copy of each beside it and each one's new bytes,
+  // six pages in all; a disk with fewer pages of room fails at one of those writes.
+  writeLibrary("\xCD\xEE\xF7\xFC");                                               // "Ночь"
+  writeSet(QStringLiteral("backup.cds"), {"\xCF\xF0\xE8\xE2\xE5\xF2", "Intro"});  // "Привет"
+  writeSet(QStringLiteral("party.cds"), {"\xB9"
+                                         "5"});  // "№5"
+  const std::map<QString, std::string> before = files();
+  ASSERT_TRUE(mount.leaveRoom(GetParam()));
+
+  EXPECT_EQ(run(QStringLiteral("windows-1251"), QStringLiteral("UTF-8")), 1) << out_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("No space left on device"))) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("Nothing was changed"))) << err_.toStdString();
+  const std::map<QString, std::string> after = files();
+  EXPECT_TRUE(after == before) << "no file converted, no copy or temporary file left; there are: "
+                               << QStringList(QDir(folder_).entryList(QDir::Files | QDir::Hidden))
+                                      .join(QLatin1Char(' '))
+                                      .toStdString();
+
+  ASSERT_TRUE(mount.leaveRoom(16));
+  ASSERT_EQ(run(QStringLiteral("windows-1251"), QStringLiteral("UTF-8")), 0) << err_.toStdString();
+  EXPECT_EQ(parseLibrary(library()).disks.at(0).name, "Ночь");
+  EXPECT_EQ(readSet(QStringLiteral("backup.cds")).at(0), entry(QByteArray("Привет"), 0));
+  EXPECT_EQ(readSet(QStringLiteral("party.cds")), std::vector<SetFileRecord>{entry(QByteArray("№5"), 0)});
+  for (const QString& name :
+       {QStringLiteral("Korbix.CDL"), QStringLiteral("backup.cds"), QStringLiteral("party.cds")}) {
+    const QStringList aside =
+        QDir(folder_).entryList({name + QStringLiteral(".windows-1251-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << name.toStdString();
+    EXPECT_EQ(read(aside[0]), before.at(name));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesOfRoom, ConvertOnAFillingDisk, testing::Range(0, 6));
 
 TEST_F(ConvertLibraryRun, AnUnknownCodePageIsRefused) {
   writeLibrary("Intro");

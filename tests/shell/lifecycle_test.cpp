@@ -92,12 +92,33 @@ TEST_F(LifecycleTest, TimerTicksOnceASecondFromTheStart) {
   EXPECT_EQ(timer1.ticks(), 3);
 }
 
-TEST(SignalBridgeTest, TerminationSignalEndsTheOrderlyWay) {
+class SignalBridgeTest : public testing::TestWithParam<int> {};
+
+TEST_P(SignalBridgeTest, EachEndingSignalEndsTheOrderlyWay) {
   int calls = 0;
   SignalBridge bridge([&calls] { ++calls; });
-  std::raise(SIGTERM);
+  std::raise(GetParam());
   for (int i = 0; i < 100 && calls == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(SignalBridge::received(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalBridgeTest, testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+TEST(SignalBridgeIgnored, ASignalTheProgramWasStartedIgnoringStaysIgnored) {
+  // As `nohup` starts a program.
+  std::signal(SIGHUP, SIG_IGN);
+  int calls = 0;
+  {
+    SignalBridge bridge([&calls] { ++calls; });
+    std::raise(SIGHUP);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  struct sigaction after {};
+  sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  std::signal(SIGHUP, SIG_DFL);
+  EXPECT_EQ(calls, 0);
 }
 
 /// A working directory that the shutdown cannot write: a read-only or a full file system.
@@ -215,7 +236,7 @@ TEST_F(ClosingWhilePlayingTest, ClosingTheWindowEndsThePlayerWritesTheFilesAndTh
   ASSERT_GE(backup.size(), 17);
   EXPECT_EQ(backup.at(13), 2);
   EXPECT_TRUE(cd1->playing());
-  EXPECT_EQ(cd1->commands().back(), play(at(1, 0), at(1, 4 * kMinute - 1)));
+  EXPECT_EQ(cd1->commands().back(), play(at(1, 0), at(1, 4 * kMinute)));
 }
 
 }  // namespace

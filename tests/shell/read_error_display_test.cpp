@@ -1,5 +1,6 @@
 #include "shell/read_error_display.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "engine/audio_engine.h"
 #include "form_fixture.h"
 #include "outputs/offline_output.h"
+#include "qt_printers.h"
 #include "runtime/sim_clock.h"
 
 namespace korbix::test {
@@ -15,7 +17,13 @@ namespace {
 
 class ReadErrorDisplayTest : public FormFixture {};
 
-TEST_F(ReadErrorDisplayTest, ANewCountShowsOnTheDeckAndInTheStatusBarWhileNoSetPlays) {
+/// What deck `panel`'s strip itself shows of the read errors: its text, or nothing while hidden.
+QString stripText(QWidget* panel) {
+  const auto* label = panel->findChild<QLabel*>(QStringLiteral("readErrors"));
+  return label != nullptr && label->isVisibleTo(panel) ? label->text() : QString();
+}
+
+TEST_F(ReadErrorDisplayTest, ANewCountShowsOnTheDeckStripAndInTheStatusBarWhetherASetPlaysOrNot) {
   addEmptyDrives();
   ASSERT_TRUE(startForm());
   std::array<uint64_t, 2> errors{0, 0};
@@ -24,15 +32,19 @@ TEST_F(ReadErrorDisplayTest, ANewCountShowsOnTheDeckAndInTheStatusBarWhileNoSetP
   form->StatusBar->setPanelText(1, QStringLiteral("before"));
   display.check();
   EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("before"));  // nothing new: nothing shown
+  EXPECT_TRUE(stripText(form->Panel1).isEmpty());
+  EXPECT_TRUE(stripText(form->Panel3).isEmpty());
 
   errors[1] = 20;
   display.check();
   const QString text = QStringLiteral("CD2: 20 unreadable sectors played as silence");
+  EXPECT_EQ(stripText(form->Panel3), QStringLiteral("20 sectors unreadable"));
   EXPECT_EQ(form->Panel3->toolTip(), text);
   EXPECT_EQ(form->StatusBar->panelText(1), text);
+  EXPECT_TRUE(stripText(form->Panel1).isEmpty());
   EXPECT_TRUE(form->Panel1->toolTip().isEmpty());
 
-  // While a set plays its texts own the panel; the strip still tells.
+  // While a set plays its texts own the panel: the count shows beside them, and on the strip.
   errors[1] = 25;
   form->StatusBar->setPanelText(1, QStringLiteral("Transiting come..."));
   {
@@ -40,7 +52,15 @@ TEST_F(ReadErrorDisplayTest, ANewCountShowsOnTheDeckAndInTheStatusBarWhileNoSetP
     display.check();
   }
   EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("Transiting come..."));
-  EXPECT_EQ(form->Panel3->toolTip(), QStringLiteral("CD2: 25 unreadable sectors played as silence"));
+  EXPECT_EQ(form->StatusBar->notice(), QStringLiteral("CD2: 25 unreadable sectors played as silence"));
+  EXPECT_EQ(stripText(form->Panel3), QStringLiteral("25 sectors unreadable"));
+
+  // The next count outside a set goes to the panel, which then says it alone.
+  errors[0] = 3;
+  display.check();
+  EXPECT_EQ(form->StatusBar->panelText(1), QStringLiteral("CD1: 3 unreadable sectors played as silence"));
+  EXPECT_TRUE(form->StatusBar->notice().isEmpty());
+  EXPECT_EQ(stripText(form->Panel1), QStringLiteral("3 sectors unreadable"));
 }
 
 // The count a drive reports is what the deck's strip and the exit report show.

@@ -10,15 +10,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "demo/demo_discs.h"
 #include "device/time_values.h"
 #include "discs/cue_sheet.h"
+#include "discs/disc_identity.h"
+#include "discs/disc_image.h"
+#include "external_tool.h"
 #include "set/set_file.h"
 #include "shell/command_line.h"
 #include "shell/render.h"
+#include "test_discs.h"
 
 namespace korbix::test {
 namespace {
@@ -75,9 +81,9 @@ TEST_F(RenderTest, ATwoEntrySetRendersToTheEndOfItsLastEntryAndEndsDone) {
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
-  // The second entry starts at the first one's mix point and plays up to (not including) the CD
-  // frame before its end point.
-  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + second.endFrame - 1) * 588;
+  // The second entry starts at the first one's mix point and plays up to its end point, the frame
+  // before it being its last.
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + second.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 2 * 44100);
   // A rendering leaves the user's files alone.
@@ -108,9 +114,9 @@ TEST_F(RenderTest, ASetOfUntouchedEntriesPlaysThroughAndEachStartsWhereThePrevio
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
-  // Each entry plays up to the frame before its end point, and the next one takes over right there.
+  // Each entry plays up to its end point, and the next one takes over right there.
   qint64 expectedFrames = 0;
-  for (const SetFileRecord& r : entries) expectedFrames += static_cast<qint64>(r.endFrame - 1) * 588;
+  for (const SetFileRecord& r : entries) expectedFrames += static_cast<qint64>(r.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 44100);
 }
@@ -129,7 +135,7 @@ TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
   pastTheEnd.endFrame = pastTheEnd.mixFrame = pastTheEnd.lengthFrames + 20 * kFramesPerSecond;
   const std::vector<Case> cases = {
       {"nothing to play", empty, 0},
-      {"an end in the next track", pastTheEnd, static_cast<qint64>(pastTheEnd.lengthFrames - 1) * 588},
+      {"an end in the next track", pastTheEnd, static_cast<qint64>(pastTheEnd.lengthFrames) * 588},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,7 +157,13 @@ TEST_F(RenderTest, AnEmptySpanStartedPastItsMixPointEndsTooLateAtOnce) {
   late.endFrame = late.startFrame;
   late.mixFrame = 15 * kFramesPerSecond;
   writeSet({late});
-  EXPECT_EQ(renderSet(line()), 1);
+  CommandLine quiet = line();
+  quiet.verbosity = CommandLine::Verbosity::quiet;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(renderSet(quiet), 1);
+  // Why it ended early is part of the outcome, said without --verbose.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "korbix: the set ended early: TOO LATE! PlaySet breaked.\n");
   QFile wav(dir_.filePath("out.wav"));
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   EXPECT_LT((wav.size() - 44) / 4, 44100);
@@ -198,7 +210,7 @@ TEST_F(RenderTest, AnEntryOnATrackTheDiscDoesNotHaveIsPassedOverAndTheSetEndsDon
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const qint64 frames = (wav.size() - 44) / 4;
   // The last entry takes the missing one's place at the first one's mix point and plays to its end.
-  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + last.endFrame - 1) * 588;
+  const qint64 expectedFrames = static_cast<qint64>(first.mixFrame + last.endFrame) * 588;
   EXPECT_GE(frames, expectedFrames);
   EXPECT_LE(frames, expectedFrames + 2 * 44100);
 }
@@ -268,11 +280,11 @@ TEST_F(RenderTest, TheTrackListAndCueSheetNameEachEntryAtItsTrueStartSample) {
   l.verbosity = CommandLine::Verbosity::quiet;
   ASSERT_EQ(renderSet(l), 0);
 
-  // Each entry plays up to the frame before its end point and the next takes over on that sample;
-  // the first begins the file.
+  // Each entry plays up to its end point and the next takes over on that sample; the first begins
+  // the file.
   std::vector<int64_t> starts = {0};
   for (size_t i = 0; i + 1 < entries.size(); ++i)
-    starts.push_back(starts.back() + static_cast<int64_t>(entries[i].endFrame - 1) * 588);
+    starts.push_back(starts.back() + static_cast<int64_t>(entries[i].endFrame) * 588);
 
   const std::string list = readText(dir_.filePath("mix.txt"));
   std::istringstream lines(list);
@@ -376,6 +388,147 @@ TEST_F(RenderTest, ALeapingClockRendersWhatAMillisecondOneDoesSampleForSampleAnd
     EXPECT_GT(std::count(byMs.printed.begin(), byMs.printed.end(), '\n'), 20);
     EXPECT_EQ(byLeaps.printed, byMs.printed);
   }
+}
+
+/// The samples of a raw big-endian file, as cdrdao reads a disc image's audio.
+std::vector<int16_t> readBigEndian(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  std::vector<int16_t> samples(static_cast<size_t>(bytes.size()) / 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[static_cast<qsizetype>(2 * i)]) << 8 |
+                                      static_cast<uint8_t>(bytes[static_cast<qsizetype>(2 * i + 1)]));
+  return samples;
+}
+
+TEST_F(RenderTest, ADiscImageHoldsTheRenderingSampleForSampleWithATrackOnEachEntrysSector) {
+  const std::vector<SetFileRecord> entries = threeUntouchedEntries(demo_);
+  writeSet(entries);
+  ASSERT_TRUE(QFile::copy(dir_.filePath("shelf/Korbix.CDL"), dir_.filePath("Korbix.CDL")));
+  for (const char* name : {"mix.toc", "mix.wav"}) {
+    CommandLine l = line();
+    l.renderFile = dir_.filePath(name);
+    l.verbosity = CommandLine::Verbosity::quiet;
+    ASSERT_EQ(renderSet(l), 0) << name;
+    // A cue sheet of the WAV type would misname the raw audio beside the table of contents.
+    if (QString(name).endsWith(".toc")) {
+      EXPECT_FALSE(QFile::exists(dir_.filePath("mix.cue")));
+    }
+  }
+
+  const std::vector<int16_t> wav = decode(dir_.filePath("mix.wav"));
+  const std::vector<int16_t> image = readBigEndian(dir_.filePath("mix.bin"));
+  ASSERT_GT(wav.size(), size_t{2 * 44100});
+  // Whole sectors, the last one filled up with silence.
+  EXPECT_EQ(image.size() % (2 * 588), 0u);
+  ASSERT_GE(image.size(), wav.size());
+  EXPECT_LT(image.size() - wav.size(), size_t{2 * 588});
+  EXPECT_TRUE(std::equal(wav.begin(), wav.end(), image.begin()));
+  EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(wav.size()), image.end(),
+                          [](int16_t s) { return s == 0; }));
+
+  // A track per entry, on the sector where its first sample lies (each entry plays up to its end
+  // point, its last frame included, and the next one takes over right there), named by CD-Text.
+  const std::string toc = readText(dir_.filePath("mix.toc"));
+  int64_t start = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int64_t next = i + 1 < entries.size() ? start + entries[i].endFrame : (image.size() / 2 / 588);
+    char file[128];
+    std::snprintf(file, sizeof file, "FILE \"mix.bin\" %02lld:%02lld:%02lld %02lld:%02lld:%02lld\n",
+                  static_cast<long long>(start / 4500), static_cast<long long>(start / 75 % 60),
+                  static_cast<long long>(start % 75), static_cast<long long>((next - start) / 4500),
+                  static_cast<long long>((next - start) / 75 % 60),
+                  static_cast<long long>((next - start) % 75));
+    EXPECT_NE(toc.find(file), std::string::npos) << file << toc;
+    const std::string names = "    TITLE \"" + entries[i].trackName.toStdString() + "\"\n    PERFORMER \"" +
+                              demo_.disks[i % 2].name + "\"\n";
+    EXPECT_NE(toc.find(names), std::string::npos) << names << toc;
+    start = next;
+  }
+  // The disc is named by the set.
+  EXPECT_NE(toc.find("    TITLE \"backup\"\n"), std::string::npos) << toc;
+
+  const test::ToolRun check = test::runTool("cdrdao", {"show-toc", "mix.toc"}, dir_.path().toStdString());
+  if (!check.found) GTEST_SKIP() << "cdrdao is not installed";
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_EQ(check.err.find("WARNING"), std::string::npos) << check.err;
+}
+
+TEST_F(RenderTest, ASetLongerThanACdIsRefusedWithItsLengthBeforeAnythingPlays) {
+  // Marks that run past what an 80-minute blank holds: 81 minutes.
+  SetFileRecord longOne = entryOf(demo_.disks[0], 0);
+  longOne.endFrame = longOne.mixFrame = 81 * 60 * kFramesPerSecond;
+  writeSet({longOne});
+  CommandLine l = line();
+  l.renderFile = dir_.filePath("mix.toc");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(renderSet(l), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  const int32_t seconds = (longOne.endFrame - longOne.startFrame) / kFramesPerSecond;
+  EXPECT_NE(said.find(QString::asprintf("%03d:%02d", seconds / 60, seconds % 60).toStdString()),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("079:57"), std::string::npos) << said;
+  EXPECT_FALSE(QFile::exists(dir_.filePath("mix.bin")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("mix.toc")));
+}
+
+TEST_F(RenderTest, UnreadableSectorsPlayedAsSilenceAreCountedWithTheirSetTimeAndEndWithStatusThree) {
+  // A FLAC file cut short after it was ripped: its header still says 20 s, so the disc is the same
+  // one, but its second half can no longer be read.
+  // The shelf takes a folder of audio files for a disc.
+  QDir().mkpath(dir_.filePath("cut/disc"));
+  const std::string flac = dir_.filePath("cut/disc/tone.flac").toStdString();
+  std::vector<int16_t> tone;
+  for (int64_t f = 0; f < 20 * 44100; ++f) tone.insert(tone.end(), 2, sineAt(f, 440, 0.5));
+  writeSoundFile(flac, tone, {.sndfileFormat = SF_FORMAT_FLAC | SF_FORMAT_PCM_16});
+  const std::string diskId =
+      discIdentityText(discIdentityNumber(openDiscImage(dir_.filePath("cut/disc").toStdString())->toc()));
+  std::filesystem::resize_file(flac, std::filesystem::file_size(flac) / 2);
+  // What can still be read: the frames the decoder gives before the cut.
+  SF_INFO info{};
+  SNDFILE* cut = sf_open(flac.c_str(), SFM_READ, &info);
+  ASSERT_NE(cut, nullptr);
+  std::vector<short> buffer(2 * 4096);
+  int64_t readable = 0;
+  for (sf_count_t n; (n = sf_readf_short(cut, buffer.data(), 4096)) > 0;) readable += n;
+  sf_close(cut);
+  ASSERT_GT(readable, 5 * 44100);
+  ASSERT_LT(readable, 15 * 44100);
+
+  SetFileRecord entry;
+  entry.diskId.assign(diskId);
+  entry.trackNo = 1;
+  entry.trackName = "Tone";
+  entry.lengthFrames = 20 * kFramesPerSecond;
+  entry.endFrame = entry.lengthFrames;
+  entry.mixFrame = entry.lengthFrames - kMixBeforeEnd;
+  for (int i = 0; i < kDotsPerEntry; ++i) entry.dots[static_cast<size_t>(i)] = {2 * i, 25};
+  writeSet({entry});
+  CommandLine l = line();
+  l.shelf = dir_.filePath("cut");
+  l.verbosity = CommandLine::Verbosity::quiet;
+  testing::internal::CaptureStderr();
+  const int status = renderSet(l);
+  const std::string said = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(status, 3) << said;
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(
+      said, found,
+      std::regex(R"((\d+) unreadable sectors played as silence.*CD1 at (\d+):(\d+)-(\d+):(\d+))")))
+      << said;
+  const int64_t readableSectors = readable / 588;
+  // The drive reads a third of a second at a time: the read that meets the cut may be lost whole.
+  constexpr int64_t kSectorsPerRead = kFramesPerSecond / 3;
+  EXPECT_NEAR(std::stoll(found[1]), entry.lengthFrames - readableSectors, kSectorsPerRead);
+  // Where in the set: from the cut to the end of the entry, to the second.
+  EXPECT_NEAR(std::stoll(found[2]) * 60 + std::stoll(found[3]), readableSectors / kFramesPerSecond, 1);
+  EXPECT_NEAR(std::stoll(found[4]) * 60 + std::stoll(found[5]), 20, 1);
+  // The file is whole all the same.
+  EXPECT_TRUE(QFile::exists(dir_.filePath("out.txt")));
 }
 
 TEST_F(RenderTest, AnUnknownFileTypeIsRefusedBeforeAnythingPlays) {

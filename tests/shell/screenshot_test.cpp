@@ -14,17 +14,22 @@
 namespace korbix::test {
 namespace {
 
+/// Starts the program with `arguments` as a user starts it, in `dir` (empty: where the test runs),
+/// without a screen.
+void startWithoutScreen(QProcess& korbix, const QString& dir, const QStringList& arguments) {
+  if (!dir.isEmpty()) korbix.setWorkingDirectory(dir);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  korbix.setProcessEnvironment(env);
+  korbix.start(QStringLiteral(KORBIX_PROGRAM), arguments);
+}
+
 TEST(ScreenshotRunTest, WritesThePictureAndNoLibraryOrSetFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QProcess korbix;
-  korbix.setWorkingDirectory(dir.path());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  korbix.setProcessEnvironment(env);
   const QString png = dir.filePath(QStringLiteral("window.png"));
-  korbix.start(QStringLiteral(KORBIX_PROGRAM),
-               {QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png});
+  startWithoutScreen(korbix, dir.path(), {QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png});
   ASSERT_TRUE(korbix.waitForFinished(60000));
   EXPECT_EQ(korbix.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(korbix.exitCode(), 0);
@@ -36,13 +41,9 @@ TEST(ScreenshotRunTest, WritesThePictureAndNoLibraryOrSetFile) {
 QImage screenshot(const QStringList& more) {
   QTemporaryDir dir;
   QProcess korbix;
-  korbix.setWorkingDirectory(dir.path());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  korbix.setProcessEnvironment(env);
   const QString png = dir.filePath(QStringLiteral("window.png"));
-  korbix.start(QStringLiteral(KORBIX_PROGRAM),
-               QStringList{QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png} + more);
+  startWithoutScreen(korbix, dir.path(),
+                     QStringList{QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png} + more);
   if (!korbix.waitForFinished(60000) || korbix.exitCode() != 0) return {};
   return QImage(png);
 }
@@ -80,10 +81,7 @@ TEST(ProgramOptionsTest, AnOptionNeitherKorbixNorQtKnowsIsRefused) {
   for (const char* option : {"--loud", "-loud"}) {
     SCOPED_TRACE(option);
     QProcess korbix;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    korbix.setProcessEnvironment(env);
-    korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--list-drives"), QString::fromLatin1(option)});
+    startWithoutScreen(korbix, QString(), {QStringLiteral("--list-drives"), QString::fromLatin1(option)});
     ASSERT_TRUE(korbix.waitForFinished(60000));
     EXPECT_EQ(korbix.exitCode(), 2);
     EXPECT_TRUE(korbix.readAllStandardError().contains(QByteArray("unknown option ") + option));
@@ -92,26 +90,45 @@ TEST(ProgramOptionsTest, AnOptionNeitherKorbixNorQtKnowsIsRefused) {
 
 TEST(ProgramOptionsTest, AnUnknownCodePageIsRefusedBeforeAnythingStarts) {
   QProcess korbix;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  korbix.setProcessEnvironment(env);
-  korbix.start(QStringLiteral(KORBIX_PROGRAM),
-               {QStringLiteral("--codepage"), QStringLiteral("klingon"), QStringLiteral("--list-drives")});
+  startWithoutScreen(
+      korbix, QString(),
+      {QStringLiteral("--codepage"), QStringLiteral("klingon"), QStringLiteral("--list-drives")});
   ASSERT_TRUE(korbix.waitForFinished(60000));
   EXPECT_EQ(korbix.exitCode(), 2);
   EXPECT_TRUE(korbix.readAllStandardError().contains("unknown code page klingon"));
+}
+
+TEST(ProgramOptionsTest, TheSettingsFileIsReadAtStartAndTheCommandLineGoesOverIt) {
+  QTemporaryDir config;
+  ASSERT_TRUE(QDir().mkpath(config.filePath(QStringLiteral("korbix"))));
+  {
+    QFile file(config.filePath(QStringLiteral("korbix/korbix.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[library]\ncodepage=klingon\n");
+  }
+  const auto run = [&](const QStringList& arguments) {
+    QProcess korbix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    korbix.setProcessEnvironment(env);
+    korbix.start(QStringLiteral(KORBIX_PROGRAM), QStringList{QStringLiteral("--virtual"), QStringLiteral("--list-drives")} + arguments);
+    korbix.waitForFinished(60000);
+    return std::make_pair(korbix.exitCode(), korbix.readAllStandardError());
+  };
+  const auto [fromFile, said] = run({});
+  EXPECT_EQ(fromFile, 2);
+  EXPECT_TRUE(said.contains("unknown code page klingon")) << said.toStdString();
+  EXPECT_EQ(run({QStringLiteral("--codepage=UTF-8")}).first, 0);
 }
 
 TEST(ProgramOptionsTest, ARecordingOfAnUnknownFileTypeIsRefusedBeforeAnythingStarts) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QProcess korbix;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  korbix.setProcessEnvironment(env);
-  korbix.setWorkingDirectory(dir.path());
-  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--virtual"), QStringLiteral("--record"),
-                                                dir.filePath(QStringLiteral("mix.mp3"))});
+  startWithoutScreen(
+      korbix, dir.path(),
+      {QStringLiteral("--virtual"), QStringLiteral("--record"), dir.filePath(QStringLiteral("mix.mp3"))});
   ASSERT_TRUE(korbix.waitForFinished(60000));
   EXPECT_EQ(korbix.exitCode(), 2);
   EXPECT_TRUE(korbix.readAllStandardError().contains("unknown sound file type"));
@@ -132,11 +149,7 @@ TEST(ProgramSignalTest, ASigtermDuringAStartUpBoxEndsWithStatusZeroAndWritesNoth
     file.write(damaged);
   }
   QProcess korbix;
-  korbix.setWorkingDirectory(dir.path());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  korbix.setProcessEnvironment(env);
-  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--virtual")});
+  startWithoutScreen(korbix, dir.path(), {QStringLiteral("--virtual")});
   ASSERT_TRUE(korbix.waitForStarted(30000));
   const QStringList aside{QStringLiteral("korbix.cdl.unreadable-*")};
   for (int i = 0; i < 600 && QDir(dir.path()).entryList(aside, QDir::Files).isEmpty(); ++i)
@@ -156,6 +169,25 @@ TEST(ProgramSignalTest, ASigtermDuringAStartUpBoxEndsWithStatusZeroAndWritesNoth
   EXPECT_EQ(kept.readAll(), damaged);
 }
 
+TEST(ProgramOptionsTest, ListDrivesFailsWhenAnImageItWasGivenCannotBeOpened) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    QFile bad(dir.filePath(QStringLiteral("bad.cue")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("FILE \"gone.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  }
+  QProcess korbix;
+  startWithoutScreen(korbix, dir.path(),
+                     {QStringLiteral("--disc1"), QStringLiteral("bad.cue"), QStringLiteral("--list-drives")});
+  ASSERT_TRUE(korbix.waitForFinished(60000));
+  EXPECT_EQ(korbix.exitCode(), 1) << "a script that lists the drives must hear that a disc is missing";
+  EXPECT_TRUE(korbix.readAllStandardError().contains("gone.wav"));
+  // The drives are listed all the same.
+  const QByteArray out = korbix.readAllStandardOutput();
+  EXPECT_TRUE(out.contains("CD1: virtual drive 1\n     no disc")) << out.toStdString();
+}
+
 TEST(ProgramOptionsTest, VersionPrintsTheProjectsVersion) {
   QProcess korbix;
   korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--version")});
@@ -169,14 +201,10 @@ TEST(ProgramOptionsTest, DirCreatesTheFolderAndRunsInIt) {
   ASSERT_TRUE(dir.isValid());
   const QString files = dir.filePath(QStringLiteral("data/korbix"));
   QProcess korbix;
-  korbix.setWorkingDirectory(dir.path());
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  korbix.setProcessEnvironment(env);
   // A relative name is taken in the working directory: here the one --dir makes.
-  korbix.start(QStringLiteral(KORBIX_PROGRAM),
-               {QStringLiteral("--dir"), files, QStringLiteral("--virtual"), QStringLiteral("--screenshot"),
-                QStringLiteral("window.png")});
+  startWithoutScreen(korbix, dir.path(),
+                     {QStringLiteral("--dir"), files, QStringLiteral("--virtual"),
+                      QStringLiteral("--screenshot"), QStringLiteral("window.png")});
   ASSERT_TRUE(korbix.waitForFinished(60000));
   EXPECT_EQ(korbix.exitCode(), 0) << korbix.readAllStandardError().toStdString();
   EXPECT_TRUE(QFile::exists(QDir(files).filePath(QStringLiteral("window.png"))));

@@ -37,7 +37,7 @@ TEST_F(SetKeysTest, F9PlaysTheSetFromTheSelectedLineToItsEnd) {
   EXPECT_EQ(commandsFrom(0, 0), (std::vector<std::string>{"open"}));
   const std::vector<std::string> cd2Commands = commandsFrom(1, 0);
   ASSERT_FALSE(cd2Commands.empty());
-  EXPECT_NE(std::find(cd2Commands.begin(), cd2Commands.end(), play(at(2, 750), at(2, 16499))),
+  EXPECT_NE(std::find(cd2Commands.begin(), cd2Commands.end(), play(at(2, 750), at(2, 16500))),
             cd2Commands.end());
   EXPECT_EQ(panel(1), kDone);
   EXPECT_FALSE(player().playing());

@@ -24,7 +24,7 @@ void ClockedCdDrive::insertDisc(const FakeDisc& disc) {
   for (const TocTrack& track : disc.toc().tracks) trackFrames_.push_back(track.lengthSectors);
   hasDisc_ = true;
   doorOpen_ = false;
-  playing_ = false;
+  halt();
   frame_ = 0;
   std::vector<uint32_t> lengths;
   for (int32_t frames : trackFrames_) lengths.push_back(msfOfFrames(frames));
@@ -86,12 +86,14 @@ void ClockedCdDrive::advance() {
   if (frame_ >= endFrame_) {
     frame_ = endFrame_;
     halt();
+    reachedEnd_ = true;
   }
   publish();
 }
 
 void ClockedCdDrive::halt() {
   playing_ = false;
+  reachedEnd_ = false;
 }
 
 void ClockedCdDrive::publish() {
@@ -104,7 +106,11 @@ void ClockedCdDrive::publish() {
   }
   setMediaPresent(true);
   setMode(playing_ ? kModePlay : kModeStop);
-  const uint32_t word = tmsfOfAbsolute(frame_);
+  uint32_t word = tmsfOfAbsolute(frame_);
+  if (reachedEnd_ && frame_ > 0 && tmsfTrack(tmsfOfAbsolute(frame_ - 1)) != tmsfTrack(word)) {
+    const auto played = static_cast<int32_t>(tmsfTrack(tmsfOfAbsolute(frame_ - 1)));
+    word = tmsf(played, frame_ - trackStart(played));
+  }
   setPosition(word);
   setCurrentTrack(tmsfTrack(word));
 }
@@ -140,6 +146,7 @@ bool ClockedCdDrive::play(uint32_t from, uint32_t to) {
     endFrame_ = *end;
   }
   playing_ = frame_ < endFrame_;
+  reachedEnd_ = false;
   playFrom_ = frame_;
   startedMs_ = clock_.nowMs();
   publish();
@@ -184,7 +191,10 @@ bool ClockedCdDrive::setDoor(bool close) {
   advance();
   if (!close) halt();
   doorOpen_ = !close;
-  if (close && hasDisc_) frame_ = 0;
+  if (close && hasDisc_) {
+    halt();
+    frame_ = 0;
+  }
   publish();
   return true;
 }

@@ -15,8 +15,9 @@ namespace korbix::test {
 /// A drive whose play position follows a clock at 75 frames a second, for tests and benchmarks that
 /// play a set: told to play from/to, it plays on by itself (mode 526) and stops at "to"; a seek moves
 /// its position; opening the door takes the disc out of reach until the door closes again or another
-/// disc is inserted. Every call is logged as by ScriptedCdDevice, whose scripted answers hold the
-/// drive's state.
+/// disc is inserted. A play that stops at the start of a track by itself leaves the drive at the end
+/// of the track it played, as a software drive reports it. Every call is logged as by ScriptedCdDevice, whose
+/// scripted answers hold the drive's state.
 ///
 /// The position is worked out from the clock whenever it is asked for, so the drive runs on the
 /// simulated clock in tests and on the real one in benchmarks alike.
@@ -72,10 +73,11 @@ class ClockedCdDrive final : public ScriptedCdDevice {
   std::vector<int32_t> trackFrames_;  // the disc's tracks, back to back from frame 0
   bool doorOpen_ = true;
   bool playing_ = false;
-  int32_t frame_ = 0;      // absolute position (frames from the start of the disc)
-  int32_t playFrom_ = 0;   // where the running play began
-  int32_t endFrame_ = 0;   // where the running play stops
-  int64_t startedMs_ = 0;  // clock time at which the play began
+  bool reachedEnd_ = false;  // the last play stopped at its end point by itself
+  int32_t frame_ = 0;        // absolute position (frames from the start of the disc)
+  int32_t playFrom_ = 0;     // where the running play began
+  int32_t endFrame_ = 0;     // where the running play stops
+  int64_t startedMs_ = 0;    // clock time at which the play began
   int doorOpens_ = 0;
   size_t commandCount_ = 0;
   std::function<void(int64_t)> onPlay_;

@@ -19,6 +19,7 @@ bool FormFixture::startForm() {
   services->namesLookup = namesLookup;
   services->cueBus = cueBus;
   services->preview = preview;
+  services->waveforms = waveforms;
   form = std::make_unique<TmainForm>(*services);
   return true;
 }

@@ -34,6 +34,8 @@ class FormFixture : public PlatformFixture {
   TransitionPreview* preview = nullptr;
   /// The web service look-up the window is started with; none by default.
   NamesLookup* namesLookup = nullptr;
+  /// The tracks' analyses the window shows; none by default.
+  WaveformLibrary* waveforms = nullptr;
 };
 
 }  // namespace korbix::test

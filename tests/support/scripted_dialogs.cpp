@@ -24,6 +24,10 @@ QString ScriptedDialogs::openFileName(const QString&, const QString&) {
   return name;
 }
 
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& filter, const QString&) {
+  return openFileName(caption, filter);
+}
+
 std::vector<QString> ScriptedDialogs::texts() const {
   std::vector<QString> result;
   for (const DialogRequest& r : shown_) result.push_back(r.text);

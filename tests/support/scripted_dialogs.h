@@ -14,6 +14,8 @@ class ScriptedDialogs final : public Dialogs {
   DialogAnswer ask(const DialogRequest& request) override;
   int showModal(QDialog& dialog) override;
   QString openFileName(const QString& caption, const QString& filter) override;
+  /// Answered from the same script as openFileName.
+  QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override;
   void setOwner(QWidget* owner) override { owner_ = owner; }
 
   /// The next questions' answers, in order. A box with only OK is answered OK without using one.

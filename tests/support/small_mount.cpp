@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace korbix::test {
 namespace {
 // Its root as a fresh folder has it: the test may write there, others may look.
 constexpr int kRootMode = 0755;
+// What tmpfs gives a file's bytes in.
+constexpr qint64 kPageBytes = 4096;
 }  // namespace
 
 SmallMount::SmallMount(qint64 bytes) {
@@ -58,6 +61,14 @@ bool SmallMount::fill() {
   }
   ::close(fd);
   return full;
+}
+
+bool SmallMount::leaveRoom(int pages) {
+  if (!fill()) return false;
+  QFile filler(filePath(QStringLiteral("filler")));
+  // The filler's last page may be in part only: it is taken all the same.
+  const qint64 kept = ((filler.size() + kPageBytes - 1) / kPageBytes - pages) * kPageBytes;
+  return filler.resize(std::max<qint64>(kept, 0));
 }
 
 }  // namespace korbix::test

@@ -24,6 +24,8 @@ class SmallMount {
   bool makeReadOnly();
   /// Fills the free room with a file of its own, so that the next write fails for want of space.
   bool fill();
+  /// Fills it but for `pages` pages of 4 KiB: writes of a page or less then succeed that many times.
+  bool leaveRoom(int pages);
 
  private:
   QTemporaryDir dir_;

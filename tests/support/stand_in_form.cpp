@@ -197,6 +197,10 @@ void buildSetArea(WindowControls& ui, QWidget* host) {
   ui.Up1 = menuItem(ui.pmSet, QStringLiteral("Up"), "Up1");
   ui.Down1 = menuItem(ui.pmSet, QStringLiteral("Down"), "Down1");
   ui.Delete2 = menuItem(ui.pmSet, QStringLiteral("Delete"), "Delete2");
+  ui.PreListen1 = menuItem(ui.pmSet, QStringLiteral("Pre-listen transition"), "PreListen1");
+  ui.pmTimeline = new QMenu(host);
+  ui.pmTimeline->setObjectName(QStringLiteral("pmTimeline"));
+  ui.PreListen2 = menuItem(ui.pmTimeline, QStringLiteral("Pre-listen transition"), "PreListen2");
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ struct WindowControls {
   QAction* Up1 = nullptr;
   QAction* Down1 = nullptr;
   QAction* Delete2 = nullptr;
+  QAction* PreListen1 = nullptr;
+  QMenu* pmTimeline = nullptr;
+  QAction* PreListen2 = nullptr;
 };
 
 /// The window's controls without the window: on a top-level widget of the test's own, each with its

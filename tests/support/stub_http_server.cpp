@@ -53,6 +53,39 @@ void StubHttpServer::answer(int status, QByteArray body) {
   status_ = status;
   body_ = std::move(body);
   silent_ = false;
+  kind_ = Kind::Whole;
+}
+
+void StubHttpServer::answerRaw(QByteArray response) {
+  raw_ = std::move(response);
+  silent_ = false;
+  kind_ = Kind::Raw;
+}
+
+void StubHttpServer::answerEndless(QByteArray head, QByteArray piece) {
+  raw_ = std::move(head);
+  piece_ = std::move(piece);
+  silent_ = false;
+  kind_ = Kind::Endless;
+}
+
+void StubHttpServer::answerStalled(QByteArray start) {
+  raw_ = std::move(start);
+  silent_ = false;
+  kind_ = Kind::Stalled;
+}
+
+void StubHttpServer::feedEndless(QTcpSocket* socket) {
+  // A few pieces in hand at a time: as fast as the client reads, never faster.
+  constexpr qint64 kInHand = 1024 * 1024;
+  while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kInHand) {
+    if (endlessSent_ >= kEndlessGiveUpBytes) {
+      socket->disconnectFromHost();
+      return;
+    }
+    socket->write(piece_);
+    endlessSent_ += piece_.size();
+  }
 }
 
 void StubHttpServer::serve(QTcpSocket* socket) {
@@ -74,6 +107,27 @@ void StubHttpServer::serve(QTcpSocket* socket) {
   request.atMs = clock_.nowMs();
   requests_.push_back(std::move(request));
   if (silent_) return;
+  if (const auto at = byTarget_.find(requests_.back().target); at != byTarget_.end()) {
+    socket->write(at->second);
+    socket->disconnectFromHost();
+    return;
+  }
+  switch (kind_) {
+    case Kind::Raw:
+      socket->write(raw_);
+      socket->disconnectFromHost();
+      return;
+    case Kind::Stalled:
+      socket->write(raw_);
+      return;
+    case Kind::Endless:
+      socket->write(raw_);
+      connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feedEndless(socket); });
+      feedEndless(socket);
+      return;
+    case Kind::Whole:
+      break;
+  }
   QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) + ' ' + reasonOf(status_) + "\r\n";
   reply += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body_.size()) +
            "\r\nConnection: close\r\n\r\n" + body_;

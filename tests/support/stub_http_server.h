@@ -15,7 +15,8 @@ class Clock;
 namespace korbix::test {
 
 /// A web server of the test's own on 127.0.0.1 (a port the system picks): it answers every request
-/// with the answer set last, or never answers at all, and keeps what it was asked.
+/// with the answer set last (or the one set for its target), or never answers at all, and keeps what
+/// it was asked. Hostile answers too: any bytes as they are, or a body that never ends.
 class StubHttpServer final : public QObject {
  public:
   struct Request {
@@ -38,17 +39,40 @@ class StubHttpServer final : public QObject {
   void answer(int status, QByteArray body);
   /// Every later request is taken and never answered (the connection stays open).
   void answerNever() { silent_ = true; }
+  /// Every later request is answered with exactly `response` (status line, headers, body), and the
+  /// connection is closed.
+  void answerRaw(QByteArray response);
+  /// Every later request for `target` (path and query) is answered with `response` as answerRaw
+  /// does, whatever the answer for the others.
+  void answerRawAt(QByteArray target, QByteArray response) { byTarget_[target] = std::move(response); }
+  /// Every later request is answered with `head`, then `piece` over and over as fast as the client
+  /// takes it: a body without end. The server gives up after `kEndlessGiveUpBytes`, so that a client
+  /// that never stops reading fails its test instead of filling the machine's memory.
+  void answerEndless(QByteArray head, QByteArray piece);
+  /// Every later request is answered with `start` (a head and the beginning of its body), and then
+  /// nothing more: the connection stays open and the body never ends.
+  void answerStalled(QByteArray start);
+
+  static constexpr qint64 kEndlessGiveUpBytes = 256LL * 1024 * 1024;
+  /// How many bytes of endless bodies the clients have taken so far.
+  qint64 endlessBytesSent() const { return endlessSent_; }
 
   const std::vector<Request>& requests() const { return requests_; }
 
  private:
   void serve(QTcpSocket* socket);
+  void feedEndless(QTcpSocket* socket);
 
   const Clock& clock_;
   QTcpServer server_;
   int status_ = 200;
   QByteArray body_;
   bool silent_ = false;
+  enum class Kind { Whole, Raw, Endless, Stalled } kind_ = Kind::Whole;
+  QByteArray raw_;    // Raw: the response; Endless: its head; Stalled: what is sent at all
+  QByteArray piece_;  // Endless: what the body repeats
+  std::map<QByteArray, QByteArray> byTarget_;
+  qint64 endlessSent_ = 0;
   std::vector<Request> requests_;
   std::map<QTcpSocket*, QByteArray> pending_;  // what each connection sent so far
 };

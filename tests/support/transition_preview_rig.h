@@ -18,6 +18,7 @@
 #include "playback/transition_preview.h"
 #include "runtime/sim_clock.h"
 #include "set/song_shape.h"
+#include "set/timeline_colours.h"
 #include "set/volumes_dots.h"
 #include "set/wave_strip.h"
 #include "set_fixture.h"
@@ -146,12 +147,12 @@ class TransitionPreviewOn : public Fixture {
     EXPECT_EQ(strip.preListenFrame(), from + 2 * kFramesPerSecond);
     EXPECT_EQ(transition->heardFrame(), from + 2 * kFramesPerSecond);
     const int x = strip.xOf(from + 2 * kFramesPerSecond);
-    EXPECT_EQ(strip.grab().toImage().pixelColor(x, strip.height() / 2), WaveStrip::kPreListenColour);
+    EXPECT_EQ(strip.grab().toImage().pixelColor(x, strip.height() / 2), timelineColours(strip.palette()).preListen);
 
     end();
     EXPECT_EQ(strip.preListenFrame(), std::nullopt);
     EXPECT_EQ(transition->heardFrame(), std::nullopt);
-    EXPECT_NE(strip.grab().toImage().pixelColor(x, strip.height() / 2), WaveStrip::kPreListenColour);
+    EXPECT_NE(strip.grab().toImage().pixelColor(x, strip.height() / 2), timelineColours(strip.palette()).preListen);
     EXPECT_FALSE(follow.enabled()) << "nothing to follow once it has ended";
     transition->stop();
   }

@@ -61,6 +61,9 @@ WindowControls controlsOf(TmainForm& form) {
       .Up1 = form.Up1,
       .Down1 = form.Down1,
       .Delete2 = form.Delete2,
+      .PreListen1 = form.PreListen1,
+      .pmTimeline = form.pmTimeline,
+      .PreListen2 = form.PreListen2,
   };
 }
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
@@ -178,6 +182,73 @@ TEST_F(WaveformLibraryTest, TrackWithUnreadSectorsIsShownButNotKept) {
   ASSERT_TRUE(library.find(id, 1));
   EXPECT_EQ(library.find(id, 1)->columns(), 4);
   EXPECT_FALSE(WaveformCache(path("cache")).load(disc.toc(), disc.toc().tracks[0]));
+}
+
+/// A disc whose reads can be held: the worker then waits inside a read, as it does on a drive that
+/// stopped answering or a file on a medium that went away.
+class HeldDisc final : public DiscSource {
+ public:
+  struct Hold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = true;
+    bool inRead = false;
+    bool closed = false;  // the worker let go of the disc
+  };
+  HeldDisc(test::FakeDisc disc, std::shared_ptr<Hold> hold)
+      : disc_(std::move(disc)), hold_(std::move(hold)) {}
+  ~HeldDisc() override {
+    std::lock_guard lock(hold_->mutex);
+    hold_->closed = true;
+    hold_->changed.notify_all();
+  }
+  const DiscToc& toc() const override { return disc_.toc(); }
+  int readSectors(int32_t lba, int count, int16_t* out) override {
+    std::unique_lock lock(hold_->mutex);
+    hold_->inRead = true;
+    hold_->changed.notify_all();
+    hold_->changed.wait(lock, [this] { return !hold_->holding; });
+    lock.unlock();
+    return disc_.readSectors(lba, count, out);
+  }
+  std::string describe() const override { return "held disc"; }
+
+ private:
+  test::FakeDisc disc_;
+  std::shared_ptr<Hold> hold_;
+};
+
+TEST(WaveformLibraryExit, NeverWaitsForAWorkerStuckInARead) {
+  const test::FakeDisc disc(test::TocBuilder::sectors({4 * kFramesPerSecond}));
+  auto hold = std::make_shared<HeldDisc::Hold>();
+  auto library = std::make_unique<WaveformLibrary>("", [&](const std::string&) {
+    return DiscOrigin{
+        [&disc, hold] { return std::unique_ptr<DiscSource>(std::make_unique<HeldDisc>(disc, hold)); }, -1};
+  });
+  library->want(identityOf(disc));
+  const auto aMinute = std::chrono::minutes(1);  // far beyond any wait but a stuck one
+  std::unique_lock lock(hold->mutex);
+  ASSERT_TRUE(hold->changed.wait_for(lock, aMinute, [&] { return hold->inRead; }));
+
+  // The program ends: the library goes while its worker still waits in the read.
+  bool gone = false;
+  std::thread ending([&] {
+    library.reset();
+    std::lock_guard ended(hold->mutex);
+    gone = true;
+    hold->changed.notify_all();
+  });
+  const bool endedWhileStuck = hold->changed.wait_for(lock, aMinute, [&] { return gone; });
+  // Let the read end, whatever happened, so that nothing is left waiting.
+  hold->holding = false;
+  hold->changed.notify_all();
+  lock.unlock();
+  ending.join();
+  EXPECT_TRUE(endedWhileStuck) << "the exit waited for the worker";
+  // The worker comes out of its read, finds its library gone, and lets go of the disc without
+  // touching what is no longer there.
+  lock.lock();
+  EXPECT_TRUE(hold->changed.wait_for(lock, aMinute, [&] { return hold->closed; }));
 }
 
 /// A physical drive's disc, scripted: the test says when a transition starts on the drive.

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <map>
 
-#include "set/loudness_marks.h"
+#include <QTemporaryDir>
+
+#include "known_analyses.h"
+#include "set/step_marks.h"
 #include "set_fixture.h"
 #include "support/test_discs.h"
 #include "waveform/waveform_library.h"
@@ -111,6 +114,75 @@ TEST_F(LoudnessMarksTest, UnknownLoudnessMarksNothingEitherSide) {
   add(b);
   settle();
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(marked(i));
+}
+
+/// The set over discs whose tempos and keys are known beforehand.
+class TempoAndKeyMarksTest : public SetFixture {
+ protected:
+  void SetUp() override {
+    SetFixture::SetUp();
+    waveforms = std::make_unique<WaveformLibrary>(known.folder(), known.resolver());
+    SetMixContext context = mixContext();
+    context.waveforms = waveforms.get();
+    set = std::make_unique<tSetMix>(std::move(context));
+  }
+  void TearDown() override {
+    set.reset();
+    SetFixture::TearDown();
+  }
+
+  /// A minute-long track (a disc of its own) at `bpm` (0: no beat) in `key` (nullptr: none).
+  std::string track(double bpm, const char* key) {
+    const int32_t frames = 60 * kFramesPerSecond + tracks++;
+    TrackBeats beats = bpm > 0 ? KnownAnalyses::grid(bpm, 0.1, frames) : TrackBeats{};
+    if (key != nullptr) beats.key = MusicalKey::fromName(key);
+    return known.disc(frames, beats);
+  }
+  void add(const std::string& id) {
+    auto e = std::make_unique<tSongShape>(mix());
+    e->diskId.assign(id);
+    e->trackNo = 1;
+    e->trackName = QString::fromStdString(id);
+    e->setLengthFrames(60 * kFramesPerSecond);
+    e->endFrame = e->mixFrame = e->lengthFrames;
+    mix().Add(0, std::move(e));
+  }
+
+  QTemporaryDir cache;
+  KnownAnalyses known{cache.path().toStdString()};
+  int tracks = 0;
+  std::unique_ptr<WaveformLibrary> waveforms;
+};
+
+TEST_F(TempoAndKeyMarksTest, ALineIsMarkedWhereTheTempoStepsMoreThanSixPercentOrTheKeysClash) {
+  struct Case {
+    double bpm;
+    const char* key;
+    const char* tip;  // the line's tool tip, against the line before; empty: no mark
+  };
+  const Case cases[] = {
+      {124, "A minor", ""},
+      {131, "E minor", ""},  // +5.6 %, and an hour on the wheel (8A to 9A)
+      {131, "G major", ""},  // its relative major (9A to 9B)
+      {124, "A major", "Keys clash with the entry before: 9B G major to 11B A major (2 hours round the wheel)"},
+      {134, "A major", "+8.1 % in tempo against the entry before (124.00 to 134.00 BPM)"},
+      {120, "Db major",
+       "-10.4 % in tempo against the entry before (134.00 to 120.00 BPM)\n"
+       "Keys clash with the entry before: 11B A major to 3B Db major (4 hours round the wheel)"},
+      // No beat: no tempo to step from or to; 3B to 5A clashes all the same.
+      {0, "C minor", "Keys clash with the entry before: 3B Db major to 5A C minor (2 hours round the wheel, major to minor)"},
+      {90, nullptr, ""},  // no key: nothing to clash with
+      {60, "C major", "-33.3 % in tempo against the entry before (90.00 to 60.00 BPM)"},
+  };
+  for (const Case& c : cases) add(track(c.bpm, c.key));
+  waveforms->waitIdle();
+  QCoreApplication::processEvents();
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    SCOPED_TRACE(i);
+    const QListWidgetItem& line = *ui.lbSet->item(i);
+    EXPECT_EQ(line.toolTip(), QString::fromUtf8(cases[i].tip));
+    EXPECT_EQ(line.icon().isNull(), cases[i].tip[0] == '\0');
+  }
 }
 
 }  // namespace

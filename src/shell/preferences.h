@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "outputs/test_tone.h"
+#include "shell/user_settings.h"
+
+class QToolButton;
+
+namespace korbix {
+
+class SoundOutputSwitch;
+class TmainForm;
+struct CommandLine;
+struct PortAudioOptions;
+
+/// The way to the Preferences box: a button in the corner of the page tabs, and Ctrl+, anywhere in
+/// the window. OK keeps the choice in the settings file and applies at once what the running
+/// program can take (the master's device, the headphones' device, the buffer); a box then names
+/// what waits for the next start, and why. User-interface thread.
+class PreferencesControl : public QObject {
+  Q_OBJECT
+ public:
+  /// `line`: this run's command line, whose options go over the settings. `settingsFile`: the
+  /// user's settings file unless a test names another.
+  PreferencesControl(TmainForm& form, SoundOutputSwitch& sound, const CommandLine& line,
+                     QString settingsFile = {});
+  ~PreferencesControl() override;
+
+  /// Shows the box, modally, and keeps and applies what OK leaves.
+  void open();
+
+  QToolButton* button = nullptr;
+
+ private:
+  /// What changes now and what waits, after OK changed `before` into `after`.
+  void apply(const UserSettings& before, const UserSettings& after);
+
+  TmainForm& form_;
+  SoundOutputSwitch& sound_;
+  QStringList overridden_;
+  QString settingsFile_;
+  TestTone tone_;
+};
+
+/// The sound options of the run after the settings went from `before` to `after`: what the user
+/// changed replaces the run's own, and the rest (an option of the command line among it) stays.
+PortAudioOptions changedSoundOptions(PortAudioOptions running, const UserSettings& before,
+                                     const UserSettings& after);
+
+}  // namespace korbix

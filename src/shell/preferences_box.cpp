@@ -1,0 +1,262 @@
+#include "shell/preferences_box.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "library/code_page.h"
+#include "shell/command_line.h"
+
+namespace korbix {
+
+namespace {
+// The headphone combo's data: none, the master device's channels 3 and 4, or a device by name.
+const QString kNoHeadphones = QStringLiteral("none");
+const QString kCueChannels = QStringLiteral("channels");
+const QString kDevicePrefix = QStringLiteral("device:");
+constexpr double kMixRate = 44100.0;
+
+// The code pages DJs' libraries are kept in; any other the system knows may be typed.
+const QStringList kCodePages = {QStringLiteral("windows-1251"), QStringLiteral("UTF-8"),
+                                QStringLiteral("windows-1252"), QStringLiteral("windows-1250"),
+                                QStringLiteral("KOI8-R"),       QStringLiteral("ISO-8859-1"),
+                                QStringLiteral("ISO-8859-5")};
+
+QString deviceName(const SoundDevice& d) {
+  return QString::fromStdString(d.name);
+}
+
+QString bufferText(int frames) {
+  const int shown = frames > 0 ? frames : kDefaultBufferFrames;
+  const QString text =
+      QStringLiteral("%1 frames (%2 ms)").arg(shown).arg(shown * 1000.0 / kMixRate, 0, 'f', 1);
+  return frames > 0 ? text : QStringLiteral("Default: %1").arg(text);
+}
+}  // namespace
+
+QString channelPairsText(int channels) {
+  const auto pair = [](int first) { return QStringLiteral("%1+%2").arg(first).arg(first + 1); };
+  const int pairs = channels / 2;
+  if (pairs < 1) return QStringLiteral("no channel pair");
+  // A sound server's device offers dozens; the first two and the last say as much.
+  constexpr int kListed = 4;
+  QStringList shown;
+  for (int i = 0; i < std::min(pairs, kListed); ++i) shown << pair(2 * i + 1);
+  if (pairs > kListed) shown = QStringList{pair(1), pair(3) + QStringLiteral(" … ") + pair(2 * pairs - 1)};
+  return QStringLiteral("channels %1").arg(shown.join(QStringLiteral(", ")));
+}
+
+const std::vector<int>& PreferencesBox::bufferChoices() {
+  static const std::vector<int> choices{0, 64, 128, 256, 512, 1024, 2048, 4096};
+  return choices;
+}
+
+PreferencesBox::PreferencesBox(PreferencesContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)) {
+  setObjectName(QStringLiteral("fPreferences"));
+  setWindowTitle(QStringLiteral("Preferences"));
+  buildControls();
+  fillMaster();
+  selectSaved();
+}
+
+void PreferencesBox::buildControls() {
+  auto* sound = new QGroupBox(QStringLiteral("Sound"), this);
+  auto* soundForm = new QFormLayout(sound);
+  master = new QComboBox(sound);
+  master->setObjectName(QStringLiteral("cbMaster"));
+  testMaster = new QPushButton(QStringLiteral("Test"), sound);
+  testMaster->setToolTip(QStringLiteral("A short tone on the master output"));
+  auto* masterRow = new QHBoxLayout;
+  masterRow->addWidget(master, 1);
+  masterRow->addWidget(testMaster);
+  soundForm->addRow(QStringLiteral("Master:"), masterRow);
+  headphones = new QComboBox(sound);
+  headphones->setObjectName(QStringLiteral("cbHeadphones"));
+  testHeadphones = new QPushButton(QStringLiteral("Test"), sound);
+  testHeadphones->setToolTip(QStringLiteral("A short tone in the headphones"));
+  auto* headphoneRow = new QHBoxLayout;
+  headphoneRow->addWidget(headphones, 1);
+  headphoneRow->addWidget(testHeadphones);
+  soundForm->addRow(QStringLiteral("Headphones:"), headphoneRow);
+  buffer = new QComboBox(sound);
+  buffer->setObjectName(QStringLiteral("cbBuffer"));
+  for (int frames : bufferChoices()) buffer->addItem(bufferText(frames), frames);
+  buffer->setToolTip(QStringLiteral("Smaller answers faster; larger plays safely on a busy machine"));
+  soundForm->addRow(QStringLiteral("Audio buffer:"), buffer);
+
+  auto* names = new QGroupBox(QStringLiteral("Names"), this);
+  auto* namesForm = new QFormLayout(names);
+  codePage = new QComboBox(names);
+  codePage->setObjectName(QStringLiteral("cbCodePage"));
+  codePage->setEditable(true);
+  codePage->addItems(kCodePages);
+  codePage->setToolTip(
+      QStringLiteral("The code page the library and the sets keep their names in. Read at the next start; "
+                     "to move a library to another, use --convert-library."));
+  namesForm->addRow(QStringLiteral("Code page:"), codePage);
+  contact = new QLineEdit(names);
+  contact->setObjectName(QStringLiteral("eContact"));
+  contact->setPlaceholderText(QStringLiteral("your e-mail address or web page"));
+  contact->setToolTip(QStringLiteral("Sent with each look-up of names, so that the service can reach you"));
+  namesForm->addRow(QStringLiteral("Look-up contact:"), contact);
+
+  status = new QLabel(this);
+  status->setObjectName(QStringLiteral("lStatus"));
+  status->setWordWrap(true);
+  auto* note = new QLabel(this);
+  note->setWordWrap(true);
+  if (!context_.overridden.isEmpty()) {
+    note->setText(QStringLiteral("This run was started with %1, which go over these settings until Korbix "
+                                 "starts without them.")
+                      .arg(context_.overridden.join(QStringLiteral(", "))));
+  }
+  note->setVisible(!context_.overridden.isEmpty());
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(sound);
+  layout->addWidget(names);
+  layout->addWidget(note);
+  layout->addWidget(status);
+  layout->addWidget(buttons);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(master, &QComboBox::currentIndexChanged, this, [this] { fillHeadphones(); });
+  connect(testMaster, &QPushButton::clicked, this, [this] { testTone(false); });
+  connect(testHeadphones, &QPushButton::clicked, this, [this] { testTone(true); });
+  connect(headphones, &QComboBox::currentIndexChanged, this,
+          [this] { testHeadphones->setEnabled(headphones->currentData().toString() != kNoHeadphones); });
+}
+
+void PreferencesBox::fillMaster() {
+  const SoundDevice* systemDefault = nullptr;
+  for (const SoundDevice& d : context_.devices)
+    if (d.isDefault) systemDefault = &d;
+  master->addItem(systemDefault != nullptr
+                      ? QStringLiteral("System default (%1)").arg(deviceName(*systemDefault))
+                      : QStringLiteral("System default"),
+                  QString());
+  for (const SoundDevice& d : context_.devices) {
+    master->addItem(
+        QStringLiteral("%1 (%2): %3")
+            .arg(deviceName(d), QString::fromStdString(d.hostApi), channelPairsText(d.outputChannels)),
+        deviceName(d));
+  }
+  if (context_.devices.empty()) master->setToolTip(QStringLiteral("PortAudio finds no sound device"));
+}
+
+const SoundDevice* PreferencesBox::masterDevice() const {
+  const QString name = master->currentData().toString();
+  for (const SoundDevice& d : context_.devices) {
+    if (name.isEmpty() ? d.isDefault : deviceName(d) == name) return &d;
+  }
+  return nullptr;
+}
+
+void PreferencesBox::fillHeadphones() {
+  const QString was = headphones->currentData().toString();
+  headphones->clear();
+  headphones->addItem(QStringLiteral("None"), kNoHeadphones);
+  const SoundDevice* onMaster = masterDevice();
+  // The master plays on 1 and 2; the engine sends the headphones to the pair after it.
+  if (onMaster != nullptr && onMaster->outputChannels >= 4)
+    headphones->addItem(QStringLiteral("Channels 3+4 of the master's device"), kCueChannels);
+  for (const SoundDevice& d : context_.devices) {
+    if (&d == onMaster) continue;
+    headphones->addItem(
+        QStringLiteral("%1 (%2): channels 1+2").arg(deviceName(d), QString::fromStdString(d.hostApi)),
+        kDevicePrefix + deviceName(d));
+  }
+  const int index = headphones->findData(was);
+  headphones->setCurrentIndex(index >= 0 ? index : 0);
+  testHeadphones->setEnabled(headphones->currentData().toString() != kNoHeadphones);
+}
+
+void PreferencesBox::selectSaved() {
+  const UserSettings& saved = context_.saved;
+  int index = master->findData(saved.audioDevice);
+  if (index < 0) {
+    // A device that is not there now (unplugged) stays chosen, so OK does not forget it.
+    master->addItem(QStringLiteral("%1 (not found now)").arg(saved.audioDevice), saved.audioDevice);
+    index = master->count() - 1;
+  }
+  master->setCurrentIndex(index);
+  fillHeadphones();
+  const QString wanted = saved.cueChannels           ? kCueChannels
+                         : saved.cueDevice.isEmpty() ? kNoHeadphones
+                                                     : kDevicePrefix + saved.cueDevice;
+  index = headphones->findData(wanted);
+  if (index < 0) {
+    headphones->addItem(saved.cueChannels
+                            ? QStringLiteral("Channels 3+4 of the master's device (it has fewer)")
+                            : QStringLiteral("%1 (not found now)").arg(saved.cueDevice),
+                        wanted);
+    index = headphones->count() - 1;
+  }
+  headphones->setCurrentIndex(index);
+  index = buffer->findData(saved.bufferFrames);
+  if (index < 0) {
+    buffer->addItem(bufferText(saved.bufferFrames), saved.bufferFrames);
+    index = buffer->count() - 1;
+  }
+  buffer->setCurrentIndex(index);
+  codePage->setCurrentText(saved.codePage.isEmpty() ? kCodePages.first() : saved.codePage);
+  contact->setText(saved.lookupContact);
+}
+
+UserSettings PreferencesBox::chosen() const {
+  UserSettings values = context_.saved;
+  values.audioDevice = master->currentData().toString();
+  const QString phones = headphones->currentData().toString();
+  values.cueChannels = phones == kCueChannels;
+  values.cueDevice = phones.startsWith(kDevicePrefix) ? phones.mid(kDevicePrefix.size()) : QString();
+  values.bufferFrames = buffer->currentData().toInt();
+  const QString page = codePage->currentText().trimmed();
+  // The built-in default needs no line in the file: a later default then holds.
+  values.codePage = page.compare(kCodePages.first(), Qt::CaseInsensitive) == 0 ? QString() : page;
+  values.lookupContact = contact->text().trimmed();
+  return values;
+}
+
+void PreferencesBox::testTone(bool onHeadphones) {
+  const UserSettings values = chosen();
+  if (!onHeadphones && context_.masterBusy && context_.masterBusy()) {
+    status->setText(QStringLiteral("Korbix is playing: a tone on the master would be heard by everyone."));
+    return;
+  }
+  std::string device = values.audioDevice.toStdString();
+  int firstChannel = 0;
+  if (onHeadphones) {
+    if (values.cueChannels) {
+      firstChannel = 2;
+    } else {
+      device = values.cueDevice.toStdString();
+    }
+  }
+  const std::string problem = context_.playTone ? context_.playTone(device, firstChannel) : "no sound here";
+  const QString where = onHeadphones ? QStringLiteral("headphones") : QStringLiteral("master");
+  status->setText(problem.empty()
+                      ? QStringLiteral("A tone plays on the %1.").arg(where)
+                      : QStringLiteral("No tone on the %1: %2.").arg(where, QString::fromStdString(problem)));
+}
+
+void PreferencesBox::accept() {
+  const QString page = codePage->currentText().trimmed();
+  if (CodePage::named(page) == nullptr) {
+    status->setText(QStringLiteral("There is no code page %1.").arg(page));
+    codePage->setFocus();
+    return;
+  }
+  QDialog::accept();
+}
+
+}  // namespace korbix
