@@ -44,6 +44,7 @@
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
+#include "short_demo_set.h"
 
 namespace korbix::bench {
 namespace {
@@ -150,27 +151,7 @@ void runSet(benchmark::State& state, bool stall) {
     TmainForm form(services);
     formPtr = &form;
     form.skipShutdownWrites();
-    form.mix->clearSet();
-    // Entries 0 and 2 on demo disc 1 (CD1), 1 and 3 on demo disc 2 (CD2): no disc changes.
-    std::vector<int32_t> mixMs;
-    for (int i = 0; i < kEntries; ++i) {
-      const LibraryDiskRecord& disk = demo.disks.at(static_cast<size_t>(i % 2));
-      const int track = i / 2;
-      auto e = std::make_unique<tSongShape>(*form.mix);
-      e->diskId.assign(disk.identity);
-      e->trackNo = track + 1;
-      e->trackName = QString::fromStdString(disk.tracks.at(static_cast<size_t>(track)).name);
-      e->setLengthFrames(msfToFrames(disk.tracks.at(static_cast<size_t>(track)).lengthMsf));
-      e->startFrame = 10 * kFramesPerSecond;
-      e->mixFrame = e->startFrame + kLeadFrames;
-      e->endFrame = e->mixFrame + 3 * kFramesPerSecond;
-      const int32_t width = e->width();
-      const int32_t mixX = e->mixFrame / kFramesPerSecond;
-      const int32_t xs[10] = {0, 10, 11, 12, 13, mixX - 1, mixX, mixX + 1, mixX + 2, width};
-      const int32_t levels[10] = {5, 5, 15, 20, 25, 25, 25, 18, 8, 0};
-      for (int k = 0; k < 10; ++k) addDot(e.get(), e.get(), xs[k], levels[k]);
-      form.mix->Add(0, std::move(e));
-    }
+    fillWithShortDemoEntries(*form.mix, demo, kEntries, kLeadFrames);
     if (!output.start()) {
       state.SkipWithError("no output");
       return;

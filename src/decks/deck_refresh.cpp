@@ -153,7 +153,10 @@ void DeckRefresh::showPosition(int deck, uint32_t position) {
     const int64_t offset = int64_t{d.positionBar->width()} * inTrack / d.trackLenFrames;
     d.thumb->move(static_cast<int>(offset) + d.positionBar->x() - kThumbOffset, d.thumb->y());
   }
-  d.ePosition->setText(msfToText(tmsfMsf(position)));
+  // Only a new text: an edit box given its own text again lays it out and paints it anew, twice a
+  // second for a deck that stands still.
+  if (const QString text = msfToText(tmsfMsf(position)); d.ePosition->text() != text)
+    d.ePosition->setText(text);
   d.lastPosition = position;
   // A library entry may name fewer tracks than the disc has: such a track goes by its number, the
   // way a disc outside the library lists it.

@@ -39,7 +39,24 @@ uint32_t framesToMSF(int32_t frames) {
 }
 
 QString msfToText(uint32_t msf) {
-  return QString::asprintf("%.2d:%.2d'%.2d", msfMinutes(msf), msfSeconds(msf), msfFrames(msf));
+  // "%.2d:%.2d'%.2d" by hand: the set player writes it on every pass, and a formatted print costs
+  // many times as much.
+  QString text;
+  text.reserve(11);
+  const auto field = [&text](int32_t value) {
+    if (value >= 100) {
+      text += QString::number(value);
+      return;
+    }
+    text += QChar(u'0' + value / 10);
+    text += QChar(u'0' + value % 10);
+  };
+  field(msfMinutes(msf));
+  text += u':';
+  field(msfSeconds(msf));
+  text += u'\'';
+  field(msfFrames(msf));
+  return text;
 }
 
 uint32_t textToMSF(const QString& text) {

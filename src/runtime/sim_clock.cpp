@@ -14,9 +14,7 @@ int32_t SimClock::secondsOfDay() const {
   return static_cast<int32_t>((startSecondsOfDay_ + nowMs_ / 1000) % kSecondsPerDay);
 }
 
-void SimClock::at(int64_t atMs, std::function<void()> action) {
-  actions_.emplace(atMs, std::move(action));
-}
+void SimClock::at(int64_t atMs, std::function<void()> action) { actions_.emplace(atMs, std::move(action)); }
 
 void SimClock::advance(int64_t ms) {
   const int64_t end = nowMs_ + ms;
@@ -66,9 +64,7 @@ int SimClock::addDueSource(DueSource source) {
   return id;
 }
 
-void SimClock::removeDueSource(int id) {
-  dueSources_.erase(id);
-}
+void SimClock::removeDueSource(int id) { dueSources_.erase(id); }
 
 int SimClock::addStepListener(Listener listener) {
   const int id = nextListenerId_++;
@@ -76,9 +72,7 @@ int SimClock::addStepListener(Listener listener) {
   return id;
 }
 
-void SimClock::removeStepListener(int id) {
-  listeners_.erase(id);
-}
+void SimClock::removeStepListener(int id) { listeners_.erase(id); }
 
 void SimClock::removeTicker(SimTicker* ticker) {
   tickers_.erase(std::remove(tickers_.begin(), tickers_.end(), ticker), tickers_.end());
@@ -103,13 +97,9 @@ void SimClock::stepTo(int64_t ms) {
   }
 }
 
-SimTicker::SimTicker(SimClock& clock) : clock_(clock) {
-  clock_.addTicker(this);
-}
+SimTicker::SimTicker(SimClock& clock) : clock_(clock) { clock_.addTicker(this); }
 
-SimTicker::~SimTicker() {
-  clock_.removeTicker(this);
-}
+SimTicker::~SimTicker() { clock_.removeTicker(this); }
 
 void SimTicker::setInterval(int ms) {
   intervalMs_ = ms;

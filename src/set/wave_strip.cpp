@@ -47,13 +47,24 @@ void WaveStrip::showEntry(std::weak_ptr<tSongShape> entry) {
   update();
 }
 
+std::optional<int> WaveStrip::playingX() const {
+  const std::optional<int32_t> frame = playingFrame();
+  if (!frame) return std::nullopt;
+  return std::min(xOf(*frame), width() - 1);
+}
+
 void WaveStrip::showPlaying(const tSongShape* entry, int32_t frame) {
   if (entry == playing_ && frame == playingFrame_) return;
-  const std::shared_ptr<tSongShape> shown = this->entry();
-  const bool touchesShown = shown && (entry == shown.get() || playing_ == shown.get());
+  const std::optional<int> before = playingX();
   playing_ = entry;
   playingFrame_ = frame;
-  if (touchesShown) update();
+  // The set player tells every pass, many times for each pixel the line moves by: only a line on
+  // another column is drawn again, and only the columns it leaves and takes.
+  const std::optional<int> after = playingX();
+  if (before == after) return;
+  for (const std::optional<int> x : {before, after}) {
+    if (x) update(QRect(*x, 0, 1, height()));
+  }
 }
 
 std::optional<int32_t> WaveStrip::preListenFrame() const {

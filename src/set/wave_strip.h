@@ -51,6 +51,9 @@ class WaveStrip : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // The column of the playing line, if it shows.
+  std::optional<int> playingX() const;
+
   tSetMix& set_;
   std::weak_ptr<tSongShape> entry_;
   const tSongShape* playing_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QStyleOptionSlider>
 #include <QUrl>
 #include <algorithm>
 
@@ -448,7 +449,26 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   setFocusPolicy(Qt::TabFocus);
 }
 
+QRect TrackBar::handleRect() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void TrackBar::sliderChange(SliderChange change) {
+  if (change == SliderValueChange) {
+    // A fade steps the level a few times for each pixel the handle moves: a step that leaves the
+    // handle where it is drawn draws nothing new, and would have the group box and the caption
+    // under the slider, which paints no background of its own, painted again with it.
+    const QRect handle = handleRect();
+    if (handle == drawnHandle_) return;
+    drawnHandle_ = handle;
+  }
+  QSlider::sliderChange(change);
+}
+
 void TrackBar::paintEvent(QPaintEvent* event) {
+  drawnHandle_ = handleRect();
   QSlider::paintEvent(event);
   drawFocusFrame(*this);
 }
@@ -465,14 +485,18 @@ void Bevel::paintEvent(QPaintEvent*) {
 
 // ---- StatusPanels
 
-StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {}
+StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
+  // The remaining time changes many times a second while a set plays: the window under the bar is
+  // then not painted again with it.
+  setAutoFillBackground(true);
+}
 
 QString StatusPanels::panelText(int panel) const { return texts_[panel & 1]; }
 
 void StatusPanels::setPanelText(int panel, const QString& text) {
   if (texts_[panel & 1] == text) return;
   texts_[panel & 1] = text;
-  update();
+  update(panelBox(panel & 1));  // the other panel stands as it was
   // A screen reader reads the panels' texts as the bar's name (status_panels_accessible.h).
   QAccessibleEvent changed(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);

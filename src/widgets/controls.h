@@ -268,6 +268,11 @@ class TrackBar : public QSlider {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void sliderChange(SliderChange change) override;
+
+ private:
+  QRect handleRect() const;
+  QRect drawnHandle_;  // where the handle is drawn, or stands once the paint asked for comes
 };
 
 /// A horizontal line drawn along the control's top edge.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QTest>
 
+#include "paint_log.h"
 #include "set/timeline_colours.h"
 #include "set/wave_strip.h"
 #include "set_fixture.h"
@@ -111,6 +114,32 @@ TEST_F(WaveStripTest, ShowsThePlayingPositionOfItsOwnEntryOnly) {
   EXPECT_EQ(picture().pixelColor(x, middle()), playing);
   mix().showPlaying(nullptr, 0);
   EXPECT_NE(picture().pixelColor(x, middle()), playing);
+}
+
+TEST_F(WaveStripTest, APlayingLineThatMovesIsDrawnAgainOnlyWhereItLeavesAndWhereItComes) {
+  addEntry(kMarks);
+  mix().selectEntry(0);
+  ui.Label15->window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ui.Label15->window()));
+  const int32_t at = 60 * 75;
+  mix().showPlaying(mix().entry(0), at);
+  QCoreApplication::processEvents();
+  PaintLog log(strip());
+  // The set player's passes: many for each pixel, a strip of 200 s being a few hundred pixels wide.
+  int32_t frame = at;
+  while (strip().xOf(frame + 1) == strip().xOf(at)) mix().showPlaying(mix().entry(0), ++frame);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(log.regions.empty()) << "the line stood on its column";
+
+  mix().showPlaying(mix().entry(0), frame + 1);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(log.regions.size(), 1u);
+  const QRegion columns = QRegion(strip().xOf(at), 0, 1, strip().height()) +
+                          QRegion(strip().xOf(frame + 1), 0, 1, strip().height());
+  EXPECT_EQ(log.regions[0], columns);
+  const QColor playing = timelineColours(strip().palette()).playing;
+  EXPECT_EQ(picture().pixelColor(strip().xOf(frame + 1), middle()), playing);
+  EXPECT_NE(picture().pixelColor(strip().xOf(at), middle()), playing);
 }
 
 TEST_F(WaveStripTest, ShowsThePreListenBesideTheSetsPositionEachInItsColour) {

@@ -11,11 +11,13 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QTest>
 #include <cmath>
 #include <map>
 
 #include "device/time_values.h"
 #include "form_fixture.h"
+#include "paint_log.h"
 
 namespace korbix::test {
 namespace {
@@ -214,6 +216,43 @@ TEST_F(ControlsOnStartTest, StatusPanelsShowTheirTextsWhole) {
   }
   EXPECT_LE(metrics.horizontalAdvance(playedSetTimeText(99 * 3600)), form->StatusBar->textRect(1).width());
   EXPECT_LT(form->StatusBar->textRect(0).right(), form->StatusBar->textRect(1).left());
+}
+
+TEST_F(ControlsOnStartTest, WhatAPlayingSetMovesIsPaintedAloneNotWhatLiesAroundIt) {
+  addEmptyDrives();
+  ASSERT_TRUE(startForm());
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TrackBar& fader = *form->TrackBar0;
+  const QImage before = fader.grab().toImage();
+  QTest::qWait(100);  // whatever the start left to paint
+  PaintLog window(*form);
+  PaintLog group(*form->GroupBox1);
+  PaintLog caption(*form->Label10);
+  PaintLog slider(fader);
+  PaintLog bar(*form->StatusBar);
+
+  // The engine's fade steps a slider by a level, too little to move its handle by a pixel, while
+  // the remaining time counts down in panel 0.
+  fader.setValue(fader.value() + 1);
+  form->StatusBar->setPanelText(0, QStringLiteral("00:04'12"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(slider.regions.empty());
+  EXPECT_TRUE(group.regions.empty());
+  EXPECT_TRUE(caption.regions.empty());
+  ASSERT_EQ(bar.regions.size(), 1u);
+  EXPECT_TRUE(
+      QRegion(form->StatusBar->rect()).subtracted(bar.regions[0]).intersects(form->StatusBar->textRect(1)))
+      << "panel 1 stands as it was";
+  EXPECT_TRUE(window.regions.empty());
+  EXPECT_EQ(fader.grab().toImage(), before) << "the step draws nothing new";
+
+  // Further on, the handle moves, and is drawn where it went.
+  slider.regions.clear();
+  fader.setValue(fader.value() + 40);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(slider.regions.size(), 1u);
+  EXPECT_NE(fader.grab().toImage(), before);
 }
 
 TEST_F(ControlsOnStartTest, StatusTextsTakeNoMouseInputYetReadAsNormalText) {
