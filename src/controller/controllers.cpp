@@ -36,6 +36,7 @@ void Controllers::connected(const QString& name) {
   sendLamps(name, controller, true);
   const auto count = controller.controls.mapping().bindings.size();
   say(QStringLiteral("Controller \"%1\" plugged in: %2 binding%3").arg(name).arg(count).arg(count == 1 ? "" : "s"));
+  if (onPlugged_) onPlugged_(true);
 }
 
 void Controllers::disconnected(const QString& name) {
@@ -43,6 +44,7 @@ void Controllers::disconnected(const QString& name) {
   if (found == controllers_.end() || !found->second->connected) return;
   found->second->connected = false;
   say(QStringLiteral("Controller \"%1\" was unplugged").arg(name));
+  if (onPlugged_) onPlugged_(!connectedNames().isEmpty());
 }
 
 void Controllers::receive(const QString& name, const uint8_t* bytes, size_t size) {

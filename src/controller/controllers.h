@@ -34,6 +34,8 @@ class Controllers {
 
   /// Tells what the status bar should say: a controller plugged in or pulled out, learn mode's steps.
   void setOnStatus(std::function<void(const QString&)> onStatus) { onStatus_ = std::move(onStatus); }
+  /// Tells, whenever a controller is plugged in or pulled out, whether any is plugged in now.
+  void setOnPlugged(std::function<void(bool anyPlugged)> onPlugged) { onPlugged_ = std::move(onPlugged); }
 
   /// A controller's first port opened: its bindings apply and its LEDs show the state in full.
   void connected(const QString& controller);
@@ -81,6 +83,7 @@ class Controllers {
   Learner learner_;
   bool learning_ = false;
   std::function<void(const QString&)> onStatus_;
+  std::function<void(bool)> onPlugged_;
 };
 
 }  // namespace korbix

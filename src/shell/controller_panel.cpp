@@ -92,7 +92,9 @@ ControllerPanel::ControllerPanel(TmainForm& form, ControllerOutput& output, Bind
   controllers_.setOnStatus([this](const QString& text) { showStatus(text); });
   lampTicker_.setInterval(kLampIntervalMs);
   lampTicker_.setOnTick([this] { controllers_.refreshLamps(); });
-  lampTicker_.setEnabled(true);
+  // Only while a controller is plugged in: a window with none wakes for nothing.
+  controllers_.setOnPlugged([this](bool anyPlugged) { lampTicker_.setEnabled(anyPlugged); });
+  lampTicker_.setEnabled(false);
   followLampControls();
 }
 

@@ -261,7 +261,9 @@ TEST_F(ControllerPanelTest, TheLedsFollowTheWindowAtOnceAndWhatChangesByItself) 
 
 TEST_F(ControllerPanelTest, APulledOutControllerSaysSoInTheStatusBar) {
   start("note 1 36 button play cd1\n");
+  EXPECT_TRUE(lampTicker.enabled()) << "the LEDs are kept up with while a controller is plugged in";
   panel->controllers().disconnected(kDdj);
+  EXPECT_FALSE(lampTicker.enabled()) << "with none plugged in, the window wakes for nothing";
   EXPECT_EQ(status(), QStringLiteral("Controller \"DDJ\" was unplugged"));
   form->StatusBar->setPanelText(1, QString());
   panel->controllers().disconnected(kDdj);
