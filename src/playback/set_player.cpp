@@ -378,8 +378,18 @@ Start PlayRun::startOnItsDeck() {
 Outcome PlayRun::mainLoop() {
   const int other = 1 - d_;
   bool firstPass = true;
+  std::array<int, 2> shownLevels{-1, -1};
   do {
-    letEventsRun();
+    // What this loop reads moves on Timer1's ticks; in between only a fade the engine plays moves
+    // what it shows, the faders. While one moves the passes keep the display's pace; else the next
+    // event will do.
+    const std::array<int, 2> levels{context_.volumes.channelLevel(0), context_.volumes.channelLevel(1)};
+    if (levels == shownLevels) {
+      context_.pump.letEventsRunAtRest();
+    } else {
+      letEventsRun();
+    }
+    shownLevels = levels;
     const Entry entry = live(current_);
     if (!entry) return Outcome::LeftSet;
     // A box held this loop past the mix point while the engine started the next entry by its arm:

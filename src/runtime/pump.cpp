@@ -11,6 +11,8 @@ namespace {
 constexpr int kHeartbeatMs = 40;
 // Short enough that a loop polling a drive acts within about a millisecond of a position.
 constexpr int kPromptHeartbeatMs = 1;
+// A loop at rest waits for its events; this only keeps it from waiting for ever should none come.
+constexpr int kRestHeartbeatMs = 250;
 }  // namespace
 
 RealPump::RealPump() = default;
@@ -22,6 +24,10 @@ void RealPump::letEventsRun() {
 
 void RealPump::letEventsRunPromptly() {
   run(kPromptHeartbeatMs);
+}
+
+void RealPump::letEventsRunAtRest() {
+  run(kRestHeartbeatMs);
 }
 
 void RealPump::run(int heartbeatMs) {

@@ -123,6 +123,11 @@ void SimTicker::fireIfDue(int64_t now) {
   fire();
 }
 
+void SimPump::letEventsRunAtRest() {
+  ++passesAtRest_;
+  letEventsRun();
+}
+
 void SimPump::letEventsRun() {
   ++passes_;
   if (onPass_) onPass_();

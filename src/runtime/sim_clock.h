@@ -113,7 +113,11 @@ class SimPump final : public Pump {
   };
   explicit SimPump(SimClock& clock, Pace pace = Pace::millisecond) : clock_(clock), pace_(pace) {}
   void letEventsRun() override;
+  /// A pass as any other: the simulated clock moves on as it does for every pass.
+  void letEventsRunAtRest() override;
   int64_t passes() const { return passes_; }
+  /// How many of the passes were passes at rest.
+  int64_t passesAtRest() const { return passesAtRest_; }
   /// Called on every pass, before the clock moves (a test can act "from inside" a loop).
   void setOnPass(std::function<void()> onPass) { onPass_ = std::move(onPass); }
 
@@ -121,6 +125,7 @@ class SimPump final : public Pump {
   SimClock& clock_;
   const Pace pace_;
   int64_t passes_ = 0;
+  int64_t passesAtRest_ = 0;
   std::function<void()> onPass_;
 };
 

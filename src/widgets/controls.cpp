@@ -526,10 +526,13 @@ QRect StatusPanels::textRect(int panel) const {
   return panelBox(panel & 1).adjusted(2, 0, -2, 0);
 }
 
-void StatusPanels::paintEvent(QPaintEvent*) {
+void StatusPanels::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   for (int i = 0; i < 2; ++i) {
     const QRect box = panelBox(i);
+    // The countdown repaints its own panel many times a second: the other one's text is not laid
+    // out again for it.
+    if (!event->region().intersects(box)) continue;
     QStyleOptionFrame frame;
     frame.initFrom(this);
     frame.rect = box;

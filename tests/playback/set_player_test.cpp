@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "device/time_values.h"
 #include "runtime/ticker.h"
 #include "set/set_editor.h"
@@ -178,6 +181,43 @@ TEST_F(ThreeEntrySetTest, VolumeWritesFollowTheEnvelopesPhaseByPhase) {
   EXPECT_EQ(counts[1].preset, 1);  // entry 2 begins at position 0: its level is set all the same
   EXPECT_GT(counts[2].own, 0);
   EXPECT_GT(counts[2].fadeOut, 0);  // entry 1's tail on CD2
+}
+
+TEST_F(ThreeEntrySetTest, BetweenItsTicksThePlayersLoopRestsWhileNoFaderMoves) {
+  struct Pass {
+    bool atRest = false;
+    bool timerOn = false;
+    std::array<uint32_t, 2> words{};
+  };
+  std::vector<Pass> seen;
+  int64_t rests = 0;
+  pump.setOnPass([&] {
+    Pass p;
+    p.atRest = pump.passesAtRest() != rests;
+    rests = pump.passesAtRest();
+    p.timerOn = timer1.enabled();
+    for (uint32_t c = 0; c < 2; ++c) mixer.getVolume(c, p.words[c]);
+    seen.push_back(p);
+  });
+  doubleClickLine(0);
+  ASSERT_GT(seen.size(), 1000u);
+  size_t whileTicking = 0;
+  size_t restingWhileTicking = 0;
+  bool keptPaceAfterAMove = false;
+  for (size_t k = 1; k < seen.size(); ++k) {
+    // A pass right after one that moved a fader keeps the display's pace; what rests saw none move.
+    const bool moved = seen[k].words != seen[k - 1].words;
+    if (seen[k].atRest) {
+      EXPECT_FALSE(moved) << "pass " << k;
+    }
+    if (moved && seen[k].timerOn && !seen[k].atRest) keptPaceAfterAMove = true;
+    if (!seen[k].timerOn) continue;
+    ++whileTicking;
+    if (seen[k].atRest) ++restingWhileTicking;
+  }
+  // The fades move the faders now and then; most of the time between the ticks nothing moves.
+  EXPECT_TRUE(keptPaceAfterAMove);
+  EXPECT_GT(restingWhileTicking, whileTicking * 9 / 10);
 }
 
 TEST_F(ThreeEntrySetTest, StatusTextsArePacedByTimer1sTag) {
