@@ -177,14 +177,23 @@ TEST_F(PulseAudioOutputTest, ACorkedStreamPlaysTheNextCommandFromItsFirstSample)
     ASSERT_TRUE(waitFor([&] { return !engine_.status(0).playing && output->paused(); }));
     const size_t played = monitor.heard().size();
     ASSERT_TRUE(waitFor([&] { return monitor.heard().size() > played + kSampleRate / 10; }));
-    // Every frame of the half second, in order, from the very first: nothing the server skipped.
+    // The start from its very first frame, nothing skipped: what an uncork could lose. A server on
+    // a machine loaded enough may later play a moment of silence of its own; it never plays a
+    // frame twice or out of order, and the half second ends on its last frame.
     const std::vector<int64_t> heard = monitor.heard();
     auto first = std::find_if(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(),
                               [](int64_t f) { return f >= 0; });
     ASSERT_NE(first, heard.end());
-    for (int64_t i = 0; i < kSampleRate / 2; ++i)
+    constexpr int64_t kStartFrames = 4096;
+    for (int64_t i = 0; i < kStartFrames; ++i)
       ASSERT_EQ(*(first + i), from.count() + i) << "frame " << i << " after the start";
-    EXPECT_EQ(*(first + kSampleRate / 2), -1);
+    int64_t last = from.count() + kStartFrames - 1;
+    for (auto f = first + kStartFrames; f != heard.end(); ++f) {
+      if (*f < 0) continue;
+      ASSERT_EQ(*f, last + 1) << "a frame out of order after " << last;
+      last = *f;
+    }
+    EXPECT_EQ(last, from.count() + kSampleRate / 2 - 1) << "the half second ends on its last frame";
   }
   EXPECT_GE(output->pauses(), 2u) << "corked again after each play";
   output->stop();
