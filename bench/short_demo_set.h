@@ -1,6 +1,7 @@
 #pragma once
 
-// The set the window's benchmarks play: short entries of the demo discs, each mixed into the next.
+// The set the window's benchmarks play, short entries of the demo discs each mixed into the next,
+// and the drives that hold them.
 
 #include <QString>
 #include <memory>
@@ -11,8 +12,18 @@
 #include "set/set_mix.h"
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
+#include "shell/command_line.h"
 
 namespace korbix::bench {
+
+/// The command line of a start with two virtual drives holding the demo discs.
+inline CommandLine demoDrivesLine(const DemoDiscs& demo) {
+  CommandLine line;
+  line.virtualDrives = true;
+  line.disc1 = QString::fromStdString(demo.cueSheets.at(0));
+  line.disc2 = QString::fromStdString(demo.cueSheets.at(1));
+  return line;
+}
 
 /// Replaces the window's set with `entries` entries of the demo discs: entries 0, 2, ... on demo
 /// disc 1 (CD1), 1, 3, ... on demo disc 2 (CD2), so no disc changes. Each starts 10 s into its

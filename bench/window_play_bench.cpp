@@ -142,10 +142,7 @@ void BM_WindowPlayingASet(benchmark::State& state) {
     QDir::setCurrent(dir.path());
     {
       const DemoDiscs demo = writeDemoDiscs(dir.filePath(QStringLiteral("shelf")).toStdString());
-      CommandLine line;
-      line.virtualDrives = true;
-      line.disc1 = QString::fromStdString(demo.cueSheets.at(0));
-      line.disc2 = QString::fromStdString(demo.cueSheets.at(1));
+      const CommandLine line = demoDrivesLine(demo);
       RealClock clock;
       AudioEngine engine(DiscReader::Mode::threaded);
       PortAudioOptions options;

@@ -20,21 +20,34 @@ constexpr int64_t kJoinMs = 1000;
 
 void HeardUnreadSectors::check(int64_t setMs) {
   for (int deck = 0; deck < 2; ++deck) {
-    VirtualDrive* drive = drives_[deck];
-    if (drive == nullptr || drive->unreadSectors().count() == 0 || drive->disc() == nullptr) continue;
-    if (drive->mode() != kModePlay) continue;
-    const std::optional<int64_t> sector = drive->softwareDrive()->sectorHeard();
-    if (!sector) continue;
-    const uint32_t disc = discIdentityNumber(drive->disc()->toc());
-    const std::vector<UnreadSectors::Span> spans = drive->unreadSectors().spans();
-    for (size_t i = 0; i < spans.size(); ++i) {
-      const UnreadSectors::Span& span = spans[i];
-      if (span.discIdentity != disc || *sector < span.firstLba || *sector >= span.endLba) continue;
-      const auto at = heard_.try_emplace({deck, i}, Heard{setMs, setMs, span.unread}).first;
-      at->second.lastMs = setMs;
-      at->second.unread = span.unread;  // a span grows as the reads go on
+    const std::optional<size_t> inside = spanHeard(deck);
+    // Left (or stopped) since the last look: it was heard up to the millisecond before this one,
+    // however long ago that look was.
+    if (inside_[deck] && inside_[deck] != inside) {
+      if (const auto left = heard_.find({deck, *inside_[deck]}); left != heard_.end()) left->second.lastMs = setMs - 1;
     }
+    inside_[deck] = inside;
+    if (!inside) continue;
+    const UnreadSectors::Span span = drives_[deck]->unreadSectors().spans()[*inside];
+    const auto at = heard_.try_emplace({deck, *inside}, Heard{setMs, setMs, span.unread}).first;
+    at->second.lastMs = setMs;
+    at->second.unread = span.unread;  // a span grows as the reads go on
   }
+}
+
+std::optional<size_t> HeardUnreadSectors::spanHeard(int deck) const {
+  VirtualDrive* drive = drives_[deck];
+  if (drive == nullptr || drive->unreadSectors().count() == 0 || drive->disc() == nullptr) return std::nullopt;
+  if (drive->mode() != kModePlay) return std::nullopt;
+  const std::optional<int64_t> sector = drive->softwareDrive()->sectorHeard();
+  if (!sector) return std::nullopt;
+  const uint32_t disc = discIdentityNumber(drive->disc()->toc());
+  const std::vector<UnreadSectors::Span> spans = drive->unreadSectors().spans();
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const UnreadSectors::Span& span = spans[i];
+    if (span.discIdentity == disc && *sector >= span.firstLba && *sector < span.endLba) return i;
+  }
+  return std::nullopt;
 }
 
 std::string HeardUnreadSectors::report() const {

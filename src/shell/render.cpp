@@ -249,7 +249,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
       inputs.note();
     });
     // What the steps above and the player's passes look at, at the moments they would see it change.
-    const int echoDue = clock.addDueSource([&](int64_t now) {
+    const int lookedAtDue = clock.addDueSource([&](int64_t now) {
       std::optional<int64_t> due = inputs.dueMs(now);
       const auto sooner = [&due](std::optional<int64_t> at) {
         if (at) due = std::min(due.value_or(*at), *at);
@@ -280,7 +280,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
       clock.advanceUntil(tailEnded, kLongestTailMs);
     }
     clock.removeStepListener(echoing);
-    clock.removeDueSource(echoDue);
+    clock.removeDueSource(lookedAtDue);
     unreadReport = unreadHeard.report();
     if (showProgress) {
       progress.update(clock.nowMs() - startMs, true);

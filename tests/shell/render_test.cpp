@@ -453,6 +453,10 @@ TEST_F(RenderTest, UnreadableSectorsPlayedAsSilenceAreCountedWithTheirSetTimeAnd
   EXPECT_NEAR(std::stoll(found[4]) * 60 + std::stoll(found[5]), 20, 1);
   // The file is whole all the same.
   EXPECT_TRUE(QFile::exists(dir_.filePath("out.txt")));
+  // A clock of a millisecond a pass hears the same sectors at the same times as the leaping one.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(renderSet(l, kRenderOverrunMs, SimPump::Pace::millisecond), status);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
 }
 
 /// The last `seconds` of the track, faded in from a low level and out to silence, mixed into the
