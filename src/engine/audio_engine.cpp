@@ -249,8 +249,7 @@ bool AudioEngine::armAfterEnd(int voice, const NextStart& next) {
   if (next.watch == voice || next.watch < 0 || next.watch >= kVoices) return false;
   Voice& v = *voices_[voice];
   VoiceControl& control = v.control;
-  notePlanFired(voice);
-  dropPlan(voice);
+  dropPlan(voice);  // takes up a plan that has fired first
   const VoiceStatus now = status(voice);
   if (!control.buffered || !now.playing || control.armedFrom) return false;
   const SampleFrames afterFrame = control.playTo;
@@ -295,8 +294,7 @@ bool AudioEngine::armStart(int voice, SampleFrames fromFrame, SampleFrames toFra
   if (watch == voice || watch < 0 || watch >= kVoices) return false;
   Voice& v = *voices_[voice];
   VoiceControl& control = v.control;
-  notePlanFired(voice);
-  dropPlan(voice);
+  dropPlan(voice);  // takes up a plan that has fired first
   const VoiceStatus now = status(voice);
   toFrame = std::min(toFrame, control.endFrame);
   if (!control.buffered || now.playing || now.frame != fromFrame || !segmentReaches(voice, toFrame))

@@ -15,7 +15,7 @@ constexpr qsizetype kHelpColumn = 22;
 constexpr qsizetype kHelpGap = 2;
 
 /// An option as the parser knows it and as --help shows it.
-struct OptionSpec {
+struct OptionEntry {
   const char* name;      // without the dashes
   const char* argument;  // what --help shows after the name; empty: a switch
   const char* help;      // --help's lines, '\n' between them
@@ -26,7 +26,7 @@ struct OptionSpec {
 const QString kConvertOption = QStringLiteral("convert-library");
 
 // Every option, in the order --help lists them.
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"dir", "DIR", "keep the library and the sets in DIR (created when missing)"},
     {"user-dir", "",
      "the same for the user's own folder, $XDG_DATA_HOME/korbix\n"
@@ -86,14 +86,14 @@ const OptionSpec kOptions[] = {
     {"help", "", "this text", "h"},
 };
 
-bool takesValue(const OptionSpec& spec) {
-  return spec.argument[0] != '\0';
+bool takesValue(const OptionEntry& entry) {
+  return entry.argument[0] != '\0';
 }
 
-const OptionSpec* findOption(const QString& name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == QLatin1String(spec.name) || (spec.alias != nullptr && name == QLatin1String(spec.alias)))
-      return &spec;
+const OptionEntry* findOption(const QString& name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (name == QLatin1String(entry.name) || (entry.alias != nullptr && name == QLatin1String(entry.alias)))
+      return &entry;
   }
   return nullptr;
 }
@@ -150,11 +150,11 @@ const QStringList kTabs = {QStringLiteral("CDPlayer"), QStringLiteral("MixUp"), 
 void addOptions(QCommandLineParser& parser) {
   // "-dir x" is "--dir x", as Qt's own options are spelt with one dash.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  for (const OptionSpec& spec : kOptions) {
-    QStringList names{QString::fromLatin1(spec.name)};
-    if (spec.alias != nullptr) names.prepend(QString::fromLatin1(spec.alias));
-    parser.addOption(QCommandLineOption(names, QString::fromLatin1(spec.help),
-                                        takesValue(spec) ? QString::fromLatin1(spec.argument) : QString()));
+  for (const OptionEntry& entry : kOptions) {
+    QStringList names{QString::fromLatin1(entry.name)};
+    if (entry.alias != nullptr) names.prepend(QString::fromLatin1(entry.alias));
+    parser.addOption(QCommandLineOption(names, QString::fromLatin1(entry.help),
+                                        takesValue(entry) ? QString::fromLatin1(entry.argument) : QString()));
   }
 }
 
@@ -170,14 +170,14 @@ QString parseProblem(const QCommandLineParser& parser, bool parsed, const QStrin
     }
     return QStringLiteral("unknown option %1").arg(typed);
   }
-  for (const OptionSpec& spec : kOptions) {
-    const QString name = QString::fromLatin1(spec.name);
-    if (takesValue(spec) && parser.isSet(name) && parser.values(name).isEmpty())
+  for (const OptionEntry& entry : kOptions) {
+    const QString name = QString::fromLatin1(entry.name);
+    if (takesValue(entry) && parser.isSet(name) && parser.values(name).isEmpty())
       return QStringLiteral("%1 needs a value").arg(asTyped(arguments, name));
   }
   for (const QString& argument : optionPart(arguments)) {
-    const OptionSpec* spec = findOption(optionName(argument));
-    if (spec != nullptr && !takesValue(*spec) && argument.contains(QLatin1Char('=')))
+    const OptionEntry* entry = findOption(optionName(argument));
+    if (entry != nullptr && !takesValue(*entry) && argument.contains(QLatin1Char('=')))
       return QStringLiteral("%1 takes no value").arg(argument.section(QLatin1Char('='), 0, 0));
   }
   return parsed || passedForeign ? QString() : parser.errorText();
@@ -292,12 +292,12 @@ QString combinationProblem(const CommandLine& line) {
 }
 
 /// One line of --help: the option and its argument, then its first line of text at the column.
-QString helpLines(const OptionSpec& spec) {
-  QString head = QStringLiteral("  --") + QLatin1String(spec.name);
-  if (takesValue(spec)) head += QLatin1Char(' ') + QLatin1String(spec.argument);
+QString helpLines(const OptionEntry& entry) {
+  QString head = QStringLiteral("  --") + QLatin1String(entry.name);
+  if (takesValue(entry)) head += QLatin1Char(' ') + QLatin1String(entry.argument);
   head =
       head.size() + kHelpGap <= kHelpColumn ? head.leftJustified(kHelpColumn) : head + QString(kHelpGap, ' ');
-  const QStringList lines = QString::fromLatin1(spec.help).split(QLatin1Char('\n'));
+  const QStringList lines = QString::fromLatin1(entry.help).split(QLatin1Char('\n'));
   QString text = head + lines.first() + QLatin1Char('\n');
   for (qsizetype i = 1; i < lines.size(); ++i)
     text += QString(kHelpColumn, ' ') + lines[i] + QLatin1Char('\n');
@@ -349,7 +349,7 @@ QString usageText() {
       "for --disc1) goes into a free virtual drive and plays; when Korbix already runs on that\n"
       "directory, it goes into that window's idle drive instead.\n"
       "\n");
-  for (const OptionSpec& spec : kOptions) text += helpLines(spec);
+  for (const OptionEntry& entry : kOptions) text += helpLines(entry);
   text += QStringLiteral(
       "\n"
       "A library or set that cannot be saved is kept in $XDG_DATA_HOME/korbix/rescued. The settings\n"
