@@ -173,7 +173,21 @@ bool SoftwareDrive::play(uint32_t from, uint32_t to) {
   }
   const auto fromSector = sectorOf(from);
   if (!fromSector || *fromSector > *toSector) return false;
-  engine_.play(voice_, samplesOfSector(*fromSector), toFrame, endFrame());
+  engine_.play(voice_, startFrameOf(from, *fromSector), toFrame, endFrame());
+  return true;
+}
+
+const StartTiming* SoftwareDrive::timingOf(uint32_t from) const {
+  return timing_ && timing_->from == from ? &*timing_ : nullptr;
+}
+
+SampleFrames SoftwareDrive::startFrameOf(uint32_t from, int64_t sector) const {
+  const StartTiming* timing = timingOf(from);
+  return samplesOfSector(sector) + SampleFrames(timing != nullptr ? timing->samplesPast : 0);
+}
+
+bool SoftwareDrive::setStartTiming(const std::optional<StartTiming>& timing) {
+  timing_ = timing;
   return true;
 }
 
@@ -183,7 +197,7 @@ std::optional<std::pair<SampleFrames, SampleFrames>> SoftwareDrive::playFrames(u
   const auto fromSector = sectorOf(from);
   const auto toSector = sectorOf(to);
   if (!fromSector || !toSector || *fromSector > *toSector) return std::nullopt;
-  return std::make_pair(samplesOfSector(*fromSector), samplesOfSector(*toSector));
+  return std::make_pair(startFrameOf(from, *fromSector), samplesOfSector(*toSector));
 }
 
 bool SoftwareDrive::canArmWith(const SoftwareDrive& partner) const {
@@ -282,7 +296,7 @@ bool SoftwareDrive::seek(uint32_t to) {
   if (!hasMedia() || disc_->toc().tracks.empty()) return false;
   const auto sector = sectorOf(to);
   if (!sector) return false;
-  return engine_.seek(voice_, samplesOfSector(*sector), endFrame());
+  return engine_.seek(voice_, startFrameOf(to, *sector), endFrame());
 }
 
 bool SoftwareDrive::setDoor(bool close) {
