@@ -1,0 +1,77 @@
+#include "kick_discs.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "cdtime/cd_time.h"
+#include "discs/disc_identity.h"
+#include "discs/disc_image.h"
+#include "test_discs.h"
+#include "waveform/track_waveform.h"
+#include "waveform/waveform_cache.h"
+
+namespace korbix::test {
+
+namespace {
+
+// A kick: a low tone that starts at its peak and dies away within a tenth of a second.
+constexpr double kKickHz = 55.0;
+constexpr double kKickDecaySeconds = 0.025;
+constexpr double kKickSeconds = 0.15;
+
+}  // namespace
+
+KickDisc writeKickDisc(const std::string& folder, const std::string& cacheFolder, double bpm,
+                       double firstBeatSeconds, int seconds, int side) {
+  std::filesystem::create_directories(folder);
+  const int64_t frames = int64_t{seconds} * kCdSampleRate;
+  std::vector<int16_t> samples(static_cast<size_t>(2 * frames), 0);
+  TrackBeats beats;
+  beats.bpm = bpm;
+  beats.firstDownbeat = 0;
+  const double beatSeconds = 60.0 / bpm;
+  for (int k = 0;; ++k) {
+    const int64_t at = std::llround((firstBeatSeconds + k * beatSeconds) * kCdSampleRate);
+    if (at >= frames) break;
+    beats.beats.push_back(SampleFrames(at));
+    const int64_t length = std::min<int64_t>(std::llround(kKickSeconds * kCdSampleRate), frames - at);
+    for (int64_t i = 0; i < length; ++i) {
+      const double t = static_cast<double>(i) / kCdSampleRate;
+      const double v = kKickPeak * std::cos(2 * M_PI * kKickHz * t) * std::exp(-t / kKickDecaySeconds);
+      const auto sample = static_cast<int16_t>(std::lround(v * 32767));
+      if (side != 1) samples[static_cast<size_t>(2 * (at + i))] = sample;
+      if (side != 0) samples[static_cast<size_t>(2 * (at + i) + 1)] = sample;
+    }
+  }
+  writeSoundFile(folder + "/01.wav", samples);
+  const std::unique_ptr<DiscSource> disc = openDiscImage(folder);
+  if (!disc) throw std::runtime_error("cannot open " + folder);
+  const DiscToc& toc = disc->toc();
+  TrackWaveform analysis;
+  const int32_t lengthSectors = toc.tracks.front().lengthSectors;
+  analysis.peak.assign(static_cast<size_t>(waveformColumns(lengthSectors)), 200);
+  analysis.rms.assign(static_cast<size_t>(waveformColumns(lengthSectors)), 60);
+  analysis.loudness = -12;
+  analysis.beats = beats;
+  if (!WaveformCache(cacheFolder).store(toc, toc.tracks.front(), analysis))
+    throw std::runtime_error("cannot store the analysis of " + folder);
+  return KickDisc{folder, discIdentityText(discIdentityNumber(toc)), bpm, firstBeatSeconds, seconds};
+}
+
+std::vector<int64_t> kickOnsets(const std::vector<float>& interleaved, int side) {
+  std::vector<int64_t> onsets;
+  const auto spacing = static_cast<int64_t>(kKickSpacingSeconds * kCdSampleRate);
+  const int64_t frames = static_cast<int64_t>(interleaved.size() / 2);
+  float loudest = 0;
+  for (int64_t f = 0; f < frames; ++f) loudest = std::max(loudest, std::fabs(interleaved[static_cast<size_t>(2 * f + side)]));
+  const double threshold = kKickThresholdShare * loudest;
+  if (loudest == 0) return onsets;
+  for (int64_t f = 0; f < frames; ++f) {
+    if (std::fabs(interleaved[static_cast<size_t>(2 * f + side)]) < threshold) continue;
+    if (onsets.empty() || f - onsets.back() > spacing) onsets.push_back(f);
+  }
+  return onsets;
+}
+
+}  // namespace korbix::test
