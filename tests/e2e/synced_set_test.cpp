@@ -113,23 +113,13 @@ TEST_P(SyncedSetTest, EveryPairOfKicksInTheOverlapLandsTogetherAndTheTempoGlides
   const std::vector<int64_t> in = kickOnsets(heard(), kRight);
   ASSERT_GT(out.size(), 20u);
   ASSERT_GT(in.size(), 40u);
-  // The overlap: from the incoming entry's first kick to the outgoing entry's last one.
-  const auto overlapBegins = std::lower_bound(out.begin(), out.end(), in.front());
-  ASSERT_NE(overlapBegins, out.end());
+  // Through the overlap, from the incoming entry's first kick to the outgoing entry's last one,
+  // every kick of the outgoing track meets one of the incoming track's: 16 s of them.
+  const KickPairs pairs = pairKicks(out, in);
+  EXPECT_LE(pairs.worstMs, kTogetherMs) << "worst at " << msOfFrames(static_cast<double>(pairs.worstAt)) << " ms";
+  EXPECT_GE(pairs.pairs, static_cast<int>(15 * GetParam().out / 60));
+  RecordProperty("WorstPairMs", std::to_string(pairs.worstMs));
   const double beatFrames = kCdSampleRate * 60.0 / GetParam().out;
-  int pairs = 0;
-  double worstMs = 0;
-  for (auto o = overlapBegins; o != out.end(); ++o) {
-    const auto near = std::lower_bound(in.begin(), in.end(), *o - static_cast<int64_t>(beatFrames / 2));
-    ASSERT_NE(near, in.end());
-    const double apartMs = std::fabs(msOfFrames(static_cast<double>(*near - *o)));
-    worstMs = std::max(worstMs, apartMs);
-    EXPECT_LE(apartMs, kTogetherMs) << "kick at " << msOfFrames(static_cast<double>(*o)) << " ms";
-    ++pairs;
-  }
-  // 16 s of overlap: a kick of the outgoing track every beat of it, each one met.
-  EXPECT_GE(pairs, static_cast<int>(15 * GetParam().out / 60));
-  RecordProperty("WorstPairMs", std::to_string(worstMs));
 
   // After the outgoing entry's end the gaps between the incoming kicks move from the outgoing
   // beat to the incoming one's own, each a little shorter or longer than the one before, never

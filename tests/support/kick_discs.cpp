@@ -1,5 +1,7 @@
 #include "kick_discs.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -72,6 +74,24 @@ std::vector<int64_t> kickOnsets(const std::vector<float>& interleaved, int side)
     if (onsets.empty() || f - onsets.back() > spacing) onsets.push_back(f);
   }
   return onsets;
+}
+
+KickPairs pairKicks(const std::vector<int64_t>& out, const std::vector<int64_t>& in) {
+  KickPairs result;
+  if (in.empty()) return result;
+  for (auto o = std::lower_bound(out.begin(), out.end(), in.front()); o != out.end(); ++o) {
+    const auto after = std::lower_bound(in.begin(), in.end(), *o);
+    int64_t apart = INT64_MAX;
+    if (after != in.end()) apart = *after - *o;
+    if (after != in.begin()) apart = std::min(apart, *o - *std::prev(after));
+    const double ms = static_cast<double>(apart) * 1000.0 / kCdSampleRate;
+    ++result.pairs;
+    if (ms > result.worstMs) {
+      result.worstMs = ms;
+      result.worstAt = *o;
+    }
+  }
+  return result;
 }
 
 }  // namespace korbix::test

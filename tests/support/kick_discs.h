@@ -38,4 +38,14 @@ KickDisc writeKickDisc(const std::string& folder, const std::string& cacheFolder
 /// frame numbers: a rise past the threshold share of the channel's loudest sample after a quiet spell.
 std::vector<int64_t> kickOnsets(const std::vector<float>& interleaved, int side = 0);
 
+/// How the kicks of one track meet those of another: for every kick of `out` from the first kick
+/// of `in` on, the nearest kick of `in`.
+struct KickPairs {
+  int pairs = 0;
+  /// The farthest apart a pair is, and where (the frame of its kick of `out`).
+  double worstMs = 0;
+  int64_t worstAt = -1;
+};
+KickPairs pairKicks(const std::vector<int64_t>& out, const std::vector<int64_t>& in);
+
 }  // namespace korbix::test
