@@ -389,7 +389,15 @@ void AudioEngine::setTempo(int voice, double ratio) {
 }
 
 void AudioEngine::setKeyLock(int voice, bool on) {
-  voices_[voice]->keyLock.store(on, std::memory_order_relaxed);
+  Voice& v = *voices_[voice];
+  if (on && !v.stretchMade) {
+    rtCheckMayBlock("AudioEngine::setKeyLock");
+    v.stretchMade = std::make_unique<VoiceStretch>(stretchEngine_);
+    v.stretch.store(v.stretchMade.get(), std::memory_order_release);
+  }
+  v.keyLock.store(on, std::memory_order_release);
+  if (controlIsConsumer()) takeCommands();
+  wakeRenderer();
 }
 
 void AudioEngine::stop(int voice) {
@@ -474,6 +482,7 @@ void AudioEngine::takeCommands() {
     const uint32_t releases = v.followReleases.load(std::memory_order_acquire);
     if (const auto follow = v.follow.take()) v.rt.follow = *follow;
     if (const auto follow = v.planFollow.take()) v.rt.planFollow = *follow;
+    v.tempo.setKeyLock(v.keyLock.load(std::memory_order_acquire), v.stretch.load(std::memory_order_acquire));
     if (const auto ratio = v.fader.take()) {
       // A voice that does not sound yet takes its new tempo at once.
       v.tempo.setFader(*ratio, !v.rt.playing || !v.rt.started);

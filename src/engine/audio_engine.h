@@ -169,8 +169,11 @@ class AudioEngine {
   /// through them faster or slower.
   void setTempo(int voice, double ratio);
   /// Keeps the key whatever the tempo (a time-stretch) when on; off, a tempo moves the pitch with
-  /// the speed, as a faster turning disc would.
+  /// the speed, as a faster turning disc would. Blocks (allocates) the first time it is turned on
+  /// for the voice, which makes the voice's stretcher; lock-free after.
   void setKeyLock(int voice, bool on);
+  /// Control thread, before the first setKeyLock(on): the stretcher the voices are given.
+  void setStretchEngine(VoiceStretch::Engine engine) { stretchEngine_ = engine; }
   bool keyLock(int voice) const { return voices_[voice]->keyLock.load(std::memory_order_relaxed); }
   /// Any thread. The ratio the voice reads at now, as far as the render thread has got: what a
   /// fader shows of what the engine does, a plan's glide included.
@@ -399,6 +402,10 @@ class AudioEngine {
     // Control -> render: the fader's tempo; the key lock.
     LatestValue<double> fader;
     std::atomic<bool> keyLock{false};
+    // Made by the control thread with the first key lock, kept to the end; the render thread's
+    // through `stretch`.
+    std::unique_ptr<VoiceStretch> stretchMade;
+    std::atomic<VoiceStretch*> stretch{nullptr};
     // Render -> control: the ratio the voice reads at.
     std::atomic<double> ratioNow{1.0};
   };
@@ -460,6 +467,7 @@ class AudioEngine {
   uint32_t nextSeq(int voice);
 
   const DiscReader::Mode mode_;
+  VoiceStretch::Engine stretchEngine_ = VoiceStretch::Engine::finer;
   std::array<std::unique_ptr<Voice>, kVoices> voices_;
   SpscQueue<Command, kCommandQueueSize> commands_;
   std::array<std::atomic<uint32_t>, 3> volumeWords_;

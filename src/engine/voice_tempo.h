@@ -5,6 +5,7 @@
 
 #include "engine/sinc_kernel.h"
 #include "engine/tempo_plan.h"
+#include "engine/voice_stretch.h"
 
 namespace korbix {
 
@@ -17,15 +18,17 @@ class VoiceFeed;
 /// The voice's position stays its feed's disc frame: the frames before it have been heard, the
 /// fraction is this object's. At ratio 1 with no fraction, and nothing due to change that, the voice
 /// plays its feed frame for frame (identityUntil()), bit for bit as a voice without a tempo.
-/// Otherwise render() interpolates (SincKernel), sample by sample, so that what it gives never
-/// depends on how the render pass is cut into calls.
+/// Otherwise render() interpolates (SincKernel), sample by sample, or with key lock stretches
+/// (VoiceStretch, block by block of the disc), so that what it gives never depends on how the render
+/// pass is cut into calls.
 ///
 /// Thread-safety: the render thread's (or the control thread's while no output renders); nothing in
 /// it blocks or allocates but the constructor.
 class VoiceTempo {
  public:
-  static constexpr double kSlowest = 0.25;
-  static constexpr double kFastest = SincKernel::kTopRatio;
+  static constexpr double kSlowest = VoiceStretch::kSlowestRatio;
+  static constexpr double kFastest = VoiceStretch::kFastestRatio;
+  static_assert(kFastest <= SincKernel::kTopRatio);
   /// How fast a fader's ratio follows the fader: a ratio of 1.0 a second (+8 % in 80 ms).
   static constexpr double kFaderSlewPerSecond = 1.0;
 
@@ -42,6 +45,9 @@ class VoiceTempo {
   void setFader(double ratio, bool atOnce);
   /// The ratio the voice reads at now.
   double ratio() const { return ratio_; }
+  /// Keeps the key with `stretch` (made on the control thread, kept alive by the caller) from now on,
+  /// or not (`on` false, or no stretch).
+  void setKeyLock(bool on, VoiceStretch* stretch);
 
   /// Standing at disc frame `position`: up to which frame the voice plays its feed frame for frame;
   /// `position` itself when it does not.
@@ -59,10 +65,10 @@ class VoiceTempo {
     int frames = 0;        // given
     bool starved = false;  // stopped short for audio the feed does not hold yet
   };
-  /// Interpolates up to `frames` frames into `out` (interleaved stereo, in 16-bit units), reading
-  /// `feed` from its disc frame on, while the position is before `limit` and the ratio is not back to
-  /// frame for frame; past `toFrame` the disc is silence and the position stops there. `trace[k]`
-  /// gets the disc frame after the first k + 1 frames.
+  /// Interpolates, or with key lock stretches, up to `frames` frames into `out` (interleaved
+  /// stereo, in 16-bit units), reading `feed` from its disc frame on, while the position is before
+  /// `limit` and the ratio is not back to frame for frame; past `toFrame` the disc is silence and the
+  /// position stops there. `trace[k]` gets the disc frame after the first k + 1 frames.
   Rendered render(VoiceFeed& feed, float* out, int frames, int64_t limit, int64_t toFrame, int64_t* trace);
 
  private:
@@ -70,6 +76,20 @@ class VoiceTempo {
   // The ratio is 1 and stays so: a fraction left over is dropped (the voice steps onto the frame).
   bool settledAtOne(double position) const;
   double nextRatio(double position);
+  // The ratio for the next `frames` disc frames fed to the stretch from `position`.
+  double nextFedRatio(int64_t position, int frames);
+  Rendered resample(VoiceFeed& feed, float* out, int frames, int64_t limit, int64_t toFrame, int64_t* trace);
+  Rendered stretch(VoiceFeed& feed, float* out, int frames, int64_t limit, int64_t toFrame, int64_t* trace);
+  // The stretch begins at the feed's position, from the frames heard before it.
+  void beginStretch(int64_t position);
+  // Feeds the stretch its next block; false while the feed does not hold it yet.
+  bool feedStretch(VoiceFeed& feed, int64_t toFrame);
+  // The ratio the block of the stretch that holds `position` was fed at.
+  double stretchedRatioAt(double position);
+  // Steps the feed over `frames` frames, kept as the frames heard.
+  void consume(VoiceFeed& feed, int64_t frames);
+  // Keeps interleaved frames (16-bit units, as floats) as the newest heard.
+  void remember(const float* frames, int64_t count);
 
   const int maxFrames_;
   const int windowFrames_;
@@ -83,6 +103,22 @@ class VoiceTempo {
   std::unique_ptr<float[]> window_;  // render(): behind_, then the feed's frames
   std::unique_ptr<int16_t[]> peeked_;
   std::unique_ptr<float[]> weights_;
+  // The frames heard before the position, a ring of kPastFrames (a stretch begins from them).
+  std::unique_ptr<float[]> past_;
+  std::unique_ptr<float[]> block_;  // a block on its way to the stretch, or its pad
+  int64_t pastEnd_ = 0;  // where the next heard frame goes, counted on
+  bool keyLock_ = false;
+  VoiceStretch* stretch_ = nullptr;
+  bool stretching_ = false;  // the stretch runs from the position on
+  int64_t fedTo_ = 0;        // the disc frame after the last fed to the stretch
+  double fedRatio_ = 1.0;    // the fader's ratio as fed to the stretch
+  struct FedBlock {
+    int64_t from = 0;
+    double ratio = 1.0;
+  };
+  std::unique_ptr<FedBlock[]> fedBlocks_;  // a ring, oldest first, of the blocks not yet all heard
+  int64_t fedFirst_ = 0;
+  int64_t fedCount_ = 0;
 };
 
 }  // namespace korbix

@@ -147,5 +147,41 @@ TEST(Tempo, AnArmFiresWhereTheWatchedVoiceReachesItsDiscFrame) {
   }
 }
 
+TEST(Tempo, KeyLockKeepsTheToneAtAnyTempoWithEitherStretcher) {
+  for (const auto engineKind : {VoiceStretch::Engine::finer, VoiceStretch::Engine::faster}) {
+    for (const double ratio : {1.08, 0.92, 1.5}) {
+      FakeDisc disc = toneDisc(440.0);
+      AudioEngine engine(DiscReader::Mode::synchronous);
+      engine.setStretchEngine(engineKind);
+      engine.setSource(0, &disc);
+      engine.setKeyLock(0, true);
+      engine.setTempo(0, ratio);
+      engine.play(0, at(0), at(kMinute), at(kMinute));
+      const std::vector<float> out = renderInCalls(engine, 3 * kSampleRate, 512);
+      const double hz = test::toneFrequency(out, 0, kSampleRate / 2, 3 * kSampleRate, kSampleRate);
+      EXPECT_NEAR(test::centsBetween(hz, 440.0), 0.0, 1.0)
+          << (engineKind == VoiceStretch::Engine::finer ? "R3 " : "R2 ") << ratio << ": " << hz << " Hz";
+      EXPECT_NEAR(static_cast<double>(engine.status(0).frame.count()), 3.0 * kSampleRate * ratio, 1.0);
+    }
+  }
+}
+
+// The stretcher is fed in blocks of the disc, never as the render calls come: so a live render
+// and an offline one give the same samples.
+TEST(Tempo, AKeyLockedVoiceSoundsTheSameWhateverTheCallSize) {
+  const TempoPlan plan{1.04, 30000, 40000, 0.95};
+  std::vector<std::vector<float>> renders;
+  for (const int call : {512, 256, 97, 1000, 512}) {
+    FakeDisc disc = toneDisc(440.0);
+    AudioEngine engine(DiscReader::Mode::synchronous);
+    engine.setSource(0, &disc);
+    engine.setKeyLock(0, true);
+    engine.play(0, at(10000), at(kMinute), at(kMinute), plan);
+    renders.push_back(renderInCalls(engine, 100000, call));
+    EXPECT_DOUBLE_EQ(engine.tempo(0), 0.95);
+  }
+  for (size_t i = 1; i < renders.size(); ++i) EXPECT_EQ(renders[i], renders[0]) << i;
+}
+
 }  // namespace
 }  // namespace korbix
