@@ -173,12 +173,26 @@ bool SoftwareDrive::play(uint32_t from, uint32_t to) {
   }
   const auto fromSector = sectorOf(from);
   if (!fromSector || *fromSector > *toSector) return false;
-  engine_.play(voice_, startFrameOf(from, *fromSector), toFrame, endFrame());
+  engine_.play(voice_, startFrameOf(from, *fromSector), toFrame, endFrame(), tempoOf(from));
   return true;
 }
 
 const StartTiming* SoftwareDrive::timingOf(uint32_t from) const {
   return timing_ && timing_->from == from ? &*timing_ : nullptr;
+}
+
+std::optional<TempoPlan> SoftwareDrive::tempoOf(uint32_t from) const {
+  const StartTiming* timing = timingOf(from);
+  if (timing == nullptr) return std::nullopt;
+  TempoPlan plan;
+  plan.startRatio = timing->startRatio;
+  plan.endRatio = timing->endRatio;
+  const std::optional<SampleFrames> trackStart = trackStartFrame(tmsfTrack(from));
+  if (timing->glideFrom && trackStart) {
+    plan.glideFromDiscFrame = (*trackStart + SampleFrames(*timing->glideFrom)).count();
+    plan.glideDiscFrames = timing->glideFrames;
+  }
+  return plan;
 }
 
 SampleFrames SoftwareDrive::startFrameOf(uint32_t from, int64_t sector) const {
@@ -215,7 +229,8 @@ bool SoftwareDrive::armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint3
   const auto frames = playFrames(from, to);
   const auto atSector = other->sectorOf(at);
   if (!frames || !atSector) return false;
-  return engine_.armStart(voice_, frames->first, frames->second, other->voice_, samplesOfSector(*atSector));
+  return engine_.armStart(voice_, frames->first, frames->second, other->voice_, samplesOfSector(*atSector),
+                          tempoOf(from));
 }
 
 bool SoftwareDrive::armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at,
@@ -235,7 +250,8 @@ bool SoftwareDrive::armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partne
       .atFrame = samplesOfSector(*atSector),
       .volumeWord = volumeWord,
       .envelope = envelope != nullptr ? std::optional<Envelope>(*envelope) : std::nullopt,
-      .trackStartFrame = trackStart.value_or(SampleFrames())};
+      .trackStartFrame = trackStart.value_or(SampleFrames()),
+      .tempo = tempoOf(from)};
   return engine_.armAfterEnd(voice_, next);
 }
 

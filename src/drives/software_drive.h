@@ -8,6 +8,7 @@
 #include "cdtime/positions.h"
 #include "discs/disc_source.h"
 #include "drives/cd_device.h"
+#include "engine/tempo_plan.h"
 
 namespace korbix {
 
@@ -108,6 +109,9 @@ class SoftwareDrive final : public CdDevice {
   SampleFrames endFrame() const;
   /// The timing of a start from `from`, when one was given for it.
   const StartTiming* timingOf(uint32_t from) const;
+  /// The tempo of a start from `from`: its timing's, on the disc; none without a timing (the voice
+  /// keeps the tempo it has).
+  std::optional<TempoPlan> tempoOf(uint32_t from) const;
   /// The first engine frame of a start from `from`, whose sector is `sector`: that sector's first
   /// sample, or the one its timing gives.
   SampleFrames startFrameOf(uint32_t from, int64_t sector) const;

@@ -726,18 +726,15 @@ PlayRun::PlannedStart PlayRun::plannedStart(const tSongShape& entry, CdFrames fr
   const EntryPlan plan = planOfSet(set_)[static_cast<size_t>(index)];
   const SampleFrames first = from != CdFrames() ? samplesOf(from) : plan.start;
   const CdFrames frame = cdFramesOf(first);
+  // Counted from the track's start: the drive knows where its track begins on the disc.
+  const TempoPlan tempo = tempoPlanOf(plan.tempo, first, SampleFrames(0));
   StartTiming timing;
   timing.from = trackPosition(entry.trackNo, frame);
   timing.samplesPast = static_cast<int32_t>((first - samplesOf(frame)).count());
-  timing.startRatio = plan.tempo.ratioAt(first);
-  timing.endRatio = plan.tempo.endRatio;
-  if (const std::optional<SampleFrames> glide = plan.tempo.glideFrom) {
-    // Started inside its glide (a set played from a point of the entry), it glides on from there.
-    const SampleFrames glideEnd = *glide + plan.tempo.glideLength;
-    const SampleFrames glideFrom = std::max(*glide, first);
-    timing.glideFrom = glideFrom.count();
-    timing.glideFrames = std::max<int64_t>(0, (glideEnd - glideFrom).count());
-  }
+  timing.startRatio = tempo.startRatio;
+  if (tempo.glideFromDiscFrame >= 0) timing.glideFrom = tempo.glideFromDiscFrame;
+  timing.glideFrames = tempo.glideDiscFrames;
+  timing.endRatio = tempo.endRatio;
   return {frame, timing};
 }
 

@@ -77,4 +77,17 @@ SampleFrames TempoCurve::positionAfter(SampleFrames from, double frames) const {
   return SampleFrames(std::llround(at + left * endRatio));
 }
 
+TempoPlan tempoPlanOf(const TempoCurve& curve, SampleFrames from, SampleFrames trackStart) {
+  TempoPlan plan;
+  plan.startRatio = curve.ratioAt(from);
+  plan.endRatio = curve.endRatio;
+  if (curve.glideFrom) {
+    const SampleFrames glideEnd = *curve.glideFrom + curve.glideLength;
+    const SampleFrames glideFrom = std::max(*curve.glideFrom, from);
+    plan.glideFromDiscFrame = (trackStart + glideFrom).count();
+    plan.glideDiscFrames = std::max<int64_t>(0, (glideEnd - glideFrom).count());
+  }
+  return plan;
+}
+
 }  // namespace korbix

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cdtime/positions.h"
+#include "engine/tempo_plan.h"
 
 namespace korbix {
 
@@ -30,5 +31,9 @@ struct TempoCurve {
   /// Where on the track it stands after playing `frames` output frames from `from`.
   SampleFrames positionAfter(SampleFrames from, double frames) const;
 };
+
+/// The engine's plan for a voice that plays `curve` from `from` (its track's frames), the track
+/// starting on the disc at `trackStart`: started inside the glide, it glides on from there.
+TempoPlan tempoPlanOf(const TempoCurve& curve, SampleFrames from, SampleFrames trackStart);
 
 }  // namespace korbix

@@ -45,13 +45,14 @@ class SyncedRenderTest : public ::testing::Test {
     qputenv("XDG_CACHE_HOME", dir_.filePath("cache").toUtf8());
     const std::string cache = dir_.filePath("cache/korbix").toStdString();
     a_ = writeKickDisc(dir_.filePath("disc-a").toStdString(), cache, 120, 0.1, kSeconds, 0);
-    b_ = writeKickDisc(dir_.filePath("disc-b").toStdString(), cache, 126, 0.3, kSeconds, 1);
+    // Of another length: discs of one table of contents are one disc.
+    b_ = writeKickDisc(dir_.filePath("disc-b").toStdString(), cache, 126, 0.3, kSeconds + 5, 1);
     QFile set(dir_.filePath("backup.cds"));
     ASSERT_TRUE(set.open(QIODevice::WriteOnly));
     ASSERT_TRUE(writeSetHeader(set, 2));
     ASSERT_TRUE(writeSetRecord(set, entryOf(a_, 0, 0, kEnd, kMix)));
-    ASSERT_TRUE(writeSetRecord(set, entryOf(b_, 1, 2 * kFramesPerSecond + 11, kSeconds * kFramesPerSecond,
-                                            kSeconds * kFramesPerSecond)));
+    ASSERT_TRUE(writeSetRecord(set, entryOf(b_, 1, 2 * kFramesPerSecond + 11, b_.seconds * kFramesPerSecond,
+                                            b_.seconds * kFramesPerSecond)));
     set.close();
     SetSyncData sync;
     sync.entryCount = 2;
