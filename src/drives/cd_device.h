@@ -21,7 +21,8 @@ inline constexpr uint32_t kModePlay = 526;
 /// it applies to a play, seek or arm from `from` (packed TMSF) alone. The drive starts `samplesPast`
 /// sample frames into that CD frame, and reads at `startRatio` to the disc's speed from its first
 /// sample; once it reaches `glideFrom` (sample frames from its track's start) its ratio moves
-/// linearly to `endRatio` over `glideFrames` of the track.
+/// linearly to `endRatio` over `glideFrames` of the track. While its starts are timed, the drive
+/// keeps the key of what it plays whatever its tempo when `keyLock` is on.
 struct StartTiming {
   uint32_t from = 0;
   int32_t samplesPast = 0;
@@ -29,6 +30,7 @@ struct StartTiming {
   std::optional<int64_t> glideFrom;
   int64_t glideFrames = 0;
   double endRatio = 1.0;
+  bool keyLock = false;
   bool operator==(const StartTiming&) const = default;
 };
 

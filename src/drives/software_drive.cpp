@@ -4,6 +4,7 @@
 
 #include "cdtime/cd_time.h"
 #include "engine/audio_engine.h"
+#include "engine/tempo_plan.h"
 #include "runtime/clock.h"
 
 namespace korbix {
@@ -202,6 +203,7 @@ SampleFrames SoftwareDrive::startFrameOf(uint32_t from, int64_t sector) const {
 
 bool SoftwareDrive::setStartTiming(const std::optional<StartTiming>& timing) {
   timing_ = timing;
+  if (timing) engine_.setKeyLock(voice_, timing->keyLock);
   return true;
 }
 

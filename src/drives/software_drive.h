@@ -8,12 +8,12 @@
 #include "cdtime/positions.h"
 #include "discs/disc_source.h"
 #include "drives/cd_device.h"
-#include "engine/tempo_plan.h"
 
 namespace korbix {
 
 class AudioEngine;
 class Clock;
+struct TempoPlan;
 
 /// A CD drive made of software: a tray that holds a DiscSource (a disc image, or the disc of a
 /// physical drive read digitally), played through one voice of the audio engine. Its positions are

@@ -141,9 +141,12 @@ class PlayRun {
   };
   /// `from` (0: its planned start) is where a run's first entry was asked to start.
   PlannedStart plannedStart(const tSongShape& entry, CdFrames from = CdFrames()) const;
-  /// Tells the deck's drive how its next start, of `start`, is timed.
+  /// Tells the deck's drive how its next start, of `start`, is timed, with the key lock the set
+  /// keeps for the deck.
   void timeStart(int deck, const PlannedStart& start) {
-    context_.drives.cdTimeStart(context_.decks[deck].deviceId, start.timing);
+    std::optional<StartTiming> timing = start.timing;
+    if (timing) timing->keyLock = set_.keyLocks()[static_cast<size_t>(deck)];
+    context_.drives.cdTimeStart(context_.decks[deck].deviceId, timing);
   }
   void letEventsRun() { context_.pump.letEventsRun(); }
   void status(const QString& text) { context_.StatusBar->setPanelText(1, text); }
