@@ -91,7 +91,8 @@ void tSongShape::updateAccessibleText() {
       QStringLiteral("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
                      "Shift-drag moves the marks, a double-click plays the set from here.")
           .arg(time(startFrame), time(mixFrame), time(endFrame)) +
-      (synced_ ? QStringLiteral(" Synced to the entry before it: it starts%1 later, on its beat.").arg(syncCaption().mid(5))
+      (synced_ ? QStringLiteral(" It plays to the beat of the entry before it, its start moved by %1.")
+                     .arg(syncCaption().section(QLatin1Char(' '), 2, -1))
                : QString()));
 }
 

@@ -19,8 +19,8 @@ SyncMenu::SyncMenu(QMenu& menu, const std::unique_ptr<tSetMix>& set) : QObject(&
     if (set_) set_->setSync(set_->selectedIndex(), on);
   });
 
-  QMenu* glide = menu.addMenu(QStringLiteral("Sync glide"));
-  glide->setObjectName(QStringLiteral("SyncGlide1"));
+  QMenu* glide = menu.addMenu(QStringLiteral("Sync settings"));
+  glide->setObjectName(QStringLiteral("SyncSettings1"));
   auto* choices = new QActionGroup(glide);
   for (size_t i = 0; i < kGlideBars.size(); ++i) {
     const int bars = kGlideBars[i];
@@ -48,6 +48,7 @@ SyncMenu::SyncMenu(QMenu& menu, const std::unique_ptr<tSetMix>& set) : QObject(&
     set_->setSyncChoices(c);
   });
 
+  glide->addSeparator();
   for (int deck = 0; deck < 2; ++deck) {
     QAction* item = glide->addAction(QStringLiteral("Key lock CD%1").arg(deck + 1));
     item->setObjectName(QStringLiteral("SetKeyLock%1").arg(deck + 1));

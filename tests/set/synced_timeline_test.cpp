@@ -83,8 +83,10 @@ TEST_F(SyncedTimelineTest, ASyncedBoxIsAsLongAsItPlaysAndTheSetsLengthFollows) {
   const SetLength length = setLength(mix());
   EXPECT_EQ(length.shownSeconds, 200 + static_cast<int64_t>(mixPlayed) + 240);
 
-  // The caption says it is synced and by how much its start moved (here nothing: both on a beat).
-  EXPECT_TRUE(second->accessibleDescription().contains(QStringLiteral("Synced")));
+  // It says it is synced and by how much its start moved (here nothing: both on a downbeat).
+  EXPECT_TRUE(second->accessibleDescription().contains(
+      QStringLiteral("It plays to the beat of the entry before it, its start moved by +0.00 s.")))
+      << second->accessibleDescription().toStdString();
   mix().setSync(1, false);
   EXPECT_EQ(second->width(), unsyncedWidth);
   EXPECT_EQ(ui.lSetLen->text(), unsyncedLength);
