@@ -159,9 +159,13 @@ tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {
 }
 
 void tSetMix::waveformChanged(const std::string& diskId, int track) {
+  bool synced = false;
   for (const auto& e : entries_) {
     if (e->trackNo == track && e->diskId.str() == diskId) e->update();
+    synced = synced || e->sync;
   }
+  // A track's beats arrived: the synced transitions are planned anew, and laid out as they play.
+  if (synced && context_.waveforms->find(diskId, track)) posValidate();
   if (strip_) strip_->update();
   showEntrySteps();
 }

@@ -31,7 +31,7 @@ class SyncedTimelineTest : public SetFixture {
   }
   /// An entry of a track at `bpm`; discs of one length are one disc, so each tempo has a length of
   /// its own (a second more for every beat a minute).
-  tSongShape* entryAt(double bpm, const Marks& m) {
+  tSongShape* entryAt(double bpm, const Marks& m, bool awaitBeats = true) {
     const int32_t length = kLength + static_cast<int32_t>(bpm) * kFramesPerSecond;
     const std::string id = known.disc(length, KnownAnalyses::grid(bpm, 0.0, length));
     auto e = std::make_unique<tSongShape>(mix());
@@ -45,7 +45,7 @@ class SyncedTimelineTest : public SetFixture {
     for (int i = 0; i < 10; ++i) addDot(e.get(), e.get(), e->width() * i / 9, 25);
     tSongShape* added = mix().Add(0, std::move(e));
     waveforms->waitIdle();
-    QCoreApplication::processEvents();
+    if (awaitBeats) QCoreApplication::processEvents();
     return added;
   }
 
@@ -90,6 +90,15 @@ TEST_F(SyncedTimelineTest, ASyncedBoxIsAsLongAsItPlaysAndTheSetsLengthFollows) {
   mix().setSync(1, false);
   EXPECT_EQ(second->width(), unsyncedWidth);
   EXPECT_EQ(ui.lSetLen->text(), unsyncedLength);
+}
+
+TEST_F(SyncedTimelineTest, BeatsThatArriveAfterTheMarkLayTheSyncedEntryOutAsItPlays) {
+  entryAt(120, {0, 220 * kFramesPerSecond, 200 * kFramesPerSecond});
+  tSongShape* second = entryAt(126, {0, kLength, kLength}, false);
+  mix().setSync(1, true);
+  EXPECT_EQ(second->width(), 240 + 126) << "its beats not in yet: it plays as an unmarked entry";
+  QCoreApplication::processEvents();  // the analysis arrives
+  EXPECT_GT(second->width(), 240 + 126);
 }
 
 }  // namespace
