@@ -472,7 +472,7 @@ Outcome PlayRun::seekStep() {
     // Still standing at the entry's start since the early arm, or already started by it: a seek now
     // would restart the entry. Not yet started, its channel gets the preset as at any seek step.
     if (!context_.drives.cdArmedStartLateness(otherId))
-      applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
+      applyEnvelopeStart(*next, other, plannedStart(*next).frame);
   } else if (isLate(remaining_)) {
     return Outcome::Late;  // past the mix point with nothing armed: too late to start it on time
   } else if (context_.decks[other].diskId == next->diskId.str() &&
@@ -848,6 +848,8 @@ void PlayRun::end(Outcome outcome) {
   // A stop request or an edit ends the run: the next entries must not start by themselves.
   disarmNext();
   dropPlan();
+  // A start the DJ makes from now on is the DJ's own, never one the set timed.
+  for (int deck = 0; deck < 2; ++deck) context_.drives.cdTimeStart(context_.decks[deck].deviceId, std::nullopt);
   // What still plays goes on to its end by its own envelope, the last entry's fade-out included;
   // the player writes no channel after its end.
   for (int deck = 0; deck < 2; ++deck) {
