@@ -47,6 +47,7 @@ double msOfFrames(double frames) {
 
 struct Tempos {
   double out, in;
+  bool keyLock = false;  // both decks keep their key: the time-stretcher in the path
 };
 
 class SyncedSetTest : public SoundFixture, public ::testing::WithParamInterface<Tempos> {
@@ -68,6 +69,7 @@ class SyncedSetTest : public SoundFixture, public ::testing::WithParamInterface<
     SetSyncData sync;
     sync.entryCount = 2;
     sync.choices = choices;
+    sync.keyLocks = {GetParam().keyLock, GetParam().keyLock};
     sync.marks = {{1, incoming.diskId, 1}};
     const std::string text = syncFileText(sync);
     QFile syncFile(QString::fromStdString(path("backup.cds.sync")));
@@ -133,16 +135,23 @@ TEST_P(SyncedSetTest, EveryPairOfKicksInTheOverlapLandsTogetherAndTheTempoGlides
   const double ownBeat = kCdSampleRate * 60.0 / GetParam().in;
   const double steps = 8 * 4;
   const double stepPerBeat = std::fabs(beatFrames - ownBeat) / steps;
-  EXPECT_NEAR(gaps.front(), beatFrames, 2 * stepPerBeat + 2);
+  // Where a kick's attack is heard: to a sample or two when resampled, within a couple of
+  // milliseconds through the time-stretcher, which shapes transients its own way. A step of the
+  // tempo back to the track's own would change a gap by the whole difference at once (24 ms at 120
+  // into 126).
+  const double jitter = GetParam().keyLock ? 2.5 * kCdSampleRate / 1000 : 2;
+  EXPECT_NEAR(gaps.front(), beatFrames, 2 * stepPerBeat + jitter);
   for (size_t i = 1; i < gaps.size(); ++i)
-    EXPECT_LE(std::fabs(gaps[i] - gaps[i - 1]), 2 * stepPerBeat + 2) << "gap " << i;
-  for (size_t i = gaps.size() - 5; i < gaps.size(); ++i) EXPECT_NEAR(gaps[i], ownBeat, 2.0) << "gap " << i;
+    EXPECT_LE(std::fabs(gaps[i] - gaps[i - 1]), 2 * stepPerBeat + jitter) << "gap " << i;
+  for (size_t i = gaps.size() - 5; i < gaps.size(); ++i) EXPECT_NEAR(gaps[i], ownBeat, jitter) << "gap " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tempos, SyncedSetTest, ::testing::Values(Tempos{120, 126}, Tempos{90, 140}),
+INSTANTIATE_TEST_SUITE_P(Tempos, SyncedSetTest,
+                         ::testing::Values(Tempos{120, 126}, Tempos{90, 140}, Tempos{120, 126, true}),
                          [](const ::testing::TestParamInfo<Tempos>& info) {
                            return "From" + std::to_string(static_cast<int>(info.param.out)) + "To" +
-                                  std::to_string(static_cast<int>(info.param.in));
+                                  std::to_string(static_cast<int>(info.param.in)) +
+                                  (info.param.keyLock ? "KeyLocked" : "");
                          });
 
 }  // namespace
