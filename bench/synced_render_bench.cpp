@@ -29,18 +29,10 @@ constexpr int kOverlapSeconds = 16;
 // Every track plays 60 s before its mix point; lengths differ by a second, so each disc is its own.
 constexpr int kPlaySeconds = 60;
 
+/// Each entry plays 60 s to its mix point and 16 s after it.
 SetFileRecord entryOf(const test::KickDisc& disc, int position) {
-  SetFileRecord r;
-  r.position = position;
-  r.diskId.assign(disc.diskId);
-  r.trackNo = 1;
-  r.trackName = "kicks";
-  r.lengthFrames = disc.seconds * kFramesPerSecond;
-  r.startFrame = 0;
-  r.mixFrame = kPlaySeconds * kFramesPerSecond;
-  r.endFrame = (kPlaySeconds + kOverlapSeconds) * kFramesPerSecond;
-  for (int i = 0; i < kDotsPerEntry; ++i) r.dots[static_cast<size_t>(i)] = {disc.seconds * i / 9, 25};
-  return r;
+  return test::kickEntry(disc, position, 0, (kPlaySeconds + kOverlapSeconds) * kFramesPerSecond,
+                         kPlaySeconds * kFramesPerSecond);
 }
 
 /// Four kick discs on a shelf, their analyses in a cache of the run's own, the synced set.

@@ -16,42 +16,18 @@ namespace {
 
 constexpr int32_t kLength = 240 * kFramesPerSecond;
 
-class SyncedTimelineTest : public SetFixture {
+class SyncedTimelineTest : public KnownAnalysesSetFixture {
  protected:
-  void SetUp() override {
-    SetFixture::SetUp();
-    waveforms = std::make_unique<WaveformLibrary>(known.folder(), known.resolver());
-    SetMixContext context = mixContext();
-    context.waveforms = waveforms.get();
-    set = std::make_unique<tSetMix>(std::move(context));
-  }
-  void TearDown() override {
-    set.reset();
-    SetFixture::TearDown();
-  }
   /// An entry of a track at `bpm`; discs of one length are one disc, so each tempo has a length of
   /// its own (a second more for every beat a minute).
   tSongShape* entryAt(double bpm, const Marks& m, bool awaitBeats = true) {
     const int32_t length = kLength + static_cast<int32_t>(bpm) * kFramesPerSecond;
     const std::string id = known.disc(length, KnownAnalyses::grid(bpm, 0.0, length));
-    auto e = std::make_unique<tSongShape>(mix());
-    e->diskId.assign(id);
-    e->trackNo = 1;
-    e->trackName = QStringLiteral("song");
-    e->setLengthFrames(length);
-    e->startFrame = m.start;
-    e->endFrame = m.end;
-    e->mixFrame = m.mix;
-    for (int i = 0; i < 10; ++i) addDot(e.get(), e.get(), e->width() * i / 9, 25);
-    tSongShape* added = mix().Add(0, std::move(e));
+    tSongShape* added = addEntry({m.start, m.end, m.mix, length}, QStringLiteral("song"), id);
     waveforms->waitIdle();
     if (awaitBeats) QCoreApplication::processEvents();
     return added;
   }
-
-  QTemporaryDir cache;
-  KnownAnalyses known{cache.path().toStdString()};
-  std::unique_ptr<WaveformLibrary> waveforms;
 };
 
 TEST_F(SyncedTimelineTest, ASyncedBoxIsAsLongAsItPlaysAndTheSetsLengthFollows) {

@@ -21,20 +21,6 @@ constexpr int32_t kMix = 20 * kFramesPerSecond;
 constexpr int32_t kEnd = 30 * kFramesPerSecond;
 constexpr int kSeconds = 40;
 
-SetFileRecord entryOf(const KickDisc& disc, int position, int32_t start, int32_t end, int32_t mix) {
-  SetFileRecord r;
-  r.position = position;
-  r.diskId.assign(disc.diskId);
-  r.trackNo = 1;
-  r.trackName = "kicks";
-  r.lengthFrames = disc.seconds * kFramesPerSecond;
-  r.startFrame = start;
-  r.endFrame = end;
-  r.mixFrame = mix;
-  for (int i = 0; i < kDotsPerEntry; ++i) r.dots[static_cast<size_t>(i)] = {disc.seconds * i / 9, 25};
-  return r;
-}
-
 class SyncedRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,8 +36,8 @@ class SyncedRenderTest : public ::testing::Test {
     QFile set(dir_.filePath("backup.cds"));
     ASSERT_TRUE(set.open(QIODevice::WriteOnly));
     ASSERT_TRUE(writeSetHeader(set, 2));
-    ASSERT_TRUE(writeSetRecord(set, entryOf(a_, 0, 0, kEnd, kMix)));
-    ASSERT_TRUE(writeSetRecord(set, entryOf(b_, 1, 2 * kFramesPerSecond + 11, b_.seconds * kFramesPerSecond,
+    ASSERT_TRUE(writeSetRecord(set, kickEntry(a_, 0, 0, kEnd, kMix)));
+    ASSERT_TRUE(writeSetRecord(set, kickEntry(b_, 1, 2 * kFramesPerSecond + 11, b_.seconds * kFramesPerSecond,
                                             b_.seconds * kFramesPerSecond)));
     set.close();
     SetSyncData sync;

@@ -61,6 +61,21 @@ KickDisc writeKickDisc(const std::string& folder, const std::string& cacheFolder
   return KickDisc{folder, discIdentityText(discIdentityNumber(toc)), bpm, firstBeatSeconds, seconds};
 }
 
+SetFileRecord kickEntry(const KickDisc& disc, int position, int32_t start, int32_t end, int32_t mix) {
+  SetFileRecord r;
+  r.position = position;
+  r.diskId.assign(disc.diskId);
+  r.trackNo = 1;
+  r.trackName = "kicks";
+  r.lengthFrames = disc.seconds * kFramesPerSecond;
+  r.startFrame = start;
+  r.endFrame = end;
+  r.mixFrame = mix;
+  // Ten points, evenly over the track, at full volume.
+  for (int i = 0; i < kDotsPerEntry; ++i) r.dots[static_cast<size_t>(i)] = {disc.seconds * i / (kDotsPerEntry - 1), 25};
+  return r;
+}
+
 std::vector<int64_t> kickOnsets(const std::vector<float>& interleaved, int side) {
   std::vector<int64_t> onsets;
   const auto spacing = static_cast<int64_t>(kKickSpacingSeconds * kCdSampleRate);

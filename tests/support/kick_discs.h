@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "discs/disc_source.h"
+#include "set/set_file.h"
 
 namespace korbix::test {
 
@@ -19,6 +20,10 @@ struct KickDisc {
   double firstBeatSeconds = 0;
   int seconds = 0;
 };
+
+/// An entry of a set file on the disc's track, its envelope flat at full volume, its marks in CD
+/// frames.
+SetFileRecord kickEntry(const KickDisc& disc, int position, int32_t start, int32_t end, int32_t mix);
 
 /// A kick's first sample, of full scale 1, and how much of the loudest kick heard a rise must
 /// reach to count as a kick's start (the gains it is heard at are the set's).
