@@ -230,7 +230,8 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
     lo = prev->x();
     hi = prev->x() + prev->width();
   }
-  int f = this->x() + x - grabX;
+  // In the timeline's pixels; a synced box's own are stretched to it.
+  int f = this->x() + static_cast<int>(std::lround((x - grabX) * playScale_));
   if (f < lo) f = lo;
   if (f > hi) f = hi;
 
@@ -239,7 +240,7 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
       if (c == 0) return;
       if (x != pressX) selectEntry(c - 1);
       tSongShape* p = mix.entry(c - 1);
-      int32_t l = (f - p->x()) * kFramesPerSecond;
+      int32_t l = static_cast<int32_t>(std::lround((f - p->x()) / p->playScale())) * kFramesPerSecond;
       if (l < p->startFrame) l = p->startFrame;
       keepFrames(p->mixFrame, l);
       p->mixFrame = snappedWithin(p->beats().get(), p->mixFrame, *snap, p->startFrame, p->lengthFrames);
