@@ -56,6 +56,8 @@ void tSongShape::setPlayed(bool synced, double scale, SampleFrames startShift) {
   playScale_ = scale;
   startShift_ = startShift;
   setLengthFrames(lengthFrames);
+  // The envelope's points stay at their times of the track, drawn where those times now are.
+  for (tVolumesDots* dot = firstDot; dot != nullptr; dot = dot->lNext) dot->place(dot->centreX(), dot->y());
   update();
 }
 

@@ -59,12 +59,21 @@ TEST_F(SyncedTimelineTest, ASyncedBoxIsAsLongAsItPlaysAndTheSetsLengthFollows) {
   const SetLength length = setLength(mix());
   EXPECT_EQ(length.shownSeconds, 200 + static_cast<int64_t>(mixPlayed) + 240);
 
+  // Its envelope keeps its times of the track, drawn where the box shows them.
+  std::vector<int32_t> times;
+  for (const tVolumesDots* dot = second->firstDot; dot != nullptr; dot = dot->lNext) {
+    times.push_back(dot->centreX());
+    EXPECT_NEAR(dot->shownCentreX(), dot->centreX() * second->playScale(), 1.0);
+  }
+  EXPECT_EQ(times.back(), trackSeconds) << "the last point at the track's end, as it was made";
   // It says it is synced and by how much its start moved (here nothing: both on a downbeat).
   EXPECT_TRUE(second->accessibleDescription().contains(
       QStringLiteral("It plays to the beat of the entry before it, its start moved by +0.00 s.")))
       << second->accessibleDescription().toStdString();
   mix().setSync(1, false);
   EXPECT_EQ(second->width(), unsyncedWidth);
+  for (const tVolumesDots* dot = second->firstDot; dot != nullptr; dot = dot->lNext)
+    EXPECT_EQ(dot->shownCentreX(), dot->centreX());
   EXPECT_EQ(ui.lSetLen->text(), unsyncedLength);
 }
 
