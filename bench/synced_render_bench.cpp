@@ -47,8 +47,9 @@ class SyncedFolder {
     const double tempos[] = {120, 126, 118, 124};
     std::vector<test::KickDisc> discs;
     for (int i = 0; i < 4; ++i) {
-      discs.push_back(test::writeKickDisc((folder_ / "shelf" / ("kicks-" + std::to_string(i))).string(), cache,
-                                          tempos[i], 0.05 * i, kPlaySeconds + kOverlapSeconds + 20 + i));
+      discs.push_back(test::writeKickDisc((folder_ / "shelf" / ("kicks-" + std::to_string(i))).string(),
+                                          cache, tempos[i], 0.05 * i,
+                                          kPlaySeconds + kOverlapSeconds + 20 + i));
     }
     QFile set(QString::fromStdString((folder_ / "backup.cds").string()));
     ok_ = set.open(QIODevice::WriteOnly) && writeSetHeader(set, 4);
@@ -60,7 +61,8 @@ class SyncedFolder {
     for (int i = 1; i < 4; ++i) sync.marks.push_back({i, discs[static_cast<size_t>(i)].diskId, 1});
     const std::string text = syncFileText(sync);
     QFile file(QString::fromStdString((folder_ / "backup.cds.sync").string()));
-    ok_ = ok_ && file.open(QIODevice::WriteOnly) && file.write(text.data(), static_cast<qint64>(text.size())) > 0;
+    ok_ = ok_ && file.open(QIODevice::WriteOnly) &&
+          file.write(text.data(), static_cast<qint64>(text.size())) > 0;
   }
   ~SyncedFolder() { fs::remove_all(folder_); }
   bool ok() const { return ok_; }
@@ -106,7 +108,12 @@ void BM_RenderSyncedSetToWav(benchmark::State& state) {
   state.counters["times_real_time"] =
       benchmark::Counter(audioSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderSyncedSetToWav)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RenderSyncedSetToWav)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace korbix::bench

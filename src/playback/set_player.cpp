@@ -761,8 +761,9 @@ bool PlayRun::armStillHolds(const tSongShape& entry) {
   const Entry next = live(following(current_));
   if (!next || next != live(armed_->next)) return false;
   const PlannedStart planned = plannedStart(*next);
-  return next->trackNo == armed_->track && planned.frame == armed_->from && planned.timing == armed_->timing &&
-         CdFrames(next->endFrame) == armed_->endMark && spanOn(entry, d_).handover == armed_->handover;
+  return next->trackNo == armed_->track && planned.frame == armed_->from &&
+         planned.timing == armed_->timing && CdFrames(next->endFrame) == armed_->endMark &&
+         spanOn(entry, d_).handover == armed_->handover;
 }
 
 bool PlayRun::planStillHolds() {
@@ -849,7 +850,8 @@ void PlayRun::end(Outcome outcome) {
   disarmNext();
   dropPlan();
   // A start the DJ makes from now on is the DJ's own, never one the set timed.
-  for (int deck = 0; deck < 2; ++deck) context_.drives.cdTimeStart(context_.decks[deck].deviceId, std::nullopt);
+  for (int deck = 0; deck < 2; ++deck)
+    context_.drives.cdTimeStart(context_.decks[deck].deviceId, std::nullopt);
   // What still plays goes on to its end by its own envelope, the last entry's fade-out included;
   // the player writes no channel after its end.
   for (int deck = 0; deck < 2; ++deck) {

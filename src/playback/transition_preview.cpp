@@ -62,7 +62,8 @@ TransitionPreview::Part TransitionPreview::partOf(const tSongShape& entry, const
   part.to = part.trackStart + samplesOf(to);
   part.handover = part.trackStart + samplesOf(handover);
   part.envelope = followedEnvelope(entry);
-  if (const auto level = envelopeStartLevel(entry, cdFramesOf(from).count())) part.startWord = volumeWordOfLevel(*level);
+  if (const auto level = envelopeStartLevel(entry, cdFramesOf(from).count()))
+    part.startWord = volumeWordOfLevel(*level);
   return part;
 }
 
@@ -172,7 +173,8 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
     return samplesOf(std::max(CdFrames(e.startFrame), CdFrames()));
   };
   const SampleFrames from = fromFrame > CdFrames() ? samplesOf(fromFrame) : plannedStart(index, *entry);
-  if (!span || span->emptyFrom(cdFramesOf(from))) return QStringLiteral("The selected entry plays nothing from there");
+  if (!span || span->emptyFrom(cdFramesOf(from)))
+    return QStringLiteral("The selected entry plays nothing from there");
   // Asked for past its handover, the next entry starts at once.
   const CdFrames handover = std::max(span->handover, cdFramesOf(from));
   Part first = partOf(*entry, *firstDisc, from, tailEnd(handover, span->stop), handover);

@@ -38,8 +38,8 @@ double barLength(const TrackBeats& beats) {
 /// sample: at that entry's tempo as heard at its handover, its downbeats on that entry's, then
 /// gliding back to its own tempo once that entry has ended, or holding it. Leaves the plan as it
 /// is when the beats cannot be matched.
-void synchronise(EntryPlan& plan, const TrackBeats& inBeats, const EntryPlan& outgoing, const TrackBeats& outBeats,
-                 const SyncChoices& choices) {
+void synchronise(EntryPlan& plan, const TrackBeats& inBeats, const EntryPlan& outgoing,
+                 const TrackBeats& outBeats, const SyncChoices& choices) {
   const SampleFrames outAt = samplesOf(outgoing.span.handover);
   const double outRatio = outgoing.tempo.ratioAt(outAt);
   const std::optional<BeatMatch> match = matchBeats(outBeats, outRatio, outAt, inBeats, plan.start);

@@ -114,7 +114,8 @@ bool writeSetFiles(const QString& name, std::string_view set, const std::optiona
   if (!sync) {
     if (!writeFileAtomically(name, set, reason)) return false;
     if (QFileInfo::exists(syncName) && !QFile::remove(syncName)) {
-      *reason = QStringLiteral("Cannot remove the old sync file %1").arg(QFileInfo(syncName).absoluteFilePath());
+      *reason =
+          QStringLiteral("Cannot remove the old sync file %1").arg(QFileInfo(syncName).absoluteFilePath());
       return false;
     }
     return true;
@@ -606,7 +607,8 @@ bool tSetMix::keepAside(const QString& name, const QString& what, const QString&
   for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
     const QString aside = n == 1 ? QStringLiteral("%1-%2.cds").arg(base, why)
                                  : QStringLiteral("%1-%2-%3.cds").arg(base, why).arg(n);
-    if (QFileInfo::exists(aside) || QFileInfo::exists(syncFileOf(aside))) continue;  // never over an older one
+    if (QFileInfo::exists(aside) || QFileInfo::exists(syncFileOf(aside)))
+      continue;  // never over an older one
     if (!QFile::rename(name, aside)) break;
     // Its sync file goes with it: it belongs to that set, not to the one saved at exit.
     if (QFileInfo::exists(syncFileOf(name))) QFile::rename(syncFileOf(name), syncFileOf(aside));

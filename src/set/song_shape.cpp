@@ -62,7 +62,8 @@ void tSongShape::setPlayed(bool synced, double scale, SampleFrames startShift) {
 }
 
 double tSongShape::playedStartX() const {
-  return (static_cast<double>(samplesOf(CdFrames(startFrame)).count() + startShift_.count()) / kCdSampleRate) *
+  return (static_cast<double>(samplesOf(CdFrames(startFrame)).count() + startShift_.count()) /
+          kCdSampleRate) *
          playScale_;
 }
 
@@ -179,11 +180,11 @@ void tSongShape::drawCaptions(QPainter& painter) const {
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
   const QFontMetrics metrics = painter.fontMetrics();
   // Inside the frame: from its first inner column to the last.
-  const QString header = fittedHeader(
-      metrics,
-      QString::number(indexInSet() + 1) + syncCaption() + QStringLiteral(": [") + diskName + QStringLiteral("]   ") +
-          trackName,
-      width() - 2);
+  const QString header =
+      fittedHeader(metrics,
+                   QString::number(indexInSet() + 1) + syncCaption() + QStringLiteral(": [") + diskName +
+                       QStringLiteral("]   ") + trackName,
+                   width() - 2);
   painter.drawText(QRect(1, kHeaderY, width(), kTextLineHeight), flags, header);
   const std::array<QString, 3> times{msfToText(framesToMSF(startFrame)), msfToText(framesToMSF(mixFrame)),
                                      msfToText(framesToMSF(endFrame))};

@@ -24,7 +24,8 @@ SyncMenu::SyncMenu(QMenu& menu, const std::unique_ptr<tSetMix>& set) : QObject(&
   auto* choices = new QActionGroup(glide);
   for (size_t i = 0; i < kGlideBars.size(); ++i) {
     const int bars = kGlideBars[i];
-    QAction* item = glide->addAction(QStringLiteral("Back over %1 bar%2").arg(bars).arg(bars == 1 ? "" : "s"));
+    QAction* item =
+        glide->addAction(QStringLiteral("Back over %1 bar%2").arg(bars).arg(bars == 1 ? "" : "s"));
     item->setObjectName(QStringLiteral("GlideBars%1").arg(bars));
     item->setCheckable(true);
     choices->addAction(item);
@@ -79,7 +80,8 @@ void SyncMenu::showState() {
   for (size_t i = 0; i < kGlideBars.size(); ++i)
     glides_[i]->setChecked(!choices.holdTempo && choices.glideBars == kGlideBars[i]);
   for (int deck = 0; deck < 2; ++deck)
-    keyLocks_[static_cast<size_t>(deck)]->setChecked(set != nullptr && set->keyLocks()[static_cast<size_t>(deck)]);
+    keyLocks_[static_cast<size_t>(deck)]->setChecked(set != nullptr &&
+                                                     set->keyLocks()[static_cast<size_t>(deck)]);
 }
 
 }  // namespace korbix

@@ -22,7 +22,8 @@ Overlap overlapOf(double from, double to, double lo, double hi) {
 double TempoCurve::ratioAt(SampleFrames at) const {
   if (!glideFrom || at <= *glideFrom) return startRatio;
   if (at >= *glideFrom + glideLength) return endRatio;
-  const double share = static_cast<double>((at - *glideFrom).count()) / static_cast<double>(glideLength.count());
+  const double share =
+      static_cast<double>((at - *glideFrom).count()) / static_cast<double>(glideLength.count());
   return startRatio + (endRatio - startRatio) * share;
 }
 

@@ -180,7 +180,8 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     // A set with a sync file is planned from its tracks' beats: the analysis is asked for them.
     std::unique_ptr<WaveformLibrary> waveforms;
     if (QFileInfo::exists(syncFileOf(setFileOf(line))))
-      waveforms = std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
+      waveforms =
+          std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
     Services services{clock, pump, timer1, dialogs, drives, mixer};
     services.waveforms = waveforms.get();
     services.auxVolumes = initVolumes(mixer, line.hasParameters);

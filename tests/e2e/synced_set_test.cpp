@@ -61,10 +61,11 @@ class SyncedSetTest : public SoundFixture, public ::testing::WithParamInterface<
       QFile file(QString::fromStdString(path("backup.cds")));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       ASSERT_TRUE(writeSetHeader(file, 2));
-      ASSERT_TRUE(writeSetRecord(file, entryRecord(0, outgoing.diskId, 1, kOutgoingSeconds * kFramesPerSecond, 0,
-                                                   kEndOut, kMixOut, kFlat)));
+      ASSERT_TRUE(writeSetRecord(file, entryRecord(0, outgoing.diskId, 1, kOutgoingSeconds * kFramesPerSecond,
+                                                   0, kEndOut, kMixOut, kFlat)));
       const int32_t length = kIncomingSeconds * kFramesPerSecond;
-      ASSERT_TRUE(writeSetRecord(file, entryRecord(1, incoming.diskId, 1, length, kStartIn, length, length, kFlat)));
+      ASSERT_TRUE(
+          writeSetRecord(file, entryRecord(1, incoming.diskId, 1, length, kStartIn, length, length, kFlat)));
     }
     SetSyncData sync;
     sync.entryCount = 2;
@@ -79,12 +80,13 @@ class SyncedSetTest : public SoundFixture, public ::testing::WithParamInterface<
 
     const std::map<std::string, std::string> images{{outgoing.diskId, outgoing.folder},
                                                     {incoming.diskId, incoming.folder}};
-    library = std::make_unique<WaveformLibrary>(cache, [images](const std::string& id) -> std::optional<DiscOrigin> {
-      const auto it = images.find(id);
-      if (it == images.end()) return std::nullopt;
-      const std::string folder = it->second;
-      return DiscOrigin{[folder] { return openDiscImage(folder); }, -1};
-    });
+    library = std::make_unique<WaveformLibrary>(
+        cache, [images](const std::string& id) -> std::optional<DiscOrigin> {
+          const auto it = images.find(id);
+          if (it == images.end()) return std::nullopt;
+          const std::string folder = it->second;
+          return DiscOrigin{[folder] { return openDiscImage(folder); }, -1};
+        });
     waveforms = library.get();
     startForm(outgoing.folder, incoming.folder);
     library->waitIdle();
@@ -118,7 +120,8 @@ TEST_P(SyncedSetTest, EveryPairOfKicksInTheOverlapLandsTogetherAndTheTempoGlides
   // Through the overlap, from the incoming entry's first kick to the outgoing entry's last one,
   // every kick of the outgoing track meets one of the incoming track's: 16 s of them.
   const KickPairs pairs = pairKicks(out, in);
-  EXPECT_LE(pairs.worstMs, kTogetherMs) << "worst at " << msOfFrames(static_cast<double>(pairs.worstAt)) << " ms";
+  EXPECT_LE(pairs.worstMs, kTogetherMs)
+      << "worst at " << msOfFrames(static_cast<double>(pairs.worstAt)) << " ms";
   EXPECT_GE(pairs.pairs, static_cast<int>(15 * GetParam().out / 60));
   RecordProperty("WorstPairMs", std::to_string(pairs.worstMs));
   const double beatFrames = kCdSampleRate * 60.0 / GetParam().out;

@@ -35,7 +35,8 @@ class SyncedPreviewTest : public KnownAnalysesSetFixture {
 
 TEST_F(SyncedPreviewTest, TheNextEntryStartsWhereAndAsFastAsThePlanSays) {
   entryAt(120, 60 * kFramesPerSecond, {0, 40 * kFramesPerSecond, 30 * kFramesPerSecond});
-  entryAt(126, 61 * kFramesPerSecond, {5 * kFramesPerSecond + 20, 61 * kFramesPerSecond, 61 * kFramesPerSecond});
+  entryAt(126, 61 * kFramesPerSecond,
+          {5 * kFramesPerSecond + 20, 61 * kFramesPerSecond, 61 * kFramesPerSecond});
   mix().setSync(1, true);
   const std::vector<EntryPlan> plan = planOfSet(mix());
   ASSERT_TRUE(plan[1].synced);
@@ -61,7 +62,8 @@ TEST_F(SyncedPreviewTest, TheNextEntryStartsWhereAndAsFastAsThePlanSays) {
 
 TEST_F(SyncedPreviewTest, ASetWithoutSyncDataIsPreListenedAsItAlwaysWas) {
   entryAt(120, 60 * kFramesPerSecond, {0, 40 * kFramesPerSecond, 30 * kFramesPerSecond});
-  entryAt(126, 61 * kFramesPerSecond, {5 * kFramesPerSecond + 20, 61 * kFramesPerSecond, 61 * kFramesPerSecond});
+  entryAt(126, 61 * kFramesPerSecond,
+          {5 * kFramesPerSecond + 20, 61 * kFramesPerSecond, 61 * kFramesPerSecond});
   const KnownAnalyses& discs = known;
   preview = std::make_unique<TransitionPreview>(engine, [&discs](const std::string& id, QString&) {
     const std::optional<DiscOrigin> origin = discs.resolver()(id);
@@ -71,7 +73,8 @@ TEST_F(SyncedPreviewTest, ASetWithoutSyncDataIsPreListenedAsItAlwaysWas) {
   render(5900);
   ASSERT_TRUE(engine.status(1).playing);
   EXPECT_DOUBLE_EQ(engine.tempo(1), 1.0);
-  const int64_t heard = engine.status(1).frame.count() - samplesOf(CdFrames(5 * kFramesPerSecond + 20)).count();
+  const int64_t heard =
+      engine.status(1).frame.count() - samplesOf(CdFrames(5 * kFramesPerSecond + 20)).count();
   EXPECT_NEAR(static_cast<double>(heard), 0.9 * kCdSampleRate, 0.02 * kCdSampleRate);
 }
 

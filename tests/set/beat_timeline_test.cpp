@@ -44,7 +44,6 @@ class BeatTimelineTest : public KnownAnalysesSetFixture {
     e->entryMouseUp();
     e->entryMouseMove(toX, y, ShiftState{});  // the pointer moves on with no button: the drag is over
   }
-
 };
 
 TEST_F(BeatTimelineTest, EntriesShowTheirPhrasesUnderTheBoxAndTheStripItsBars) {

@@ -80,9 +80,10 @@ TEST_P(SyncedTransitionTest, TheIncomingEntryTakesTheOutgoingTempoAndItsDownbeat
   const TrackBeats out = KnownAnalyses::grid(c.outBpm, c.outFirstBeat, kTrackFrames, c.outDownbeat);
   const TrackBeats in = KnownAnalyses::grid(c.inBpm, c.inFirstBeat, kTrackFrames, c.inDownbeat);
   const int32_t outEnd = c.mixFrame + 20 * kFramesPerSecond;  // 20 s of overlap
-  const std::vector<EntryPlan> plan = planEntries(
-      {{spanOf(0, outEnd, c.mixFrame), &out, false}, {spanOf(c.inStartFrame, kTrackFrames, kTrackFrames), &in, true}},
-      SyncChoices{});
+  const std::vector<EntryPlan> plan =
+      planEntries({{spanOf(0, outEnd, c.mixFrame), &out, false},
+                   {spanOf(c.inStartFrame, kTrackFrames, kTrackFrames), &in, true}},
+                  SyncChoices{});
   ASSERT_EQ(plan.size(), 2u);
   EXPECT_FALSE(plan[0].synced);
   EXPECT_TRUE(plan[0].tempo.atDiscSpeed());
@@ -119,8 +120,8 @@ TEST_P(SyncedTransitionTest, TheIncomingEntryTakesTheOutgoingTempoAndItsDownbeat
   // After the overlap: back to its own tempo over eight bars of its own.
   ASSERT_TRUE(synced.tempo.glideFrom);
   const double overlap = 20.0 * kCdSampleRate;
-  EXPECT_NEAR(static_cast<double>((*synced.tempo.glideFrom - synced.start).count()), overlap * synced.tempo.startRatio,
-              1.0);
+  EXPECT_NEAR(static_cast<double>((*synced.tempo.glideFrom - synced.start).count()),
+              overlap * synced.tempo.startRatio, 1.0);
   EXPECT_NEAR(static_cast<double>(synced.tempo.glideLength.count()), 8 * 4 * beatSamples(c.inBpm), 1.0);
   EXPECT_DOUBLE_EQ(synced.tempo.endRatio, 1.0);
   EXPECT_NEAR(synced.framesToStop,
@@ -129,8 +130,10 @@ TEST_P(SyncedTransitionTest, TheIncomingEntryTakesTheOutgoingTempoAndItsDownbeat
 
 INSTANTIATE_TEST_SUITE_P(
     Tempos, SyncedTransitionTest,
-    ::testing::Values(SyncCase{"120 into 126, marks off the beat", 120, 126, 0.13, 0.41, 150 * 75 + 17, 5 * 75 + 3},
-                      SyncCase{"126 into 120, marks on the same beat of their bars", 126, 120, 0.0, 0.0, 40 * 75, 0, 1, 1, true},
+    ::testing::Values(SyncCase{"120 into 126, marks off the beat", 120, 126, 0.13, 0.41, 150 * 75 + 17,
+                               5 * 75 + 3},
+                      SyncCase{"126 into 120, marks on the same beat of their bars", 126, 120, 0.0, 0.0,
+                               40 * 75, 0, 1, 1, true},
                       SyncCase{"90 into 140", 90, 140, 0.2, 0.05, 120 * 75, 30 * 75 + 40},
                       SyncCase{"130 into 90", 130, 90, 0.05, 0.3, 100 * 75 + 11, 10 * 75}),
     [](const ::testing::TestParamInfo<SyncCase>& info) { return "case" + std::to_string(info.index); });
@@ -158,12 +161,13 @@ TEST(SetPlanTest, AMarkThatCannotBeMatchedPlaysAsAnUnmarkedEntry) {
     const char* what;
     const TrackBeats* out;
     const TrackBeats* in;
-  } cases[] = {{"tempos too far apart", &a, &fast}, {"no beat in the incoming track", &a, &none},
+  } cases[] = {{"tempos too far apart", &a, &fast},
+               {"no beat in the incoming track", &a, &none},
                {"the outgoing track's beats not known yet", nullptr, &fast}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<EntryPlan> plan =
-        planEntries({{spanOf(0, 3000, 2250), c.out, false}, {spanOf(0, 9000, 9000), c.in, true}}, SyncChoices{});
+    const std::vector<EntryPlan> plan = planEntries(
+        {{spanOf(0, 3000, 2250), c.out, false}, {spanOf(0, 9000, 9000), c.in, true}}, SyncChoices{});
     EXPECT_FALSE(plan[1].synced);
     EXPECT_TRUE(plan[1].tempo.atDiscSpeed());
   }
@@ -197,7 +201,8 @@ TEST(SetPlanTest, AStartMovedBeforeTheTracksFirstSampleGoesABarLater) {
       planEntries({{spanOf(0, 4500, 3000), &out, false}, {spanOf(0, 9000, 9000), &in, true}}, SyncChoices{});
   ASSERT_TRUE(plan[1].synced);
   EXPECT_GE(plan[1].start, SampleFrames(0));
-  EXPECT_NEAR(static_cast<double>(plan[1].start.count()), 1.75 * kCdSampleRate, 1.0) << "on its first downbeat";
+  EXPECT_NEAR(static_cast<double>(plan[1].start.count()), 1.75 * kCdSampleRate, 1.0)
+      << "on its first downbeat";
 }
 
 }  // namespace

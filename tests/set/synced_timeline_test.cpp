@@ -46,14 +46,15 @@ TEST_F(SyncedTimelineTest, ASyncedBoxIsAsLongAsItPlaysAndTheSetsLengthFollows) {
   const std::vector<EntryPlan> plan = planOfSet(mix());
   ASSERT_TRUE(plan[1].synced);
   // Slowed to 120 for 20 s and a glide, the track plays a little longer than its 240 s.
-  const double played = plan[1].tempo.playingFrames(SampleFrames(0), samplesOf(CdFrames(kLength))) / kCdSampleRate;
+  const double played =
+      plan[1].tempo.playingFrames(SampleFrames(0), samplesOf(CdFrames(kLength))) / kCdSampleRate;
   EXPECT_GT(played, 240.5);
   // The box shows the whole track, the part it plays (to 240 s) as long as it plays.
   EXPECT_NEAR(second->width() * 240.0 / trackSeconds, played, 1.0) << "one pixel a second of playing time";
   // The third entry starts under the second's mix point as the set plays it: 120 s of its track
   // take longer than 120 s, the start's move onto the beat counted.
-  const double mixPlayed = plan[1].tempo.playingFrames(plan[1].start, samplesOf(CdFrames(120 * kFramesPerSecond))) /
-                           kCdSampleRate;
+  const double mixPlayed =
+      plan[1].tempo.playingFrames(plan[1].start, samplesOf(CdFrames(120 * kFramesPerSecond))) / kCdSampleRate;
   EXPECT_NEAR(third->x() - second->x(), second->playedStartX() + mixPlayed - 0.0, 2.0);
   EXPECT_NE(ui.lSetLen->text(), unsyncedLength);
   const SetLength length = setLength(mix());

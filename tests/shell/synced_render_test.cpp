@@ -38,7 +38,7 @@ class SyncedRenderTest : public ::testing::Test {
     ASSERT_TRUE(writeSetHeader(set, 2));
     ASSERT_TRUE(writeSetRecord(set, kickEntry(a_, 0, 0, kEnd, kMix)));
     ASSERT_TRUE(writeSetRecord(set, kickEntry(b_, 1, 2 * kFramesPerSecond + 11, b_.seconds * kFramesPerSecond,
-                                            b_.seconds * kFramesPerSecond)));
+                                              b_.seconds * kFramesPerSecond)));
     set.close();
     SetSyncData sync;
     sync.entryCount = 2;

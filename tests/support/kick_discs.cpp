@@ -72,7 +72,8 @@ SetFileRecord kickEntry(const KickDisc& disc, int position, int32_t start, int32
   r.endFrame = end;
   r.mixFrame = mix;
   // Ten points, evenly over the track, at full volume.
-  for (int i = 0; i < kDotsPerEntry; ++i) r.dots[static_cast<size_t>(i)] = {disc.seconds * i / (kDotsPerEntry - 1), 25};
+  for (int i = 0; i < kDotsPerEntry; ++i)
+    r.dots[static_cast<size_t>(i)] = {disc.seconds * i / (kDotsPerEntry - 1), 25};
   return r;
 }
 
@@ -81,7 +82,8 @@ std::vector<int64_t> kickOnsets(const std::vector<float>& interleaved, int side)
   const auto spacing = static_cast<int64_t>(kKickSpacingSeconds * kCdSampleRate);
   const int64_t frames = static_cast<int64_t>(interleaved.size() / 2);
   float loudest = 0;
-  for (int64_t f = 0; f < frames; ++f) loudest = std::max(loudest, std::fabs(interleaved[static_cast<size_t>(2 * f + side)]));
+  for (int64_t f = 0; f < frames; ++f)
+    loudest = std::max(loudest, std::fabs(interleaved[static_cast<size_t>(2 * f + side)]));
   const double threshold = kKickThresholdShare * loudest;
   if (loudest == 0) return onsets;
   for (int64_t f = 0; f < frames; ++f) {

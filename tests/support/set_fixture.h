@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cd_time_helpers.h"
-#include "known_analyses.h"
 #include "decks/deck.h"
+#include "known_analyses.h"
 #include "named_disks.h"
 #include "platform_fixture.h"
 #include "qt_printers.h"
