@@ -20,10 +20,10 @@ constexpr int kFirstVoice = 0;
 constexpr int kNextVoice = 1;
 
 /// The tempo entry `index` of `plan` plays at from `from` (its track's frames; its track starts on
-/// the disc at `trackStart`); none without a plan, as a set without sync data has none.
-std::optional<TempoPlan> tempoOf(const std::vector<EntryPlan>& plan, int index, SampleFrames from,
-                                 SampleFrames trackStart) {
-  if (index < 0 || static_cast<size_t>(index) >= plan.size()) return std::nullopt;
+/// the disc at `trackStart`). Without a plan (a set without sync data has none), the disc's own: a
+/// voice of the pre-listen has no fader, and must not keep the tempo of a synced pre-listen before.
+TempoPlan tempoOf(const std::vector<EntryPlan>& plan, int index, SampleFrames from, SampleFrames trackStart) {
+  if (index < 0 || static_cast<size_t>(index) >= plan.size()) return TempoPlan{};
   return tempoPlanOf(plan[static_cast<size_t>(index)].tempo, from, trackStart);
 }
 
@@ -45,8 +45,8 @@ struct TransitionPreview::Part {
   SampleFrames handover;  // where the next entry starts: the entry's span's handover
   std::optional<Envelope> envelope;
   uint32_t startWord = AudioEngine::kFullVolume;
-  // How fast it reads its disc, from its first sample; none: as the voice reads now.
-  std::optional<TempoPlan> tempo;
+  // How fast it reads its disc, from its first sample.
+  TempoPlan tempo;
 };
 
 /// The entry on its track of `disc` (which has it), from `from` (sample frames from the track's

@@ -60,7 +60,7 @@ TEST_F(SyncedPreviewTest, TheNextEntryStartsWhereAndAsFastAsThePlanSays) {
   EXPECT_DOUBLE_EQ(engine.tempo(0), 1.0);
 }
 
-TEST_F(SyncedPreviewTest, ASetWithoutSyncDataIsPreListenedAsItAlwaysWas) {
+TEST_F(SyncedPreviewTest, ASetWithoutSyncDataIsPreListenedAsItAlwaysWasEvenAfterASyncedOne) {
   entryAt(120, 60 * kFramesPerSecond, {0, 40 * kFramesPerSecond, 30 * kFramesPerSecond});
   entryAt(126, 61 * kFramesPerSecond,
           {5 * kFramesPerSecond + 20, 61 * kFramesPerSecond, 61 * kFramesPerSecond});
@@ -69,6 +69,13 @@ TEST_F(SyncedPreviewTest, ASetWithoutSyncDataIsPreListenedAsItAlwaysWas) {
     const std::optional<DiscOrigin> origin = discs.resolver()(id);
     return origin ? origin->open() : nullptr;
   });
+  // Heard synced first, then with the mark taken away.
+  mix().setSync(1, true);
+  ASSERT_EQ(preview->start(mix(), 0, CdFrames(25 * kFramesPerSecond)), QString());
+  render(5900);
+  ASSERT_NE(engine.tempo(1), 1.0);
+  mix().setSync(1, false);
+  ASSERT_FALSE(mix().hasSyncData());
   ASSERT_EQ(preview->start(mix(), 0, CdFrames(25 * kFramesPerSecond)), QString());
   render(5900);
   ASSERT_TRUE(engine.status(1).playing);
