@@ -95,7 +95,7 @@ void tSongShape::updateAccessibleText() {
                      "Shift-drag moves the marks, a double-click plays the set from here.")
           .arg(time(startFrame), time(mixFrame), time(endFrame)) +
       (synced_ ? QStringLiteral(" It plays to the beat of the entry before it, its start moved by %1.")
-                     .arg(syncCaption().section(QLatin1Char(' '), 2, -1))
+                     .arg(startShiftText())
                : QString()));
 }
 
@@ -169,9 +169,8 @@ void tSongShape::drawSyncedStart(QPainter& painter, const TimelineColours& colou
   painter.restore();
 }
 
-QString tSongShape::syncCaption() const {
-  if (!synced_) return {};
-  return QStringLiteral(" Sync %1%2 s")
+QString tSongShape::startShiftText() const {
+  return QStringLiteral("%1%2 s")
       .arg(startShift_.count() < 0 ? QStringLiteral("-") : QStringLiteral("+"))
       .arg(std::abs(static_cast<double>(startShift_.count())) / kCdSampleRate, 0, 'f', 2);
 }
@@ -182,8 +181,8 @@ void tSongShape::drawCaptions(QPainter& painter) const {
   // Inside the frame: from its first inner column to the last.
   const QString header =
       fittedHeader(metrics,
-                   QString::number(indexInSet() + 1) + syncCaption() + QStringLiteral(": [") + diskName +
-                       QStringLiteral("]   ") + trackName,
+                   QString::number(indexInSet() + 1) + (synced_ ? QStringLiteral(" Sync") : QString()) +
+                       QStringLiteral(": [") + diskName + QStringLiteral("]   ") + trackName,
                    width() - 2);
   painter.drawText(QRect(1, kHeaderY, width(), kTextLineHeight), flags, header);
   const std::array<QString, 3> times{msfToText(framesToMSF(startFrame)), msfToText(framesToMSF(mixFrame)),

@@ -69,6 +69,10 @@ class tSongShape : public QWidget {
   /// was moved onto the beat. The box is drawn to it.
   void setPlayed(bool synced, double scale, SampleFrames startShift);
   double playScale() const { return playScale_; }
+  /// Marked "Sync" and matched to the entry before it, as its set lays it out.
+  bool synced() const { return synced_; }
+  /// How far its start moved onto the beat of the entry before it (0 unless synced).
+  SampleFrames startShift() const { return startShift_; }
   /// Its start as its set plays it, in pixels of the box: the start mark, or where a synced entry's
   /// start was moved.
   double playedStartX() const;
@@ -118,8 +122,8 @@ class tSongShape : public QWidget {
   void drawCaptions(QPainter& painter) const;
   /// Where a synced entry's start was moved to: a wedge over its start.
   void drawSyncedStart(QPainter& painter, const TimelineColours& colours) const;
-  /// " Sync +0.12 s" for a synced entry (how far its start was moved), empty for another.
-  QString syncCaption() const;
+  /// How far a synced entry's start was moved: "+0.12 s".
+  QString startShiftText() const;
 
   tSetMix& set_;
   bool synced_ = false;
