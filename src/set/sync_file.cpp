@@ -134,9 +134,9 @@ std::optional<SetSyncData> parseSyncFile(std::string_view text, std::string& why
       why = "an empty line";
       return std::nullopt;
     }
-    // The count comes first: the marks are checked against it.
-    if (!counted && words[0] != "entries") {
-      why = "no entry count before its values";
+    // The count comes first, once: the marks are checked against it.
+    if (counted == (words[0] == "entries")) {
+      why = counted ? "a second entry count" : "no entry count before its values";
       return std::nullopt;
     }
     counted = true;

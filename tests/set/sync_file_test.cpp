@@ -101,6 +101,7 @@ TEST_F(SyncFileTest, ADamagedOrStrangersSyncFileIsIgnoredWithAMessage) {
       {"a mark on another track", good + "sync 2 0099-FFFF 1\n", "other tracks"},
       {"another set's", "korbix set sync 1\nentries 5\n", "another length"},
       {"a line it does not know", good + "tempo 120\n", "does not know"},
+      {"a second count, past its marks", good + "sync 2 0012-ABCD 1\nentries 1\n", "second entry count"},
   };
   mix().saveSet(QStringLiteral("s.cds"));
   for (const Case& c : cases) {
