@@ -421,11 +421,12 @@ int runKorbix(int argc, char** argv) {
   // What the user chose in the Preferences box: the command line goes over it for this run.
   const UserSettings settings = readUserSettings(*openSettings());
   QString error;
-  // Image paths are the shell's: taken before --dir changes the working directory.
-  const QDir shellFolder = QDir::current();
+  // The paths typed are the shell's: taken before --dir changes the working directory.
+  const QDir startFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
-  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
+  std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
   if (!early) return refuse(error);
+  anchorPathOptions(*early, startFolder);
   if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
   // Runs without anybody at the screen need no display.
@@ -436,7 +437,7 @@ int runKorbix(int argc, char** argv) {
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
   std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error, ForeignOptions::refused, settings);
   if (!line) return refuse(error);
-  anchorImagePaths(*line, shellFolder);
+  anchorPathOptions(*line, startFolder);
   readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
   if (!line->renderFile.isEmpty()) return renderSet(*line);
