@@ -51,6 +51,7 @@
 #include "shell/image_reading.h"
 #include "shell/instance_channel.h"
 #include "shell/main_form.h"
+#include "shell/disc_notes_display.h"
 #include "shell/read_error_display.h"
 #include "shell/record_control.h"
 #include "shell/render.h"
@@ -188,6 +189,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  DiscNotesDisplay discNotes(form);
   form.commands->setRecordButton(record.button());
   ControllerLink controllerLink(machineBackends(kMidiClientName));
   BindingStore bindings;
