@@ -17,8 +17,9 @@ namespace korbix {
 std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame);
 
 /// A cue sheet of the mix file `audioFileName` (a name beside the sheet): a track per entry, its
-/// INDEX 01 on the CD frame (the sheet's unit, 1/75 s) that holds the entry's first sample: a track
-/// cut there keeps the entry's whole start, with at most 587 samples of what came before it, TITLE the track's name and PERFORMER the disc's name,
+/// INDEX 01 on the CD frame (the sheet's unit, 1/75 s) that holds the entry's first sample, so a
+/// track cut there keeps the entry's whole start (and at most 587 samples of what came before it);
+/// TITLE the track's name and PERFORMER the disc's name,
 /// quoted (a quote in a name becomes an apostrophe, a control character a space). What comes
 /// before the first entry is that track's pregap (INDEX 00), so the tracks cover the whole file;
 /// with no entry, one track without names does. The FILE line names the type WAVE whatever the
