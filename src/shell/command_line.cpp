@@ -309,10 +309,11 @@ QString helpLines(const OptionEntry& entry) {
 
 void anchorPathOptions(CommandLine& line, const QDir& startFolder) {
   const auto anchor = [&startFolder](QString& path) {
-    if (!path.isEmpty() && QDir::isRelativePath(path)) path = QDir::cleanPath(startFolder.absoluteFilePath(path));
+    if (!path.isEmpty() && QDir::isRelativePath(path))
+      path = QDir::cleanPath(startFolder.absoluteFilePath(path));
   };
-  for (QString* path : {&line.disc1, &line.disc2, &line.shelf, &line.renderFile, &line.setFile, &line.recordFile,
-                        &line.screenshotFile})
+  for (QString* path : {&line.disc1, &line.disc2, &line.shelf, &line.renderFile, &line.setFile,
+                        &line.recordFile, &line.screenshotFile})
     anchor(*path);
   // Also the images named after the options: a running Korbix they are handed to has a folder of its own.
   for (QString& image : line.images) anchor(image);

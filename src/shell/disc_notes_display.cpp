@@ -14,7 +14,8 @@ constexpr int kCheckIntervalMs = 1000;  // as often as the decks look at their d
 DiscNotesDisplay::DiscNotesDisplay(TmainForm& form, DiscOf discOf) : form_(form), discOf_(std::move(discOf)) {
   if (!discOf_) {
     discOf_ = [this](int deck) -> const DiscSource* {
-      const auto* drive = dynamic_cast<const VirtualDrive*>(form_.services.drives.device(form_.decks[deck].deviceId));
+      const auto* drive =
+          dynamic_cast<const VirtualDrive*>(form_.services.drives.device(form_.decks[deck].deviceId));
       return drive != nullptr ? drive->disc() : nullptr;
     };
   }
@@ -32,10 +33,11 @@ void DiscNotesDisplay::check() {
     shown = {disc, notes};
     QStringList lines;
     for (const std::string& note : notes) lines << QString::fromStdString(note);
-    trackLists[deck]->setToolTip(lines.isEmpty() ? QString()
-                                                 : tr("CD%1's disc:\n%2").arg(deck + 1).arg(lines.join('\n')));
+    trackLists[deck]->setToolTip(
+        lines.isEmpty() ? QString() : tr("CD%1's disc:\n%2").arg(deck + 1).arg(lines.join('\n')));
     if (lines.isEmpty()) continue;
-    const QString more = lines.size() > 1 ? tr(" (%1 more in the track list's tool tip)").arg(lines.size() - 1) : QString();
+    const QString more =
+        lines.size() > 1 ? tr(" (%1 more in the track list's tool tip)").arg(lines.size() - 1) : QString();
     showDriveNotice(form_, tr("CD%1: %2").arg(deck + 1).arg(lines.first()) + more);
   }
 }

@@ -312,7 +312,7 @@ TEST(CommandLine, EveryPathIsTakenFromTheFolderKorbixStartsIn) {
   const QDir start(QStringLiteral("/home/dj/mixes"));
   const struct {
     QStringList args;
-    QString CommandLine::* field;
+    QString CommandLine::*field;
     QString anchored;
   } cases[] = {
       {{"--disc1", "a.cue"}, &CommandLine::disc1, "/home/dj/mixes/a.cue"},

@@ -22,7 +22,8 @@ TEST_F(DiscNotesDisplayTest, ADiscsNotesShowInTheDecksTrackListTipAndOnceInTheSt
   // Lengths in samples, as a hand-written .toc gives them: both tracks end inside a sector.
   writeSoundFile(folder + "/a.wav", std::vector<int16_t>(2 * (588 * 10 + 9), 100));
   writeSoundFile(folder + "/b.wav", std::vector<int16_t>(2 * (588 * 20 + 1), 100));
-  std::ofstream(folder + "/mix.toc") << "CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0\nTRACK AUDIO\nFILE \"b.wav\" 0\n";
+  std::ofstream(folder + "/mix.toc")
+      << "CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0\nTRACK AUDIO\nFILE \"b.wav\" 0\n";
   const std::unique_ptr<DiscSource> noted = openDiscImage(folder + "/mix.toc");
   ASSERT_NE(noted, nullptr);
   ASSERT_EQ(noted->notes().size(), 1u);
