@@ -240,6 +240,38 @@ bool CDDrive::cdArmPlayAfterEnd(uint32_t id, uint32_t from, uint32_t to, uint32_
          d->armPlayAfterEnd(from, to, *partner, at, track, envelope, volumeWord);
 }
 
+double CDDrive::cdTempo(uint32_t id) {
+  CdDevice* d = device(id);
+  const SoftwareDrive* drive = d ? d->softwareDrive() : nullptr;
+  return drive ? drive->tempo() : 1.0;
+}
+
+bool CDDrive::cdTempoFollowsPlan(uint32_t id) {
+  CdDevice* d = device(id);
+  const SoftwareDrive* drive = d ? d->softwareDrive() : nullptr;
+  return drive && drive->tempoFollowsPlan();
+}
+
+bool CDDrive::cdSetTempo(uint32_t id, double ratio) {
+  CdDevice* d = device(id);
+  SoftwareDrive* drive = d ? d->softwareDrive() : nullptr;
+  if (drive) drive->setTempo(ratio);
+  return drive != nullptr;
+}
+
+bool CDDrive::cdKeyLock(uint32_t id) {
+  CdDevice* d = device(id);
+  const SoftwareDrive* drive = d ? d->softwareDrive() : nullptr;
+  return drive && drive->keyLock();
+}
+
+bool CDDrive::cdSetKeyLock(uint32_t id, bool on) {
+  CdDevice* d = device(id);
+  SoftwareDrive* drive = d ? d->softwareDrive() : nullptr;
+  if (drive) drive->setKeyLock(on);
+  return drive != nullptr;
+}
+
 bool CDDrive::cdArmWaitsForEnd(uint32_t id) {
   CdDevice* d = device(id);
   return d && d->armWaitsForEnd();

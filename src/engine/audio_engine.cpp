@@ -487,6 +487,7 @@ void AudioEngine::takeCommands() {
       // A voice that does not sound yet takes its new tempo at once.
       v.tempo.setFader(*ratio, !v.rt.playing || !v.rt.started);
       v.ratioNow.store(v.tempo.ratio(), std::memory_order_relaxed);
+      v.planned.store(false, std::memory_order_relaxed);
     }
     if (releases != v.rt.followReleases) {
       v.rt.followReleases = releases;
@@ -558,6 +559,7 @@ int64_t AudioEngine::currentFrame(int voice) const {
 void AudioEngine::publish(int voice) {
   Voice& v = *voices_[voice];
   v.ratioNow.store(v.tempo.ratio(), std::memory_order_relaxed);
+  v.planned.store(v.tempo.followsPlan(), std::memory_order_relaxed);
   v.status.store(packStatus(currentFrame(voice), v.rt.playing, endedByItself(voice), v.rt.seq),
                  std::memory_order_release);
 }

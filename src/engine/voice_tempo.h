@@ -45,6 +45,7 @@ class VoiceTempo {
   void setFader(double ratio, bool atOnce);
   /// The ratio the voice reads at now.
   double ratio() const { return ratio_; }
+  bool followsPlan() const { return planned_; }
   /// Keeps the key with `stretch` (made on the control thread, kept alive by the caller) from now on,
   /// or not (`on` false, or no stretch).
   void setKeyLock(bool on, VoiceStretch* stretch);

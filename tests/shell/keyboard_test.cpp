@@ -230,8 +230,9 @@ TEST_F(KeyboardTest, TabWalksEachPagesControlsFromLeftToRightThenTheSlidersAndTh
   };
   const Page pages[] = {
       {form->CDPlayer,
-       {"lbCD1", "sb1", "sb3", "sb2", "sb4", "ListBox2", "SpeedButton1", "SpeedButton2", "SpeedButton3",
-        "SpeedButton4"}},
+       {"lbCD1", "tbTempoCD1", "sbTempoRangeCD1", "sbKeyLockCD1", "sbTempoResetCD1", "sb1", "sb3", "sb2", "sb4",
+        "ListBox2", "tbTempoCD2", "sbTempoRangeCD2", "sbKeyLockCD2", "sbTempoResetCD2", "SpeedButton1",
+        "SpeedButton2", "SpeedButton3", "SpeedButton4"}},
       {form->MixUp, {"me1", "me2", "me3", "sbSet", "sb5", "pips"}},
       {form->CDLib, {"lbLTracks", "lbLDisks", "eLTrack", "eLDisk"}},
   };
