@@ -54,6 +54,7 @@ class TempoFader : public QObject {
   bool keyLock() const;
   /// A held bend: -1 slower, +1 faster, 0 released.
   void bend(int direction);
+  int bending() const { return bend_; }
   /// The fader as a controller's fader gives it: 0 to 1 over the range, 0 % in the middle.
   double level() const;
   void setLevel(double level);
