@@ -13,6 +13,7 @@
 #include "form_fixture.h"
 #include "scripted_cd_device.h"
 #include "shell/keyboard_shortcuts.h"
+#include "shell/window_commands.h"
 
 namespace korbix::test {
 namespace {
@@ -276,6 +277,11 @@ TEST_F(KeyboardTest, TheTempoKeysMoveEachDecksFaderAndABendLastsWhileItsKeyIsHel
   EXPECT_DOUBLE_EQ(cd1.faderPercent(), 0.0);
   EXPECT_EQ(cd2.rangePercent(), 16);
   EXPECT_TRUE(cd1.keyLock());
+  // A controller's fader, through the same commands: three quarters of ±16 % is +8 %.
+  form->commands->setLevel({WindowCommand::Tempo, 1}, 0.75);
+  EXPECT_DOUBLE_EQ(cd2.faderPercent(), 8.0);
+  EXPECT_DOUBLE_EQ(form->commands->level({WindowCommand::Tempo, 1}), 0.75);
+  EXPECT_TRUE(form->commands->lit({WindowCommand::KeyLock, 0}));
 
   for (QWidget* focus : std::initializer_list<QWidget*>{form->lbCD1, form->lbSet, form->tempoControls[1].fader}) {
     focus->setFocus();
