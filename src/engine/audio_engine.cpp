@@ -863,6 +863,7 @@ VoiceTempo::Rendered AudioEngine::voiceFrames(int voice, int frames, int64_t at,
       const int16_t* s = samples_.get();
       float* to = out + static_cast<ptrdiff_t>(given.frames) * kChannels;
       for (int64_t i = 0; i < got * kChannels; ++i) to[i] = static_cast<float>(s[i]);
+      v.tempo.fadeOutStretch(v.feed, to, got, rt.toFrame);
       for (int64_t i = 0; i < got; ++i) trace[given.frames + i] = position + i + 1;
       given.frames += static_cast<int>(got);
       if (got < wanted) {

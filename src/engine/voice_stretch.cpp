@@ -69,8 +69,9 @@ void VoiceStretch::begin(const float* past) {
   stretcher_->setTimeRatio(1.0);
   readyStart_ = 0;
   readyFrames_ = 0;
-  feedPlanar(past, pad_);
+  // Asked before the first process(), as the library's real-time mode wants it.
   toDrop_ = static_cast<int64_t>(stretcher_->getStartDelay());
+  feedPlanar(past, pad_);
   gather();
 }
 

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kBehind = SincKernel::kHalf - 1;
 constexpr double kFaderSlewPerFrame = VoiceTempo::kFaderSlewPerSecond / kSampleRate;
+// How much faster than the disc's own speed a voice plays to step onto a whole frame: a thousandth,
+// a fraction of a frame in at most 23 ms, a change of pitch nobody hears.
+constexpr double kCatchUp = 0.001;
 // The frames heard that a stretch can begin from: more than the pad either engine asks for.
 constexpr int kPastFrames = 4096;
 // Blocks fed to a stretch and not yet all heard: its delay and its ready output, with room to spare.
@@ -45,10 +48,14 @@ void VoiceTempo::restart() {
   std::fill_n(past_.get(), kPastFrames * kChannels, 0.0f);
   fraction_ = 0.0;
   stretching_ = false;
+  fadingOut_ = 0;
 }
 
 void VoiceTempo::setKeyLock(bool on, VoiceStretch* stretch) {
-  if (!on || stretch != stretch_) stretching_ = false;
+  if (!on || stretch != stretch_) {
+    stretching_ = false;
+    fadingOut_ = 0;
+  }
   keyLock_ = on;
   stretch_ = stretch != nullptr && stretch->padFrames() <= kPastFrames ? stretch : nullptr;
 }
@@ -130,6 +137,24 @@ void VoiceTempo::remember(const float* frames, int64_t count) {
   }
 }
 
+void VoiceTempo::fadeOutStretch(VoiceFeed& feed, float* out, int64_t frames, int64_t toFrame) {
+  if (fadingOut_ == 0 || stretch_ == nullptr) return;
+  float stretched[kChannels];
+  for (int64_t i = 0; i < frames && fadingOut_ > 0; ++i) {
+    // The stretch reads ahead of the position: what it still needs for the fade is in the feed.
+    while (stretch_->ready() == 0) {
+      if (!feedStretch(feed, toFrame)) {
+        fadingOut_ = 0;  // short of audio: the rest plainly
+        return;
+      }
+    }
+    stretch_->take(stretched, 1);
+    const float g = static_cast<float>(fadingOut_--) / kStretchFadeFrames;
+    out[2 * i] = g * stretched[0] + (1.0f - g) * out[2 * i];
+    out[2 * i + 1] = g * stretched[1] + (1.0f - g) * out[2 * i + 1];
+  }
+}
+
 void VoiceTempo::consume(VoiceFeed& feed, int64_t frames) {
   float* const converted = window_.get();
   for (int64_t done = 0; done < frames;) {
@@ -176,6 +201,8 @@ void VoiceTempo::beginStretch(int64_t position) {
   }
   stretch_->begin(past);
   stretching_ = true;
+  fadingIn_ = kStretchFadeFrames;
+  fadingOut_ = 0;
   fedTo_ = position;
   fedRatio_ = ratio_;
   fedFirst_ = 0;
@@ -221,7 +248,8 @@ VoiceTempo::Rendered VoiceTempo::stretch(VoiceFeed& feed, float* out, int frames
     const int64_t position = start + step;
     if (position >= limit || position >= toFrame) break;
     if (rendered.frames > 0 && identityUntil(position) > position) {
-      stretching_ = false;  // frame for frame again
+      stretching_ = false;  // frame for frame again, fading out of the stretch
+      fadingOut_ = kStretchFadeFrames;
       break;
     }
     while (stretch_->ready() == 0) {
@@ -231,7 +259,16 @@ VoiceTempo::Rendered VoiceTempo::stretch(VoiceFeed& feed, float* out, int frames
       }
     }
     if (rendered.starved) break;
-    stretch_->take(out + 2 * static_cast<ptrdiff_t>(rendered.frames), 1);
+    float* const at = out + 2 * static_cast<ptrdiff_t>(rendered.frames);
+    stretch_->take(at, 1);
+    if (fadingIn_ > 0) {
+      // The frame the voice stands on, as frame for frame would have played it.
+      int16_t plain[kChannels] = {0, 0};
+      feed.peek(plain, 1, step);
+      const float g = static_cast<float>(fadingIn_--) / kStretchFadeFrames;
+      at[0] = g * static_cast<float>(plain[0]) + (1.0f - g) * at[0];
+      at[1] = g * static_cast<float>(plain[1]) + (1.0f - g) * at[1];
+    }
     const double exact = static_cast<double>(position) + fraction_;
     ratio_ = stretchedRatioAt(exact);
     fraction_ += ratio_;
@@ -281,7 +318,11 @@ VoiceTempo::Rendered VoiceTempo::resample(VoiceFeed& feed, float* out, int frame
       break;
     }
     const double exact = static_cast<double>(position) + fraction_;
-    const double ratio = nextRatio(exact);
+    double ratio = nextRatio(exact);
+    // Back at the disc's own speed with a fraction of a frame left: a hair faster (kCatchUp) until
+    // the voice stands on a frame, where it plays frame for frame again. A step over the fraction
+    // at once would be heard as a click.
+    if (fraction_ != 0.0 && settledAtOne(exact)) ratio += std::min(1.0 - fraction_, kCatchUp);
     kernel_.taps(fraction_, ratio, w);
     const float* x = window + (at - kBehind) * kChannels;
     float left = 0.0f;
@@ -293,7 +334,8 @@ VoiceTempo::Rendered VoiceTempo::resample(VoiceFeed& feed, float* out, int frame
     out[2 * rendered.frames] = left;
     out[2 * rendered.frames + 1] = right;
     fraction_ += ratio;
-    if (settledAtOne(exact + ratio)) fraction_ = std::ceil(fraction_);
+    // What rounding leaves of the catch-up.
+    if (settledAtOne(exact + ratio) && std::ceil(fraction_) - fraction_ < 1e-9) fraction_ = std::ceil(fraction_);
     const auto whole = static_cast<int64_t>(std::floor(fraction_));
     fraction_ -= static_cast<double>(whole);
     step += whole;

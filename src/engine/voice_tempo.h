@@ -61,6 +61,12 @@ class VoiceTempo {
 
   /// Frames the voice has played frame for frame (from its feed, in `samples`), as taps behind it.
   void heard(const int16_t* samples, int64_t frames);
+  /// Right after a stretch has given way to frame for frame: `out` (`frames` frames just read, in
+  /// 16-bit units) fades in over what the stretch would have given, so the switch is not heard as a
+  /// click. `feed` stands after them.
+  void fadeOutStretch(VoiceFeed& feed, float* out, int64_t frames, int64_t toFrame);
+  /// Over how many frames a stretch fades in from frame for frame, and out to it.
+  static constexpr int kStretchFadeFrames = 512;
 
   struct Rendered {
     int frames = 0;        // given
@@ -111,6 +117,8 @@ class VoiceTempo {
   bool keyLock_ = false;
   VoiceStretch* stretch_ = nullptr;
   bool stretching_ = false;  // the stretch runs from the position on
+  int fadingIn_ = 0;         // frames left of a stretch's fade in from frame for frame
+  int fadingOut_ = 0;        // and of its fade out to it
   int64_t fedTo_ = 0;        // the disc frame after the last fed to the stretch
   double fedRatio_ = 1.0;    // the fader's ratio as fed to the stretch
   struct FedBlock {

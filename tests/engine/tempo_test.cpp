@@ -183,5 +183,23 @@ TEST(Tempo, AKeyLockedVoiceSoundsTheSameWhateverTheCallSize) {
   for (size_t i = 1; i < renders.size(); ++i) EXPECT_EQ(renders[i], renders[0]) << i;
 }
 
+// The live engine (its disc read on a thread of its own) renders what the offline one renders,
+// provided its reader keeps ahead, as a sound card's callback finds it.
+TEST(Tempo, AKeyLockedGlideLiveEqualsTheOfflineRender) {
+  const TempoPlan plan{1.06, 30000, 20000, 0.97};
+  std::vector<std::vector<float>> renders;
+  for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {
+    FakeDisc disc = toneDisc(440.0);
+    AudioEngine engine(mode);
+    engine.setSource(0, &disc);
+    engine.setKeyLock(0, true);
+    ASSERT_TRUE(engine.seek(0, at(10000), at(kMinute)));  // buffers two seconds ahead
+    engine.play(0, at(10000), at(kMinute), at(kMinute), plan);
+    renders.push_back(renderInCalls(engine, kSampleRate, mode == DiscReader::Mode::threaded ? 256 : 512));
+    EXPECT_EQ(engine.underruns(), 0u);
+  }
+  EXPECT_EQ(renders[1], renders[0]);
+}
+
 }  // namespace
 }  // namespace korbix
