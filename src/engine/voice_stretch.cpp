@@ -64,9 +64,9 @@ void VoiceStretch::warmUp() {
 
 VoiceStretch::~VoiceStretch() = default;
 
-void VoiceStretch::begin(const float* past) {
+void VoiceStretch::begin(const float* past, double ratio) {
   stretcher_->reset();
-  stretcher_->setTimeRatio(1.0);
+  stretcher_->setTimeRatio(1.0 / ratio);
   readyStart_ = 0;
   readyFrames_ = 0;
   // Asked before the first process(), as the library's real-time mode wants it.

@@ -137,6 +137,21 @@ void VoiceTempo::remember(const float* frames, int64_t count) {
   }
 }
 
+void VoiceTempo::plainFrame(const VoiceFeed& feed, int64_t feedAt, int64_t frame, float* out) const {
+  if (frame >= feedAt) {
+    int16_t read[kChannels] = {0, 0};
+    feed.peek(read, 1, frame - feedAt);
+    out[0] = static_cast<float>(read[0]);
+    out[1] = static_cast<float>(read[1]);
+    return;
+  }
+  // Heard already: behind the feed's frame, in the frames kept.
+  const int64_t back = std::min<int64_t>(feedAt - frame, kPastFrames);
+  const int64_t at = (pastEnd_ - back + 2 * kPastFrames) % kPastFrames;
+  out[0] = past_[2 * at];
+  out[1] = past_[2 * at + 1];
+}
+
 void VoiceTempo::fadeOutStretch(VoiceFeed& feed, float* out, int64_t frames, int64_t toFrame) {
   if (fadingOut_ == 0 || stretch_ == nullptr) return;
   float stretched[kChannels];
@@ -199,12 +214,15 @@ void VoiceTempo::beginStretch(int64_t position) {
     past[2 * i] = past_[2 * at];
     past[2 * i + 1] = past_[2 * at + 1];
   }
-  stretch_->begin(past);
+  fedRatio_ = ratio_;
+  // The stretch's delay depends on its ratio: it begins at the one its first block is fed at.
+  firstRatio_ = nextFedRatio(position, VoiceStretch::kBlockFrames);
+  stretch_->begin(past, firstRatio_);
   stretching_ = true;
   fadingIn_ = kStretchFadeFrames;
   fadingOut_ = 0;
   fedTo_ = position;
-  fedRatio_ = ratio_;
+  fadeFrom_ = position;
   fedFirst_ = 0;
   fedCount_ = 0;
 }
@@ -218,7 +236,8 @@ bool VoiceTempo::feedStretch(VoiceFeed& feed, int64_t toFrame) {
   float* const block = block_.get();
   for (int64_t i = 0; i < got * kChannels; ++i) block[i] = static_cast<float>(peeked_[i]);
   std::fill(block + got * kChannels, block + kBlock * kChannels, 0.0f);  // past the play: silence
-  const double ratio = nextFedRatio(fedTo_, kBlock);
+  const double ratio = fedCount_ == 0 && firstRatio_ > 0.0 ? firstRatio_ : nextFedRatio(fedTo_, kBlock);
+  firstRatio_ = 0.0;
   stretch_->feed(block, ratio);
   if (fedCount_ == kFedBlocks) {
     fedFirst_ = (fedFirst_ + 1) % kFedBlocks;
@@ -262,12 +281,14 @@ VoiceTempo::Rendered VoiceTempo::stretch(VoiceFeed& feed, float* out, int frames
     float* const at = out + 2 * static_cast<ptrdiff_t>(rendered.frames);
     stretch_->take(at, 1);
     if (fadingIn_ > 0) {
-      // The frame the voice stands on, as frame for frame would have played it.
-      int16_t plain[kChannels] = {0, 0};
-      feed.peek(plain, 1, step);
+      // What frame for frame would have played next: the disc from where the stretch began, one
+      // frame an output frame (the position itself goes by the ratio, two frames at a time now and
+      // then, a step that would be heard).
+      float plain[kChannels];
+      plainFrame(feed, start, fadeFrom_ + (kStretchFadeFrames - fadingIn_), plain);
       const float g = static_cast<float>(fadingIn_--) / kStretchFadeFrames;
-      at[0] = g * static_cast<float>(plain[0]) + (1.0f - g) * at[0];
-      at[1] = g * static_cast<float>(plain[1]) + (1.0f - g) * at[1];
+      at[0] = g * plain[0] + (1.0f - g) * at[0];
+      at[1] = g * plain[1] + (1.0f - g) * at[1];
     }
     const double exact = static_cast<double>(position) + fraction_;
     ratio_ = stretchedRatioAt(exact);
