@@ -121,6 +121,9 @@ class CDDrive {
   CdDevice* device(uint32_t id) const;
 
  private:
+  /// The engine's drive that plays the disc of device `id` (its tempo, its key lock), or nullptr.
+  SoftwareDrive* playbackOf(uint32_t id) const;
+
   Dialogs& dialogs_;
   std::vector<std::unique_ptr<CdDevice>> devices_;  // id = index + 1
 };
