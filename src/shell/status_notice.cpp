@@ -1,5 +1,6 @@
 #include "shell/status_notice.h"
 
+#include "decks/status_pacing.h"
 #include "shell/main_form.h"
 
 namespace korbix {
@@ -10,6 +11,8 @@ void showDriveNotice(TmainForm& form, const QString& text) {
   } else {
     form.StatusBar->setPanelText(1, text);
     form.StatusBar->setNotice({});
+    // Else the deck refresh could blank it on the next tick, before anybody read it.
+    status_pacing::holdForFourTicks(form.Timer1);
   }
 }
 
