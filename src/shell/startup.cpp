@@ -66,6 +66,7 @@
 #include "shell/waveform_sources.h"
 #include "shell/window_commands.h"
 #include "shell/window_gone_watch.h"
+#include "shell/window_language.h"
 
 namespace korbix {
 
@@ -439,7 +440,9 @@ int runKorbix(int argc, char** argv) {
   anchorImagePaths(*line, shellFolder);
   readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
+  // A rendering prints for a terminal, whose texts stay English; the window speaks the user's language.
   if (!line->renderFile.isEmpty()) return renderSet(*line);
+  installWindowLanguage(app, settings.language);
   if (!line->recordFile.isEmpty()) {
     // A recording the program cannot make is refused before anything plays.
     std::string error;
