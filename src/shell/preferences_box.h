@@ -33,7 +33,7 @@ struct PreferencesContext {
 
 /// The Preferences box: the master's sound device and the headphones' (each device with the
 /// channel pairs it really has, and a test tone on either), the audio buffer, the code page of the
-/// library's names and the contact for the names service. OK keeps the choice; the caller saves
+/// library's names, the contact for the names service and the window's language. OK keeps the choice; the caller saves
 /// and applies it (PreferencesControl).
 class PreferencesBox : public QDialog {
   Q_OBJECT
@@ -53,6 +53,7 @@ class PreferencesBox : public QDialog {
   QComboBox* buffer = nullptr;
   QComboBox* codePage = nullptr;
   QLineEdit* contact = nullptr;
+  QComboBox* language = nullptr;
   QPushButton* testMaster = nullptr;
   QPushButton* testHeadphones = nullptr;
   /// What the last test tone did, or why it did not play.
