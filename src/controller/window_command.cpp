@@ -1,5 +1,7 @@
 #include "controller/window_command.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace korbix {
@@ -92,19 +94,19 @@ QString commandCaption(const CommandTarget& target) {
   const CommandInfo& info = commandInfo(target.command);
   switch (target.command) {
     case PlaySet:
-      return QStringLiteral("the set: play");
+      return QCoreApplication::translate("korbix::Controllers", "the set: play");
     case StopSet:
-      return QStringLiteral("the set: stop");
+      return QCoreApplication::translate("korbix::Controllers", "the set: stop");
     case Record:
-      return QStringLiteral("REC");
+      return QCoreApplication::translate("korbix::Controllers", "REC");
     case PreListen:
-      return QStringLiteral("pre-listen");
+      return QCoreApplication::translate("korbix::Controllers", "pre-listen");
     case Crossfader:
-      return QStringLiteral("crossfader");
+      return QCoreApplication::translate("korbix::Controllers", "crossfader");
     case ShowPage:
-      return QStringLiteral("page %1").arg(QLatin1String(kPageNames[target.target]));
+      return QCoreApplication::translate("korbix::Controllers", "page %1").arg(QLatin1String(kPageNames[target.target]));
     case Cue:
-      return QStringLiteral("CD%1 CUE").arg(target.target + 1);
+      return QCoreApplication::translate("korbix::Controllers", "CD%1 CUE").arg(target.target + 1);
     default:
       break;
   }

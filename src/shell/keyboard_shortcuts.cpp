@@ -62,7 +62,7 @@ void KeyboardShortcuts::writeToolTips() {
   std::map<QWidget*, QStringList> lines;
   for (const KeyBinding& binding : kKeyBindings) {
     const QString line =
-        QStringLiteral("%1 (%2)").arg(QString::fromLatin1(binding.what), keyText(binding.keys));
+        QStringLiteral("%1 (%2)").arg(tr(binding.what), keyText(binding.keys));
     // The pages' keys are named on their tabs.
     QWidget* control =
         binding.action == WindowCommand::ShowPage ? nullptr : form_.commands->controlOf({binding.action, binding.target});
