@@ -4,11 +4,12 @@
 #include "playback/set_player.h"
 #include "playback/transition_preview.h"
 #include "widgets/controls.h"
+#include "runtime/translated_text.h"
 
 namespace korbix {
 
 namespace {
-const QString kPreListenText = QStringLiteral("Pre-listening on the headphones");
+const TranslatedText kPreListenText{"korbix::HeadphonePreListen", QT_TRANSLATE_NOOP("korbix::HeadphonePreListen", "Pre-listening on the headphones")};
 }  // namespace
 
 void HeadphonePreListen::preListen(int32_t index, CdFrames fromFrame) {

@@ -25,6 +25,7 @@
 #include "set/wave_strip.h"
 #include "waveform/waveform_library.h"
 #include "widgets/controls.h"
+#include "runtime/translated_text.h"
 
 namespace korbix {
 
@@ -48,9 +49,9 @@ constexpr int kMaxKeptAsideNames = 100;
 
 const QString kUnknownDisk = QStringLiteral("<unknown>");
 const QString kBackupSetName = QStringLiteral("backup.cds");
-const QString kLoadErrorCaption = QStringLiteral("Set load error");
-const QString kWriteError = QStringLiteral("Error writing CD-Set file!");
-const QString kWriteErrorCaption = QStringLiteral("Oops...");
+const TranslatedText kLoadErrorCaption{"korbix::tSetMix", QT_TRANSLATE_NOOP("korbix::tSetMix", "Set load error")};
+const TranslatedText kWriteError{"korbix::tSetMix", QT_TRANSLATE_NOOP("korbix::tSetMix", "Error writing CD-Set file!")};
+const TranslatedText kWriteErrorCaption{"korbix::tSetMix", QT_TRANSLATE_NOOP("korbix::tSetMix", "Oops...")};
 
 /// Entry `e` at position `position` as the set file holds it.
 /// What loading `r` changes of its values (see placedDot), for the user; empty when nothing.
@@ -60,7 +61,7 @@ QString correctionsOf(const SetFileRecord& r) {
     const SetFileDot& dot = r.dots[i];
     const DotPlace placed = placedDot(dot.x, dot.level);
     if (placed == DotPlace{dot.x, dot.level}) continue;
-    changes << QStringLiteral("point %1 at (%2, %3) is now at (%4, %5)")
+    changes << QCoreApplication::translate("korbix::tSetMix", "point %1 at (%2, %3) is now at (%4, %5)")
                    .arg(i + 1)
                    .arg(dot.x)
                    .arg(dot.level)
@@ -401,8 +402,7 @@ void tSetMix::saveSet(const QString& name) {
   QString reason;
   if (!protected_.isEmpty() && name == protected_) {
     ok = false;
-    reason = QStringLiteral(
-                 "%1 was not replaced: it could not be read when it was loaded, and could "
+    reason = QCoreApplication::translate("korbix::tSetMix", "%1 was not replaced: it could not be read when it was loaded, and could "
                  "not be kept aside")
                  .arg(target);
   } else if (ok) {
@@ -410,7 +410,7 @@ void tSetMix::saveSet(const QString& name) {
     // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
     ok = writeFileAtomically(name, content, &reason);
   } else {
-    reason = QStringLiteral("Cannot put the set together for %1").arg(target);
+    reason = QCoreApplication::translate("korbix::tSetMix", "Cannot put the set together for %1").arg(target);
   }
   if (ok) return;
   // The set is in memory only: it goes to the user's own folder rather than away.
@@ -432,9 +432,9 @@ void tSetMix::loadSet(const QString& name) {
   std::string openError;
   const int fd = openRegularFile(QFile::encodeName(name).toStdString(), openError);
   if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
+    dialogs.warn(QCoreApplication::translate("korbix::tSetMix", "Cannot open file %1").arg(name), kLoadErrorCaption);
     if (QFileInfo(name).isFile())
-      keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+      keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name), QStringLiteral("unreadable"));
     return;
   }
   clearSet();
@@ -455,7 +455,7 @@ void tSetMix::loadSet(const QString& name) {
     for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
     const QString changes = correctionsOf(r);
     if (!changes.isEmpty())
-      corrected << QStringLiteral("  entry %1 \"%2\": %3").arg(count() + 1).arg(e->trackName, changes);
+      corrected << QCoreApplication::translate("korbix::tSetMix", "  entry %1 \"%2\": %3").arg(count() + 1).arg(e->trackName, changes);
     Add(0, std::move(e));
   });
   loading_ = false;
@@ -469,15 +469,15 @@ void tSetMix::loadSet(const QString& name) {
     dialogs.warn(
         QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
         kLoadErrorCaption);
-    keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+    keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name), QStringLiteral("unreadable"));
     return;
   }
   // Loaded, but not as it is on the disk: the user hears which entries changed, and the file is
   // kept as it was, as a damaged one is.
-  const QString what = QStringLiteral("%1 holds marks no track can have; they were corrected:\n%2\n")
+  const QString what = QCoreApplication::translate("korbix::tSetMix", "%1 holds marks no track can have; they were corrected:\n%2\n")
                            .arg(name, corrected.join('\n'));
   if (!keepAside(name, what, QStringLiteral("corrected")))
-    dialogs.warn(what + QStringLiteral("Saving the set writes the corrected marks."), kLoadErrorCaption);
+    dialogs.warn(what + QCoreApplication::translate("korbix::tSetMix", "Saving the set writes the corrected marks."), kLoadErrorCaption);
 }
 
 bool tSetMix::keepAside(const QString& name, const QString& what, const QString& why) {
@@ -492,14 +492,14 @@ bool tSetMix::keepAside(const QString& name, const QString& what, const QString&
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
     context_.dialogs.ask(
-        {QStringLiteral("%1%2It has been kept as %3, so that the set saved when Korbix closes "
+        {QCoreApplication::translate("korbix::tSetMix", "%1%2It has been kept as %3, so that the set saved when Korbix closes "
                         "does not replace it.")
              .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" "), aside),
          kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
     return true;
   }
   protected_ = name;
-  context_.dialogs.ask({QStringLiteral("%1%2It could not be kept aside either: it will not be replaced when "
+  context_.dialogs.ask({QCoreApplication::translate("korbix::tSetMix", "%1%2It could not be kept aside either: it will not be replaced when "
                                        "Korbix closes.")
                             .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")),
                         kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
