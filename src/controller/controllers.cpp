@@ -37,7 +37,10 @@ void Controllers::connected(const QString& name) {
   controller.lamps.clear();
   sendLamps(name, controller, true);
   const auto count = controller.controls.mapping().bindings.size();
-  say(QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 binding%3").arg(name).arg(count).arg(count == 1 ? "" : "s"));
+  say((count == 1 ? QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 binding")
+                  : QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 bindings"))
+          .arg(name)
+          .arg(count));
   if (onPlugged_) onPlugged_(true);
 }
 

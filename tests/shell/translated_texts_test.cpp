@@ -215,3 +215,49 @@ TEST_F(TranslatedTextsTest, ThePreferencesBoxIsTranslated) {
 
 }  // namespace
 }  // namespace korbix::test
+
+namespace korbix::test {
+namespace {
+
+/// The window under the Russian translation the build compiled.
+class RussianWindowTest : public WindowPlayerFixture {
+ protected:
+  RussianWindowTest() {
+    loaded = russian.load(QStringLiteral("korbix_ru"), QStringLiteral(KORBIX_TRANSLATIONS_DIR));
+    QCoreApplication::installTranslator(&russian);
+  }
+  ~RussianWindowTest() override { QCoreApplication::removeTranslator(&russian); }
+  void TearDown() override { dismantle(); }
+
+  QTranslator russian;
+  bool loaded = false;
+};
+
+TEST_F(RussianWindowTest, TheRussianTranslationLoadsAndTheWindowSpeaksIt) {
+  ASSERT_TRUE(loaded) << KORBIX_TRANSLATIONS_DIR;
+  EXPECT_EQ(russian.language().left(2), QStringLiteral("ru"));
+  const struct {
+    const char* context;
+    const char* source;
+    const char* russian;
+  } known[] = {
+      {"korbix::TmainForm", "Add from CD1", "Добавить из CD1"},
+      {"korbix::SetPlayer", "PlaySet done.", "Сет сыгран."},
+      {"korbix::PreferencesBox", "Audio buffer:", "Аудиобуфер:"},
+      {"korbix::AccessibleNames", "Master volume", "Громкость мастера"},
+  };
+  for (const auto& k : known)
+    EXPECT_EQ(QCoreApplication::translate(k.context, k.source).toStdString(), k.russian) << k.source;
+
+  cd1->insertDisc(discA);
+  start();
+  EXPECT_EQ(form->pcGlobal->tabText(2).toStdString(), "Фонотека");
+  EXPECT_EQ(form->Delete2->text().toStdString(), "Удалить");
+  EXPECT_EQ(form->TrackBar2->accessibleName().toStdString(), "Громкость мастера");
+  // The empty drive says so in Russian; the disc's own names stay as the library has them.
+  EXPECT_EQ(form->Label13->text().toStdString(), "<нет диска>");
+  EXPECT_EQ(form->ListBox2->lineText(0).toStdString(), "Нет диска");
+}
+
+}  // namespace
+}  // namespace korbix::test
