@@ -1238,7 +1238,7 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     </message>
     <message>
         <source>D O N &apos; T   W O R R Y,    B E    H A P P Y </source>
-        <translation>K E I N E   S O R G E N,    S E I    G L Ü C K L I C H </translation>
+        <translation>K E I N E  S O R G E N,  S E I  G L Ü C K L I C H </translation>
     </message>
     <message>
         <source>TrackName</source>

@@ -476,7 +476,7 @@
     <name>korbix::AirControl</name>
     <message>
         <source>AIR</source>
-        <translation>ЭФИР</translation>
+        <translation>AIR</translation>
     </message>
     <message>
         <source>Broadcast what the master plays to a streaming server</source>
@@ -1238,7 +1238,7 @@ Bring that window to the front? (No quits this start.)</source>
     </message>
     <message>
         <source>D O N &apos; T   W O R R Y,    B E    H A P P Y </source>
-        <translation>Н Е   В О Л Н У Й С Я,    Б У Д Ь    С Ч А С Т Л И В </translation>
+        <translation>Н Е  В О Л Н У Й С Я,  Б У Д Ь  С Ч А С Т Л И В </translation>
     </message>
     <message>
         <source>TrackName</source>
@@ -1342,7 +1342,7 @@ Bring that window to the front? (No quits this start.)</source>
     </message>
     <message>
         <source>deltaTicks</source>
-        <translation>такты</translation>
+        <translation>тики</translation>
     </message>
     <message>
         <source>Add from CD1</source>
