@@ -691,6 +691,61 @@
     </message>
 </context>
 <context>
+    <name>korbix::DiscImageExport</name>
+    <message>
+        <source>Export disc image…</source>
+        <translation>CD-Abbild exportieren…</translation>
+    </message>
+    <message>
+        <source>Render the set into a BIN/TOC image to burn onto a CD</source>
+        <translation>Das Set in ein BIN/TOC-Abbild zum Brennen auf CD rendern</translation>
+    </message>
+    <message>
+        <source>%1 cannot be started: %2</source>
+        <translation>%1 kann nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>Export the set as a disc image</source>
+        <translation>Das Set als CD-Abbild exportieren</translation>
+    </message>
+    <message>
+        <source>Disc images to burn (*.toc)</source>
+        <translation>CD-Abbilder zum Brennen (*.toc)</translation>
+    </message>
+    <message>
+        <source>The set is empty: there is nothing to put on a disc.</source>
+        <translation>Das Set ist leer: es gibt nichts für eine CD.</translation>
+    </message>
+    <message>
+        <source>Export disc image</source>
+        <translation>CD-Abbild exportieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Rendering the set into %1…</source>
+        <translation>Das Set wird in %1 gerendert…</translation>
+    </message>
+    <message>
+        <source>The disc image could not be made.
+%1</source>
+        <translation>Das CD-Abbild konnte nicht erstellt werden.
+%1</translation>
+    </message>
+    <message>
+        <source>The disc image %1 is written, but not all of it is what the discs hold:
+%2</source>
+        <translation>Das CD-Abbild %1 ist geschrieben, aber nicht alles darin entspricht den CDs:
+%2</translation>
+    </message>
+    <message>
+        <source>The disc image is written: %1 with its audio in %2, ready to burn.</source>
+        <translation>Das CD-Abbild ist geschrieben: %1 mit dem Ton in %2, bereit zum Brennen.</translation>
+    </message>
+</context>
+<context>
     <name>korbix::FolderLock</name>
     <message>
         <source>process %1</source>

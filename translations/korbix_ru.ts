@@ -691,6 +691,61 @@
     </message>
 </context>
 <context>
+    <name>korbix::DiscImageExport</name>
+    <message>
+        <source>Export disc image…</source>
+        <translation>Экспорт образа диска…</translation>
+    </message>
+    <message>
+        <source>Render the set into a BIN/TOC image to burn onto a CD</source>
+        <translation>Записать сет в образ BIN/TOC для прожига на CD</translation>
+    </message>
+    <message>
+        <source>%1 cannot be started: %2</source>
+        <translation>Не удаётся запустить %1: %2</translation>
+    </message>
+    <message>
+        <source>Export the set as a disc image</source>
+        <translation>Экспорт сета в образ диска</translation>
+    </message>
+    <message>
+        <source>Disc images to burn (*.toc)</source>
+        <translation>Образы для прожига (*.toc)</translation>
+    </message>
+    <message>
+        <source>The set is empty: there is nothing to put on a disc.</source>
+        <translation>Сет пуст: записывать на диск нечего.</translation>
+    </message>
+    <message>
+        <source>Export disc image</source>
+        <translation>Экспорт образа диска</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Rendering the set into %1…</source>
+        <translation>Сет записывается в %1…</translation>
+    </message>
+    <message>
+        <source>The disc image could not be made.
+%1</source>
+        <translation>Образ диска создать не удалось.
+%1</translation>
+    </message>
+    <message>
+        <source>The disc image %1 is written, but not all of it is what the discs hold:
+%2</source>
+        <translation>Образ диска %1 записан, но не всё в нём совпадает с дисками:
+%2</translation>
+    </message>
+    <message>
+        <source>The disc image is written: %1 with its audio in %2, ready to burn.</source>
+        <translation>Образ диска записан: %1, звук в %2 — можно прожигать.</translation>
+    </message>
+</context>
+<context>
     <name>korbix::FolderLock</name>
     <message>
         <source>process %1</source>

@@ -46,6 +46,7 @@
 #include "shell/beat_displays.h"
 #include "shell/command_line.h"
 #include "shell/controller_panel.h"
+#include "shell/disc_image_export.h"
 #include "shell/drive_setup.h"
 #include "shell/folder_lock.h"
 #include "shell/image_reading.h"
@@ -195,6 +196,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   QtTicker lampTicker;
   ControllerPanel controllerPanel(form, controllerLink, bindings, lampTicker);
   PreferencesControl preferences(form, sound, line);
+  DiscImageExport discExport(form, QCoreApplication::applicationFilePath(), line);
   // The recording's, the broadcast's, the preferences' and the controllers' controls came after the
   // window was built.
   nameControls(form);

@@ -24,6 +24,7 @@
 #include "shell/air_control.h"
 #include "shell/command_line.h"
 #include "shell/controller_panel.h"
+#include "shell/disc_image_export.h"
 #include "shell/main_form.h"
 #include "shell/preferences.h"
 #include "shell/preferences_box.h"
@@ -157,6 +158,7 @@ class TranslatedTextsTest : public WindowPlayerFixture {
     options.device = "no such device";
     sound = std::make_unique<SoundOutputSwitch>(engine, options);
     preferences = std::make_unique<PreferencesControl>(*form, *sound, CommandLine{}, path("korbix.conf"));
+    discExport = std::make_unique<DiscImageExport>(*form, QStringLiteral("korbix"), CommandLine{});
     nameControls(*form);
     form->show();
     QApplication::setActiveWindow(form.get());
@@ -166,6 +168,7 @@ class TranslatedTextsTest : public WindowPlayerFixture {
     QApplication::processEvents();
   }
   void TearDown() override {
+    discExport.reset();
     preferences.reset();
     controllers.reset();
     air.reset();
@@ -185,6 +188,7 @@ class TranslatedTextsTest : public WindowPlayerFixture {
   std::unique_ptr<ControllerPanel> controllers;
   std::unique_ptr<SoundOutputSwitch> sound;
   std::unique_ptr<PreferencesControl> preferences;
+  std::unique_ptr<DiscImageExport> discExport;
 };
 
 TEST_F(TranslatedTextsTest, EveryTextOfTheWindowOnEveryPageAndInItsMenusIsTranslated) {
