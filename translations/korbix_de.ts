@@ -900,6 +900,10 @@ Die Archivdatei %1 konnte nicht beiseitegelegt werden (%2); sie wird nicht über
         <source>and %1 more names</source>
         <translation>und %1 weitere Namen</translation>
     </message>
+    <message>
+        <source>the library</source>
+        <translation>das Archiv</translation>
+    </message>
 </context>
 <context>
     <name>korbix::LookupBox</name>
@@ -1161,6 +1165,53 @@ Die Archivdatei %1 konnte nicht beiseitegelegt werden (%2); sie wird nicht über
     </message>
 </context>
 <context>
+    <name>korbix::RescueCopy</name>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot create a file beside %1</source>
+        <translation>Neben %1 kann keine Datei angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1</source>
+        <translation>%1 kann nicht auf die Platte geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Nothing to write to %1</source>
+        <translation>Nichts nach %1 zu schreiben</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>%1 kann nicht ersetzt werden</translation>
+    </message>
+    <message>
+        <source>there is no folder for rescue copies</source>
+        <translation>es gibt keinen Ordner für Rettungskopien</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1: %2</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>
+A copy of %1 was kept as %2.</source>
+        <translation>
+Eine Kopie (%1) wurde als %2 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>
+%1 could not be kept: %2.</source>
+        <translation>
+%1 konnte nicht aufbewahrt werden: %2.</translation>
+    </message>
+</context>
+<context>
     <name>korbix::SecondStart</name>
     <message>
         <source>Close it first, or start this one with --dir on another folder.</source>
@@ -1242,6 +1293,10 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
         <source>Playing entry left the set. PlaySet breaked.</source>
         <translation>Der laufende Eintrag hat das Set verlassen. Set abgebrochen.</translation>
     </message>
+    <message>
+        <source>Insert disk &quot;%1&quot;</source>
+        <translation>CD „%1“ einlegen</translation>
+    </message>
 </context>
 <context>
     <name>korbix::StepMarks</name>
@@ -1264,6 +1319,14 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     <message>
         <source>Keys clash with the entry before: %1 %2 to %3 %4 (%5)</source>
         <translation>Tonart passt nicht zum vorigen Eintrag: %1 %2 zu %3 %4 (%5)</translation>
+    </message>
+    <message>
+        <source>%1 LU against the entry before</source>
+        <translation>%1 LU gegenüber dem vorigen Eintrag</translation>
+    </message>
+    <message>
+        <source>%1 % in tempo against the entry before (%2 to %3 BPM)</source>
+        <translation>%1 % Tempo gegenüber dem vorigen Eintrag (%2 auf %3 BPM)</translation>
     </message>
 </context>
 <context>
@@ -1555,6 +1618,10 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     <message>
         <source>%1%2It could not be kept aside either: it will not be replaced when Korbix closes.</source>
         <translation>%1%2Es konnte auch nicht beiseitegelegt werden: es wird beim Schließen von Korbix nicht ersetzt.</translation>
+    </message>
+    <message>
+        <source>the set</source>
+        <translation>das Set</translation>
     </message>
 </context>
 <context>

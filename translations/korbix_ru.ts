@@ -900,6 +900,10 @@ The library file %1 could not be set aside (%2); it will not be written over.</s
         <source>and %1 more names</source>
         <translation>и ещё названий: %1</translation>
     </message>
+    <message>
+        <source>the library</source>
+        <translation>фонотека</translation>
+    </message>
 </context>
 <context>
     <name>korbix::LookupBox</name>
@@ -1161,6 +1165,53 @@ The library file %1 could not be set aside (%2); it will not be written over.</s
     </message>
 </context>
 <context>
+    <name>korbix::RescueCopy</name>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Не удаётся записать %1</translation>
+    </message>
+    <message>
+        <source>Cannot create a file beside %1</source>
+        <translation>Не удаётся создать файл рядом с %1</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1</source>
+        <translation>Не удаётся сбросить %1 на диск</translation>
+    </message>
+    <message>
+        <source>Nothing to write to %1</source>
+        <translation>Нечего записывать в %1</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>Не удаётся заменить %1</translation>
+    </message>
+    <message>
+        <source>there is no folder for rescue copies</source>
+        <translation>нет папки для резервных копий</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1: %2</source>
+        <translation>Не удаётся создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удаётся записать %1: %2</translation>
+    </message>
+    <message>
+        <source>
+A copy of %1 was kept as %2.</source>
+        <translation>
+Резервная копия (%1) сохранена как %2.</translation>
+    </message>
+    <message>
+        <source>
+%1 could not be kept: %2.</source>
+        <translation>
+%1: копию сохранить не удалось: %2.</translation>
+    </message>
+</context>
+<context>
     <name>korbix::SecondStart</name>
     <message>
         <source>Close it first, or start this one with --dir on another folder.</source>
@@ -1242,6 +1293,10 @@ Bring that window to the front? (No quits this start.)</source>
         <source>Playing entry left the set. PlaySet breaked.</source>
         <translation>Играющая запись убрана из сета. Сет прерван.</translation>
     </message>
+    <message>
+        <source>Insert disk &quot;%1&quot;</source>
+        <translation>Вставьте диск «%1»</translation>
+    </message>
 </context>
 <context>
     <name>korbix::StepMarks</name>
@@ -1264,6 +1319,14 @@ Bring that window to the front? (No quits this start.)</source>
     <message>
         <source>Keys clash with the entry before: %1 %2 to %3 %4 (%5)</source>
         <translation>Тональность не сочетается с предыдущей записью: %1 %2 → %3 %4 (%5)</translation>
+    </message>
+    <message>
+        <source>%1 LU against the entry before</source>
+        <translation>%1 LU относительно предыдущей записи</translation>
+    </message>
+    <message>
+        <source>%1 % in tempo against the entry before (%2 to %3 BPM)</source>
+        <translation>%1 % темпа относительно предыдущей записи (с %2 до %3 BPM)</translation>
     </message>
 </context>
 <context>
@@ -1555,6 +1618,10 @@ Bring that window to the front? (No quits this start.)</source>
     <message>
         <source>%1%2It could not be kept aside either: it will not be replaced when Korbix closes.</source>
         <translation>%1%2Отложить его тоже не удалось: при закрытии Korbix он не будет заменён.</translation>
+    </message>
+    <message>
+        <source>the set</source>
+        <translation>сет</translation>
     </message>
 </context>
 <context>

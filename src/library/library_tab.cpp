@@ -378,7 +378,7 @@ void LibraryTab::saveLibrary() {
   if (!ok) {
     // The session's library is in memory only: it goes to the user's own folder rather than away.
     const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, target, writer.bytes());
-    context_.dialogs.warn(failedSaveText(kWriteErrorText, reason, QStringLiteral("the library"), copy),
+    context_.dialogs.warn(failedSaveText(kWriteErrorText, reason, QCoreApplication::translate("korbix::LibraryTab", "the library"), copy),
                           kWriteErrorCaption);
     return;
   }

@@ -415,7 +415,7 @@ void tSetMix::saveSet(const QString& name) {
   if (ok) return;
   // The set is in memory only: it goes to the user's own folder rather than away.
   const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, QFileInfo(name).fileName(), content);
-  context_.dialogs.warn(failedSaveText(kWriteError, reason, QStringLiteral("the set"), copy),
+  context_.dialogs.warn(failedSaveText(kWriteError, reason, QCoreApplication::translate("korbix::tSetMix", "the set"), copy),
                         kWriteErrorCaption);
 }
 

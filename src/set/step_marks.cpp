@@ -56,12 +56,13 @@ QSize entryStepMarksSize() {
 }
 
 QString loudnessStepText(double step) {
-  return QString::asprintf("%+.1f LU against the entry before", step);
+  return QCoreApplication::translate("korbix::StepMarks", "%1 LU against the entry before")
+      .arg(QString::asprintf("%+.1f", step));
 }
 
 QString tempoStepText(double step, double fromBpm, double toBpm) {
-  return QString::asprintf("%+.1f %% in tempo against the entry before (%.2f to %.2f BPM)", step * 100, fromBpm,
-                           toBpm);
+  return QCoreApplication::translate("korbix::StepMarks", "%1 % in tempo against the entry before (%2 to %3 BPM)")
+      .arg(QString::asprintf("%+.1f", step * 100), QString::asprintf("%.2f", fromBpm), QString::asprintf("%.2f", toBpm));
 }
 
 QString keyClashText(const MusicalKey& from, const MusicalKey& to) {
