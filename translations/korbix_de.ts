@@ -904,6 +904,14 @@ Die Archivdatei %1 konnte nicht beiseitegelegt werden (%2); sie wird nicht über
         <source>the library</source>
         <translation>das Archiv</translation>
     </message>
+    <message>
+        <source>Wrong file format</source>
+        <translation>Falsches Dateiformat</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Lesefehler</translation>
+    </message>
 </context>
 <context>
     <name>korbix::LookupBox</name>
@@ -934,6 +942,53 @@ Die Archivdatei %1 konnte nicht beiseitegelegt werden (%2); sie wird nicht über
     <message>
         <source>MusicBrainz knows this disc as:</source>
         <translation>MusicBrainz kennt diese CD als:</translation>
+    </message>
+</context>
+<context>
+    <name>korbix::NamesLookup</name>
+    <message>
+        <source>MusicBrainz did not answer within %1 seconds. Try again later.</source>
+        <translation>MusicBrainz hat nicht innerhalb von %1 Sekunden geantwortet. Später erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The answer of MusicBrainz could not be read: it is larger than %1 MB.</source>
+        <translation>Die Antwort von MusicBrainz konnte nicht gelesen werden: sie ist größer als %1 MB.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz sent the look-up to another server (%1); it was not followed.</source>
+        <translation>MusicBrainz hat die Anfrage an einen anderen Server umgeleitet (%1); ihr wurde nicht gefolgt.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz sent the look-up from %1 to %2; it was not followed.</source>
+        <translation>MusicBrainz hat die Anfrage von %1 nach %2 umgeleitet; ihr wurde nicht gefolgt.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz sent the look-up on more than %1 times; it was given up.</source>
+        <translation>MusicBrainz hat die Anfrage mehr als %1-mal umgeleitet; sie wurde aufgegeben.</translation>
+    </message>
+    <message>
+        <source>Cannot reach MusicBrainz at %1: %2</source>
+        <translation>MusicBrainz unter %1 nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>MusicBrainz does not know this disc (disc ID %1).</source>
+        <translation>MusicBrainz kennt diese CD nicht (Disc-ID %1).</translation>
+    </message>
+    <message>
+        <source>MusicBrainz is busy and asks to wait (HTTP 503). Try again in a moment.</source>
+        <translation>MusicBrainz ist ausgelastet und bittet zu warten (HTTP 503). Gleich noch einmal versuchen.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz answered with an error (HTTP %1).</source>
+        <translation>MusicBrainz hat mit einem Fehler geantwortet (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>The answer of MusicBrainz could not be read.</source>
+        <translation>Die Antwort von MusicBrainz konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz knows no release with this disc (disc ID %1).</source>
+        <translation>MusicBrainz kennt keine Veröffentlichung mit dieser CD (Disc-ID %1).</translation>
     </message>
 </context>
 <context>
@@ -1297,6 +1352,10 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
         <source>Insert disk &quot;%1&quot;</source>
         <translation>CD „%1“ einlegen</translation>
     </message>
+    <message>
+        <source>Thanx.</source>
+        <translation>Danke.</translation>
+    </message>
 </context>
 <context>
     <name>korbix::StepMarks</name>
@@ -1544,6 +1603,17 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     <message>
         <source>%1 dB</source>
         <translation>%1 dB</translation>
+    </message>
+</context>
+<context>
+    <name>korbix::WaveStrip</name>
+    <message>
+        <source>Selected entry&apos;s track</source>
+        <translation>Titel des gewählten Eintrags</translation>
+    </message>
+    <message>
+        <source>The whole track of the entry selected on the timeline: its waveform, its start, mix and end marks and where it plays. A double-click plays the set from there.</source>
+        <translation>Der ganze Titel des auf der Zeitleiste gewählten Eintrags: seine Wellenform, Start-, Mix- und Endmarke und wo er spielt. Doppelklick spielt das Set ab dort.</translation>
     </message>
 </context>
 <context>

@@ -904,6 +904,14 @@ The library file %1 could not be set aside (%2); it will not be written over.</s
         <source>the library</source>
         <translation>фонотека</translation>
     </message>
+    <message>
+        <source>Wrong file format</source>
+        <translation>Неверный формат файла</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Ошибка чтения потока</translation>
+    </message>
 </context>
 <context>
     <name>korbix::LookupBox</name>
@@ -934,6 +942,53 @@ The library file %1 could not be set aside (%2); it will not be written over.</s
     <message>
         <source>MusicBrainz knows this disc as:</source>
         <translation>MusicBrainz знает этот диск как:</translation>
+    </message>
+</context>
+<context>
+    <name>korbix::NamesLookup</name>
+    <message>
+        <source>MusicBrainz did not answer within %1 seconds. Try again later.</source>
+        <translation>MusicBrainz не ответил за %1 с. Попробуйте позже.</translation>
+    </message>
+    <message>
+        <source>The answer of MusicBrainz could not be read: it is larger than %1 MB.</source>
+        <translation>Ответ MusicBrainz не прочитан: он больше %1 МБ.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz sent the look-up to another server (%1); it was not followed.</source>
+        <translation>MusicBrainz перенаправил запрос на другой сервер (%1); переход не выполнен.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz sent the look-up from %1 to %2; it was not followed.</source>
+        <translation>MusicBrainz перенаправил запрос с %1 на %2; переход не выполнен.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz sent the look-up on more than %1 times; it was given up.</source>
+        <translation>MusicBrainz перенаправлял запрос больше %1 раз; поиск прекращён.</translation>
+    </message>
+    <message>
+        <source>Cannot reach MusicBrainz at %1: %2</source>
+        <translation>MusicBrainz недоступен по адресу %1: %2</translation>
+    </message>
+    <message>
+        <source>MusicBrainz does not know this disc (disc ID %1).</source>
+        <translation>MusicBrainz не знает этот диск (disc ID %1).</translation>
+    </message>
+    <message>
+        <source>MusicBrainz is busy and asks to wait (HTTP 503). Try again in a moment.</source>
+        <translation>MusicBrainz занят и просит подождать (HTTP 503). Попробуйте чуть позже.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz answered with an error (HTTP %1).</source>
+        <translation>MusicBrainz ответил ошибкой (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>The answer of MusicBrainz could not be read.</source>
+        <translation>Ответ MusicBrainz не удалось прочитать.</translation>
+    </message>
+    <message>
+        <source>MusicBrainz knows no release with this disc (disc ID %1).</source>
+        <translation>MusicBrainz не знает релиза с этим диском (disc ID %1).</translation>
     </message>
 </context>
 <context>
@@ -1297,6 +1352,10 @@ Bring that window to the front? (No quits this start.)</source>
         <source>Insert disk &quot;%1&quot;</source>
         <translation>Вставьте диск «%1»</translation>
     </message>
+    <message>
+        <source>Thanx.</source>
+        <translation>Спасибо.</translation>
+    </message>
 </context>
 <context>
     <name>korbix::StepMarks</name>
@@ -1544,6 +1603,17 @@ Bring that window to the front? (No quits this start.)</source>
     <message>
         <source>%1 dB</source>
         <translation>%1 дБ</translation>
+    </message>
+</context>
+<context>
+    <name>korbix::WaveStrip</name>
+    <message>
+        <source>Selected entry&apos;s track</source>
+        <translation>Трек выбранной записи</translation>
+    </message>
+    <message>
+        <source>The whole track of the entry selected on the timeline: its waveform, its start, mix and end marks and where it plays. A double-click plays the set from there.</source>
+        <translation>Весь трек записи, выбранной на шкале времени: его волна, метки начала, микса и конца и место воспроизведения. Двойной щелчок запускает сет с этого места.</translation>
     </message>
 </context>
 <context>

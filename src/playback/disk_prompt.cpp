@@ -53,7 +53,7 @@ void waitForDisk(const DiskPromptContext& context, int deck, const std::string& 
     context.pump.letEventsRun();
   } while (!context.loops.stopRequested());
 
-  context.StatusBar->setPanelText(1, QStringLiteral("Thanx."));
+  context.StatusBar->setPanelText(1, QCoreApplication::translate("korbix::SetPlayer", "Thanx."));
   status_pacing::restartCount(context.Timer1);
 }
 
