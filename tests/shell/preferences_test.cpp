@@ -80,6 +80,7 @@ TEST(PreferencesBoxTest, ShowsWhatIsSavedAndKeepsADeviceThatIsNotPluggedInNow) {
   context.saved.bufferFrames = 300;
   context.saved.codePage = "UTF-8";
   context.saved.lookupContact = "dj@example.org";
+  context.saved.language = "de";
   context.overridden = {"--audio-device"};
   PreferencesBox box(context);
   EXPECT_EQ(box.master->currentText(), "Club Mixer (hw:3,0) (not found now)");
@@ -87,11 +88,21 @@ TEST(PreferencesBoxTest, ShowsWhatIsSavedAndKeepsADeviceThatIsNotPluggedInNow) {
   EXPECT_EQ(box.buffer->currentText(), "300 frames (6.8 ms)");
   EXPECT_EQ(box.codePage->currentText(), "UTF-8");
   EXPECT_EQ(box.contact->text(), "dj@example.org");
+  EXPECT_EQ(box.language->currentText(), "Deutsch");
   EXPECT_EQ(box.chosen(), context.saved) << "OK without a change keeps every value";
   bool noted = false;
   for (const QLabel* label : box.findChildren<QLabel*>())
     noted = noted || label->text().contains("--audio-device");
   EXPECT_TRUE(noted) << "the box says which options of this run go over it";
+}
+
+TEST(PreferencesBoxTest, TheLanguageIsTheSystemsUnlessOneIsChosen) {
+  PreferencesContext context;
+  PreferencesBox box(context);
+  EXPECT_EQ(box.language->currentIndex(), 0);
+  EXPECT_EQ(box.chosen().language, "") << "the system's: no line in the file";
+  box.language->setCurrentIndex(box.language->findText(QStringLiteral("Русский")));
+  EXPECT_EQ(box.chosen().language, "ru");
 }
 
 TEST(PreferencesBoxTest, TheDefaultCodePageNeedsNoLineAndAnUnknownOneIsRefused) {

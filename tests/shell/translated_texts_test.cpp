@@ -20,6 +20,7 @@
 #include "controller/controller_link.h"
 #include "engine/audio_engine.h"
 #include "recording/played_log.h"
+#include "shell/about_box.h"
 #include "shell/accessible_names.h"
 #include "shell/air_control.h"
 #include "shell/command_line.h"
@@ -198,6 +199,7 @@ TEST_F(TranslatedTextsTest, EveryTextOfTheWindowOnEveryPageAndInItsMenusIsTransl
     TextCheck texts;
     texts.checkTree(*form);
     for (QMenu* menu : {form->pmCDs, form->pmLPlay, form->pmSet, form->pmTimeline}) texts.checkWidget(menu);
+    texts.checkTree(*form->fAbout);
     texts.checkAccessible(QAccessible::queryAccessibleInterface(form.get()));
     texts.problems.removeDuplicates();
     EXPECT_TRUE(texts.problems.isEmpty()) << "page " << page << ", not translated:\n"
