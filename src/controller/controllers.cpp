@@ -37,8 +37,9 @@ void Controllers::connected(const QString& name) {
   controller.lamps.clear();
   sendLamps(name, controller, true);
   const auto count = controller.controls.mapping().bindings.size();
-  say((count == 1 ? QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 binding")
-                  : QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 bindings"))
+  say((count == 1
+           ? QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 binding")
+           : QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 bindings"))
           .arg(name)
           .arg(count));
   if (onPlugged_) onPlugged_(true);
@@ -112,14 +113,18 @@ ControllerMapping Controllers::mapping(const QString& controller) const {
 void Controllers::setLearning(bool on) {
   learning_ = on;
   learner_.forget();
-  say(on ? QCoreApplication::translate("korbix::Controllers", "Learn: click a control of the window, then move or press one on the controller")
+  say(on ? QCoreApplication::translate(
+               "korbix::Controllers",
+               "Learn: click a control of the window, then move or press one on the controller")
          : QCoreApplication::translate("korbix::Controllers", "Learn mode off"));
 }
 
 void Controllers::touch(const CommandTarget& target) {
   if (!learning_) return;
   learner_.touch(target);
-  say(QCoreApplication::translate("korbix::Controllers", "Learn %1: move or press its control on the controller").arg(commandCaption(target)));
+  say(QCoreApplication::translate("korbix::Controllers",
+                                  "Learn %1: move or press its control on the controller")
+          .arg(commandCaption(target)));
 }
 
 void Controllers::takeMapping(const QString& name, ControllerMapping mapping) {
@@ -162,7 +167,9 @@ QString Controllers::importText(const QString& name, const QString& text) {
 void Controllers::keep(const QString& name, const ControllerMapping& mapping) {
   // They still work for this run; the next one would not know them.
   const QString error = store_.save(name, mapping);
-  if (!error.isEmpty()) say(QCoreApplication::translate("korbix::Controllers", "The bindings of \"%1\" cannot be kept: %2").arg(name, error));
+  if (!error.isEmpty())
+    say(QCoreApplication::translate("korbix::Controllers", "The bindings of \"%1\" cannot be kept: %2")
+            .arg(name, error));
 }
 
 void Controllers::say(const QString& text) {

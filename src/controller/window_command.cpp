@@ -104,7 +104,8 @@ QString commandCaption(const CommandTarget& target) {
     case Crossfader:
       return QCoreApplication::translate("korbix::Controllers", "crossfader");
     case ShowPage:
-      return QCoreApplication::translate("korbix::Controllers", "page %1").arg(QLatin1String(kPageNames[target.target]));
+      return QCoreApplication::translate("korbix::Controllers", "page %1")
+          .arg(QLatin1String(kPageNames[target.target]));
     case Cue:
       return QCoreApplication::translate("korbix::Controllers", "CD%1 CUE").arg(target.target + 1);
     default:

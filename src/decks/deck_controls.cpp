@@ -17,7 +17,8 @@ namespace korbix {
 
 namespace {
 
-const TranslatedText kNotReady{"korbix::DeckControls", QT_TRANSLATE_NOOP("korbix::DeckControls", "NOT READY")};
+const TranslatedText kNotReady{"korbix::DeckControls",
+                               QT_TRANSLATE_NOOP("korbix::DeckControls", "NOT READY")};
 // The error box of a failed conversion carries the program's title, as the platform's own boxes do.
 const QString kErrorCaption = QStringLiteral("Korbix");
 

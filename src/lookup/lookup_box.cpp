@@ -32,8 +32,7 @@ LookupBox::LookupBox(QWidget* parent) : QDialog(parent) {
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("tvReleases"));
   list_->setRootIsDecorated(false);
-  list_->setHeaderLabels(
-      {tr("Artist"), tr("Title"), tr("Year"), tr("Tracks")});
+  list_->setHeaderLabels({tr("Artist"), tr("Title"), tr("Year"), tr("Tracks")});
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   layout->addWidget(list_);

@@ -21,7 +21,9 @@ constexpr bool kOpenDoor = false;
 }  // namespace
 
 QString insertDiskText(const QString& diskName) {
-  return QCoreApplication::translate("korbix::SetPlayer", "Insert disk \"%1\"").arg(diskName).left(kMaxStatusText);
+  return QCoreApplication::translate("korbix::SetPlayer", "Insert disk \"%1\"")
+      .arg(diskName)
+      .left(kMaxStatusText);
 }
 
 void waitForDisk(const DiskPromptContext& context, int deck, const std::string& diskId,

@@ -141,7 +141,8 @@ std::optional<EntrySpan> spanOnDisc(const tSongShape& entry, const DiscSource& d
 QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFrame) {
   stop();
   const tSongShape* entry = set.entry(index);
-  if (entry == nullptr) return QCoreApplication::translate("korbix::TransitionPreview", "No entry is selected to pre-listen");
+  if (entry == nullptr)
+    return QCoreApplication::translate("korbix::TransitionPreview", "No entry is selected to pre-listen");
   const tSongShape* next = set.entry(index + 1);
 
   QString whyNot;
@@ -158,7 +159,9 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
   const std::optional<EntrySpan> span = spanOnDisc(*entry, *firstDisc);
   const CdFrames from =
       fromFrame > CdFrames() ? fromFrame : std::max(CdFrames(entry->startFrame), CdFrames());
-  if (!span || span->emptyFrom(from)) return QCoreApplication::translate("korbix::TransitionPreview", "The selected entry plays nothing from there");
+  if (!span || span->emptyFrom(from))
+    return QCoreApplication::translate("korbix::TransitionPreview",
+                                       "The selected entry plays nothing from there");
   // Asked for past its handover, the next entry starts at once.
   const CdFrames handover = std::max(span->handover, from);
   const Part first = partOf(*entry, *firstDisc, from, tailEnd(handover, span->stop), handover);
@@ -183,7 +186,8 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
 
 QString TransitionPreview::startParts(const Part& first, const Part* next) {
   if (next != nullptr && !engine_.seek(kNextVoice, next->from, next->discEnd))
-    return QCoreApplication::translate("korbix::TransitionPreview", "The next entry's disc did not answer in time");
+    return QCoreApplication::translate("korbix::TransitionPreview",
+                                       "The next entry's disc did not answer in time");
   engine_.setVolumeWord(kFirstVoice, first.startWord);
   if (first.envelope) engine_.followEnvelope(kFirstVoice, *first.envelope, first.trackStart);
   engine_.play(kFirstVoice, first.from, first.to, first.discEnd);
@@ -194,7 +198,8 @@ QString TransitionPreview::startParts(const Part& first, const Part* next) {
   armed_ = engine_.armStart(kNextVoice, next->from, next->to, kFirstVoice, first.handover);
   if (!armed_) {
     stop();
-    return QCoreApplication::translate("korbix::TransitionPreview", "The next entry cannot be started on the mix point");
+    return QCoreApplication::translate("korbix::TransitionPreview",
+                                       "The next entry cannot be started on the mix point");
   }
   return {};
 }

@@ -165,8 +165,7 @@ QString SetEditor::setFileName() const {
 }
 
 void SetEditor::sbSetClearClick() {
-  if (context_.set && ask(tr("Sure of clear your set?"), tr("Set CLEAR")))
-    context_.set->clearSet();
+  if (context_.set && ask(tr("Sure of clear your set?"), tr("Set CLEAR"))) context_.set->clearSet();
 }
 
 void SetEditor::sbSetSaveClick() {

@@ -16,6 +16,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
 #include "runtime/rescue_copy.h"
+#include "runtime/translated_text.h"
 #include "set/entry_span.h"
 #include "set/set_file.h"
 #include "set/set_playback.h"
@@ -25,7 +26,6 @@
 #include "set/wave_strip.h"
 #include "waveform/waveform_library.h"
 #include "widgets/controls.h"
-#include "runtime/translated_text.h"
 
 namespace korbix {
 
@@ -49,8 +49,10 @@ constexpr int kMaxKeptAsideNames = 100;
 
 const QString kUnknownDisk = QStringLiteral("<unknown>");
 const QString kBackupSetName = QStringLiteral("backup.cds");
-const TranslatedText kLoadErrorCaption{"korbix::tSetMix", QT_TRANSLATE_NOOP("korbix::tSetMix", "Set load error")};
-const TranslatedText kWriteError{"korbix::tSetMix", QT_TRANSLATE_NOOP("korbix::tSetMix", "Error writing CD-Set file!")};
+const TranslatedText kLoadErrorCaption{"korbix::tSetMix",
+                                       QT_TRANSLATE_NOOP("korbix::tSetMix", "Set load error")};
+const TranslatedText kWriteError{"korbix::tSetMix",
+                                 QT_TRANSLATE_NOOP("korbix::tSetMix", "Error writing CD-Set file!")};
 const TranslatedText kWriteErrorCaption{"korbix::tSetMix", QT_TRANSLATE_NOOP("korbix::tSetMix", "Oops...")};
 
 /// Entry `e` at position `position` as the set file holds it.
@@ -402,9 +404,11 @@ void tSetMix::saveSet(const QString& name) {
   QString reason;
   if (!protected_.isEmpty() && name == protected_) {
     ok = false;
-    reason = QCoreApplication::translate("korbix::tSetMix", "%1 was not replaced: it could not be read when it was loaded, and could "
-                 "not be kept aside")
-                 .arg(target);
+    reason =
+        QCoreApplication::translate("korbix::tSetMix",
+                                    "%1 was not replaced: it could not be read when it was loaded, and could "
+                                    "not be kept aside")
+            .arg(target);
   } else if (ok) {
     // Written to a temporary file that replaces the old one only once it is complete and on the
     // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
@@ -415,8 +419,9 @@ void tSetMix::saveSet(const QString& name) {
   if (ok) return;
   // The set is in memory only: it goes to the user's own folder rather than away.
   const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, QFileInfo(name).fileName(), content);
-  context_.dialogs.warn(failedSaveText(kWriteError, reason, QCoreApplication::translate("korbix::tSetMix", "the set"), copy),
-                        kWriteErrorCaption);
+  context_.dialogs.warn(
+      failedSaveText(kWriteError, reason, QCoreApplication::translate("korbix::tSetMix", "the set"), copy),
+      kWriteErrorCaption);
 }
 
 void tSetMix::saveSetAsked(const QString& name) {
@@ -432,9 +437,11 @@ void tSetMix::loadSet(const QString& name) {
   std::string openError;
   const int fd = openRegularFile(QFile::encodeName(name).toStdString(), openError);
   if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    dialogs.warn(QCoreApplication::translate("korbix::tSetMix", "Cannot open file %1").arg(name), kLoadErrorCaption);
+    dialogs.warn(QCoreApplication::translate("korbix::tSetMix", "Cannot open file %1").arg(name),
+                 kLoadErrorCaption);
     if (QFileInfo(name).isFile())
-      keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+      keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name),
+                QStringLiteral("unreadable"));
     return;
   }
   clearSet();
@@ -455,7 +462,9 @@ void tSetMix::loadSet(const QString& name) {
     for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
     const QString changes = correctionsOf(r);
     if (!changes.isEmpty())
-      corrected << QCoreApplication::translate("korbix::tSetMix", "  entry %1 \"%2\": %3").arg(count() + 1).arg(e->trackName, changes);
+      corrected << QCoreApplication::translate("korbix::tSetMix", "  entry %1 \"%2\": %3")
+                       .arg(count() + 1)
+                       .arg(e->trackName, changes);
     Add(0, std::move(e));
   });
   loading_ = false;
@@ -469,15 +478,19 @@ void tSetMix::loadSet(const QString& name) {
     dialogs.warn(
         QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
         kLoadErrorCaption);
-    keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+    keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name),
+              QStringLiteral("unreadable"));
     return;
   }
   // Loaded, but not as it is on the disk: the user hears which entries changed, and the file is
   // kept as it was, as a damaged one is.
-  const QString what = QCoreApplication::translate("korbix::tSetMix", "%1 holds marks no track can have; they were corrected:\n%2\n")
+  const QString what = QCoreApplication::translate(
+                           "korbix::tSetMix", "%1 holds marks no track can have; they were corrected:\n%2\n")
                            .arg(name, corrected.join('\n'));
   if (!keepAside(name, what, QStringLiteral("corrected")))
-    dialogs.warn(what + QCoreApplication::translate("korbix::tSetMix", "Saving the set writes the corrected marks."), kLoadErrorCaption);
+    dialogs.warn(
+        what + QCoreApplication::translate("korbix::tSetMix", "Saving the set writes the corrected marks."),
+        kLoadErrorCaption);
 }
 
 bool tSetMix::keepAside(const QString& name, const QString& what, const QString& why) {
@@ -492,17 +505,20 @@ bool tSetMix::keepAside(const QString& name, const QString& what, const QString&
     if (!QFile::rename(name, aside)) break;
     keptAside_ = aside;
     context_.dialogs.ask(
-        {QCoreApplication::translate("korbix::tSetMix", "%1%2It has been kept as %3, so that the set saved when Korbix closes "
-                        "does not replace it.")
+        {QCoreApplication::translate("korbix::tSetMix",
+                                     "%1%2It has been kept as %3, so that the set saved when Korbix closes "
+                                     "does not replace it.")
              .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" "), aside),
          kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
     return true;
   }
   protected_ = name;
-  context_.dialogs.ask({QCoreApplication::translate("korbix::tSetMix", "%1%2It could not be kept aside either: it will not be replaced when "
-                                       "Korbix closes.")
-                            .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")),
-                        kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+  context_.dialogs.ask(
+      {QCoreApplication::translate("korbix::tSetMix",
+                                   "%1%2It could not be kept aside either: it will not be replaced when "
+                                   "Korbix closes.")
+           .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")),
+       kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
   return true;
 }
 

@@ -61,16 +61,23 @@ QString loudnessStepText(double step) {
 }
 
 QString tempoStepText(double step, double fromBpm, double toBpm) {
-  return QCoreApplication::translate("korbix::StepMarks", "%1 % in tempo against the entry before (%2 to %3 BPM)")
-      .arg(QString::asprintf("%+.1f", step * 100), QString::asprintf("%.2f", fromBpm), QString::asprintf("%.2f", toBpm));
+  return QCoreApplication::translate("korbix::StepMarks",
+                                     "%1 % in tempo against the entry before (%2 to %3 BPM)")
+      .arg(QString::asprintf("%+.1f", step * 100), QString::asprintf("%.2f", fromBpm),
+           QString::asprintf("%.2f", toBpm));
 }
 
 QString keyClashText(const MusicalKey& from, const MusicalKey& to) {
   const WheelStep step = wheelStep(from, to);
-  QString apart = step.hours == 1 ? QCoreApplication::translate("korbix::StepMarks", "1 hour round the wheel")
-                                  : QCoreApplication::translate("korbix::StepMarks", "%1 hours round the wheel").arg(step.hours);
-  if (step.modeChanges) apart += from.minor ? QCoreApplication::translate("korbix::StepMarks", ", minor to major") : QCoreApplication::translate("korbix::StepMarks", ", major to minor");
-  return QCoreApplication::translate("korbix::StepMarks", "Keys clash with the entry before: %1 %2 to %3 %4 (%5)")
+  QString apart =
+      step.hours == 1
+          ? QCoreApplication::translate("korbix::StepMarks", "1 hour round the wheel")
+          : QCoreApplication::translate("korbix::StepMarks", "%1 hours round the wheel").arg(step.hours);
+  if (step.modeChanges)
+    apart += from.minor ? QCoreApplication::translate("korbix::StepMarks", ", minor to major")
+                        : QCoreApplication::translate("korbix::StepMarks", ", major to minor");
+  return QCoreApplication::translate("korbix::StepMarks",
+                                     "Keys clash with the entry before: %1 %2 to %3 %4 (%5)")
       .arg(QString::fromStdString(from.camelot()), QString::fromStdString(from.name()),
            QString::fromStdString(to.camelot()), QString::fromStdString(to.name()), apart);
 }

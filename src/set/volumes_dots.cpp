@@ -34,7 +34,9 @@ QString loudnessText(int32_t level) {
   const EnvelopePoint point{0, level};
   if (const std::optional<int32_t> sent = envelopeSentLevel(&point, 1, 1)) return levelDecibelsText(*sent);
   // Only a set file holds a point outside the band; it sends nothing there.
-  return level <= 0 ? levelDecibelsText(0) : QCoreApplication::translate("korbix::tVolumesDots", "level %1, above full volume").arg(level);
+  return level <= 0
+             ? levelDecibelsText(0)
+             : QCoreApplication::translate("korbix::tVolumesDots", "level %1, above full volume").arg(level);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ WaveStrip::WaveStrip(tSetMix& set, QWidget& label) : QWidget(&label), set_(set) 
   setAccessibleName(tr("Selected entry's track"));
   setAccessibleDescription(
       tr("The whole track of the entry selected on the timeline: its waveform, "
-                     "its start, mix and end marks and where it plays. A double-click plays "
-                     "the set from there."));
+         "its start, mix and end marks and where it plays. A double-click plays "
+         "the set from there."));
 }
 
 bool WaveStrip::eventFilter(QObject* watched, QEvent* event) {

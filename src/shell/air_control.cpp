@@ -124,8 +124,8 @@ void AirControl::handTitlesOn() {
 void AirControl::showProblem(const QString& problem) {
   std::fprintf(stderr, "korbix: cannot broadcast: %s\n", qPrintable(problem));
   button_->setChecked(false);
-  display_->setText(display_->fontMetrics().elidedText(tr("cannot broadcast"), Qt::ElideRight,
-                                                       display_->width()));
+  display_->setText(
+      display_->fontMetrics().elidedText(tr("cannot broadcast"), Qt::ElideRight, display_->width()));
   display_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
   display_->setToolTip(problem);
 }

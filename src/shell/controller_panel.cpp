@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -52,7 +52,8 @@ std::optional<QString> readBindingsFile(const QString& path, QString& error) {
     error = QCoreApplication::translate("korbix::ControllerPanel", "it is too large to be a bindings file");
   } else {
     bytes.resize(static_cast<size_t>(info.st_size));
-    if (!readFullyAt(fd, 0, bytes.size(), bytes.data())) error = QCoreApplication::translate("korbix::ControllerPanel", "it cannot be read");
+    if (!readFullyAt(fd, 0, bytes.size(), bytes.data()))
+      error = QCoreApplication::translate("korbix::ControllerPanel", "it cannot be read");
   }
   ::close(fd);
   if (!error.isEmpty()) return std::nullopt;
@@ -80,7 +81,7 @@ ControllerPanel::ControllerPanel(TmainForm& form, ControllerOutput& output, Bind
   placeButton();
   button_->setToolTip(
       tr("MIDI controllers: press to learn (then click a control here and move one on the "
-                     "controller); the arrow for each controller's bindings"));
+         "controller); the arrow for each controller's bindings"));
   menu_ = new QMenu(button_);
   menu_->setObjectName(QStringLiteral("pmMidi"));
   button_->setMenu(menu_);
@@ -198,8 +199,8 @@ void ControllerPanel::fillMenu() {
 
 void ControllerPanel::exportBindings(const QString& controller) {
   Dialogs& dialogs = form_.services.dialogs;
-  const QString path = dialogs.saveFileName(tr("Export the bindings of %1").arg(controller),
-                                            kFileFilter, suggestedFileName(controller));
+  const QString path = dialogs.saveFileName(tr("Export the bindings of %1").arg(controller), kFileFilter,
+                                            suggestedFileName(controller));
   if (path.isEmpty()) return;
   QString error;
   if (!writeFileAtomically(path, controllers_.exportText(controller).toStdString(), &error)) {
@@ -211,8 +212,7 @@ void ControllerPanel::exportBindings(const QString& controller) {
 
 void ControllerPanel::importBindings(const QString& controller) {
   Dialogs& dialogs = form_.services.dialogs;
-  const QString path =
-      dialogs.openFileName(tr("Import bindings for %1").arg(controller), kFileFilter);
+  const QString path = dialogs.openFileName(tr("Import bindings for %1").arg(controller), kFileFilter);
   if (path.isEmpty()) return;
   QString error;
   const std::optional<QString> text = readBindingsFile(path, error);
@@ -227,8 +227,8 @@ void ControllerPanel::importBindings(const QString& controller) {
 
 void ControllerPanel::clearBindings(const QString& controller) {
   const DialogAnswer answer =
-      form_.services.dialogs.ask({tr("Forget every binding of %1?").arg(controller),
-                                  QStringLiteral("Korbix"), DialogIcon::Question, DialogButtons::YesNo});
+      form_.services.dialogs.ask({tr("Forget every binding of %1?").arg(controller), QStringLiteral("Korbix"),
+                                  DialogIcon::Question, DialogButtons::YesNo});
   if (answer == DialogAnswer::Yes) controllers_.clear(controller);
 }
 

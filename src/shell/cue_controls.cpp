@@ -27,7 +27,9 @@ SpeedButton* cueToggle(QWidget* panel, int deck, const char* name) {
   b->setGeometry(kToggleX, 4, kToggleWidth, 20);
   b->setText(QCoreApplication::translate("korbix::CueControls", "CUE"));
   b->setCheckable(true);
-  b->setToolTip(QCoreApplication::translate("korbix::CueControls", "CD%1 in the headphones, whatever its volume").arg(deck + 1));
+  b->setToolTip(
+      QCoreApplication::translate("korbix::CueControls", "CD%1 in the headphones, whatever its volume")
+          .arg(deck + 1));
   b->setObjectName(QString::fromLatin1(name));
   setTag(b, deck);
   b->show();
@@ -63,9 +65,10 @@ CueControls::CueControls(TmainForm& form, AudioEngine& engine) : engine_(engine)
   caption->show();
   const int sliderWidth = (kColumnRight - left - kCaptionWidth - 2 * kGap) / 2;
   const int blendX = left + kCaptionWidth + kGap;
-  blend =
-      stripSlider(&form, blendX, sliderWidth, 0,
-                  QCoreApplication::translate("korbix::CueControls", "Headphones: the cued decks (left) or the master (right)"), "tbCueBlend");
+  blend = stripSlider(&form, blendX, sliderWidth, 0,
+                      QCoreApplication::translate("korbix::CueControls",
+                                                  "Headphones: the cued decks (left) or the master (right)"),
+                      "tbCueBlend");
   level = stripSlider(&form, blendX + sliderWidth + kGap, sliderWidth, kSteps,
                       QCoreApplication::translate("korbix::CueControls", "Headphones: level"), "tbCueLevel");
   for (QSlider* s : {blend, level}) QObject::connect(s, &QSlider::valueChanged, s, [this] { sendMix(); });

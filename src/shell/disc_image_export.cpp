@@ -61,7 +61,8 @@ DiscImageExport::DiscImageExport(TmainForm& form, QString program, const Command
   connect(&poll_, &QTimer::timeout, this, &DiscImageExport::showProgress);
   connect(&process_, &QProcess::finished, this, &DiscImageExport::ended);
   connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) fail(tr("%1 cannot be started: %2").arg(program_, process_.errorString()));
+    if (error == QProcess::FailedToStart)
+      fail(tr("%1 cannot be started: %2").arg(program_, process_.errorString()));
   });
 }
 
@@ -80,8 +81,8 @@ DiscImageExport::~DiscImageExport() {
 void DiscImageExport::ask() {
   if (running()) return;
   const QString suggested = QFileInfo(form_.eSetName->text() + QStringLiteral(".toc")).absoluteFilePath();
-  const QString path = form_.services.dialogs.saveFileName(
-      tr("Export the set as a disc image"), tr("Disc images to burn (*.toc)"), suggested);
+  const QString path = form_.services.dialogs.saveFileName(tr("Export the set as a disc image"),
+                                                           tr("Disc images to burn (*.toc)"), suggested);
   if (!path.isEmpty()) start(path);
 }
 
@@ -131,7 +132,8 @@ void DiscImageExport::showProgress() {
   // The audio grows as the rendering plays the set: its size says how far it got.
   const int64_t bytes = QFileInfo(audioPath_).size();
   if (progress != nullptr)
-    progress->setValue(static_cast<int>(std::min<int64_t>(kProgressSteps - 1, bytes * kProgressSteps / expectedBytes_)));
+    progress->setValue(
+        static_cast<int>(std::min<int64_t>(kProgressSteps - 1, bytes * kProgressSteps / expectedBytes_)));
 }
 
 void DiscImageExport::ended(int exitCode, QProcess::ExitStatus status) {
@@ -153,7 +155,8 @@ void DiscImageExport::ended(int exitCode, QProcess::ExitStatus status) {
   }
   if (exitCode == kRenderedOverUnreadSectors) {
     form_.services.dialogs.warn(
-        tr("The disc image %1 is written, but not all of it is what the discs hold:\n%2").arg(tocPath_, reasons),
+        tr("The disc image %1 is written, but not all of it is what the discs hold:\n%2")
+            .arg(tocPath_, reasons),
         kCaption);
   } else {
     form_.services.dialogs.ask({tr("The disc image is written: %1 with its audio in %2, ready to burn.")

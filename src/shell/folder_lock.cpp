@@ -30,7 +30,9 @@ bool FolderLock::take() {
 QString FolderLock::holderText() const {
   if (!holder_) return {};
   const QString process = QCoreApplication::translate("korbix::FolderLock", "process %1").arg(holder_->pid);
-  return holder_->here ? process : QCoreApplication::translate("korbix::FolderLock", "%1 on %2").arg(process, holder_->host);
+  return holder_->here
+             ? process
+             : QCoreApplication::translate("korbix::FolderLock", "%1 on %2").arg(process, holder_->host);
 }
 
 }  // namespace korbix

@@ -57,8 +57,8 @@ PreferencesControl::PreferencesControl(TmainForm& form, SoundOutputSwitch& sound
   button->setText(tr("Preferences…"));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::TabFocus);
-  button->setToolTip(tr("Sound devices, headphones and names (%1)")
-                         .arg(kPreferencesKey.toString(QKeySequence::NativeText)));
+  button->setToolTip(
+      tr("Sound devices, headphones and names (%1)").arg(kPreferencesKey.toString(QKeySequence::NativeText)));
   form.pcGlobal->setCornerWidget(button, Qt::TopRightCorner);
   button->show();
   connect(button, &QToolButton::clicked, this, &PreferencesControl::open);
@@ -104,19 +104,21 @@ void PreferencesControl::apply(const UserSettings& before, const UserSettings& a
     case SoundOutputSwitch::Outcome::Switched:
       break;
     case SoundOutputSwitch::Outcome::AtNextStart:
-      words << tr("The headphones change at the next start of Korbix: the window's headphone "
+      words << tr(
+          "The headphones change at the next start of Korbix: the window's headphone "
           "controls are made at start.");
       break;
     case SoundOutputSwitch::Outcome::Failed:
       words << tr("The new sound output cannot be opened (%1); the one before plays on. The "
-                   "choice is kept for the next start.")
+                  "choice is kept for the next start.")
                    .arg(QString::fromStdString(problem));
       break;
   }
   if (after.codePage != before.codePage) words << tr("The code page is read at the next start.");
   if (after.lookupContact != before.lookupContact)
     words << tr("The look-up contact is sent from the next start on.");
-  if (after.language != before.language) words << tr("The window speaks its new language from the next start on.");
+  if (after.language != before.language)
+    words << tr("The window speaks its new language from the next start on.");
   if (!words.isEmpty()) form_.services.dialogs.warn(words.join(QLatin1Char('\n')), kCaption);
 }
 

@@ -36,8 +36,9 @@ QString deviceName(const SoundDevice& d) {
 
 QString bufferText(int frames) {
   const int shown = frames > 0 ? frames : kDefaultBufferFrames;
-  const QString text =
-      QCoreApplication::translate("korbix::PreferencesBox", "%1 frames (%2 ms)").arg(shown).arg(shown * 1000.0 / kMixRate, 0, 'f', 1);
+  const QString text = QCoreApplication::translate("korbix::PreferencesBox", "%1 frames (%2 ms)")
+                           .arg(shown)
+                           .arg(shown * 1000.0 / kMixRate, 0, 'f', 1);
   return frames > 0 ? text : QCoreApplication::translate("korbix::PreferencesBox", "Default: %1").arg(text);
 }
 }  // namespace
@@ -51,7 +52,8 @@ QString channelPairsText(int channels) {
   QStringList shown;
   for (int i = 0; i < std::min(pairs, kListed); ++i) shown << pair(2 * i + 1);
   if (pairs > kListed) shown = QStringList{pair(1), pair(3) + QStringLiteral(" … ") + pair(2 * pairs - 1)};
-  return QCoreApplication::translate("korbix::PreferencesBox", "channels %1").arg(shown.join(QStringLiteral(", ")));
+  return QCoreApplication::translate("korbix::PreferencesBox", "channels %1")
+      .arg(shown.join(QStringLiteral(", ")));
 }
 
 const std::vector<int>& PreferencesBox::bufferChoices() {
@@ -101,7 +103,7 @@ void PreferencesBox::buildControls() {
   codePage->addItems(kCodePages);
   codePage->setToolTip(
       tr("The code page the library and the sets keep their names in. Read at the next start; "
-                     "to move a library to another, use --convert-library."));
+         "to move a library to another, use --convert-library."));
   namesForm->addRow(tr("Code page:"), codePage);
   contact = new QLineEdit(names);
   contact->setObjectName(QStringLiteral("eContact"));
@@ -125,7 +127,7 @@ void PreferencesBox::buildControls() {
   note->setWordWrap(true);
   if (!context_.overridden.isEmpty()) {
     note->setText(tr("This run was started with %1, which go over these settings until Korbix "
-                                 "starts without them.")
+                     "starts without them.")
                       .arg(context_.overridden.join(QStringLiteral(", "))));
   }
   note->setVisible(!context_.overridden.isEmpty());
@@ -151,9 +153,8 @@ void PreferencesBox::fillMaster() {
   const SoundDevice* systemDefault = nullptr;
   for (const SoundDevice& d : context_.devices)
     if (d.isDefault) systemDefault = &d;
-  master->addItem(systemDefault != nullptr
-                      ? tr("System default (%1)").arg(deviceName(*systemDefault))
-                      : tr("System default"),
+  master->addItem(systemDefault != nullptr ? tr("System default (%1)").arg(deviceName(*systemDefault))
+                                           : tr("System default"),
                   QString());
   for (const SoundDevice& d : context_.devices) {
     master->addItem(
@@ -182,9 +183,8 @@ void PreferencesBox::fillHeadphones() {
     headphones->addItem(tr("Channels 3+4 of the master's device"), kCueChannels);
   for (const SoundDevice& d : context_.devices) {
     if (&d == onMaster) continue;
-    headphones->addItem(
-        tr("%1 (%2): channels 1+2").arg(deviceName(d), QString::fromStdString(d.hostApi)),
-        kDevicePrefix + deviceName(d));
+    headphones->addItem(tr("%1 (%2): channels 1+2").arg(deviceName(d), QString::fromStdString(d.hostApi)),
+                        kDevicePrefix + deviceName(d));
   }
   const int index = headphones->findData(was);
   headphones->setCurrentIndex(index >= 0 ? index : 0);
@@ -206,9 +206,8 @@ void PreferencesBox::selectSaved() {
                                                      : kDevicePrefix + saved.cueDevice;
   index = headphones->findData(wanted);
   if (index < 0) {
-    headphones->addItem(saved.cueChannels
-                            ? tr("Channels 3+4 of the master's device (it has fewer)")
-                            : tr("%1 (not found now)").arg(saved.cueDevice),
+    headphones->addItem(saved.cueChannels ? tr("Channels 3+4 of the master's device (it has fewer)")
+                                          : tr("%1 (not found now)").arg(saved.cueDevice),
                         wanted);
     index = headphones->count() - 1;
   }
@@ -257,9 +256,11 @@ void PreferencesBox::testTone(bool onHeadphones) {
   const std::string problem = context_.playTone ? context_.playTone(device, firstChannel) : "no sound here";
   const QString why = QString::fromStdString(problem);
   if (onHeadphones) {
-    status->setText(problem.empty() ? tr("A tone plays on the headphones.") : tr("No tone on the headphones: %1.").arg(why));
+    status->setText(problem.empty() ? tr("A tone plays on the headphones.")
+                                    : tr("No tone on the headphones: %1.").arg(why));
   } else {
-    status->setText(problem.empty() ? tr("A tone plays on the master.") : tr("No tone on the master: %1.").arg(why));
+    status->setText(problem.empty() ? tr("A tone plays on the master.")
+                                    : tr("No tone on the master: %1.").arg(why));
   }
 }
 

@@ -23,8 +23,8 @@ VirtualDiscLoading::VirtualDiscLoading(TmainForm& form, DriveSetup& setup) : for
     VirtualDrive* drive = setup_.virtualDrive(deck);
     if (drive == nullptr) continue;
     drive->setAskForDisc([this, deck]() -> std::unique_ptr<DiscSource> {
-      const QString path = form_.services.dialogs.openFileName(
-          tr("Put a disc image into CD%1").arg(deck + 1), kImageFilter);
+      const QString path =
+          form_.services.dialogs.openFileName(tr("Put a disc image into CD%1").arg(deck + 1), kImageFilter);
       if (path.isEmpty()) return nullptr;
       std::string error;
       std::unique_ptr<DiscSource> disc = openDiscImage(path.toStdString(), error);
@@ -96,11 +96,11 @@ void VirtualDiscLoading::openImages(const QStringList& paths) {
   if (refused.isEmpty()) return;
   const QString why = setup_.virtualDrive(0) == nullptr
                           ? tr("Korbix plays the machine's CD drives; start it with --virtual to play "
-                                           "disc images.")
+                               "disc images.")
                       : setPlays ? tr("The set is playing on both drives.")
                                  : tr("No drive is idle: both are playing.");
-  form_.services.dialogs.warn(
-      tr("%1\n%2 was not opened.").arg(why, refused.join(QStringLiteral(", "))), kCaption);
+  form_.services.dialogs.warn(tr("%1\n%2 was not opened.").arg(why, refused.join(QStringLiteral(", "))),
+                              kCaption);
 }
 
 void VirtualDiscLoading::playFromStart(int deck) {

@@ -58,7 +58,9 @@ class DiscImageExportTest : public FormFixture {
     return ended.first().first().toBool();
   }
 
-  static QString audioOf(const QString& toc) { return QString::fromStdString(discAudioPath(toc.toStdString())); }
+  static QString audioOf(const QString& toc) {
+    return QString::fromStdString(discAudioPath(toc.toStdString()));
+  }
 
   DemoDiscs demo;
 };
@@ -88,7 +90,8 @@ TEST_F(DiscImageExportTest, TheMenuEntryWritesTheImageTheRenderWritesAndSaysWher
   const QByteArray audio = readFile(QStringLiteral("mix.bin"));
   EXPECT_GT(audio.size(), 0);
   EXPECT_EQ(audio.size() % kBytesPerSector, 0);
-  EXPECT_TRUE(audio == readFile(QStringLiteral("direct.bin"))) << "the exported audio differs from the render's";
+  EXPECT_TRUE(audio == readFile(QStringLiteral("direct.bin")))
+      << "the exported audio differs from the render's";
   EXPECT_EQ(QFileInfo(audioOf(toc)).fileName(), QStringLiteral("mix.bin"));
 
   const ToolRun check = runTool("cdrdao", {"show-toc", "mix.toc"}, path(QString()).toStdString());

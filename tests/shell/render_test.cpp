@@ -16,11 +16,11 @@
 #include <sstream>
 
 #include "demo/demo_discs.h"
+#include "demo_set_entry.h"
 #include "device/time_values.h"
 #include "discs/cue_sheet.h"
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
-#include "demo_set_entry.h"
 #include "external_tool.h"
 #include "set/set_file.h"
 #include "shell/command_line.h"

@@ -218,7 +218,8 @@ QImage screenshotIn(const std::vector<std::pair<QString, QString>>& environment)
   QProcess korbix;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) env.remove(QString::fromLatin1(locale));
+  for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    env.remove(QString::fromLatin1(locale));
   for (const auto& [name, value] : environment) {
     if (value.isEmpty()) {
       env.remove(name);
@@ -229,7 +230,8 @@ QImage screenshotIn(const std::vector<std::pair<QString, QString>>& environment)
   korbix.setProcessEnvironment(env);
   korbix.setWorkingDirectory(dir.path());
   const QString png = dir.filePath(QStringLiteral("window.png"));
-  korbix.start(QStringLiteral(KORBIX_PROGRAM), {QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png});
+  korbix.start(QStringLiteral(KORBIX_PROGRAM),
+               {QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png});
   if (!korbix.waitForFinished(60000) || korbix.exitCode() != 0) return {};
   return QImage(png);
 }

@@ -51,13 +51,29 @@ class MarkingTranslator final : public QTranslator {
 
 /// The controls whose texts are the data's: names of discs, tracks and the set, their times.
 const QStringList kDataControls = {
-    QStringLiteral("Label3"),  QStringLiteral("Label12"),  QStringLiteral("Label6"),   QStringLiteral("Label13"),
-    QStringLiteral("Label1"),  QStringLiteral("Label4"),   QStringLiteral("Label2"),   QStringLiteral("Label5"),
-    QStringLiteral("lMETrack"), QStringLiteral("lLDisk"),  QStringLiteral("lLTrack"),  QStringLiteral("eLDisk"),
-    QStringLiteral("eLTrack"), QStringLiteral("eSetName"), QStringLiteral("Label15"),  QStringLiteral("lDeckBeat1"),
-    QStringLiteral("lDeckBeat2"), QStringLiteral("lSetLen"), QStringLiteral("Label16"),
+    QStringLiteral("Label3"),
+    QStringLiteral("Label12"),
+    QStringLiteral("Label6"),
+    QStringLiteral("Label13"),
+    QStringLiteral("Label1"),
+    QStringLiteral("Label4"),
+    QStringLiteral("Label2"),
+    QStringLiteral("Label5"),
+    QStringLiteral("lMETrack"),
+    QStringLiteral("lLDisk"),
+    QStringLiteral("lLTrack"),
+    QStringLiteral("eLDisk"),
+    QStringLiteral("eLTrack"),
+    QStringLiteral("eSetName"),
+    QStringLiteral("Label15"),
+    QStringLiteral("lDeckBeat1"),
+    QStringLiteral("lDeckBeat2"),
+    QStringLiteral("lSetLen"),
+    QStringLiteral("Label16"),
     // Symbols, drawn as shapes: the decks' thumbs and the playing entry's marker.
-    QStringLiteral("Label7"), QStringLiteral("Label8"), QStringLiteral("lSetPos"),
+    QStringLiteral("Label7"),
+    QStringLiteral("Label8"),
+    QStringLiteral("lSetPos"),
 };
 
 /// The boxes of choices whose entries are names.
@@ -65,7 +81,8 @@ const QStringList kNamedItems = {QStringLiteral("cbCodePage"), QStringLiteral("c
 
 /// A text that says nothing to translate: the program's name, or only digits, signs and times.
 bool wordless(const QString& text) {
-  return text == QLatin1String("Korbix") || std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+  return text == QLatin1String("Korbix") ||
+         std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
 bool isData(const QObject* object) {
