@@ -16,6 +16,7 @@
 #include "shell/main_form.h"
 #include "shell/preferences_box.h"
 #include "shell/sound_output_switch.h"
+#include "shell/window_language.h"
 
 namespace korbix {
 
@@ -75,6 +76,7 @@ void PreferencesControl::open() {
   context.devices = listSoundDevices();
   context.saved = readUserSettings(*settings);
   context.overridden = overridden_;
+  context.languages = availableWindowLanguages();
   context.playTone = [this](const std::string& device, int firstChannel) {
     std::string whyNot;
     return tone_.play(device, firstChannel, whyNot) ? std::string() : whyNot;

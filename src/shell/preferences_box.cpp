@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -115,8 +116,10 @@ void PreferencesBox::buildControls() {
   language->addItem(tr("The system's"), QString());
   // Each language by its own name, which its speakers find whatever the window speaks now.
   language->addItem(QStringLiteral("English"), QStringLiteral("en"));
-  language->addItem(QStringLiteral("Русский"), QStringLiteral("ru"));
-  language->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
+  for (const QString& code : context_.languages) {
+    const QString name = QLocale(code).nativeLanguageName();
+    language->addItem(name.left(1).toUpper() + name.mid(1), code);
+  }
   language->setToolTip(tr("The language of the window, from the next start on"));
   namesForm->addRow(tr("Language:"), language);
 
@@ -220,6 +223,9 @@ void PreferencesBox::selectSaved() {
   buffer->setCurrentIndex(index);
   codePage->setCurrentText(saved.codePage.isEmpty() ? kCodePages.first() : saved.codePage);
   contact->setText(saved.lookupContact);
+  // A language the file names but no translation here has (one gone with an update) stays chosen.
+  if (!saved.language.isEmpty() && language->findData(saved.language) < 0)
+    language->addItem(saved.language, saved.language);
   language->setCurrentIndex(std::max(0, language->findData(saved.language)));
 }
 

@@ -29,6 +29,8 @@ struct PreferencesContext {
   std::function<std::string(const std::string& device, int firstChannel)> playTone;
   /// True while something plays on the master: its test tone would be heard by the audience.
   std::function<bool()> masterBusy;
+  /// The languages the window has translations for ("de", "ru"), besides English.
+  QStringList languages;
 };
 
 /// The Preferences box: the master's sound device and the headphones' (each device with the

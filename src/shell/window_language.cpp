@@ -14,6 +14,17 @@ QStringList translationFolders() {
           QDir::cleanPath(programFolder + QStringLiteral("/../share/korbix/translations"))};
 }
 
+QStringList availableWindowLanguages(const QStringList& folders) {
+  QStringList codes;
+  for (const QString& folder : folders) {
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("korbix_*.qm")}, QDir::Files))
+      codes << file.mid(7).chopped(3);
+  }
+  codes.sort();
+  codes.removeDuplicates();
+  return codes;
+}
+
 QString installWindowLanguage(QCoreApplication& app, const QString& language) {
   if (language == QLatin1String("en")) return language;
   const QLocale locale = language.isEmpty() ? QLocale::system() : QLocale(language);

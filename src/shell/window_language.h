@@ -7,13 +7,13 @@ class QCoreApplication;
 
 namespace korbix {
 
-/// The languages the window speaks besides English, the language of its texts in the code: each
-/// has its "korbix_<code>.qm".
-inline const QStringList kWindowLanguages = {QStringLiteral("ru"), QStringLiteral("de")};
-
 /// Where the program looks for its .qm files: beside it (the build tree), then under
 /// share/korbix/translations of its prefix (installed).
 QStringList translationFolders();
+
+/// The languages the window can speak besides English, the language of its texts in the code: the
+/// codes ("de", "ru") of the "korbix_<code>.qm" files in `folders`, in order.
+QStringList availableWindowLanguages(const QStringList& folders = translationFolders());
 
 /// Puts the window's texts, and Qt's own (the boxes' buttons, the file dialogs), into `language`
 /// ("ru", "de"; "en" keeps English; empty: the user's locale, from LANGUAGE, LC_ALL, LC_MESSAGES and

@@ -13,6 +13,7 @@
 #include "shell/preferences.h"
 #include "shell/preferences_box.h"
 #include "shell/sound_output_switch.h"
+#include "shell/window_language.h"
 
 namespace korbix::test {
 namespace {
@@ -81,6 +82,7 @@ TEST(PreferencesBoxTest, ShowsWhatIsSavedAndKeepsADeviceThatIsNotPluggedInNow) {
   context.saved.codePage = "UTF-8";
   context.saved.lookupContact = "dj@example.org";
   context.saved.language = "de";
+  context.languages = {"de", "ru"};
   context.overridden = {"--audio-device"};
   PreferencesBox box(context);
   EXPECT_EQ(box.master->currentText(), "Club Mixer (hw:3,0) (not found now)");
@@ -96,13 +98,19 @@ TEST(PreferencesBoxTest, ShowsWhatIsSavedAndKeepsADeviceThatIsNotPluggedInNow) {
   EXPECT_TRUE(noted) << "the box says which options of this run go over it";
 }
 
-TEST(PreferencesBoxTest, TheLanguageIsTheSystemsUnlessOneIsChosen) {
+TEST(PreferencesBoxTest, TheLanguagesAreTheTranslationsThereAreEachByItsOwnName) {
   PreferencesContext context;
+  context.languages = availableWindowLanguages({QStringLiteral(KORBIX_TRANSLATIONS_DIR)});
+  EXPECT_EQ(context.languages, (QStringList{"de", "ru"}));
   PreferencesBox box(context);
-  EXPECT_EQ(box.language->currentIndex(), 0);
+  EXPECT_EQ(itemsOf(box.language), (QStringList{"The system's", "English", "Deutsch", "Русский"}));
   EXPECT_EQ(box.chosen().language, "") << "the system's: no line in the file";
   box.language->setCurrentIndex(box.language->findText(QStringLiteral("Русский")));
   EXPECT_EQ(box.chosen().language, "ru");
+
+  // One the file names that has no translation here stays chosen.
+  context.saved.language = "fr";
+  EXPECT_EQ(PreferencesBox(context).chosen().language, "fr");
 }
 
 TEST(PreferencesBoxTest, TheDefaultCodePageNeedsNoLineAndAnUnknownOneIsRefused) {
