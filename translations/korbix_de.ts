@@ -1408,6 +1408,13 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     </message>
 </context>
 <context>
+    <name>korbix::TimeValues</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+</context>
+<context>
     <name>korbix::TmainForm</name>
     <message>
         <source>Pre-listen transition</source>

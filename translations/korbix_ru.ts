@@ -1408,6 +1408,13 @@ Bring that window to the front? (No quits this start.)</source>
     </message>
 </context>
 <context>
+    <name>korbix::TimeValues</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>«%1» — не целое число</translation>
+    </message>
+</context>
+<context>
     <name>korbix::TmainForm</name>
     <message>
         <source>Pre-listen transition</source>
