@@ -569,6 +569,18 @@
         <source>Forget every binding of %1?</source>
         <translation>Alle Belegungen von %1 vergessen?</translation>
     </message>
+    <message>
+        <source>smooth</source>
+        <translation>weich</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>linear</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>hart</translation>
+    </message>
 </context>
 <context>
     <name>korbix::Controllers</name>

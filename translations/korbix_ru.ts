@@ -569,6 +569,18 @@
         <source>Forget every binding of %1?</source>
         <translation>Удалить все привязки %1?</translation>
     </message>
+    <message>
+        <source>smooth</source>
+        <translation>плавная</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>линейная</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>резкая</translation>
+    </message>
 </context>
 <context>
     <name>korbix::Controllers</name>

@@ -68,6 +68,19 @@ QString suggestedFileName(const QString& controller) {
   return QDir::home().filePath(name + QStringLiteral(".midi.txt"));
 }
 
+/// A crossfader curve as the menu names it: the bindings file's word, in the window's language.
+QString curveCaption(CrossfaderCurve curve) {
+  switch (curve) {
+    case CrossfaderCurve::Smooth:
+      return QCoreApplication::translate("korbix::ControllerPanel", "smooth");
+    case CrossfaderCurve::Linear:
+      return QCoreApplication::translate("korbix::ControllerPanel", "linear");
+    case CrossfaderCurve::Cut:
+      return QCoreApplication::translate("korbix::ControllerPanel", "cut");
+  }
+  return curveWord(curve);
+}
+
 }  // namespace
 
 ControllerPanel::ControllerPanel(TmainForm& form, ControllerOutput& output, BindingStore& store, Ticker& lampTicker)
@@ -188,7 +201,7 @@ void ControllerPanel::fillMenu() {
     auto* group = new QActionGroup(curves);
     const CrossfaderCurve current = controllers_.mapping(name).curve;
     for (const CrossfaderCurve curve : {CrossfaderCurve::Smooth, CrossfaderCurve::Linear, CrossfaderCurve::Cut}) {
-      QAction* a = curves->addAction(curveWord(curve));
+      QAction* a = curves->addAction(curveCaption(curve));
       a->setCheckable(true);
       a->setChecked(curve == current);
       group->addAction(a);
