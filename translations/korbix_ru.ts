@@ -630,7 +630,7 @@
     </message>
     <message>
         <source>REC</source>
-        <translation>ЗАП</translation>
+        <translation>REC</translation>
     </message>
     <message>
         <source>pre-listen</source>
@@ -1204,7 +1204,7 @@ The library file %1 could not be set aside (%2); it will not be written over.</s
     <name>korbix::RecordControl</name>
     <message>
         <source>REC</source>
-        <translation>ЗАП</translation>
+        <translation>REC</translation>
     </message>
     <message>
         <source>Record what the master plays</source>
