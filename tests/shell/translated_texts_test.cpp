@@ -23,6 +23,7 @@
 #include "shell/about_box.h"
 #include "shell/accessible_names.h"
 #include "shell/air_control.h"
+#include "set/set_mix.h"
 #include "shell/command_line.h"
 #include "shell/controller_panel.h"
 #include "shell/disc_image_export.h"
@@ -222,6 +223,27 @@ TEST_F(TranslatedTextsTest, EveryTextOfTheWindowOnEveryPageAndInItsMenusIsTransl
     EXPECT_TRUE(texts.problems.isEmpty()) << "page " << page << ", not translated:\n"
                                           << texts.problems.join(u'\n').toStdString();
   }
+}
+
+TEST_F(TranslatedTextsTest, TheWindowsQuestionsAndWarningsAreTranslated) {
+  dialogs.setDefaultAnswer(DialogAnswer::No);
+  form->sbSetClear->click();
+  form->sbSetSave->click();
+  form->sbSetLoad->click();
+  if (form->lbLDisks->count() > 0) {
+    form->lbLDisks->setCurrentRow(0);
+    dialogs.answer(DialogAnswer::Cancel);
+    form->Delete1->trigger();
+  }
+  form->mix->clearSet();
+  discExport->start(path(QStringLiteral("empty.toc")));
+  ASSERT_GE(dialogs.shown().size(), 4u);
+  TextCheck texts;
+  for (const DialogRequest& box : dialogs.shown()) {
+    texts.check(nullptr, "box", box.text);
+    if (box.caption != QLatin1String("Korbix")) texts.check(nullptr, "box caption", box.caption);
+  }
+  EXPECT_TRUE(texts.problems.isEmpty()) << texts.problems.join(u'\n').toStdString();
 }
 
 TEST_F(TranslatedTextsTest, ThePreferencesBoxIsTranslated) {
