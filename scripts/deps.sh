@@ -9,7 +9,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n  # the translations: lupdate, lrelease, and Qt's own texts
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libpulse-dev libebur128-dev
-  libdiscid-dev libqm-dsp-dev
+  libdiscid-dev libqm-dsp-dev librubberband-dev
   libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
   librtmidi-dev libjack-jackd2-dev jackd2
   vorbis-tools  # the recording tests read live Ogg files back with ogginfo
