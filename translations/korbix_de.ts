@@ -1401,6 +1401,37 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     </message>
 </context>
 <context>
+    <name>korbix::SyncMenu</name>
+    <message>
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>Plays the entry to the beat of the one before it</source>
+        <translation>Spielt den Eintrag im Takt des vorigen</translation>
+    </message>
+    <message>
+        <source>Sync settings</source>
+        <translation>Sync-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Back over %1 bar</source>
+        <translation>Zurück über %1 Takt</translation>
+    </message>
+    <message>
+        <source>Back over %1 bars</source>
+        <translation>Zurück über %1 Takte</translation>
+    </message>
+    <message>
+        <source>Hold tempo</source>
+        <translation>Tempo halten</translation>
+    </message>
+    <message>
+        <source>Key lock CD%1</source>
+        <translation>Key Lock CD%1</translation>
+    </message>
+</context>
+<context>
     <name>korbix::TfAbout</name>
     <message>
         <source>About</source>
@@ -1712,6 +1743,26 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
         <source>the set</source>
         <translation>das Set</translation>
     </message>
+    <message>
+        <source>Cannot remove the old sync file %1</source>
+        <translation>Die alte Sync-Datei %1 kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>it cannot be opened</source>
+        <translation>sie lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>it was written for a set of another length</source>
+        <translation>sie wurde für ein Set anderer Länge geschrieben</translation>
+    </message>
+    <message>
+        <source>its Sync marks are on other tracks than the set&apos;s</source>
+        <translation>ihre Sync-Marken liegen auf anderen Titeln als die des Sets</translation>
+    </message>
+    <message>
+        <source>%1 was ignored: %2. The set plays without its Sync marks.</source>
+        <translation>%1 wurde übergangen: %2. Das Set spielt ohne seine Sync-Marken.</translation>
+    </message>
 </context>
 <context>
     <name>korbix::tSongShape</name>
@@ -1722,6 +1773,18 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     <message>
         <source>Plays from %1 of its track; the next entry starts at %2; it ends at %3. Shift-drag moves the marks, a double-click plays the set from here.</source>
         <translation>Spielt ab %1 seines Titels; der nächste Eintrag setzt bei %2 ein; er endet bei %3. Ziehen mit Umschalt verschiebt die Marken, Doppelklick spielt das Set ab hier.</translation>
+    </message>
+    <message>
+        <source> It plays to the beat of the entry before it, its start moved by %1.</source>
+        <translation> Spielt im Takt des vorigen Eintrags, sein Start um %1 verschoben.</translation>
+    </message>
+    <message>
+        <source>%1%2 s</source>
+        <translation>%1%2 s</translation>
+    </message>
+    <message>
+        <source> Sync</source>
+        <translation> Sync</translation>
     </message>
 </context>
 <context>

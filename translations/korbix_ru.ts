@@ -1401,6 +1401,37 @@ Bring that window to the front? (No quits this start.)</source>
     </message>
 </context>
 <context>
+    <name>korbix::SyncMenu</name>
+    <message>
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>Plays the entry to the beat of the one before it</source>
+        <translation>Играет запись в такт предыдущей</translation>
+    </message>
+    <message>
+        <source>Sync settings</source>
+        <translation>Настройки Sync</translation>
+    </message>
+    <message>
+        <source>Back over %1 bar</source>
+        <translation>Возврат к темпу за %1 такт</translation>
+    </message>
+    <message>
+        <source>Back over %1 bars</source>
+        <translation>Возврат к темпу за %1 такт.</translation>
+    </message>
+    <message>
+        <source>Hold tempo</source>
+        <translation>Держать темп</translation>
+    </message>
+    <message>
+        <source>Key lock CD%1</source>
+        <translation>Key lock CD%1</translation>
+    </message>
+</context>
+<context>
     <name>korbix::TfAbout</name>
     <message>
         <source>About</source>
@@ -1712,6 +1743,26 @@ Bring that window to the front? (No quits this start.)</source>
         <source>the set</source>
         <translation>сет</translation>
     </message>
+    <message>
+        <source>Cannot remove the old sync file %1</source>
+        <translation>Не удаётся удалить старый файл синхронизации %1</translation>
+    </message>
+    <message>
+        <source>it cannot be opened</source>
+        <translation>его не удаётся открыть</translation>
+    </message>
+    <message>
+        <source>it was written for a set of another length</source>
+        <translation>он записан для сета другой длины</translation>
+    </message>
+    <message>
+        <source>its Sync marks are on other tracks than the set&apos;s</source>
+        <translation>его метки Sync стоят на других треках, чем в сете</translation>
+    </message>
+    <message>
+        <source>%1 was ignored: %2. The set plays without its Sync marks.</source>
+        <translation>%1 пропущен: %2. Сет играет без меток Sync.</translation>
+    </message>
 </context>
 <context>
     <name>korbix::tSongShape</name>
@@ -1722,6 +1773,18 @@ Bring that window to the front? (No quits this start.)</source>
     <message>
         <source>Plays from %1 of its track; the next entry starts at %2; it ends at %3. Shift-drag moves the marks, a double-click plays the set from here.</source>
         <translation>Играет с %1 своего трека; следующая запись вступает на %2; конец на %3. Перетаскивание с Shift двигает метки, двойной щелчок запускает сет отсюда.</translation>
+    </message>
+    <message>
+        <source> It plays to the beat of the entry before it, its start moved by %1.</source>
+        <translation> Играет в такт предыдущей записи, начало сдвинуто на %1.</translation>
+    </message>
+    <message>
+        <source>%1%2 s</source>
+        <translation>%1%2 с</translation>
+    </message>
+    <message>
+        <source> Sync</source>
+        <translation> Sync</translation>
     </message>
 </context>
 <context>

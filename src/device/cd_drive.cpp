@@ -249,6 +249,11 @@ void CDDrive::cdFollowToItsEnd(uint32_t id) {
   if (CdDevice* d = device(id)) d->followToItsEnd();
 }
 
+bool CDDrive::cdTimeStart(uint32_t id, const std::optional<StartTiming>& timing) {
+  CdDevice* d = device(id);
+  return d && d->setStartTiming(timing);
+}
+
 void CDDrive::cdDisarm(uint32_t id) {
   if (CdDevice* d = device(id)) d->disarm();
 }

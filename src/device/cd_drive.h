@@ -91,6 +91,9 @@ class CDDrive {
   void cdFollowToItsEnd(uint32_t id);
   /// Takes back an arm of drive `id` that has not started it yet.
   void cdDisarm(uint32_t id);
+  /// Drive `id`'s starts from `timing->from` are timed by it from now on, to the sample and in
+  /// tempo (CdDevice::setStartTiming); none: no start is. False when the drive cannot.
+  bool cdTimeStart(uint32_t id, const std::optional<StartTiming>& timing);
   /// When the last arm of drive `id` has started it: the CD frames past its point at which it did.
   std::optional<int32_t> cdArmedStartLateness(uint32_t id);
   /// Whether drive `id` could be armed on drive `partnerId` once sought: asked before a seek that
