@@ -117,9 +117,8 @@ bool writeSetFiles(const QString& name, std::string_view set, const std::optiona
   if (!sync) {
     if (!writeFileAtomically(name, set, reason)) return false;
     if (QFileInfo::exists(syncName) && !QFile::remove(syncName)) {
-      *reason =
-          QCoreApplication::translate("korbix::tSetMix", "Cannot remove the old sync file %1")
-              .arg(QFileInfo(syncName).absoluteFilePath());
+      *reason = QCoreApplication::translate("korbix::tSetMix", "Cannot remove the old sync file %1")
+                    .arg(QFileInfo(syncName).absoluteFilePath());
       return false;
     }
     return true;
@@ -604,8 +603,8 @@ void tSetMix::loadSyncFile(const QString& name) {
   }
   if (!data) {
     // The reasons above are translated; the sync file's reader gives its own in English.
-    context_.dialogs.warn(QCoreApplication::translate("korbix::tSetMix",
-                                                      "%1 was ignored: %2. The set plays without its Sync marks.")
+    context_.dialogs.warn(QCoreApplication::translate(
+                              "korbix::tSetMix", "%1 was ignored: %2. The set plays without its Sync marks.")
                               .arg(syncName, QCoreApplication::translate("korbix::tSetMix", why.c_str())),
                           kLoadErrorCaption);
     return;

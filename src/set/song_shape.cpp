@@ -90,12 +90,13 @@ void tSongShape::release() {
 void tSongShape::updateAccessibleText() {
   const auto time = [](int32_t frames) { return msfToText(framesToMSF(frames)); };
   setAccessibleName(tr("Entry %1: %2, %3").arg(indexInSet() + 1).arg(trackName, diskName));
-  setAccessibleDescription(tr("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
-                              "Shift-drag moves the marks, a double-click plays the set from here.")
-                               .arg(time(startFrame), time(mixFrame), time(endFrame)) +
-                           (synced_ ? tr(" It plays to the beat of the entry before it, its start moved by %1.")
-                                          .arg(startShiftText())
-                                    : QString()));
+  setAccessibleDescription(
+      tr("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
+         "Shift-drag moves the marks, a double-click plays the set from here.")
+          .arg(time(startFrame), time(mixFrame), time(endFrame)) +
+      (synced_
+           ? tr(" It plays to the beat of the entry before it, its start moved by %1.").arg(startShiftText())
+           : QString()));
 }
 
 // ---- painting
