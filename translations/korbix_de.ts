@@ -471,6 +471,62 @@
         <source>%1: the page shown</source>
         <translation>%1: die gezeigte Seite</translation>
     </message>
+    <message>
+        <source>CD1 tempo</source>
+        <translation>Tempo CD1</translation>
+    </message>
+    <message>
+        <source>How fast CD1 plays its disc, and whether it keeps the key.</source>
+        <translation>Wie schnell CD1 seine CD spielt und ob die Tonart bleibt.</translation>
+    </message>
+    <message>
+        <source>CD1&apos;s tempo fader: faster to the right, the disc&apos;s own tempo in the middle.</source>
+        <translation>Tempofader von CD1: nach rechts schneller, in der Mitte das eigene Tempo der CD.</translation>
+    </message>
+    <message>
+        <source>CD1&apos;s tempo, in % of the disc&apos;s own.</source>
+        <translation>Das Tempo von CD1, in % des eigenen der CD.</translation>
+    </message>
+    <message>
+        <source>CD1 tempo range</source>
+        <translation>Tempobereich CD1</translation>
+    </message>
+    <message>
+        <source>CD1 key lock</source>
+        <translation>Key Lock CD1</translation>
+    </message>
+    <message>
+        <source>CD1 tempo reset</source>
+        <translation>Tempo zurücksetzen CD1</translation>
+    </message>
+    <message>
+        <source>CD2 tempo</source>
+        <translation>Tempo CD2</translation>
+    </message>
+    <message>
+        <source>How fast CD2 plays its disc, and whether it keeps the key.</source>
+        <translation>Wie schnell CD2 seine CD spielt und ob die Tonart bleibt.</translation>
+    </message>
+    <message>
+        <source>CD2&apos;s tempo fader: faster to the right, the disc&apos;s own tempo in the middle.</source>
+        <translation>Tempofader von CD2: nach rechts schneller, in der Mitte das eigene Tempo der CD.</translation>
+    </message>
+    <message>
+        <source>CD2&apos;s tempo, in % of the disc&apos;s own.</source>
+        <translation>Das Tempo von CD2, in % des eigenen der CD.</translation>
+    </message>
+    <message>
+        <source>CD2 tempo range</source>
+        <translation>Tempobereich CD2</translation>
+    </message>
+    <message>
+        <source>CD2 key lock</source>
+        <translation>Key Lock CD2</translation>
+    </message>
+    <message>
+        <source>CD2 tempo reset</source>
+        <translation>Tempo zurücksetzen CD2</translation>
+    </message>
 </context>
 <context>
     <name>korbix::AirControl</name>
@@ -656,6 +712,86 @@
         <source>Controller &quot;%1&quot; plugged in: %2 bindings</source>
         <translation>Controller „%1“ angeschlossen: %2 Belegungen</translation>
     </message>
+    <message>
+        <source>play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>eject</source>
+        <translation>Auswurf</translation>
+    </message>
+    <message>
+        <source>close-tray</source>
+        <translation>Schublade-schließen</translation>
+    </message>
+    <message>
+        <source>louder</source>
+        <translation>lauter</translation>
+    </message>
+    <message>
+        <source>softer</source>
+        <translation>leiser</translation>
+    </message>
+    <message>
+        <source>volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>tempo-up</source>
+        <translation>Tempo-schneller</translation>
+    </message>
+    <message>
+        <source>tempo-down</source>
+        <translation>Tempo-langsamer</translation>
+    </message>
+    <message>
+        <source>tempo-reset</source>
+        <translation>Tempo-zurücksetzen</translation>
+    </message>
+    <message>
+        <source>tempo-range</source>
+        <translation>Tempobereich</translation>
+    </message>
+    <message>
+        <source>key-lock</source>
+        <translation>Key-Lock</translation>
+    </message>
+    <message>
+        <source>bend-up</source>
+        <translation>Pitch-Bend-schneller</translation>
+    </message>
+    <message>
+        <source>bend-down</source>
+        <translation>Pitch-Bend-langsamer</translation>
+    </message>
+    <message>
+        <source>tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>CDPlayer</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>MixUp</source>
+        <translation>Mix</translation>
+    </message>
+    <message>
+        <source>CDLib</source>
+        <translation>Archiv</translation>
+    </message>
 </context>
 <context>
     <name>korbix::CueControls</name>
@@ -820,6 +956,34 @@
     <message>
         <source>Show this page</source>
         <translation>Diese Seite zeigen</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Schneller</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Langsamer</translation>
+    </message>
+    <message>
+        <source>Back to the disc&apos;s own tempo</source>
+        <translation>Zurück zum eigenen Tempo der CD</translation>
+    </message>
+    <message>
+        <source>Slower while held</source>
+        <translation>Langsamer, solange gedrückt</translation>
+    </message>
+    <message>
+        <source>Faster while held</source>
+        <translation>Schneller, solange gedrückt</translation>
+    </message>
+    <message>
+        <source>Key lock on / off</source>
+        <translation>Key Lock an / aus</translation>
+    </message>
+    <message>
+        <source>The next range</source>
+        <translation>Der nächste Bereich</translation>
     </message>
 </context>
 <context>
@@ -1598,6 +1762,26 @@ Das Fenster nach vorn holen? („Nein“ beendet diesen Start.)</translation>
     <message>
         <source>Down</source>
         <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>KL</source>
+        <translation>KL</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>The tempo fader&apos;s range, in % either way</source>
+        <translation>Der Bereich des Tempofaders, in % nach beiden Seiten</translation>
+    </message>
+    <message>
+        <source>Key lock: the key stays at any tempo</source>
+        <translation>Key Lock: die Tonart bleibt bei jedem Tempo</translation>
+    </message>
+    <message>
+        <source>Back to the disc&apos;s own tempo</source>
+        <translation>Zurück zum eigenen Tempo der CD</translation>
     </message>
 </context>
 <context>

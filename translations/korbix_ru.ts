@@ -471,6 +471,62 @@
         <source>%1: the page shown</source>
         <translation>%1: открытая страница</translation>
     </message>
+    <message>
+        <source>CD1 tempo</source>
+        <translation>Темп CD1</translation>
+    </message>
+    <message>
+        <source>How fast CD1 plays its disc, and whether it keeps the key.</source>
+        <translation>Как быстро CD1 играет диск и сохраняет ли тональность.</translation>
+    </message>
+    <message>
+        <source>CD1&apos;s tempo fader: faster to the right, the disc&apos;s own tempo in the middle.</source>
+        <translation>Фейдер темпа CD1: вправо — быстрее, в середине — собственный темп диска.</translation>
+    </message>
+    <message>
+        <source>CD1&apos;s tempo, in % of the disc&apos;s own.</source>
+        <translation>Темп CD1 в % от собственного темпа диска.</translation>
+    </message>
+    <message>
+        <source>CD1 tempo range</source>
+        <translation>Диапазон темпа CD1</translation>
+    </message>
+    <message>
+        <source>CD1 key lock</source>
+        <translation>Key lock CD1</translation>
+    </message>
+    <message>
+        <source>CD1 tempo reset</source>
+        <translation>Сброс темпа CD1</translation>
+    </message>
+    <message>
+        <source>CD2 tempo</source>
+        <translation>Темп CD2</translation>
+    </message>
+    <message>
+        <source>How fast CD2 plays its disc, and whether it keeps the key.</source>
+        <translation>Как быстро CD2 играет диск и сохраняет ли тональность.</translation>
+    </message>
+    <message>
+        <source>CD2&apos;s tempo fader: faster to the right, the disc&apos;s own tempo in the middle.</source>
+        <translation>Фейдер темпа CD2: вправо — быстрее, в середине — собственный темп диска.</translation>
+    </message>
+    <message>
+        <source>CD2&apos;s tempo, in % of the disc&apos;s own.</source>
+        <translation>Темп CD2 в % от собственного темпа диска.</translation>
+    </message>
+    <message>
+        <source>CD2 tempo range</source>
+        <translation>Диапазон темпа CD2</translation>
+    </message>
+    <message>
+        <source>CD2 key lock</source>
+        <translation>Key lock CD2</translation>
+    </message>
+    <message>
+        <source>CD2 tempo reset</source>
+        <translation>Сброс темпа CD2</translation>
+    </message>
 </context>
 <context>
     <name>korbix::AirControl</name>
@@ -656,6 +712,86 @@
         <source>Controller &quot;%1&quot; plugged in: %2 bindings</source>
         <translation>Подключён контроллер «%1»: привязок: %2</translation>
     </message>
+    <message>
+        <source>play</source>
+        <translation>играть</translation>
+    </message>
+    <message>
+        <source>pause</source>
+        <translation>пауза</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>стоп</translation>
+    </message>
+    <message>
+        <source>eject</source>
+        <translation>лоток</translation>
+    </message>
+    <message>
+        <source>close-tray</source>
+        <translation>закрыть-лоток</translation>
+    </message>
+    <message>
+        <source>louder</source>
+        <translation>громче</translation>
+    </message>
+    <message>
+        <source>softer</source>
+        <translation>тише</translation>
+    </message>
+    <message>
+        <source>volume</source>
+        <translation>громкость</translation>
+    </message>
+    <message>
+        <source>tempo-up</source>
+        <translation>темп-быстрее</translation>
+    </message>
+    <message>
+        <source>tempo-down</source>
+        <translation>темп-медленнее</translation>
+    </message>
+    <message>
+        <source>tempo-reset</source>
+        <translation>сброс-темпа</translation>
+    </message>
+    <message>
+        <source>tempo-range</source>
+        <translation>диапазон-темпа</translation>
+    </message>
+    <message>
+        <source>key-lock</source>
+        <translation>key-lock</translation>
+    </message>
+    <message>
+        <source>bend-up</source>
+        <translation>подтяжка-вперёд</translation>
+    </message>
+    <message>
+        <source>bend-down</source>
+        <translation>подтяжка-назад</translation>
+    </message>
+    <message>
+        <source>tempo</source>
+        <translation>темп</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>Мастер</translation>
+    </message>
+    <message>
+        <source>CDPlayer</source>
+        <translation>Плеер</translation>
+    </message>
+    <message>
+        <source>MixUp</source>
+        <translation>Микс</translation>
+    </message>
+    <message>
+        <source>CDLib</source>
+        <translation>Фонотека</translation>
+    </message>
 </context>
 <context>
     <name>korbix::CueControls</name>
@@ -820,6 +956,34 @@
     <message>
         <source>Show this page</source>
         <translation>Показать эту страницу</translation>
+    </message>
+    <message>
+        <source>Faster</source>
+        <translation>Быстрее</translation>
+    </message>
+    <message>
+        <source>Slower</source>
+        <translation>Медленнее</translation>
+    </message>
+    <message>
+        <source>Back to the disc&apos;s own tempo</source>
+        <translation>Вернуть собственный темп диска</translation>
+    </message>
+    <message>
+        <source>Slower while held</source>
+        <translation>Медленнее, пока нажато</translation>
+    </message>
+    <message>
+        <source>Faster while held</source>
+        <translation>Быстрее, пока нажато</translation>
+    </message>
+    <message>
+        <source>Key lock on / off</source>
+        <translation>Key lock вкл. / выкл.</translation>
+    </message>
+    <message>
+        <source>The next range</source>
+        <translation>Следующий диапазон</translation>
     </message>
 </context>
 <context>
@@ -1598,6 +1762,26 @@ Bring that window to the front? (No quits this start.)</source>
     <message>
         <source>Down</source>
         <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>KL</source>
+        <translation>KL</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Темп</translation>
+    </message>
+    <message>
+        <source>The tempo fader&apos;s range, in % either way</source>
+        <translation>Диапазон фейдера темпа, в % в обе стороны</translation>
+    </message>
+    <message>
+        <source>Key lock: the key stays at any tempo</source>
+        <translation>Key lock: тональность не меняется при любом темпе</translation>
+    </message>
+    <message>
+        <source>Back to the disc&apos;s own tempo</source>
+        <translation>Вернуть собственный темп диска</translation>
     </message>
 </context>
 <context>

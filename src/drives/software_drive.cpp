@@ -344,4 +344,24 @@ std::unique_ptr<DiscSource> SoftwareDrive::ejectDisc() {
   return std::move(disc_);
 }
 
+void SoftwareDrive::setTempo(double ratio) {
+  engine_.setTempo(voice_, ratio);
+}
+
+double SoftwareDrive::tempo() const {
+  return engine_.tempo(voice_);
+}
+
+bool SoftwareDrive::tempoFollowsPlan() const {
+  return engine_.tempoFollowsPlan(voice_);
+}
+
+void SoftwareDrive::setKeyLock(bool on) {
+  engine_.setKeyLock(voice_, on);
+}
+
+bool SoftwareDrive::keyLock() const {
+  return engine_.keyLock(voice_);
+}
+
 }  // namespace korbix

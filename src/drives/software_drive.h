@@ -67,6 +67,13 @@ class SoftwareDrive final : public CdDevice {
   bool resume() override;
   bool seek(uint32_t to) override;
   bool setDoor(bool close) override;
+  /// The tempo the drive plays at, as a ratio of the disc's own speed, and its key lock: the
+  /// engine's (AudioEngine::setTempo, setKeyLock, tempo).
+  void setTempo(double ratio);
+  double tempo() const;
+  bool tempoFollowsPlan() const;
+  void setKeyLock(bool on);
+  bool keyLock() const;
   /// Works with a partner that plays on the same engine.
   bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override;
   bool armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at, uint32_t track,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "beats/beat_text.h"
+#include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "library/library_tab.h"
 #include "shell/main_form.h"
@@ -76,7 +77,7 @@ void BeatDisplays::showDeckBeat(int deck) {
   QString text;
   if (!d.diskId.empty() && d.curTrack > 0) {
     if (const auto analysis = library_.find(d.diskId, d.curTrack))
-      text = QString::fromStdString(beatLabelText(analysis->beats));
+      text = QString::fromStdString(beatLabelText(analysis->beats, form_.services.drives.cdTempo(d.deviceId)));
   }
   // Between the end of the track name and the start of the disk title, both as drawn; where the
   // two leave no room the tempo gives way, never the names.
