@@ -47,10 +47,11 @@ static_assert(inEnumOrder(), "commandInfo() finds a command at its enum's index"
 
 constexpr std::array<const char*, 3> kChannelWords{"cd1", "cd2", "master"};
 constexpr std::array<const char*, 3> kPageWords{"cdplayer", "mixup", "cdlib"};
-constexpr std::array<const char*, 3> kChannelNames{"CD1", "CD2", QT_TRANSLATE_NOOP("korbix::Controllers", "Master")};
+constexpr std::array<const char*, 3> kChannelNames{"CD1", "CD2",
+                                                   QT_TRANSLATE_NOOP("korbix::Controllers", "Master")};
 constexpr std::array<const char*, 3> kPageNames{QT_TRANSLATE_NOOP("korbix::Controllers", "CDPlayer"),
-                                               QT_TRANSLATE_NOOP("korbix::Controllers", "MixUp"),
-                                               QT_TRANSLATE_NOOP("korbix::Controllers", "CDLib")};
+                                                QT_TRANSLATE_NOOP("korbix::Controllers", "MixUp"),
+                                                QT_TRANSLATE_NOOP("korbix::Controllers", "CDLib")};
 
 const char* wordOf(TargetKind kind, int target) {
   return kind == Page ? kPageWords[target] : kChannelWords[target];
@@ -123,8 +124,8 @@ QString commandCaption(const CommandTarget& target) {
   }
   // The command's word of the bindings file, in the window's language.
   const QString what = QCoreApplication::translate("korbix::Controllers", info.word).replace(u'-', u' ');
-  return QStringLiteral("%1 %2").arg(QCoreApplication::translate("korbix::Controllers", kChannelNames[target.target]),
-                                     what);
+  return QStringLiteral("%1 %2").arg(
+      QCoreApplication::translate("korbix::Controllers", kChannelNames[target.target]), what);
 }
 
 }  // namespace korbix

@@ -59,8 +59,10 @@ TempoControls tempoRow(Panel* row, int deck) {
   c.keyLock = speedButton(row, 149, 4, 20, 20, QCoreApplication::translate("korbix::TmainForm", "KL"), deck);
   c.reset = speedButton(row, 169, 4, 20, 20, QStringLiteral("0"), deck);
   c.fader->setToolTip(QCoreApplication::translate("korbix::TmainForm", "Tempo"));
-  c.range->setToolTip(QCoreApplication::translate("korbix::TmainForm", "The tempo fader's range, in % either way"));
-  c.keyLock->setToolTip(QCoreApplication::translate("korbix::TmainForm", "Key lock: the key stays at any tempo"));
+  c.range->setToolTip(
+      QCoreApplication::translate("korbix::TmainForm", "The tempo fader's range, in % either way"));
+  c.keyLock->setToolTip(
+      QCoreApplication::translate("korbix::TmainForm", "Key lock: the key stays at any tempo"));
   c.reset->setToolTip(QCoreApplication::translate("korbix::TmainForm", "Back to the disc's own tempo"));
   for (QWidget* w : std::initializer_list<QWidget*>{c.fader, c.percent, c.range, c.keyLock, c.reset})
     setTag(w, deck);
