@@ -46,6 +46,7 @@
 #include "shell/beat_displays.h"
 #include "shell/command_line.h"
 #include "shell/controller_panel.h"
+#include "shell/disc_image_export.h"
 #include "shell/disc_notes_display.h"
 #include "shell/drive_setup.h"
 #include "shell/folder_lock.h"
@@ -67,6 +68,7 @@
 #include "shell/waveform_sources.h"
 #include "shell/window_commands.h"
 #include "shell/window_gone_watch.h"
+#include "shell/window_language.h"
 
 namespace korbix {
 
@@ -196,6 +198,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   QtTicker lampTicker;
   ControllerPanel controllerPanel(form, controllerLink, bindings, lampTicker);
   PreferencesControl preferences(form, sound, line);
+  DiscImageExport discExport(form, QCoreApplication::applicationFilePath(), line);
   // The recording's, the broadcast's, the preferences' and the controllers' controls came after the
   // window was built.
   nameControls(form);
@@ -442,7 +445,9 @@ int runKorbix(int argc, char** argv) {
   anchorPathOptions(*line, startFolder);
   readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
+  // A rendering prints for a terminal, whose texts stay English; the window speaks the user's language.
   if (!line->renderFile.isEmpty()) return renderSet(*line);
+  installWindowLanguage(app, settings.language);
   if (!line->recordFile.isEmpty()) {
     // A recording the program cannot make is refused before anything plays.
     std::string error;

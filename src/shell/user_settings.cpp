@@ -16,6 +16,7 @@ const QString kCodePage = QStringLiteral("library/codepage");
 const QString kLookupUrl = QStringLiteral("lookup/url");
 const QString kLookupContact = QStringLiteral("lookup/contact");
 const QString kLookupTimeout = QStringLiteral("lookup/timeout");
+const QString kLanguage = QStringLiteral("window/language");
 
 void setOrRemove(QSettings& settings, const QString& key, const QVariant& value, bool set) {
   if (set) {
@@ -37,6 +38,7 @@ UserSettings readUserSettings(const QSettings& settings) {
   values.lookupUrl = settings.value(kLookupUrl).toString();
   values.lookupContact = settings.value(kLookupContact).toString();
   values.lookupTimeoutSeconds = settingsNumber(settings, kLookupTimeout, 0, 1, kMaxLookupTimeoutSeconds);
+  values.language = settings.value(kLanguage).toString();
   return values;
 }
 
@@ -49,6 +51,7 @@ void writeUserSettings(QSettings& settings, const UserSettings& values) {
   setOrRemove(settings, kLookupUrl, values.lookupUrl, !values.lookupUrl.isEmpty());
   setOrRemove(settings, kLookupContact, values.lookupContact, !values.lookupContact.isEmpty());
   setOrRemove(settings, kLookupTimeout, values.lookupTimeoutSeconds, values.lookupTimeoutSeconds > 0);
+  setOrRemove(settings, kLanguage, values.language, !values.language.isEmpty());
 }
 
 void applyUserSettings(const UserSettings& values, CommandLine& line) {

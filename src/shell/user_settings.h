@@ -23,11 +23,13 @@ struct UserSettings {
   QString lookupUrl;
   QString lookupContact;
   int lookupTimeoutSeconds = 0;
+  /// The window's language ("ru", "de", "en"); empty: the user's locale's.
+  QString language;
 
   bool operator==(const UserSettings&) const = default;
 };
 
-/// The values the file holds, by group: "audio", "library", "lookup". A value the program cannot
+/// The values the file holds, by group: "audio", "library", "lookup", "window". A value the program cannot
 /// use (a buffer size out of range, headphones both on channels 3 and 4 and on a device) is read as
 /// not set, or the device as the one meant.
 UserSettings readUserSettings(const QSettings& settings);

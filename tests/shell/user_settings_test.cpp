@@ -17,6 +17,7 @@ TEST(UserSettings, WhatIsWrittenIsReadBackAndWhatIsLeftUnsetLeavesTheFile) {
   chosen.bufferFrames = 128;
   chosen.codePage = QStringLiteral("UTF-8");
   chosen.lookupContact = QStringLiteral("dj@example.org");
+  chosen.language = QStringLiteral("ru");
   {
     auto settings = openSettings(file);
     settings->setValue(QStringLiteral("controllers/x/binding"), QStringLiteral("kept"));
