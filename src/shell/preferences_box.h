@@ -32,8 +32,8 @@ struct PreferencesContext {
 };
 
 /// The Preferences box: the master's sound device and the headphones' (each device with the
-/// channel pairs it really has, and a test tone on either), the audio buffer, the code page of the
-/// library's names and the contact for the names service. OK keeps the choice; the caller saves
+/// channel pairs it really has, and a test tone on either), the audio buffer, the key lock's
+/// quality, the code page of the library's names and the contact for the names service. OK keeps the choice; the caller saves
 /// and applies it (PreferencesControl).
 class PreferencesBox : public QDialog {
   Q_OBJECT
@@ -51,6 +51,7 @@ class PreferencesBox : public QDialog {
   QComboBox* master = nullptr;
   QComboBox* headphones = nullptr;
   QComboBox* buffer = nullptr;
+  QComboBox* keyLockQuality = nullptr;
   QComboBox* codePage = nullptr;
   QLineEdit* contact = nullptr;
   QPushButton* testMaster = nullptr;
