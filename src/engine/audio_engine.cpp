@@ -416,7 +416,7 @@ void AudioEngine::giveStretch(Voice& v) {
 
 std::optional<VoiceStretch::Engine> AudioEngine::voiceStretchEngine(int voice) const {
   // The stretchers live as long as the engine: reading one's engine from here is safe.
-  const VoiceStretch* inUse = voices_[voice]->stretchInUse.load(std::memory_order_relaxed);
+  const VoiceStretch* inUse = voices_[voice]->stretchInUse.load(std::memory_order_acquire);
   if (inUse == nullptr) return std::nullopt;
   return inUse->engine();
 }
@@ -504,7 +504,7 @@ void AudioEngine::takeCommands() {
     if (const auto follow = v.follow.take()) v.rt.follow = *follow;
     if (const auto follow = v.planFollow.take()) v.rt.planFollow = *follow;
     v.tempo.setKeyLock(v.keyLock.load(std::memory_order_acquire), v.stretch.load(std::memory_order_acquire));
-    v.stretchInUse.store(v.tempo.stretchInUse(), std::memory_order_relaxed);
+    v.stretchInUse.store(v.tempo.stretchInUse(), std::memory_order_release);
     if (const auto ratio = v.fader.take()) {
       // A voice that does not sound yet takes its new tempo at once.
       v.tempo.setFader(*ratio, !v.rt.playing || !v.rt.started);
@@ -905,7 +905,7 @@ VoiceTempo::Rendered AudioEngine::voiceFrames(int voice, int frames, int64_t at,
     }
   }
   if (traceAt == v.traced) v.traced += given.frames;
-  v.stretchInUse.store(v.tempo.stretchInUse(), std::memory_order_relaxed);
+  v.stretchInUse.store(v.tempo.stretchInUse(), std::memory_order_release);
   return given;
 }
 

@@ -73,7 +73,7 @@ const OptionEntry kOptions[] = {
     {"cue-device", "DEV", "the headphone cue on a sound device of its own"},
     {"list-audio-devices", "", "print the sound devices, then exit"},
     {"buffer-frames", "N", "frames per audio buffer"},
-    {"key-lock", "Q",
+    {"key-lock", "QUALITY",
      "the decks' key lock: finer (Rubber Band's R3, the default) or\n"
      "faster (R2, about a third of the processor time)"},
     {"musicbrainz-url", "URL",

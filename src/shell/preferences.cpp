@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "decks/deck.h"
+#include "device/cd_drive.h"
 #include "outputs/portaudio_output.h"
 #include "outputs/portaudio_session.h"
 #include "playback/set_player.h"
@@ -123,7 +124,10 @@ void PreferencesControl::apply(const UserSettings& before, const UserSettings& a
   }
   if (after.keyLockQuality != before.keyLockQuality && chooseKeyLockQuality_) {
     chooseKeyLockQuality_(after.keyLockQuality.value_or(VoiceStretch::Engine::finer));
-    if (form_.decks[0].playing || form_.decks[1].playing)
+    const auto lockedAndPlaying = [this](const tDeck& deck) {
+      return deck.playing && form_.services.drives.cdKeyLock(deck.deviceId);
+    };
+    if (lockedAndPlaying(form_.decks[0]) || lockedAndPlaying(form_.decks[1]))
       words << tr("A deck playing with key lock keeps the key lock quality it began with until it is "
                   "cued, started or key-locked again.");
   }
