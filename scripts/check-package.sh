@@ -15,7 +15,8 @@ for path in ./usr/bin/korbix ./usr/bin/korbix_make_demo \
             ./usr/share/metainfo/org.korbix.Korbix.metainfo.xml \
             ./usr/share/mime/packages/org.korbix.Korbix.xml \
             ./usr/share/man/man1/korbix.1.gz ./usr/share/man/man1/korbix_make_demo.1.gz \
-            ./usr/share/doc/korbix/copyright ./usr/share/doc/korbix/changelog.gz; do
+            ./usr/share/doc/korbix/copyright ./usr/share/doc/korbix/changelog.gz \
+            ./usr/share/korbix/translations/korbix_ru.qm ./usr/share/korbix/translations/korbix_de.qm; do
   grep -qxF "$path" <<<"$listing" || fail "$path is missing from $deb"
 done
 

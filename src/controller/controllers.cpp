@@ -1,5 +1,7 @@
 #include "controller/controllers.h"
 
+#include <QCoreApplication>
+
 #include "controller/binding_store.h"
 #include "controller/binding_text.h"
 #include "controller/command_sink.h"
@@ -35,7 +37,11 @@ void Controllers::connected(const QString& name) {
   controller.lamps.clear();
   sendLamps(name, controller, true);
   const auto count = controller.controls.mapping().bindings.size();
-  say(QStringLiteral("Controller \"%1\" plugged in: %2 binding%3").arg(name).arg(count).arg(count == 1 ? "" : "s"));
+  say((count == 1
+           ? QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 binding")
+           : QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" plugged in: %2 bindings"))
+          .arg(name)
+          .arg(count));
   if (onPlugged_) onPlugged_(true);
 }
 
@@ -43,7 +49,7 @@ void Controllers::disconnected(const QString& name) {
   const auto found = controllers_.find(name);
   if (found == controllers_.end() || !found->second->connected) return;
   found->second->connected = false;
-  say(QStringLiteral("Controller \"%1\" was unplugged").arg(name));
+  say(QCoreApplication::translate("korbix::Controllers", "Controller \"%1\" was unplugged").arg(name));
   if (onPlugged_) onPlugged_(!connectedNames().isEmpty());
 }
 
@@ -72,7 +78,7 @@ void Controllers::learnFrom(const QString& name, const MidiEvent& event) {
   controller.controls.bind(*outcome.binding);
   keep(name, controller.controls.mapping());
   sendLamps(name, controller, false);
-  say(QStringLiteral("%1: %2 of \"%3\"")
+  say(QCoreApplication::translate("korbix::Controllers", "%1: %2 of \"%3\"")
           .arg(commandCaption(outcome.binding->target), describe(outcome.binding->control), name));
 }
 
@@ -107,14 +113,18 @@ ControllerMapping Controllers::mapping(const QString& controller) const {
 void Controllers::setLearning(bool on) {
   learning_ = on;
   learner_.forget();
-  say(on ? QStringLiteral("Learn: click a control of the window, then move or press one on the controller")
-         : QStringLiteral("Learn mode off"));
+  say(on ? QCoreApplication::translate(
+               "korbix::Controllers",
+               "Learn: click a control of the window, then move or press one on the controller")
+         : QCoreApplication::translate("korbix::Controllers", "Learn mode off"));
 }
 
 void Controllers::touch(const CommandTarget& target) {
   if (!learning_) return;
   learner_.touch(target);
-  say(QStringLiteral("Learn %1: move or press its control on the controller").arg(commandCaption(target)));
+  say(QCoreApplication::translate("korbix::Controllers",
+                                  "Learn %1: move or press its control on the controller")
+          .arg(commandCaption(target)));
 }
 
 void Controllers::takeMapping(const QString& name, ControllerMapping mapping) {
@@ -134,7 +144,7 @@ void Controllers::clear(const QString& name) {
   ControllerMapping none;
   none.curve = controllerNamed(name).controls.mapping().curve;
   takeMapping(name, std::move(none));
-  say(QStringLiteral("Controller \"%1\": bindings cleared").arg(name));
+  say(QCoreApplication::translate("korbix::Controllers", "Controller \"%1\": bindings cleared").arg(name));
 }
 
 void Controllers::setCurve(const QString& name, CrossfaderCurve curve) {
@@ -157,7 +167,9 @@ QString Controllers::importText(const QString& name, const QString& text) {
 void Controllers::keep(const QString& name, const ControllerMapping& mapping) {
   // They still work for this run; the next one would not know them.
   const QString error = store_.save(name, mapping);
-  if (!error.isEmpty()) say(QStringLiteral("The bindings of \"%1\" cannot be kept: %2").arg(name, error));
+  if (!error.isEmpty())
+    say(QCoreApplication::translate("korbix::Controllers", "The bindings of \"%1\" cannot be kept: %2")
+            .arg(name, error));
 }
 
 void Controllers::say(const QString& text) {

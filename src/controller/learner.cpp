@@ -1,5 +1,7 @@
 #include "controller/learner.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace korbix {
@@ -86,11 +88,14 @@ Learner::Outcome Learner::bindNew(const QString& controller, const MidiEvent& ev
   Binding binding{event.control, BindingMode::Button, *target_};
   if (press) {
     if (event.control.kind == MidiKind::PitchBend)
-      return {std::nullopt, std::nullopt, QStringLiteral("%1 needs a button").arg(what)};
+      return {std::nullopt, std::nullopt,
+              QCoreApplication::translate("korbix::Controllers", "%1 needs a button").arg(what)};
     if (event.value == 0) return {};  // a button let go
   } else if (event.control.kind == MidiKind::Note) {
     if (event.value == 0) return {};
-    return {std::nullopt, std::nullopt, QStringLiteral("%1 needs a fader, a knob or a wheel").arg(what)};
+    return {
+        std::nullopt, std::nullopt,
+        QCoreApplication::translate("korbix::Controllers", "%1 needs a fader, a knob or a wheel").arg(what)};
   } else {
     binding.mode = event.control.kind == MidiKind::PitchBend ? BindingMode::Absolute14 : BindingMode::Absolute;
   }

@@ -1,5 +1,7 @@
 #include "controller/window_command.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace korbix {
@@ -11,29 +13,29 @@ using enum CommandKind;
 using enum TargetKind;
 
 constexpr std::array<CommandInfo, 23> kCommands{{
-    {Play, "play", Press, Deck, true},
-    {Pause, "pause", Press, Deck, true},
-    {Stop, "stop", Press, Deck, false},
-    {OpenTray, "eject", Press, Deck, false},
-    {CloseTray, "close-tray", Press, Deck, false},
+    {Play, QT_TRANSLATE_NOOP("korbix::Controllers", "play"), Press, Deck, true},
+    {Pause, QT_TRANSLATE_NOOP("korbix::Controllers", "pause"), Press, Deck, true},
+    {Stop, QT_TRANSLATE_NOOP("korbix::Controllers", "stop"), Press, Deck, false},
+    {OpenTray, QT_TRANSLATE_NOOP("korbix::Controllers", "eject"), Press, Deck, false},
+    {CloseTray, QT_TRANSLATE_NOOP("korbix::Controllers", "close-tray"), Press, Deck, false},
     {PlaySet, "set-play", Press, None, true},
     {StopSet, "set-stop", Press, None, false},
-    {VolumeUp, "louder", Press, Channel, false},
-    {VolumeDown, "softer", Press, Channel, false},
+    {VolumeUp, QT_TRANSLATE_NOOP("korbix::Controllers", "louder"), Press, Channel, false},
+    {VolumeDown, QT_TRANSLATE_NOOP("korbix::Controllers", "softer"), Press, Channel, false},
     {ShowPage, "page", Press, Page, false},
     {Cue, "cue", Press, Deck, true},
     {Record, "rec", Press, None, true},
     {PreListen, "prelisten", Press, None, false},
-    {Volume, "volume", Level, Channel, false},
+    {Volume, QT_TRANSLATE_NOOP("korbix::Controllers", "volume"), Level, Channel, false},
     {Crossfader, "crossfader", Level, None, false},
-    {TempoUp, "tempo-up", Press, Deck, false},
-    {TempoDown, "tempo-down", Press, Deck, false},
-    {TempoReset, "tempo-reset", Press, Deck, false},
-    {TempoRange, "tempo-range", Press, Deck, false},
-    {KeyLock, "key-lock", Press, Deck, true},
-    {BendUp, "bend-up", Press, Deck, false},
-    {BendDown, "bend-down", Press, Deck, false},
-    {Tempo, "tempo", Level, Deck, false},
+    {TempoUp, QT_TRANSLATE_NOOP("korbix::Controllers", "tempo-up"), Press, Deck, false},
+    {TempoDown, QT_TRANSLATE_NOOP("korbix::Controllers", "tempo-down"), Press, Deck, false},
+    {TempoReset, QT_TRANSLATE_NOOP("korbix::Controllers", "tempo-reset"), Press, Deck, false},
+    {TempoRange, QT_TRANSLATE_NOOP("korbix::Controllers", "tempo-range"), Press, Deck, false},
+    {KeyLock, QT_TRANSLATE_NOOP("korbix::Controllers", "key-lock"), Press, Deck, true},
+    {BendUp, QT_TRANSLATE_NOOP("korbix::Controllers", "bend-up"), Press, Deck, false},
+    {BendDown, QT_TRANSLATE_NOOP("korbix::Controllers", "bend-down"), Press, Deck, false},
+    {Tempo, QT_TRANSLATE_NOOP("korbix::Controllers", "tempo"), Level, Deck, false},
 }};
 
 constexpr bool inEnumOrder() {
@@ -45,8 +47,11 @@ static_assert(inEnumOrder(), "commandInfo() finds a command at its enum's index"
 
 constexpr std::array<const char*, 3> kChannelWords{"cd1", "cd2", "master"};
 constexpr std::array<const char*, 3> kPageWords{"cdplayer", "mixup", "cdlib"};
-constexpr std::array<const char*, 3> kChannelNames{"CD1", "CD2", "Master"};
-constexpr std::array<const char*, 3> kPageNames{"CDPlayer", "MixUp", "CDLib"};
+constexpr std::array<const char*, 3> kChannelNames{"CD1", "CD2",
+                                                   QT_TRANSLATE_NOOP("korbix::Controllers", "Master")};
+constexpr std::array<const char*, 3> kPageNames{QT_TRANSLATE_NOOP("korbix::Controllers", "CDPlayer"),
+                                                QT_TRANSLATE_NOOP("korbix::Controllers", "MixUp"),
+                                                QT_TRANSLATE_NOOP("korbix::Controllers", "CDLib")};
 
 const char* wordOf(TargetKind kind, int target) {
   return kind == Page ? kPageWords[target] : kChannelWords[target];
@@ -100,24 +105,27 @@ QString commandCaption(const CommandTarget& target) {
   const CommandInfo& info = commandInfo(target.command);
   switch (target.command) {
     case PlaySet:
-      return QStringLiteral("the set: play");
+      return QCoreApplication::translate("korbix::Controllers", "the set: play");
     case StopSet:
-      return QStringLiteral("the set: stop");
+      return QCoreApplication::translate("korbix::Controllers", "the set: stop");
     case Record:
-      return QStringLiteral("REC");
+      return QCoreApplication::translate("korbix::Controllers", "REC");
     case PreListen:
-      return QStringLiteral("pre-listen");
+      return QCoreApplication::translate("korbix::Controllers", "pre-listen");
     case Crossfader:
-      return QStringLiteral("crossfader");
+      return QCoreApplication::translate("korbix::Controllers", "crossfader");
     case ShowPage:
-      return QStringLiteral("page %1").arg(QLatin1String(kPageNames[target.target]));
+      return QCoreApplication::translate("korbix::Controllers", "page %1")
+          .arg(QCoreApplication::translate("korbix::Controllers", kPageNames[target.target]));
     case Cue:
-      return QStringLiteral("CD%1 CUE").arg(target.target + 1);
+      return QCoreApplication::translate("korbix::Controllers", "CD%1 CUE").arg(target.target + 1);
     default:
       break;
   }
-  const QString what = QString::fromLatin1(info.word).replace(u'-', u' ');
-  return QStringLiteral("%1 %2").arg(QLatin1String(kChannelNames[target.target]), what);
+  // The command's word of the bindings file, in the window's language.
+  const QString what = QCoreApplication::translate("korbix::Controllers", info.word).replace(u'-', u' ');
+  return QStringLiteral("%1 %2").arg(
+      QCoreApplication::translate("korbix::Controllers", kChannelNames[target.target]), what);
 }
 
 }  // namespace korbix

@@ -11,12 +11,14 @@
 #include "runtime/loop_state.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
+#include "runtime/translated_text.h"
 
 namespace korbix {
 
 namespace {
 
-const QString kNotReady = QStringLiteral("NOT READY");
+const TranslatedText kNotReady{"korbix::DeckControls",
+                               QT_TRANSLATE_NOOP("korbix::DeckControls", "NOT READY")};
 // The error box of a failed conversion carries the program's title, as the platform's own boxes do.
 const QString kErrorCaption = QStringLiteral("Korbix");
 

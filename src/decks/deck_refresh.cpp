@@ -11,14 +11,16 @@
 #include "device/time_values.h"
 #include "runtime/loop_state.h"
 #include "runtime/ticker.h"
+#include "runtime/translated_text.h"
 #include "widgets/controls.h"
 
 namespace korbix {
 
 namespace {
 
-const QString kNoDiskLine = QStringLiteral("No disk");
-const QString kNoDiskTitle = QStringLiteral("<no disk>");
+const TranslatedText kNoDiskLine{"korbix::DeckRefresh", QT_TRANSLATE_NOOP("korbix::DeckRefresh", "No disk")};
+const TranslatedText kNoDiskTitle{"korbix::DeckRefresh",
+                                  QT_TRANSLATE_NOOP("korbix::DeckRefresh", "<no disk>")};
 // Written as every other time of the window is, mm:ss'ff.
 const QString kNoDiskPosition = QStringLiteral("00:00'00");
 
@@ -161,8 +163,9 @@ void DeckRefresh::showPosition(int deck, uint32_t position) {
   // A library entry may name fewer tracks than the disc has: such a track goes by its number, the
   // way a disc outside the library lists it.
   const int line = d.curTrack - 1;
-  d.lTrackName->setText(line < d.lbTracks->count() ? d.lbTracks->lineText(line)
-                                                   : QStringLiteral("Track %1").arg(d.curTrack));
+  d.lTrackName->setText(line < d.lbTracks->count()
+                            ? d.lbTracks->lineText(line)
+                            : QCoreApplication::translate("korbix::DeckRefresh", "Track %1").arg(d.curTrack));
   d.lDiskTitle->setText(d.lDiskName->text());
 }
 

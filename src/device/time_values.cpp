@@ -1,5 +1,7 @@
 #include "device/time_values.h"
 
+#include <QCoreApplication>
+
 namespace korbix {
 
 namespace {
@@ -23,7 +25,10 @@ uint32_t readField(const QString& text, qsizetype at) {
     value = value * 10 + static_cast<uint32_t>(c.unicode() - u'0');
   }
   if (!digitsOnly) {
-    throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(field).toStdString());
+    throw ConversionError(
+        QCoreApplication::translate("korbix::TimeValues", "'%1' is not a valid integer value")
+            .arg(field)
+            .toStdString());
   }
   return value;
 }

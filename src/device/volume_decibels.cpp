@@ -1,5 +1,7 @@
 #include "device/volume_decibels.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 #include "device/volume_channels.h"
@@ -27,8 +29,8 @@ double levelDecibels(int level) {
 }
 
 QString levelDecibelsText(int level) {
-  if (level <= 0) return QStringLiteral("silent");
-  return QStringLiteral("%1 dB").arg(levelDecibels(level), 0, 'f', 1);
+  if (level <= 0) return QCoreApplication::translate("korbix::VolumeDecibels", "silent");
+  return QCoreApplication::translate("korbix::VolumeDecibels", "%1 dB").arg(levelDecibels(level), 0, 'f', 1);
 }
 
 int levelAtDecibels(double decibels) {

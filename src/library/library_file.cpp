@@ -1,5 +1,7 @@
 #include "library/library_file.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace korbix {
@@ -67,9 +69,9 @@ QString libraryReadErrorText(LibraryReadError error) {
     case LibraryReadError::None:
       return {};
     case LibraryReadError::WrongFormat:
-      return QStringLiteral("Wrong file format");
+      return QCoreApplication::translate("korbix::LibraryTab", "Wrong file format");
     case LibraryReadError::StreamRead:
-      return QStringLiteral("Stream read error");
+      return QCoreApplication::translate("korbix::LibraryTab", "Stream read error");
   }
   return {};
 }

@@ -19,45 +19,65 @@
 #include "runtime/atomic_write.h"
 #include "runtime/dialogs.h"
 #include "runtime/rescue_copy.h"
+#include "runtime/translated_text.h"
 #include "widgets/controls.h"
 
 namespace korbix {
 
 namespace {
 
-const QString kLibErrorCaption = QStringLiteral("CDLib error");
-const QString kAlreadyInLibText = QStringLiteral("Already in CDLib");
-const QString kDeleteQuestion = QStringLiteral("Sure of deleting selected CD?");
-const QString kDeleteCaption = QStringLiteral("CDLib");
-const QString kWriteErrorText = QStringLiteral("Error writing CD-Lib file!");
-const QString kWriteErrorCaption = QStringLiteral("Oops...");
+const TranslatedText kLibErrorCaption{"korbix::LibraryTab",
+                                      QT_TRANSLATE_NOOP("korbix::LibraryTab", "CDLib error")};
+const TranslatedText kAlreadyInLibText{"korbix::LibraryTab",
+                                       QT_TRANSLATE_NOOP("korbix::LibraryTab", "Already in CDLib")};
+const TranslatedText kDeleteQuestion{
+    "korbix::LibraryTab", QT_TRANSLATE_NOOP("korbix::LibraryTab", "Sure of deleting selected CD?")};
+const TranslatedText kDeleteCaption{"korbix::LibraryTab", QT_TRANSLATE_NOOP("korbix::LibraryTab", "CDLib")};
+const TranslatedText kWriteErrorText{"korbix::LibraryTab",
+                                     QT_TRANSLATE_NOOP("korbix::LibraryTab", "Error writing CD-Lib file!")};
+const TranslatedText kWriteErrorCaption{"korbix::LibraryTab",
+                                        QT_TRANSLATE_NOOP("korbix::LibraryTab", "Oops...")};
 // Names given to library files that are moved out of the way rather than written over.
 const QString kAsideUnreadable = QStringLiteral("unreadable");
 const QString kAsideUnused = QStringLiteral("unused");
 
-const QString kLookupCaption = QStringLiteral("Look up names");
-const QString kNotInDriveText =
-    QStringLiteral("Put the disc of this disk into CD1 or CD2 to look up its names.");
-const QString kNoDiscIdText =
-    QStringLiteral("The table of contents of this disc gives no MusicBrainz disc ID.");
+const TranslatedText kLookupCaption{"korbix::LibraryTab",
+                                    QT_TRANSLATE_NOOP("korbix::LibraryTab", "Look up names")};
+const TranslatedText kNotInDriveText{
+    "korbix::LibraryTab",
+    QT_TRANSLATE_NOOP("korbix::LibraryTab",
+                      "Put the disc of this disk into CD1 or CD2 to look up its names.")};
+const TranslatedText kNoDiscIdText{
+    "korbix::LibraryTab",
+    QT_TRANSLATE_NOOP("korbix::LibraryTab",
+                      "The table of contents of this disc gives no MusicBrainz disc ID.")};
 // Names of a release the file's code page cannot keep: %1 the characters, %2 the code page.
-const QString kReleaseUnheldText = QStringLiteral(
-    "The names MusicBrainz gives hold characters that cannot be kept in %2: %1\nThe names were left as "
-    "they were; start Korbix with --codepage UTF-8 to keep them.");
+const TranslatedText kReleaseUnheldText{
+    "korbix::LibraryTab",
+    QT_TRANSLATE_NOOP(
+        "korbix::LibraryTab",
+        "The names MusicBrainz gives hold characters that cannot be kept in %2: %1\nThe names were left as "
+        "they were; start Korbix with --codepage UTF-8 to keep them.")};
 
 // Names taken from a disc that the file's code page cannot keep, stored with '?' all the same: %1
 // the code page, %2 a line per name with the characters it lost.
-const QString kDiscNamesUnheldText = QStringLiteral(
-    "Some of the disc's names hold characters that cannot be kept in %1; they were stored with \"?\" in "
-    "their place:\n%2\nStart Korbix with --codepage UTF-8 to keep names in every script.");
+const TranslatedText kDiscNamesUnheldText{
+    "korbix::LibraryTab",
+    QT_TRANSLATE_NOOP(
+        "korbix::LibraryTab",
+        "Some of the disc's names hold characters that cannot be kept in %1; they were stored with \"?\" in "
+        "their place:\n%2\nStart Korbix with --codepage UTF-8 to keep names in every script.")};
 // More names than this are counted, not listed: the box must fit the screen for a disc of 99 tracks.
 constexpr qsizetype kMaxListedNames = 8;
 
 constexpr char16_t kEnter = 13;
 // A typed name with characters the file's code page cannot keep: %1 the characters, %2 the code page.
-const QString kUnheldText = QStringLiteral(
-    "These characters cannot be kept in %2: %1\nSpell the name another way, or start Korbix with "
-    "--codepage UTF-8.");
+const TranslatedText kUnheldText{
+    "korbix::LibraryTab",
+    QT_TRANSLATE_NOOP(
+        "korbix::LibraryTab",
+        "These characters cannot be kept in %2: %1\nSpell the name another way, or start Korbix with "
+        "--codepage UTF-8.")};
 // The default name of an added disk, before its identity: 'D', 'i', 's', 'k', ' ', 0xB9, ' '. The
 // byte 0xB9 is a character of the code page (the numero sign in windows-1251).
 constexpr std::string_view kDefaultNamePrefix{"Disk \xB9 ", 7};
@@ -270,7 +290,8 @@ bool LibraryTab::codePageHolds(const QString& typed) {
   const QStringList missing = codePage_.unheld(typed);
   if (missing.isEmpty()) return true;
   // Refused rather than stored with question marks: the text stays in the box to be spelt anew.
-  context_.dialogs.warn(kUnheldText.arg(missing.join(QLatin1Char(' ')), codePage_.name()), kLibErrorCaption);
+  context_.dialogs.warn(kUnheldText.text().arg(missing.join(QLatin1Char(' ')), codePage_.name()),
+                        kLibErrorCaption);
   return false;
 }
 
@@ -285,7 +306,9 @@ void LibraryTab::loadLibrary() {
     QString ioError;
     std::optional<std::string> bytes = readWholeFile(dir.filePath(name), &ioError);
     if (!bytes) {
-      reportUnreadable(name, QStringLiteral("Cannot open file %1: %2").arg(name, ioError));
+      reportUnreadable(
+          name,
+          QCoreApplication::translate("korbix::LibraryTab", "Cannot open file %1: %2").arg(name, ioError));
     } else {
       auto file = std::make_shared<const std::string>(std::move(*bytes));
       LibraryLoader loader(codePage_, file, disks_);
@@ -307,11 +330,13 @@ void LibraryTab::loadLibrary() {
   // not after a whole session's changes.
   const QString target = loadedFile_.isEmpty() ? QString::fromLatin1(kLibraryWriteName) : loadedFile_;
   if (QFileInfo(dir.filePath(target)).isDir()) {
-    context_.dialogs.warn(QStringLiteral("%1 is a folder, not a file: the library cannot be saved there. Rename "
-                                         "or move the folder %2 before Korbix closes, or the library of this "
-                                         "session is kept in a rescue copy.")
-                              .arg(target, dir.filePath(target)),
-                          kLibErrorCaption);
+    context_.dialogs.warn(
+        QCoreApplication::translate("korbix::LibraryTab",
+                                    "%1 is a folder, not a file: the library cannot be saved there. Rename "
+                                    "or move the folder %2 before Korbix closes, or the library of this "
+                                    "session is kept in a rescue copy.")
+            .arg(target, dir.filePath(target)),
+        kLibErrorCaption);
   }
 }
 
@@ -323,12 +348,15 @@ void LibraryTab::reportUnreadable(const QString& fileName, const QString& failur
   const QString aside = setFileAside(dir, fileName, kAsideUnreadable, &error);
   QString text = failure;
   if (!aside.isEmpty()) {
-    text += QStringLiteral("\n\nThe library file %1 was kept unchanged as %2.").arg(fileName, aside);
+    text +=
+        QCoreApplication::translate("korbix::LibraryTab", "\n\nThe library file %1 was kept unchanged as %2.")
+            .arg(fileName, aside);
   } else {
     unreadableFile_ = fileName;
-    text +=
-        QStringLiteral("\n\nThe library file %1 could not be set aside (%2); it will not be written over.")
-            .arg(fileName, error);
+    text += QCoreApplication::translate(
+                "korbix::LibraryTab",
+                "\n\nThe library file %1 could not be set aside (%2); it will not be written over.")
+                .arg(fileName, error);
   }
   context_.dialogs.warn(text, kLibErrorCaption);
 }
@@ -364,7 +392,8 @@ void LibraryTab::saveLibrary() {
   auto setAside = [&](const QString& name, const QString& why) {
     QString error;
     if (!setFileAside(dir, name, why, &error).isEmpty()) return true;
-    reason = QStringLiteral("Cannot move %1 out of the way: %2").arg(dir.filePath(name), error);
+    reason = QCoreApplication::translate("korbix::LibraryTab", "Cannot move %1 out of the way: %2")
+                 .arg(dir.filePath(name), error);
     return false;
   };
   if (!unreadableFile_.isEmpty()) {
@@ -382,8 +411,10 @@ void LibraryTab::saveLibrary() {
   if (!ok) {
     // The session's library is in memory only: it goes to the user's own folder rather than away.
     const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, target, writer.bytes());
-    context_.dialogs.warn(failedSaveText(kWriteErrorText, reason, QStringLiteral("the library"), copy),
-                          kWriteErrorCaption);
+    context_.dialogs.warn(
+        failedSaveText(kWriteErrorText, reason,
+                       QCoreApplication::translate("korbix::LibraryTab", "the library"), copy),
+        kWriteErrorCaption);
     return;
   }
   // One library file stays: others of the same name but for letter case were never read, so they
@@ -433,8 +464,9 @@ void LibraryTab::Add1Click(QObject* sender) {
 void LibraryTab::reportLostCharacters(const QStringList& lost) {
   QStringList lines = lost.mid(0, kMaxListedNames);
   if (lost.size() > kMaxListedNames)
-    lines << QStringLiteral("and %1 more names").arg(lost.size() - kMaxListedNames);
-  context_.dialogs.warn(kDiscNamesUnheldText.arg(codePage_.name(), lines.join(QLatin1Char('\n'))),
+    lines << QCoreApplication::translate("korbix::LibraryTab", "and %1 more names")
+                 .arg(lost.size() - kMaxListedNames);
+  context_.dialogs.warn(kDiscNamesUnheldText.text().arg(codePage_.name(), lines.join(QLatin1Char('\n'))),
                         kLibErrorCaption);
 }
 
@@ -652,7 +684,8 @@ void LibraryTab::nameFromRelease(const std::string& diskId, const Release& relea
   const QStringList missing = codePage_.unheld(every);
   if (!missing.isEmpty()) {
     if (lookupBox_ != nullptr)
-      lookupBox_->showFailure(kReleaseUnheldText.arg(missing.join(QLatin1Char(' ')), codePage_.name()));
+      lookupBox_->showFailure(
+          kReleaseUnheldText.text().arg(missing.join(QLatin1Char(' ')), codePage_.name()));
     return;
   }
 

@@ -20,7 +20,7 @@ constexpr int kTracksColumn = 3;
 
 LookupBox::LookupBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("LookupBox"));
-  setWindowTitle(QStringLiteral("Look up names"));
+  setWindowTitle(tr("Look up names"));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
   message_ = new QLabel(this);
@@ -32,8 +32,7 @@ LookupBox::LookupBox(QWidget* parent) : QDialog(parent) {
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("tvReleases"));
   list_->setRootIsDecorated(false);
-  list_->setHeaderLabels(
-      {QStringLiteral("Artist"), QStringLiteral("Title"), QStringLiteral("Year"), QStringLiteral("Tracks")});
+  list_->setHeaderLabels({tr("Artist"), tr("Title"), tr("Year"), tr("Tracks")});
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   list_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   layout->addWidget(list_);
@@ -65,7 +64,7 @@ void LookupBox::setStage(Stage stage) {
 void LookupBox::showAsking(std::function<void()> onCancel) {
   onCancel_ = std::move(onCancel);
   onPick_ = {};
-  message_->setText(QStringLiteral("Asking MusicBrainz for the names of this disc…"));
+  message_->setText(tr("Asking MusicBrainz for the names of this disc…"));
   setStage(Stage::Asking);
 }
 
@@ -87,7 +86,7 @@ void LookupBox::showChoice(const std::vector<Release>& releases, std::function<v
     line->setTextAlignment(kTracksColumn, Qt::AlignRight);
   }
   list_->setCurrentItem(list_->topLevelItem(0));
-  message_->setText(QStringLiteral("MusicBrainz knows this disc as:"));
+  message_->setText(tr("MusicBrainz knows this disc as:"));
   setStage(Stage::Choosing);
 }
 

@@ -18,6 +18,7 @@ namespace korbix {
 /// Cancel. It is never modal: no loop waits on it, so the window, the decks and a playing set go on
 /// while it is shown.
 class LookupBox final : public QDialog {
+  Q_OBJECT
  public:
   enum class Stage { Closed, Asking, Failed, Choosing };
 

@@ -1,5 +1,6 @@
 #include "lookup/names_lookup.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -109,7 +110,8 @@ void NamesLookup::onTick() {
   if (deadlineMs_ >= 0 && clock_.nowMs() >= deadlineMs_) {
     dropReply();
     finish({{},
-            QStringLiteral("MusicBrainz did not answer within %1 seconds. Try again later.")
+            QCoreApplication::translate("korbix::NamesLookup",
+                                        "MusicBrainz did not answer within %1 seconds. Try again later.")
                 .arg((settings_.timeoutMs + 999) / 1000)});
   } else if (phase_ == Phase::Waiting) {
     send();
@@ -126,24 +128,29 @@ void NamesLookup::checkSize(QNetworkReply* reply) {
   timer_.setEnabled(false);
   dropReply();
   finish({{},
-          QStringLiteral("The answer of MusicBrainz could not be read: it is larger than %1 MB.")
+          QCoreApplication::translate("korbix::NamesLookup",
+                                      "The answer of MusicBrainz could not be read: it is larger than %1 MB.")
               .arg(kMostAnswerBytes / (1024 * 1024))});
 }
 
 QString NamesLookup::refusedRedirect(const QUrl& target) const {
   const QUrl service(settings_.baseUrl.trimmed());
   if (target.host().compare(service.host(), Qt::CaseInsensitive) != 0) {
-    return QStringLiteral("MusicBrainz sent the look-up to another server (%1); it was not followed.")
+    return QCoreApplication::translate(
+               "korbix::NamesLookup",
+               "MusicBrainz sent the look-up to another server (%1); it was not followed.")
         .arg(target.host().isEmpty() ? target.toString() : target.host());
   }
   // Never to plain text from an encrypted connection, nor to anything but the web.
   const bool fromSecure = url_.scheme() == QLatin1String("https");
   if (target.scheme() != QLatin1String("https") && (fromSecure || target.scheme() != QLatin1String("http"))) {
-    return QStringLiteral("MusicBrainz sent the look-up from %1 to %2; it was not followed.")
+    return QCoreApplication::translate("korbix::NamesLookup",
+                                       "MusicBrainz sent the look-up from %1 to %2; it was not followed.")
         .arg(url_.scheme(), target.scheme());
   }
   if (redirects_ >= kMostRedirects) {
-    return QStringLiteral("MusicBrainz sent the look-up on more than %1 times; it was given up.")
+    return QCoreApplication::translate("korbix::NamesLookup",
+                                       "MusicBrainz sent the look-up on more than %1 times; it was given up.")
         .arg(kMostRedirects);
   }
   return {};
@@ -174,17 +181,26 @@ void NamesLookup::onReply(QNetworkReply* reply) {
   LookupOutcome outcome;
   if (!status.isValid()) {
     // No answer at all: no network, no such host, a refused connection, a failed TLS handshake.
-    outcome.error = QStringLiteral("Cannot reach MusicBrainz at %1: %2").arg(settings_.baseUrl, errorText);
+    outcome.error = QCoreApplication::translate("korbix::NamesLookup", "Cannot reach MusicBrainz at %1: %2")
+                        .arg(settings_.baseUrl, errorText);
   } else if (status.toInt() == kHttpNotFound) {
-    outcome.error = QStringLiteral("MusicBrainz does not know this disc (disc ID %1).").arg(discId_);
+    outcome.error = QCoreApplication::translate("korbix::NamesLookup",
+                                                "MusicBrainz does not know this disc (disc ID %1).")
+                        .arg(discId_);
   } else if (status.toInt() == kHttpUnavailable) {
-    outcome.error = QStringLiteral("MusicBrainz is busy and asks to wait (HTTP 503). Try again in a moment.");
+    outcome.error = QCoreApplication::translate(
+        "korbix::NamesLookup", "MusicBrainz is busy and asks to wait (HTTP 503). Try again in a moment.");
   } else if (status.toInt() != kHttpOk || error != QNetworkReply::NoError) {
-    outcome.error = QStringLiteral("MusicBrainz answered with an error (HTTP %1).").arg(status.toInt());
+    outcome.error =
+        QCoreApplication::translate("korbix::NamesLookup", "MusicBrainz answered with an error (HTTP %1).")
+            .arg(status.toInt());
   } else if (std::optional<std::vector<Release>> releases = releasesOfAnswer(body, discId_); !releases) {
-    outcome.error = QStringLiteral("The answer of MusicBrainz could not be read.");
+    outcome.error =
+        QCoreApplication::translate("korbix::NamesLookup", "The answer of MusicBrainz could not be read.");
   } else if (releases->empty()) {
-    outcome.error = QStringLiteral("MusicBrainz knows no release with this disc (disc ID %1).").arg(discId_);
+    outcome.error = QCoreApplication::translate("korbix::NamesLookup",
+                                                "MusicBrainz knows no release with this disc (disc ID %1).")
+                        .arg(discId_);
   } else {
     outcome.releases = std::move(*releases);
   }

@@ -1,5 +1,7 @@
 #include "playback/disk_prompt.h"
 
+#include <QCoreApplication>
+
 #include "decks/deck.h"
 #include "decks/deck_refresh.h"
 #include "decks/status_pacing.h"
@@ -19,7 +21,9 @@ constexpr bool kOpenDoor = false;
 }  // namespace
 
 QString insertDiskText(const QString& diskName) {
-  return (QStringLiteral("Insert disk \"") + diskName + u'"').left(kMaxStatusText);
+  return QCoreApplication::translate("korbix::SetPlayer", "Insert disk \"%1\"")
+      .arg(diskName)
+      .left(kMaxStatusText);
 }
 
 void waitForDisk(const DiskPromptContext& context, int deck, const std::string& diskId,
@@ -51,7 +55,7 @@ void waitForDisk(const DiskPromptContext& context, int deck, const std::string& 
     context.pump.letEventsRun();
   } while (!context.loops.stopRequested());
 
-  context.StatusBar->setPanelText(1, QStringLiteral("Thanx."));
+  context.StatusBar->setPanelText(1, QCoreApplication::translate("korbix::SetPlayer", "Thanx."));
   status_pacing::restartCount(context.Timer1);
 }
 

@@ -3,12 +3,15 @@
 #include "decks/status_pacing.h"
 #include "playback/set_player.h"
 #include "playback/transition_preview.h"
+#include "runtime/translated_text.h"
 #include "widgets/controls.h"
 
 namespace korbix {
 
 namespace {
-const QString kPreListenText = QStringLiteral("Pre-listening on the headphones");
+const TranslatedText kPreListenText{
+    "korbix::HeadphonePreListen",
+    QT_TRANSLATE_NOOP("korbix::HeadphonePreListen", "Pre-listening on the headphones")};
 }  // namespace
 
 void HeadphonePreListen::preListen(int32_t index, CdFrames fromFrame) {

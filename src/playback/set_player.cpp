@@ -16,6 +16,7 @@
 #include "runtime/loop_state.h"
 #include "runtime/pump.h"
 #include "runtime/ticker.h"
+#include "runtime/translated_text.h"
 #include "set/entry_span.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
@@ -57,13 +58,19 @@ constexpr int kMarkerHalfWidth = 5;
 
 constexpr int32_t kSecondsPerDay = 24 * 3600;
 
-const QString kSeekingText = QStringLiteral("Seeking CD...");
-const QString kTransitingText = QStringLiteral("Transiting come...");
-const QString kAccuracyText = QStringLiteral("playStart accuracy=");
-const QString kStoppedText = QStringLiteral("Breaked...");
-const QString kDoneText = QStringLiteral("PlaySet done.");
-const QString kLateText = QStringLiteral("TOO LATE! PlaySet breaked.");
-const QString kLeftSetText = QStringLiteral("Playing entry left the set. PlaySet breaked.");
+const TranslatedText kSeekingText{"korbix::SetPlayer",
+                                  QT_TRANSLATE_NOOP("korbix::SetPlayer", "Seeking CD...")};
+const TranslatedText kTransitingText{"korbix::SetPlayer",
+                                     QT_TRANSLATE_NOOP("korbix::SetPlayer", "Transiting come...")};
+const TranslatedText kAccuracyText{"korbix::SetPlayer",
+                                   QT_TRANSLATE_NOOP("korbix::SetPlayer", "playStart accuracy=")};
+const TranslatedText kStoppedText{"korbix::SetPlayer", QT_TRANSLATE_NOOP("korbix::SetPlayer", "Breaked...")};
+const TranslatedText kDoneText{"korbix::SetPlayer", QT_TRANSLATE_NOOP("korbix::SetPlayer", "PlaySet done.")};
+const TranslatedText kLateText{"korbix::SetPlayer",
+                               QT_TRANSLATE_NOOP("korbix::SetPlayer", "TOO LATE! PlaySet breaked.")};
+const TranslatedText kLeftSetText{
+    "korbix::SetPlayer",
+    QT_TRANSLATE_NOOP("korbix::SetPlayer", "Playing entry left the set. PlaySet breaked.")};
 
 /// Packed TMSF of a position in a track: the track in bits 0-7, the time above it.
 uint32_t trackPosition(int32_t track, CdFrames frames) {

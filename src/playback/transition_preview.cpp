@@ -1,5 +1,7 @@
 #include "playback/transition_preview.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <optional>
 
@@ -151,7 +153,8 @@ std::optional<EntrySpan> spanOnDisc(const tSongShape& entry, const DiscSource& d
 QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFrame) {
   stop();
   const tSongShape* entry = set.entry(index);
-  if (entry == nullptr) return QStringLiteral("No entry is selected to pre-listen");
+  if (entry == nullptr)
+    return QCoreApplication::translate("korbix::TransitionPreview", "No entry is selected to pre-listen");
   const tSongShape* next = set.entry(index + 1);
 
   QString whyNot;
@@ -174,7 +177,8 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
   };
   const SampleFrames from = fromFrame > CdFrames() ? samplesOf(fromFrame) : plannedStart(index, *entry);
   if (!span || span->emptyFrom(cdFramesOf(from)))
-    return QStringLiteral("The selected entry plays nothing from there");
+    return QCoreApplication::translate("korbix::TransitionPreview",
+                                       "The selected entry plays nothing from there");
   // Asked for past its handover, the next entry starts at once.
   const CdFrames handover = std::max(span->handover, cdFramesOf(from));
   Part first = partOf(*entry, *firstDisc, from, tailEnd(handover, span->stop), handover);
@@ -203,7 +207,8 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
 
 QString TransitionPreview::startParts(const Part& first, const Part* next) {
   if (next != nullptr && !engine_.seek(kNextVoice, next->from, next->discEnd))
-    return QStringLiteral("The next entry's disc did not answer in time");
+    return QCoreApplication::translate("korbix::TransitionPreview",
+                                       "The next entry's disc did not answer in time");
   engine_.setVolumeWord(kFirstVoice, first.startWord);
   if (first.envelope) engine_.followEnvelope(kFirstVoice, *first.envelope, first.trackStart);
   engine_.play(kFirstVoice, first.from, first.to, first.discEnd, first.tempo);
@@ -214,7 +219,8 @@ QString TransitionPreview::startParts(const Part& first, const Part* next) {
   armed_ = engine_.armStart(kNextVoice, next->from, next->to, kFirstVoice, first.handover, next->tempo);
   if (!armed_) {
     stop();
-    return QStringLiteral("The next entry cannot be started on the mix point");
+    return QCoreApplication::translate("korbix::TransitionPreview",
+                                       "The next entry cannot be started on the mix point");
   }
   return {};
 }

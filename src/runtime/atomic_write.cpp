@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -55,7 +56,8 @@ bool StagedFile::stage(const QString& path, std::string_view bytes, QString* err
 
   // A file the user made read-only stays as it is, as it would if it were written in place.
   if (targetInfo.exists() && ::access(targetName.constData(), W_OK) != 0) {
-    return fail(error, QStringLiteral("Cannot write %1").arg(target), errno);
+    return fail(error, QCoreApplication::translate("korbix::RescueCopy", "Cannot write %1").arg(target),
+                errno);
   }
 
   int fd = -1;
@@ -65,9 +67,16 @@ bool StagedFile::stage(const QString& path, std::string_view bytes, QString* err
                QByteArray::number(static_cast<qint64>(::getpid())) + "-" + QByteArray::number(attempt);
     fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST)
-      return fail(error, QStringLiteral("Cannot create a file beside %1").arg(target), errno);
+      return fail(
+          error,
+          QCoreApplication::translate("korbix::RescueCopy", "Cannot create a file beside %1").arg(target),
+          errno);
   }
-  if (fd < 0) return fail(error, QStringLiteral("Cannot create a file beside %1").arg(target), EEXIST);
+  if (fd < 0)
+    return fail(
+        error,
+        QCoreApplication::translate("korbix::RescueCopy", "Cannot create a file beside %1").arg(target),
+        EEXIST);
 
   auto abandonTemporary = [&](const QString& what) {
     const int saved = errno;
@@ -81,23 +90,30 @@ bool StagedFile::stage(const QString& path, std::string_view bytes, QString* err
     // Best effort: a file that others could read stays readable to them.
     (void)::fchmod(fd, old.st_mode & 07777);
   }
-  if (!writeFully(fd, bytes)) return abandonTemporary(QStringLiteral("Cannot write %1").arg(target));
-  if (::fsync(fd) != 0) return abandonTemporary(QStringLiteral("Cannot flush %1").arg(target));
+  if (!writeFully(fd, bytes))
+    return abandonTemporary(QCoreApplication::translate("korbix::RescueCopy", "Cannot write %1").arg(target));
+  if (::fsync(fd) != 0)
+    return abandonTemporary(QCoreApplication::translate("korbix::RescueCopy", "Cannot flush %1").arg(target));
   const int closeResult = ::close(fd);
   fd = -1;
-  if (closeResult != 0) return abandonTemporary(QStringLiteral("Cannot write %1").arg(target));
+  if (closeResult != 0)
+    return abandonTemporary(QCoreApplication::translate("korbix::RescueCopy", "Cannot write %1").arg(target));
   target_ = target;
   tempName_ = tempName;
   return true;
 }
 
 bool StagedFile::commit(QString* error) {
-  if (tempName_.isEmpty()) return fail(error, QStringLiteral("Nothing to write to %1").arg(target_), EINVAL);
+  if (tempName_.isEmpty())
+    return fail(error,
+                QCoreApplication::translate("korbix::RescueCopy", "Nothing to write to %1").arg(target_),
+                EINVAL);
   const QByteArray targetName = QFile::encodeName(target_);
   if (::rename(tempName_.constData(), targetName.constData()) != 0) {
     const int saved = errno;
     abandon();
-    return fail(error, QStringLiteral("Cannot replace %1").arg(target_), saved);
+    return fail(error, QCoreApplication::translate("korbix::RescueCopy", "Cannot replace %1").arg(target_),
+                saved);
   }
   tempName_.clear();
   syncDirectory(QFile::encodeName(QFileInfo(target_).absolutePath()));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,9 +40,12 @@ int writeNewFile(const QString& path, std::string_view bytes) {
 }  // namespace
 
 RescueCopy keepRescueCopy(const QString& directory, const QString& fileName, std::string_view bytes) {
-  if (directory.isEmpty()) return {{}, QStringLiteral("there is no folder for rescue copies")};
+  if (directory.isEmpty())
+    return {{}, QCoreApplication::translate("korbix::RescueCopy", "there is no folder for rescue copies")};
   if (!QDir().mkpath(directory))
-    return {{}, QStringLiteral("Cannot create the folder %1: %2").arg(directory, errnoText(errno))};
+    return {{},
+            QCoreApplication::translate("korbix::RescueCopy", "Cannot create the folder %1: %2")
+                .arg(directory, errnoText(errno))};
   const QString stem =
       QStringLiteral("%1/%2-%3")
           .arg(directory, fileName, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
@@ -49,19 +53,25 @@ RescueCopy keepRescueCopy(const QString& directory, const QString& fileName, std
     const QString path = n == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n);
     const int error = writeNewFile(path, bytes);
     if (error == 0) return {path, {}};
-    if (error != EEXIST) return {{}, QStringLiteral("Cannot write %1: %2").arg(path, errnoText(error))};
+    if (error != EEXIST)
+      return {{},
+              QCoreApplication::translate("korbix::RescueCopy", "Cannot write %1: %2")
+                  .arg(path, errnoText(error))};
   }
-  return {{}, QStringLiteral("Cannot write %1: %2").arg(stem, errnoText(EEXIST))};
+  return {
+      {},
+      QCoreApplication::translate("korbix::RescueCopy", "Cannot write %1: %2").arg(stem, errnoText(EEXIST))};
 }
 
 QString failedSaveText(const QString& firstLine, const QString& reason, const QString& what,
                        const RescueCopy& copy) {
   QString text = firstLine + QStringLiteral("\n\n") + reason + QLatin1Char('.');
   if (copy.kept()) {
-    text += QStringLiteral("\nA copy of %1 was kept as %2.").arg(what, copy.path);
+    text += QCoreApplication::translate("korbix::RescueCopy", "\nA copy of %1 was kept as %2.")
+                .arg(what, copy.path);
   } else {
-    text +=
-        QStringLiteral("\n%1 could not be kept: %2.").arg(what.left(1).toUpper() + what.mid(1), copy.error);
+    text += QCoreApplication::translate("korbix::RescueCopy", "\n%1 could not be kept: %2.")
+                .arg(what.left(1).toUpper() + what.mid(1), copy.error);
   }
   return text;
 }

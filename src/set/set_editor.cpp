@@ -167,18 +167,17 @@ QString SetEditor::setFileName() const {
 }
 
 void SetEditor::sbSetClearClick() {
-  if (context_.set && ask(QStringLiteral("Sure of clear your set?"), QStringLiteral("Set CLEAR")))
-    context_.set->clearSet();
+  if (context_.set && ask(tr("Sure of clear your set?"), tr("Set CLEAR"))) context_.set->clearSet();
 }
 
 void SetEditor::sbSetSaveClick() {
-  if (context_.set && ask(QStringLiteral("Sure of save your set?"), QStringLiteral("Set Save"))) {
+  if (context_.set && ask(tr("Sure of save your set?"), tr("Set Save"))) {
     context_.set->saveSetAsked(setFileName());
   }
 }
 
 void SetEditor::sbSetLoadClick() {
-  if (context_.set && ask(QStringLiteral("Sure of load saved set?"), QStringLiteral("Set Load"))) {
+  if (context_.set && ask(tr("Sure of load saved set?"), tr("Set Load"))) {
     context_.set->loadSet(setFileName());
   }
 }

@@ -16,6 +16,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/regular_file.h"
 #include "runtime/rescue_copy.h"
+#include "runtime/translated_text.h"
 #include "set/entry_span.h"
 #include "set/set_file.h"
 #include "set/set_playback.h"
@@ -49,9 +50,11 @@ constexpr int kMaxKeptAsideNames = 100;
 
 const QString kUnknownDisk = QStringLiteral("<unknown>");
 const QString kBackupSetName = QStringLiteral("backup.cds");
-const QString kLoadErrorCaption = QStringLiteral("Set load error");
-const QString kWriteError = QStringLiteral("Error writing CD-Set file!");
-const QString kWriteErrorCaption = QStringLiteral("Oops...");
+const TranslatedText kLoadErrorCaption{"korbix::tSetMix",
+                                       QT_TRANSLATE_NOOP("korbix::tSetMix", "Set load error")};
+const TranslatedText kWriteError{"korbix::tSetMix",
+                                 QT_TRANSLATE_NOOP("korbix::tSetMix", "Error writing CD-Set file!")};
+const TranslatedText kWriteErrorCaption{"korbix::tSetMix", QT_TRANSLATE_NOOP("korbix::tSetMix", "Oops...")};
 
 /// Entry `e` at position `position` as the set file holds it.
 /// What loading `r` changes of its values (see placedDot), for the user; empty when nothing.
@@ -61,7 +64,7 @@ QString correctionsOf(const SetFileRecord& r) {
     const SetFileDot& dot = r.dots[i];
     const DotPlace placed = placedDot(dot.x, dot.level);
     if (placed == DotPlace{dot.x, dot.level}) continue;
-    changes << QStringLiteral("point %1 at (%2, %3) is now at (%4, %5)")
+    changes << QCoreApplication::translate("korbix::tSetMix", "point %1 at (%2, %3) is now at (%4, %5)")
                    .arg(i + 1)
                    .arg(dot.x)
                    .arg(dot.level)
@@ -114,8 +117,8 @@ bool writeSetFiles(const QString& name, std::string_view set, const std::optiona
   if (!sync) {
     if (!writeFileAtomically(name, set, reason)) return false;
     if (QFileInfo::exists(syncName) && !QFile::remove(syncName)) {
-      *reason =
-          QStringLiteral("Cannot remove the old sync file %1").arg(QFileInfo(syncName).absoluteFilePath());
+      *reason = QCoreApplication::translate("korbix::tSetMix", "Cannot remove the old sync file %1")
+                    .arg(QFileInfo(syncName).absoluteFilePath());
       return false;
     }
     return true;
@@ -445,23 +448,25 @@ void tSetMix::saveSet(const QString& name) {
   QString reason;
   if (!protected_.isEmpty() && name == protected_) {
     ok = false;
-    reason = QStringLiteral(
-                 "%1 was not replaced: it could not be read when it was loaded, and could "
-                 "not be kept aside")
-                 .arg(target);
+    reason =
+        QCoreApplication::translate("korbix::tSetMix",
+                                    "%1 was not replaced: it could not be read when it was loaded, and could "
+                                    "not be kept aside")
+            .arg(target);
   } else if (ok) {
     // Written to a temporary file that replaces the old one only once it is complete and on the
     // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
     ok = writeSetFiles(name, content, sync, &reason);
   } else {
-    reason = QStringLiteral("Cannot put the set together for %1").arg(target);
+    reason = QCoreApplication::translate("korbix::tSetMix", "Cannot put the set together for %1").arg(target);
   }
   if (ok) return;
   // The set is in memory only: it goes to the user's own folder rather than away.
   const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, QFileInfo(name).fileName(), content);
   if (sync) keepRescueCopy(context_.rescueDirectory, QFileInfo(syncFileOf(name)).fileName(), *sync);
-  context_.dialogs.warn(failedSaveText(kWriteError, reason, QStringLiteral("the set"), copy),
-                        kWriteErrorCaption);
+  context_.dialogs.warn(
+      failedSaveText(kWriteError, reason, QCoreApplication::translate("korbix::tSetMix", "the set"), copy),
+      kWriteErrorCaption);
 }
 
 void tSetMix::saveSetAsked(const QString& name) {
@@ -477,9 +482,11 @@ void tSetMix::loadSet(const QString& name) {
   std::string openError;
   const int fd = openRegularFile(QFile::encodeName(name).toStdString(), openError);
   if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    dialogs.warn(QStringLiteral("Cannot open file %1").arg(name), kLoadErrorCaption);
+    dialogs.warn(QCoreApplication::translate("korbix::tSetMix", "Cannot open file %1").arg(name),
+                 kLoadErrorCaption);
     if (QFileInfo(name).isFile())
-      keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+      keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name),
+                QStringLiteral("unreadable"));
     return;
   }
   clearSet();
@@ -500,7 +507,9 @@ void tSetMix::loadSet(const QString& name) {
     for (const SetFileDot& dot : r.dots) addDot(e.get(), e.get(), dot.x, dot.level);
     const QString changes = correctionsOf(r);
     if (!changes.isEmpty())
-      corrected << QStringLiteral("  entry %1 \"%2\": %3").arg(count() + 1).arg(e->trackName, changes);
+      corrected << QCoreApplication::translate("korbix::tSetMix", "  entry %1 \"%2\": %3")
+                       .arg(count() + 1)
+                       .arg(e->trackName, changes);
     Add(0, std::move(e));
   });
   loading_ = false;
@@ -515,15 +524,19 @@ void tSetMix::loadSet(const QString& name) {
     dialogs.warn(
         QString::fromLatin1(status == SetFileStatus::WrongFormat ? kWrongFileFormat : kStreamReadError),
         kLoadErrorCaption);
-    keepAside(name, QStringLiteral("%1 could not be read.").arg(name), QStringLiteral("unreadable"));
+    keepAside(name, QCoreApplication::translate("korbix::tSetMix", "%1 could not be read.").arg(name),
+              QStringLiteral("unreadable"));
     return;
   }
   // Loaded, but not as it is on the disk: the user hears which entries changed, and the file is
   // kept as it was, as a damaged one is.
-  const QString what = QStringLiteral("%1 holds marks no track can have; they were corrected:\n%2\n")
+  const QString what = QCoreApplication::translate(
+                           "korbix::tSetMix", "%1 holds marks no track can have; they were corrected:\n%2\n")
                            .arg(name, corrected.join('\n'));
   if (!keepAside(name, what, QStringLiteral("corrected")))
-    dialogs.warn(what + QStringLiteral("Saving the set writes the corrected marks."), kLoadErrorCaption);
+    dialogs.warn(
+        what + QCoreApplication::translate("korbix::tSetMix", "Saving the set writes the corrected marks."),
+        kLoadErrorCaption);
 }
 
 // ---- the sync file
@@ -574,23 +587,25 @@ void tSetMix::loadSyncFile(const QString& name) {
     const QByteArray bytes = file.read(kMaxSyncFileBytes + 1);
     data = parseSyncFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), why);
   } else {
-    why = "it cannot be opened";
+    why = QT_TRANSLATE_NOOP("korbix::tSetMix", "it cannot be opened");
   }
   if (data && data->entryCount != count()) {
-    why = "it was written for a set of another length";
+    why = QT_TRANSLATE_NOOP("korbix::tSetMix", "it was written for a set of another length");
     data.reset();
   }
   for (const SetSyncData::Mark& mark : data ? data->marks : std::vector<SetSyncData::Mark>{}) {
     const tSongShape& e = *entries_[static_cast<size_t>(mark.index)];
     if (e.diskId.str() != mark.diskId || e.trackNo != mark.trackNo) {
-      why = "its Sync marks are on other tracks than the set's";
+      why = QT_TRANSLATE_NOOP("korbix::tSetMix", "its Sync marks are on other tracks than the set's");
       data.reset();
       break;
     }
   }
   if (!data) {
-    context_.dialogs.warn(QStringLiteral("%1 was ignored: %2. The set plays without its Sync marks.")
-                              .arg(syncName, QString::fromStdString(why)),
+    // The reasons above are translated; the sync file's reader gives its own in English.
+    context_.dialogs.warn(QCoreApplication::translate(
+                              "korbix::tSetMix", "%1 was ignored: %2. The set plays without its Sync marks.")
+                              .arg(syncName, QCoreApplication::translate("korbix::tSetMix", why.c_str())),
                           kLoadErrorCaption);
     return;
   }
@@ -614,17 +629,20 @@ bool tSetMix::keepAside(const QString& name, const QString& what, const QString&
     if (QFileInfo::exists(syncFileOf(name))) QFile::rename(syncFileOf(name), syncFileOf(aside));
     keptAside_ = aside;
     context_.dialogs.ask(
-        {QStringLiteral("%1%2It has been kept as %3, so that the set saved when Korbix closes "
-                        "does not replace it.")
+        {QCoreApplication::translate("korbix::tSetMix",
+                                     "%1%2It has been kept as %3, so that the set saved when Korbix closes "
+                                     "does not replace it.")
              .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" "), aside),
          kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
     return true;
   }
   protected_ = name;
-  context_.dialogs.ask({QStringLiteral("%1%2It could not be kept aside either: it will not be replaced when "
-                                       "Korbix closes.")
-                            .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")),
-                        kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
+  context_.dialogs.ask(
+      {QCoreApplication::translate("korbix::tSetMix",
+                                   "%1%2It could not be kept aside either: it will not be replaced when "
+                                   "Korbix closes.")
+           .arg(what, what.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")),
+       kLoadErrorCaption, DialogIcon::Information, DialogButtons::Ok});
   return true;
 }
 

@@ -89,14 +89,14 @@ void tSongShape::release() {
 
 void tSongShape::updateAccessibleText() {
   const auto time = [](int32_t frames) { return msfToText(framesToMSF(frames)); };
-  setAccessibleName(QStringLiteral("Entry %1: %2, %3").arg(indexInSet() + 1).arg(trackName, diskName));
+  setAccessibleName(tr("Entry %1: %2, %3").arg(indexInSet() + 1).arg(trackName, diskName));
   setAccessibleDescription(
-      QStringLiteral("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
-                     "Shift-drag moves the marks, a double-click plays the set from here.")
+      tr("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
+         "Shift-drag moves the marks, a double-click plays the set from here.")
           .arg(time(startFrame), time(mixFrame), time(endFrame)) +
-      (synced_ ? QStringLiteral(" It plays to the beat of the entry before it, its start moved by %1.")
-                     .arg(startShiftText())
-               : QString()));
+      (synced_
+           ? tr(" It plays to the beat of the entry before it, its start moved by %1.").arg(startShiftText())
+           : QString()));
 }
 
 // ---- painting
@@ -170,7 +170,7 @@ void tSongShape::drawSyncedStart(QPainter& painter, const TimelineColours& colou
 }
 
 QString tSongShape::startShiftText() const {
-  return QStringLiteral("%1%2 s")
+  return tr("%1%2 s")
       .arg(startShift_.count() < 0 ? QStringLiteral("-") : QStringLiteral("+"))
       .arg(std::abs(static_cast<double>(startShift_.count())) / kCdSampleRate, 0, 'f', 2);
 }
@@ -181,7 +181,7 @@ void tSongShape::drawCaptions(QPainter& painter) const {
   // Inside the frame: from its first inner column to the last.
   const QString header =
       fittedHeader(metrics,
-                   QString::number(indexInSet() + 1) + (synced_ ? QStringLiteral(" Sync") : QString()) +
+                   QString::number(indexInSet() + 1) + (synced_ ? tr(" Sync") : QString()) +
                        QStringLiteral(": [") + diskName + QStringLiteral("]   ") + trackName,
                    width() - 2);
   painter.drawText(QRect(1, kHeaderY, width(), kTextLineHeight), flags, header);

@@ -1,5 +1,6 @@
 #include "set/step_marks.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QPainter>
@@ -55,20 +56,28 @@ QSize entryStepMarksSize() {
 }
 
 QString loudnessStepText(double step) {
-  return QString::asprintf("%+.1f LU against the entry before", step);
+  return QCoreApplication::translate("korbix::StepMarks", "%1 LU against the entry before")
+      .arg(QString::asprintf("%+.1f", step));
 }
 
 QString tempoStepText(double step, double fromBpm, double toBpm) {
-  return QString::asprintf("%+.1f %% in tempo against the entry before (%.2f to %.2f BPM)", step * 100, fromBpm,
-                           toBpm);
+  return QCoreApplication::translate("korbix::StepMarks",
+                                     "%1 % in tempo against the entry before (%2 to %3 BPM)")
+      .arg(QString::asprintf("%+.1f", step * 100), QString::asprintf("%.2f", fromBpm),
+           QString::asprintf("%.2f", toBpm));
 }
 
 QString keyClashText(const MusicalKey& from, const MusicalKey& to) {
   const WheelStep step = wheelStep(from, to);
-  QString apart = step.hours == 1 ? QStringLiteral("1 hour round the wheel")
-                                  : QStringLiteral("%1 hours round the wheel").arg(step.hours);
-  if (step.modeChanges) apart += from.minor ? QStringLiteral(", minor to major") : QStringLiteral(", major to minor");
-  return QStringLiteral("Keys clash with the entry before: %1 %2 to %3 %4 (%5)")
+  QString apart =
+      step.hours == 1
+          ? QCoreApplication::translate("korbix::StepMarks", "1 hour round the wheel")
+          : QCoreApplication::translate("korbix::StepMarks", "%1 hours round the wheel").arg(step.hours);
+  if (step.modeChanges)
+    apart += from.minor ? QCoreApplication::translate("korbix::StepMarks", ", minor to major")
+                        : QCoreApplication::translate("korbix::StepMarks", ", major to minor");
+  return QCoreApplication::translate("korbix::StepMarks",
+                                     "Keys clash with the entry before: %1 %2 to %3 %4 (%5)")
       .arg(QString::fromStdString(from.camelot()), QString::fromStdString(from.name()),
            QString::fromStdString(to.camelot()), QString::fromStdString(to.name()), apart);
 }

@@ -11,21 +11,21 @@ namespace korbix {
 
 SyncMenu::SyncMenu(QMenu& menu, const std::unique_ptr<tSetMix>& set) : QObject(&menu), set_(set) {
   menu.addSeparator();
-  sync_ = menu.addAction(QStringLiteral("Sync"));
+  sync_ = menu.addAction(tr("Sync"));
   sync_->setObjectName(QStringLiteral("Sync1"));
   sync_->setCheckable(true);
-  sync_->setToolTip(QStringLiteral("Plays the entry to the beat of the one before it"));
+  sync_->setToolTip(tr("Plays the entry to the beat of the one before it"));
   connect(sync_, &QAction::triggered, this, [this](bool on) {
     if (set_) set_->setSync(set_->selectedIndex(), on);
   });
 
-  QMenu* glide = menu.addMenu(QStringLiteral("Sync settings"));
+  QMenu* glide = menu.addMenu(tr("Sync settings"));
   glide->setObjectName(QStringLiteral("SyncSettings1"));
   auto* choices = new QActionGroup(glide);
   for (size_t i = 0; i < kGlideBars.size(); ++i) {
     const int bars = kGlideBars[i];
     QAction* item =
-        glide->addAction(QStringLiteral("Back over %1 bar%2").arg(bars).arg(bars == 1 ? "" : "s"));
+        glide->addAction(bars == 1 ? tr("Back over %1 bar").arg(bars) : tr("Back over %1 bars").arg(bars));
     item->setObjectName(QStringLiteral("GlideBars%1").arg(bars));
     item->setCheckable(true);
     choices->addAction(item);
@@ -38,7 +38,7 @@ SyncMenu::SyncMenu(QMenu& menu, const std::unique_ptr<tSetMix>& set) : QObject(&
       set_->setSyncChoices(c);
     });
   }
-  holdTempo_ = glide->addAction(QStringLiteral("Hold tempo"));
+  holdTempo_ = glide->addAction(tr("Hold tempo"));
   holdTempo_->setObjectName(QStringLiteral("HoldTempo1"));
   holdTempo_->setCheckable(true);
   choices->addAction(holdTempo_);
@@ -51,7 +51,7 @@ SyncMenu::SyncMenu(QMenu& menu, const std::unique_ptr<tSetMix>& set) : QObject(&
 
   glide->addSeparator();
   for (int deck = 0; deck < 2; ++deck) {
-    QAction* item = glide->addAction(QStringLiteral("Key lock CD%1").arg(deck + 1));
+    QAction* item = glide->addAction(tr("Key lock CD%1").arg(deck + 1));
     item->setObjectName(QStringLiteral("SetKeyLock%1").arg(deck + 1));
     item->setCheckable(true);
     keyLocks_[static_cast<size_t>(deck)] = item;

@@ -1,5 +1,6 @@
 #include "set/volumes_dots.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -33,7 +34,9 @@ QString loudnessText(int32_t level) {
   const EnvelopePoint point{0, level};
   if (const std::optional<int32_t> sent = envelopeSentLevel(&point, 1, 1)) return levelDecibelsText(*sent);
   // Only a set file holds a point outside the band; it sends nothing there.
-  return level <= 0 ? levelDecibelsText(0) : QStringLiteral("level %1, above full volume").arg(level);
+  return level <= 0
+             ? levelDecibelsText(0)
+             : QCoreApplication::translate("korbix::tVolumesDots", "level %1, above full volume").arg(level);
 }
 
 }  // namespace
@@ -41,9 +44,9 @@ QString loudnessText(int32_t level) {
 void tVolumesDots::updateAccessibleText() {
   int number = 1;
   for (const tVolumesDots* d = lPrev; d != nullptr; d = d->lPrev) ++number;
-  setAccessibleName(QStringLiteral("Volume point %1").arg(number));
+  setAccessibleName(tr("Volume point %1").arg(number));
   setAccessibleDescription(
-      QStringLiteral("At %1 of the track, %2. Drag it to shape the fade.")
+      tr("At %1 of the track, %2. Drag it to shape the fade.")
           .arg(msfToText(framesToMSF(centreX() * kFramesPerSecond)), loudnessText(level())));
 }
 

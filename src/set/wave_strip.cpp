@@ -19,11 +19,11 @@ WaveStrip::WaveStrip(tSetMix& set, QWidget& label) : QWidget(&label), set_(set) 
   hide();
   setGeometry(label.rect());
   label.installEventFilter(this);
-  setAccessibleName(QStringLiteral("Selected entry's track"));
+  setAccessibleName(tr("Selected entry's track"));
   setAccessibleDescription(
-      QStringLiteral("The whole track of the entry selected on the timeline: its waveform, "
-                     "its start, mix and end marks and where it plays. A double-click plays "
-                     "the set from there."));
+      tr("The whole track of the entry selected on the timeline: its waveform, "
+         "its start, mix and end marks and where it plays. A double-click plays "
+         "the set from there."));
 }
 
 bool WaveStrip::eventFilter(QObject* watched, QEvent* event) {

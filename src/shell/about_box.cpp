@@ -7,16 +7,16 @@ namespace korbix {
 
 TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fAbout"));
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(tr("About"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(210, 80);
   move(373, 181);
-  Label1 = new QLabel(QStringLiteral("Hello, DJ! Mix your CDs."), this);
+  Label1 = new QLabel(tr("Hello, DJ! Mix your CDs."), this);
   Label1->setGeometry(8, 8, 194, 13);
-  Label2 = new QLabel(QStringLiteral("Korbix developers"), this);
+  Label2 = new QLabel(tr("Korbix developers"), this);
   Label2->setGeometry(60, 34, 142, 13);
-  Label4 = new QLabel(QStringLiteral("Esc to close"), this);
+  Label4 = new QLabel(tr("Esc to close"), this);
   Label4->setGeometry(112, 59, 96, 13);
   QFont bold = Label4->font();
   bold.setBold(true);

@@ -22,9 +22,9 @@ AirControl::AirControl(QWidget& window, AudioEngine& engine, PlayedLog& log, Tic
     : QObject(&window), log_(log), ticker_(ticker), url_(std::move(url)), broadcaster_(engine) {
   button_ = new QToolButton(&window);
   button_->setObjectName(QStringLiteral("sbAir"));
-  button_->setText(QStringLiteral("AIR"));
+  button_->setText(tr("AIR"));
   button_->setCheckable(true);
-  button_->setToolTip(QStringLiteral("Broadcast what the master plays to a streaming server"));
+  button_->setToolTip(tr("Broadcast what the master plays to a streaming server"));
   button_->setStyleSheet(kOnAirStyle);
   display_ = new QLabel(&window);
   display_->setObjectName(QStringLiteral("lAir"));
@@ -124,8 +124,8 @@ void AirControl::handTitlesOn() {
 void AirControl::showProblem(const QString& problem) {
   std::fprintf(stderr, "korbix: cannot broadcast: %s\n", qPrintable(problem));
   button_->setChecked(false);
-  display_->setText(display_->fontMetrics().elidedText(QStringLiteral("cannot broadcast"), Qt::ElideRight,
-                                                       display_->width()));
+  display_->setText(
+      display_->fontMetrics().elidedText(tr("cannot broadcast"), Qt::ElideRight, display_->width()));
   display_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
   display_->setToolTip(problem);
 }

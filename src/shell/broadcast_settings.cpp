@@ -1,5 +1,6 @@
 #include "shell/broadcast_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -24,9 +25,11 @@ BroadcastSetup broadcastSetup(const QString& commandLineUrl) {
   const QSettings& settings = *file;
   const QString url = !commandLineUrl.isEmpty() ? commandLineUrl : settings.value("broadcast/url").toString();
   if (url.isEmpty()) {
-    return {std::nullopt, QStringLiteral("No broadcast address: start Korbix with --broadcast "
-                                         "icecast://user@host:port/mount, or set broadcast/url in %1")
-                              .arg(path)};
+    return {std::nullopt,
+            QCoreApplication::translate("korbix::AirControl",
+                                        "No broadcast address: start Korbix with --broadcast "
+                                        "icecast://user@host:port/mount, or set broadcast/url in %1")
+                .arg(path)};
   }
   std::string whyNot;
   std::optional<BroadcastTarget> target = parseBroadcastUrl(url.toStdString(), &whyNot);
@@ -41,14 +44,18 @@ BroadcastSetup broadcastSetup(const QString& commandLineUrl) {
   }
   const QString fromFile = settings.value("broadcast/password").toString();
   if (fromFile.isEmpty()) {
-    return {std::nullopt, QStringLiteral("No broadcast password: set broadcast/password in %1 (readable by "
-                                         "you alone) or the environment variable %2")
-                              .arg(path, QString::fromLatin1(kBroadcastPasswordVariable))};
+    return {std::nullopt,
+            QCoreApplication::translate("korbix::AirControl",
+                                        "No broadcast password: set broadcast/password in %1 (readable by "
+                                        "you alone) or the environment variable %2")
+                .arg(path, QString::fromLatin1(kBroadcastPasswordVariable))};
   }
   if (readableByOthers(path)) {
-    return {std::nullopt, QStringLiteral("%1 holds the broadcast password but others may read it: "
-                                         "chmod 600 %1")
-                              .arg(path)};
+    return {std::nullopt,
+            QCoreApplication::translate("korbix::AirControl",
+                                        "%1 holds the broadcast password but others may read it: "
+                                        "chmod 600 %1")
+                .arg(path)};
   }
   target->password = fromFile.toStdString();
   return {target, {}};

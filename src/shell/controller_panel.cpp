@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -48,10 +49,11 @@ std::optional<QString> readBindingsFile(const QString& path, QString& error) {
   struct stat info {};
   std::string bytes;
   if (fstat(fd, &info) != 0 || info.st_size > kLargestBindingsFile) {
-    error = QStringLiteral("it is too large to be a bindings file");
+    error = QCoreApplication::translate("korbix::ControllerPanel", "it is too large to be a bindings file");
   } else {
     bytes.resize(static_cast<size_t>(info.st_size));
-    if (!readFullyAt(fd, 0, bytes.size(), bytes.data())) error = QStringLiteral("it cannot be read");
+    if (!readFullyAt(fd, 0, bytes.size(), bytes.data()))
+      error = QCoreApplication::translate("korbix::ControllerPanel", "it cannot be read");
   }
   ::close(fd);
   if (!error.isEmpty()) return std::nullopt;
@@ -66,20 +68,33 @@ QString suggestedFileName(const QString& controller) {
   return QDir::home().filePath(name + QStringLiteral(".midi.txt"));
 }
 
+/// A crossfader curve as the menu names it: the bindings file's word, in the window's language.
+QString curveCaption(CrossfaderCurve curve) {
+  switch (curve) {
+    case CrossfaderCurve::Smooth:
+      return QCoreApplication::translate("korbix::ControllerPanel", "smooth");
+    case CrossfaderCurve::Linear:
+      return QCoreApplication::translate("korbix::ControllerPanel", "linear");
+    case CrossfaderCurve::Cut:
+      return QCoreApplication::translate("korbix::ControllerPanel", "cut");
+  }
+  return curveWord(curve);
+}
+
 }  // namespace
 
 ControllerPanel::ControllerPanel(TmainForm& form, ControllerOutput& output, BindingStore& store, Ticker& lampTicker)
     : QObject(&form), form_(form), controllers_(*form.commands, output, store), lampTicker_(lampTicker) {
   button_ = new QToolButton(&form);
   button_->setObjectName(QStringLiteral("sbMidi"));
-  button_->setText(QStringLiteral("MIDI"));
+  button_->setText(tr("MIDI"));
   button_->setCheckable(true);
   // The tabs have their sizes only once the tab bar is laid out: the button follows it.
   form.pcGlobal->tabBar()->installEventFilter(this);
   placeButton();
   button_->setToolTip(
-      QStringLiteral("MIDI controllers: press to learn (then click a control here and move one on the "
-                     "controller); the arrow for each controller's bindings"));
+      tr("MIDI controllers: press to learn (then click a control here and move one on the "
+         "controller); the arrow for each controller's bindings"));
   menu_ = new QMenu(button_);
   menu_->setObjectName(QStringLiteral("pmMidi"));
   button_->setMenu(menu_);
@@ -166,27 +181,27 @@ bool ControllerPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void ControllerPanel::fillMenu() {
   menu_->clear();
-  QAction* crossfader = menu_->addAction(QStringLiteral("Learn the crossfader"));
+  QAction* crossfader = menu_->addAction(tr("Learn the crossfader"));
   connect(crossfader, &QAction::triggered, this, [this] {
     setLearning(true);
     controllers_.touch({WindowCommand::Crossfader, 0});
   });
   menu_->addSeparator();
   const QStringList names = controllers_.connectedNames();
-  if (names.isEmpty()) menu_->addAction(QStringLiteral("No controller plugged in"))->setEnabled(false);
+  if (names.isEmpty()) menu_->addAction(tr("No controller plugged in"))->setEnabled(false);
   for (const QString& name : names) {
     QMenu* sub = menu_->addMenu(name);
-    connect(sub->addAction(QStringLiteral("Export bindings...")), &QAction::triggered, this,
+    connect(sub->addAction(tr("Export bindings...")), &QAction::triggered, this,
             [this, name] { exportBindings(name); });
-    connect(sub->addAction(QStringLiteral("Import bindings...")), &QAction::triggered, this,
+    connect(sub->addAction(tr("Import bindings...")), &QAction::triggered, this,
             [this, name] { importBindings(name); });
-    connect(sub->addAction(QStringLiteral("Clear bindings")), &QAction::triggered, this,
+    connect(sub->addAction(tr("Clear bindings")), &QAction::triggered, this,
             [this, name] { clearBindings(name); });
-    QMenu* curves = sub->addMenu(QStringLiteral("Crossfader curve"));
+    QMenu* curves = sub->addMenu(tr("Crossfader curve"));
     auto* group = new QActionGroup(curves);
     const CrossfaderCurve current = controllers_.mapping(name).curve;
     for (const CrossfaderCurve curve : {CrossfaderCurve::Smooth, CrossfaderCurve::Linear, CrossfaderCurve::Cut}) {
-      QAction* a = curves->addAction(curveWord(curve));
+      QAction* a = curves->addAction(curveCaption(curve));
       a->setCheckable(true);
       a->setChecked(curve == current);
       group->addAction(a);
@@ -197,37 +212,36 @@ void ControllerPanel::fillMenu() {
 
 void ControllerPanel::exportBindings(const QString& controller) {
   Dialogs& dialogs = form_.services.dialogs;
-  const QString path = dialogs.saveFileName(QStringLiteral("Export the bindings of %1").arg(controller),
-                                            kFileFilter, suggestedFileName(controller));
+  const QString path = dialogs.saveFileName(tr("Export the bindings of %1").arg(controller), kFileFilter,
+                                            suggestedFileName(controller));
   if (path.isEmpty()) return;
   QString error;
   if (!writeFileAtomically(path, controllers_.exportText(controller).toStdString(), &error)) {
-    dialogs.warn(QStringLiteral("The bindings cannot be written to %1: %2").arg(path, error), QStringLiteral("Korbix"));
+    dialogs.warn(tr("The bindings cannot be written to %1: %2").arg(path, error), QStringLiteral("Korbix"));
     return;
   }
-  showStatus(QStringLiteral("Controller \"%1\": bindings written to %2").arg(controller, path));
+  showStatus(tr("Controller \"%1\": bindings written to %2").arg(controller, path));
 }
 
 void ControllerPanel::importBindings(const QString& controller) {
   Dialogs& dialogs = form_.services.dialogs;
-  const QString path =
-      dialogs.openFileName(QStringLiteral("Import bindings for %1").arg(controller), kFileFilter);
+  const QString path = dialogs.openFileName(tr("Import bindings for %1").arg(controller), kFileFilter);
   if (path.isEmpty()) return;
   QString error;
   const std::optional<QString> text = readBindingsFile(path, error);
   if (text) error = controllers_.importText(controller, *text);
   if (!error.isEmpty()) {
-    dialogs.warn(QStringLiteral("%1 holds no bindings that can be read: %2").arg(path, error), QStringLiteral("Korbix"));
+    dialogs.warn(tr("%1 holds no bindings that can be read: %2").arg(path, error), QStringLiteral("Korbix"));
     return;
   }
   const auto count = controllers_.mapping(controller).bindings.size();
-  showStatus(QStringLiteral("Controller \"%1\": %2 bindings imported").arg(controller).arg(count));
+  showStatus(tr("Controller \"%1\": %2 bindings imported").arg(controller).arg(count));
 }
 
 void ControllerPanel::clearBindings(const QString& controller) {
   const DialogAnswer answer =
-      form_.services.dialogs.ask({QStringLiteral("Forget every binding of %1?").arg(controller),
-                                  QStringLiteral("Korbix"), DialogIcon::Question, DialogButtons::YesNo});
+      form_.services.dialogs.ask({tr("Forget every binding of %1?").arg(controller), QStringLiteral("Korbix"),
+                                  DialogIcon::Question, DialogButtons::YesNo});
   if (answer == DialogAnswer::Yes) controllers_.clear(controller);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/cue_controls.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
 
@@ -24,9 +25,11 @@ constexpr int kColumnRight = 600;
 SpeedButton* cueToggle(QWidget* panel, int deck, const char* name) {
   auto* b = new SpeedButton(panel);
   b->setGeometry(kToggleX, 4, kToggleWidth, 20);
-  b->setText(QStringLiteral("CUE"));
+  b->setText(QCoreApplication::translate("korbix::CueControls", "CUE"));
   b->setCheckable(true);
-  b->setToolTip(QStringLiteral("CD%1 in the headphones, whatever its volume").arg(deck + 1));
+  b->setToolTip(
+      QCoreApplication::translate("korbix::CueControls", "CD%1 in the headphones, whatever its volume")
+          .arg(deck + 1));
   b->setObjectName(QString::fromLatin1(name));
   setTag(b, deck);
   b->show();
@@ -56,17 +59,18 @@ CueControls::CueControls(TmainForm& form, AudioEngine& engine) : engine_(engine)
   }
   // After the caption as wide as this font makes it, up to the right edge of the set's column.
   const int left = form.Label14->geometry().right() + 6;
-  caption = new QLabel(QStringLiteral("Cue"), &form);
+  caption = new QLabel(QCoreApplication::translate("korbix::CueControls", "Cue"), &form);
   caption->setGeometry(left, kStripY, kCaptionWidth, kStripHeight);
   caption->setObjectName(QStringLiteral("lCue"));
   caption->show();
   const int sliderWidth = (kColumnRight - left - kCaptionWidth - 2 * kGap) / 2;
   const int blendX = left + kCaptionWidth + kGap;
-  blend =
-      stripSlider(&form, blendX, sliderWidth, 0,
-                  QStringLiteral("Headphones: the cued decks (left) or the master (right)"), "tbCueBlend");
+  blend = stripSlider(&form, blendX, sliderWidth, 0,
+                      QCoreApplication::translate("korbix::CueControls",
+                                                  "Headphones: the cued decks (left) or the master (right)"),
+                      "tbCueBlend");
   level = stripSlider(&form, blendX + sliderWidth + kGap, sliderWidth, kSteps,
-                      QStringLiteral("Headphones: level"), "tbCueLevel");
+                      QCoreApplication::translate("korbix::CueControls", "Headphones: level"), "tbCueLevel");
   for (QSlider* s : {blend, level}) QObject::connect(s, &QSlider::valueChanged, s, [this] { sendMix(); });
   sendMix();
 

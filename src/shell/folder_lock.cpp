@@ -1,5 +1,6 @@
 #include "shell/folder_lock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSysInfo>
 
@@ -28,8 +29,10 @@ bool FolderLock::take() {
 
 QString FolderLock::holderText() const {
   if (!holder_) return {};
-  const QString process = QStringLiteral("process %1").arg(holder_->pid);
-  return holder_->here ? process : QStringLiteral("%1 on %2").arg(process, holder_->host);
+  const QString process = QCoreApplication::translate("korbix::FolderLock", "process %1").arg(holder_->pid);
+  return holder_->here
+             ? process
+             : QCoreApplication::translate("korbix::FolderLock", "%1 on %2").arg(process, holder_->host);
 }
 
 }  // namespace korbix

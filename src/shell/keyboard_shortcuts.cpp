@@ -100,8 +100,7 @@ void KeyboardShortcuts::writeToolTips() {
   // One line per key, in the table's order, for every control that a key acts for.
   std::map<QWidget*, QStringList> lines;
   for (const KeyBinding& binding : kKeyBindings) {
-    const QString line =
-        QStringLiteral("%1 (%2)").arg(QString::fromLatin1(binding.what), keyText(binding.keys));
+    const QString line = QStringLiteral("%1 (%2)").arg(tr(binding.what), keyText(binding.keys));
     // The pages' keys are named on their tabs.
     QWidget* control =
         binding.action == WindowCommand::ShowPage ? nullptr : form_.commands->controlOf({binding.action, binding.target});

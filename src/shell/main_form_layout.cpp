@@ -1,5 +1,6 @@
 // The main window's controls, each at its place with its size, text, tag and settings.
 
+#include <QCoreApplication>
 #include <QPalette>
 #include <algorithm>
 #include <array>
@@ -55,12 +56,14 @@ TempoControls tempoRow(Panel* row, int deck) {
   c.percent = label(row, 81, 7, 46, 13, QString());
   c.percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   c.range = speedButton(row, 129, 4, 20, 20, QString(), deck);
-  c.keyLock = speedButton(row, 149, 4, 20, 20, QStringLiteral("KL"), deck);
+  c.keyLock = speedButton(row, 149, 4, 20, 20, QCoreApplication::translate("korbix::TmainForm", "KL"), deck);
   c.reset = speedButton(row, 169, 4, 20, 20, QStringLiteral("0"), deck);
-  c.fader->setToolTip(QStringLiteral("Tempo"));
-  c.range->setToolTip(QStringLiteral("The tempo fader's range, in % either way"));
-  c.keyLock->setToolTip(QStringLiteral("Key lock: the key stays at any tempo"));
-  c.reset->setToolTip(QStringLiteral("Back to the disc's own tempo"));
+  c.fader->setToolTip(QCoreApplication::translate("korbix::TmainForm", "Tempo"));
+  c.range->setToolTip(
+      QCoreApplication::translate("korbix::TmainForm", "The tempo fader's range, in % either way"));
+  c.keyLock->setToolTip(
+      QCoreApplication::translate("korbix::TmainForm", "Key lock: the key stays at any tempo"));
+  c.reset->setToolTip(QCoreApplication::translate("korbix::TmainForm", "Back to the disc's own tempo"));
   for (QWidget* w : std::initializer_list<QWidget*>{c.fader, c.percent, c.range, c.keyLock, c.reset})
     setTag(w, deck);
   return c;
@@ -163,7 +166,7 @@ QLineEdit* positionBox(QWidget* strip) {
   return e;
 }
 
-const QString kPreListenCaption = QStringLiteral("Pre-listen transition");
+const char* const kPreListenCaption = QT_TRANSLATE_NOOP("korbix::TmainForm", "Pre-listen transition");
 
 QAction* menuItem(QMenu* menu, const QString& caption, const QString& name) {
   QAction* a = menu->addAction(caption);
@@ -198,7 +201,7 @@ void TmainForm::buildControls() {
   Panel4->setFrameStyle(QFrame::Box | QFrame::Raised);
   Panel4->setLineWidth(1);
   Panel4->setMidLineWidth(1);
-  Panel4->setCaption(QStringLiteral("D O N ' T   W O R R Y,    B E    H A P P Y "));
+  Panel4->setCaption(tr("D O N ' T   W O R R Y,    B E    H A P P Y "));
   Panel4->setFont(appFont(16));
   {
     // White text wants a dark ground: on the window's light grey it could hardly be read.
@@ -211,8 +214,8 @@ void TmainForm::buildControls() {
   Panel4->setCursor(Qt::WhatsThisCursor);
   name(Panel4, "Panel4");
 
-  Label3 = label(this, 2, 42, kDeckNameWidth, 13, QStringLiteral("TrackName"));
-  Label12 = activeLabel(this, 394 - kDeckTitleWidth, 42, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
+  Label3 = label(this, 2, 42, kDeckNameWidth, 13, tr("TrackName"));
+  Label12 = activeLabel(this, 394 - kDeckTitleWidth, 42, kDeckTitleWidth, 13, tr("DiskName"));
   Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // A long title keeps its beginning, where a disc's name is told apart.
   Label12->setElideMode(Qt::ElideRight);
@@ -224,8 +227,8 @@ void TmainForm::buildControls() {
 
   lDeckBeat1 = deckBeatLabel(this, 42);
 
-  Label6 = label(this, 2, 86, kDeckNameWidth, 13, QStringLiteral("TrackName"));
-  Label13 = activeLabel(this, 395 - kDeckTitleWidth, 85, kDeckTitleWidth, 13, QStringLiteral("DiskName"));
+  Label6 = label(this, 2, 86, kDeckNameWidth, 13, tr("TrackName"));
+  Label13 = activeLabel(this, 395 - kDeckTitleWidth, 85, kDeckTitleWidth, 13, tr("DiskName"));
   Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label13->setElideMode(Qt::ElideRight);
   setTag(Label13, 1);
@@ -240,13 +243,13 @@ void TmainForm::buildControls() {
   CDPlayer = new QWidget;
   MixUp = new QWidget;
   CDLib = new QWidget;
-  pcGlobal->addTab(CDPlayer, QStringLiteral("CDPlayer"));
-  pcGlobal->addTab(MixUp, QStringLiteral("MixUp"));
-  pcGlobal->addTab(CDLib, QStringLiteral("CDLib"));
+  pcGlobal->addTab(CDPlayer, tr("CDPlayer"));
+  pcGlobal->addTab(MixUp, tr("MixUp"));
+  pcGlobal->addTab(CDLib, tr("CDLib"));
   pcGlobal->setCurrentWidget(MixUp);
 
   // CDPlayer
-  Label1 = label(CDPlayer, 1, 5, 192, 13, QStringLiteral("DiskName"));
+  Label1 = label(CDPlayer, 1, 5, 192, 13, tr("DiskName"));
   lbCD1 = listBox(CDPlayer, 1, 20, 192, 170);
   useMenuColour(lbCD1);
   lbCD1->setDragSource(true);
@@ -254,13 +257,13 @@ void TmainForm::buildControls() {
   pTempo[0] = panel(CDPlayer, 1, 190, 192, 26, QFrame::Sunken);
   tempoControls[0] = tempoRow(pTempo[0], 0);
   pButtonsCD1 = panel(CDPlayer, 1, 215, 192, 28, QFrame::Sunken);
-  Label2 = label(pButtonsCD1, 7, 7, 60, 13, QStringLiteral("TrackNoLen"));
-  sb1 = speedButton(pButtonsCD1, 110, 4, 20, 20, QStringLiteral("PL"), 0);
-  sb3 = speedButton(pButtonsCD1, 129, 4, 20, 20, QStringLiteral("ST"), 0);
-  sb2 = speedButton(pButtonsCD1, 149, 4, 20, 20, QStringLiteral("II"), 0);
-  sb4 = speedButton(pButtonsCD1, 168, 4, 20, 20, QStringLiteral("EJ"), 0);
+  Label2 = label(pButtonsCD1, 7, 7, 60, 13, tr("TrackNoLen"));
+  sb1 = speedButton(pButtonsCD1, 110, 4, 20, 20, tr("PL"), 0);
+  sb3 = speedButton(pButtonsCD1, 129, 4, 20, 20, tr("ST"), 0);
+  sb2 = speedButton(pButtonsCD1, 149, 4, 20, 20, tr("II"), 0);
+  sb4 = speedButton(pButtonsCD1, 168, 4, 20, 20, tr("EJ"), 0);
 
-  Label4 = label(CDPlayer, 198, 3, 192, 13, QStringLiteral("DiskName"));
+  Label4 = label(CDPlayer, 198, 3, 192, 13, tr("DiskName"));
   ListBox2 = listBox(CDPlayer, 198, 20, 192, 170);
   useMenuColour(ListBox2);
   ListBox2->setDragSource(true);
@@ -268,11 +271,11 @@ void TmainForm::buildControls() {
   pTempo[1] = panel(CDPlayer, 198, 189, 192, 26, QFrame::Sunken);
   tempoControls[1] = tempoRow(pTempo[1], 1);
   Panel2 = panel(CDPlayer, 198, 214, 192, 28, QFrame::Sunken);
-  Label5 = label(Panel2, 7, 7, 60, 13, QStringLiteral("TrackNoLen"));
-  SpeedButton1 = speedButton(Panel2, 110, 4, 20, 20, QStringLiteral("PL"), 1);
-  SpeedButton2 = speedButton(Panel2, 129, 4, 20, 20, QStringLiteral("II"), 1);
-  SpeedButton3 = speedButton(Panel2, 149, 4, 20, 20, QStringLiteral("ST"), 1);
-  SpeedButton4 = speedButton(Panel2, 168, 4, 20, 20, QStringLiteral("EJ"), 1);
+  Label5 = label(Panel2, 7, 7, 60, 13, tr("TrackNoLen"));
+  SpeedButton1 = speedButton(Panel2, 110, 4, 20, 20, tr("PL"), 1);
+  SpeedButton2 = speedButton(Panel2, 129, 4, 20, 20, tr("II"), 1);
+  SpeedButton3 = speedButton(Panel2, 149, 4, 20, 20, tr("ST"), 1);
+  SpeedButton4 = speedButton(Panel2, 168, 4, 20, 20, tr("EJ"), 1);
 
   // MixUp
   me1 = markerEdit(MixUp, 2);
@@ -280,15 +283,15 @@ void TmainForm::buildControls() {
   me3 = markerEdit(MixUp, 109);
   lMETrack = label(MixUp, 160, 11, 165, 13, QString());
   fitMarkerBoxes({me1, me2, me3}, lMETrack);
-  sb5 = speedButton(MixUp, 328, 2, 25, 25, QStringLiteral("||-||"), 0);
+  sb5 = speedButton(MixUp, 328, 2, 25, 25, tr("||-||"), 0);
   pips = place(new PressButton(MixUp), 356, 2, 34, 25);
-  pips->setText(QStringLiteral("CD-t"));
+  pips->setText(tr("CD-t"));
   sbSet = place(new ScrollBox(MixUp), 2, 32, 389, 210);
   sbSet->updateExtent();
   lSetPos = activeLabel(sbSet->content(), 3, 78, 11, 12, QStringLiteral(" "));
   lSetPos->setGlyphMode(true);
   lSetPos->setAttribute(Qt::WA_TranslucentBackground);
-  Label15 = label(sbSet->content(), 0, 174, 88, 13, QStringLiteral("<place for WAV's>"));
+  Label15 = label(sbSet->content(), 0, 174, 88, 13, tr("<place for WAV's>"));
   Label15->setAutoFillBackground(true);
   {
     // A pale band of the selection's hue in a light theme, a deep one in a dark theme: its text
@@ -306,28 +309,28 @@ void TmainForm::buildControls() {
   useMenuColour(lbLTracks);
   eLDisk = place(new QLineEdit(CDLib), -1, 198, 192, 21);
   eLTrack = place(new QLineEdit(CDLib), 201, 198, 192, 21);
-  lLDisk = label(CDLib, -1, 222, 192, 13, QStringLiteral("lLDisk"));
-  lLTrack = label(CDLib, 201, 222, 120, 13, QStringLiteral("lLTrack"));
+  lLDisk = label(CDLib, -1, 222, 192, 13, tr("lLDisk"));
+  lLTrack = label(CDLib, 201, 222, 120, 13, tr("lLTrack"));
 
   // ---- volumes and the set area
-  GroupBox1 = place(new QGroupBox(QStringLiteral(" Volumes "), this), 408, -2, 194, 127);
+  GroupBox1 = place(new QGroupBox(tr(" Volumes "), this), 408, -2, 194, 127);
   TrackBar0 = trackBar(GroupBox1, 9, 0, 15);
   TrackBar1 = trackBar(GroupBox1, 77, 1, 15);
   TrackBar2 = trackBar(GroupBox1, 144, 2, 20);
-  Label10 = label(GroupBox1, 19, 109, 21, 13, QStringLiteral("CD1"));
-  Label11 = label(GroupBox1, 86, 109, 21, 13, QStringLiteral("CD2"));
-  Label9 = label(GroupBox1, 148, 109, 32, 13, QStringLiteral("Master"));
+  Label10 = label(GroupBox1, 19, 109, 21, 13, tr("CD1"));
+  Label11 = label(GroupBox1, 86, 109, 21, 13, tr("CD2"));
+  Label9 = label(GroupBox1, 148, 109, 32, 13, tr("Master"));
 
-  Label14 = label(this, 408, 143, 44, 13, QStringLiteral("SetName"));
+  Label14 = label(this, 408, 143, 44, 13, tr("SetName"));
   eSetName = place(new QLineEdit(QStringLiteral("backup"), this), 408, 156, 145, 21);
   // Right-aligned: it grows to the left, so that "000:00" fits in this font.
   lSetLen = label(this, 563 - kSetLengthExtra, 159, 35 + kSetLengthExtra, 13, QStringLiteral("00:00"));
   lSetLen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbSet = listBox(this, 408, 180, 192, 186);
-  sbSetLoad = speedButton(this, 528, 372, 24, 25, QStringLiteral("L"), 0);
-  sbSetSave = speedButton(this, 552, 372, 24, 25, QStringLiteral("S"), 0);
-  sbSetClear = speedButton(this, 576, 372, 24, 25, QStringLiteral("C"), 0);
-  Label16 = label(this, 408, 381, 110, 13, QStringLiteral("--:--"));
+  sbSetLoad = speedButton(this, 528, 372, 24, 25, tr("L"), 0);
+  sbSetSave = speedButton(this, 552, 372, 24, 25, tr("S"), 0);
+  sbSetClear = speedButton(this, 576, 372, 24, 25, tr("C"), 0);
+  Label16 = label(this, 408, 381, 110, 13, tr("--:--"));
   StatusBar = place(new StatusPanels(this), 0, 404, 601, 19);
   StatusBar->setEnabled(false);
   StatusBar->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -337,30 +340,30 @@ void TmainForm::buildControls() {
                         StatusBar->textRect(0).width();
     if (missing > 0) StatusBar->setPanelWidth(0, StatusBar->panelWidth(0) + missing);
   }
-  StatusBar->setPanelText(0, QStringLiteral("remTime"));
-  StatusBar->setPanelText(1, QStringLiteral("deltaTicks"));
+  StatusBar->setPanelText(0, tr("remTime"));
+  StatusBar->setPanelText(1, tr("deltaTicks"));
 
   // ---- popup menus
   pmCDs = new QMenu(this);
-  Add1 = menuItem(pmCDs, QStringLiteral("Add from CD1"), QStringLiteral("Add1"));
+  Add1 = menuItem(pmCDs, tr("Add from CD1"), QStringLiteral("Add1"));
   setTag(Add1, 0);
-  getCD21 = menuItem(pmCDs, QStringLiteral("Add from CD2"), QStringLiteral("getCD21"));
+  getCD21 = menuItem(pmCDs, tr("Add from CD2"), QStringLiteral("getCD21"));
   setTag(getCD21, 1);
-  Delete1 = menuItem(pmCDs, QStringLiteral("Delete"), QStringLiteral("Delete1"));
-  LookUp1 = menuItem(pmCDs, QStringLiteral("Look up names…"), QStringLiteral("LookUp1"));
+  Delete1 = menuItem(pmCDs, tr("Delete"), QStringLiteral("Delete1"));
+  LookUp1 = menuItem(pmCDs, tr("Look up names…"), QStringLiteral("LookUp1"));
   attachPopup(lbLDisks, pmCDs);
   pmLPlay = new QMenu(this);
-  miLPlay1 = menuItem(pmLPlay, QStringLiteral("Play"), QStringLiteral("miLPlay1"));
+  miLPlay1 = menuItem(pmLPlay, tr("Play"), QStringLiteral("miLPlay1"));
   attachPopup(lbLTracks, pmLPlay);
   pmSet = new QMenu(this);
-  Up1 = menuItem(pmSet, QStringLiteral("Up"), QStringLiteral("Up1"));
-  Down1 = menuItem(pmSet, QStringLiteral("Down"), QStringLiteral("Down1"));
-  Delete2 = menuItem(pmSet, QStringLiteral("Delete"), QStringLiteral("Delete2"));
-  PreListen1 = menuItem(pmSet, kPreListenCaption, QStringLiteral("PreListen1"));
+  Up1 = menuItem(pmSet, tr("Up"), QStringLiteral("Up1"));
+  Down1 = menuItem(pmSet, tr("Down"), QStringLiteral("Down1"));
+  Delete2 = menuItem(pmSet, tr("Delete"), QStringLiteral("Delete2"));
+  PreListen1 = menuItem(pmSet, tr(kPreListenCaption), QStringLiteral("PreListen1"));
   attachPopup(lbSet, pmSet);
   // Opened by the set editor on a right click on an entry.
   pmTimeline = new QMenu(this);
-  PreListen2 = menuItem(pmTimeline, kPreListenCaption, QStringLiteral("PreListen2"));
+  PreListen2 = menuItem(pmTimeline, tr(kPreListenCaption), QStringLiteral("PreListen2"));
 
   // ---- object names, so that tests and tools can find every control by its name
   name(Label3, "Label3"); name(Label12, "Label12"); name(Panel1, "Panel1"); name(Edit1, "Edit1");

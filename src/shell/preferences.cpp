@@ -17,6 +17,7 @@
 #include "shell/main_form.h"
 #include "shell/preferences_box.h"
 #include "shell/sound_output_switch.h"
+#include "shell/window_language.h"
 
 namespace korbix {
 
@@ -61,11 +62,11 @@ PreferencesControl::PreferencesControl(TmainForm& form, SoundOutputSwitch& sound
   overridden_ = overridingOptions(line, readUserSettings(*openSettings(settingsFile_)));
   button = new QToolButton(form.pcGlobal);
   button->setObjectName(QStringLiteral("sbPreferences"));
-  button->setText(QStringLiteral("Preferences…"));
+  button->setText(tr("Preferences…"));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::TabFocus);
-  button->setToolTip(QStringLiteral("Sound devices, headphones and names (%1)")
-                         .arg(kPreferencesKey.toString(QKeySequence::NativeText)));
+  button->setToolTip(
+      tr("Sound devices, headphones and names (%1)").arg(kPreferencesKey.toString(QKeySequence::NativeText)));
   form.pcGlobal->setCornerWidget(button, Qt::TopRightCorner);
   button->show();
   connect(button, &QToolButton::clicked, this, &PreferencesControl::open);
@@ -82,6 +83,7 @@ void PreferencesControl::open() {
   context.devices = listSoundDevices();
   context.saved = readUserSettings(*settings);
   context.overridden = overridden_;
+  context.languages = availableWindowLanguages();
   context.playTone = [this](const std::string& device, int firstChannel) {
     std::string whyNot;
     return tone_.play(device, firstChannel, whyNot) ? std::string() : whyNot;
@@ -98,7 +100,7 @@ void PreferencesControl::open() {
   writeUserSettings(*settings, after);
   QString error;
   if (!saveSettings(*settings, error)) {
-    form_.services.dialogs.warn(QStringLiteral("The preferences cannot be kept: %1.").arg(error), kCaption);
+    form_.services.dialogs.warn(tr("The preferences cannot be kept: %1.").arg(error), kCaption);
     return;
   }
   apply(context.saved, after);
@@ -111,14 +113,13 @@ void PreferencesControl::apply(const UserSettings& before, const UserSettings& a
     case SoundOutputSwitch::Outcome::Switched:
       break;
     case SoundOutputSwitch::Outcome::AtNextStart:
-      words << QStringLiteral(
+      words << tr(
           "The headphones change at the next start of Korbix: the window's headphone "
           "controls are made at start.");
       break;
     case SoundOutputSwitch::Outcome::Failed:
-      words << QStringLiteral(
-                   "The new sound output cannot be opened (%1); the one before plays on. The "
-                   "choice is kept for the next start.")
+      words << tr("The new sound output cannot be opened (%1); the one before plays on. The "
+                  "choice is kept for the next start.")
                    .arg(QString::fromStdString(problem));
       break;
   }
@@ -131,9 +132,11 @@ void PreferencesControl::apply(const UserSettings& before, const UserSettings& a
       words << tr("A deck playing with key lock keeps the key lock quality it began with until it is "
                   "cued, started or key-locked again.");
   }
-  if (after.codePage != before.codePage) words << QStringLiteral("The code page is read at the next start.");
+  if (after.codePage != before.codePage) words << tr("The code page is read at the next start.");
   if (after.lookupContact != before.lookupContact)
-    words << QStringLiteral("The look-up contact is sent from the next start on.");
+    words << tr("The look-up contact is sent from the next start on.");
+  if (after.language != before.language)
+    words << tr("The window speaks its new language from the next start on.");
   if (!words.isEmpty()) form_.services.dialogs.warn(words.join(QLatin1Char('\n')), kCaption);
 }
 

@@ -1,12 +1,14 @@
 #include "shell/preferences_box.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,22 +37,24 @@ QString deviceName(const SoundDevice& d) {
 
 QString bufferText(int frames) {
   const int shown = frames > 0 ? frames : kDefaultBufferFrames;
-  const QString text =
-      QStringLiteral("%1 frames (%2 ms)").arg(shown).arg(shown * 1000.0 / kMixRate, 0, 'f', 1);
-  return frames > 0 ? text : QStringLiteral("Default: %1").arg(text);
+  const QString text = QCoreApplication::translate("korbix::PreferencesBox", "%1 frames (%2 ms)")
+                           .arg(shown)
+                           .arg(shown * 1000.0 / kMixRate, 0, 'f', 1);
+  return frames > 0 ? text : QCoreApplication::translate("korbix::PreferencesBox", "Default: %1").arg(text);
 }
 }  // namespace
 
 QString channelPairsText(int channels) {
   const auto pair = [](int first) { return QStringLiteral("%1+%2").arg(first).arg(first + 1); };
   const int pairs = channels / 2;
-  if (pairs < 1) return QStringLiteral("no channel pair");
+  if (pairs < 1) return QCoreApplication::translate("korbix::PreferencesBox", "no channel pair");
   // A sound server's device offers dozens; the first two and the last say as much.
   constexpr int kListed = 4;
   QStringList shown;
   for (int i = 0; i < std::min(pairs, kListed); ++i) shown << pair(2 * i + 1);
   if (pairs > kListed) shown = QStringList{pair(1), pair(3) + QStringLiteral(" … ") + pair(2 * pairs - 1)};
-  return QStringLiteral("channels %1").arg(shown.join(QStringLiteral(", ")));
+  return QCoreApplication::translate("korbix::PreferencesBox", "channels %1")
+      .arg(shown.join(QStringLiteral(", ")));
 }
 
 const std::vector<int>& PreferencesBox::bufferChoices() {
@@ -61,36 +65,36 @@ const std::vector<int>& PreferencesBox::bufferChoices() {
 PreferencesBox::PreferencesBox(PreferencesContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
   setObjectName(QStringLiteral("fPreferences"));
-  setWindowTitle(QStringLiteral("Preferences"));
+  setWindowTitle(tr("Preferences"));
   buildControls();
   fillMaster();
   selectSaved();
 }
 
 void PreferencesBox::buildControls() {
-  auto* sound = new QGroupBox(QStringLiteral("Sound"), this);
+  auto* sound = new QGroupBox(tr("Sound"), this);
   auto* soundForm = new QFormLayout(sound);
   master = new QComboBox(sound);
   master->setObjectName(QStringLiteral("cbMaster"));
-  testMaster = new QPushButton(QStringLiteral("Test"), sound);
-  testMaster->setToolTip(QStringLiteral("A short tone on the master output"));
+  testMaster = new QPushButton(tr("Test"), sound);
+  testMaster->setToolTip(tr("A short tone on the master output"));
   auto* masterRow = new QHBoxLayout;
   masterRow->addWidget(master, 1);
   masterRow->addWidget(testMaster);
-  soundForm->addRow(QStringLiteral("Master:"), masterRow);
+  soundForm->addRow(tr("Master:"), masterRow);
   headphones = new QComboBox(sound);
   headphones->setObjectName(QStringLiteral("cbHeadphones"));
-  testHeadphones = new QPushButton(QStringLiteral("Test"), sound);
-  testHeadphones->setToolTip(QStringLiteral("A short tone in the headphones"));
+  testHeadphones = new QPushButton(tr("Test"), sound);
+  testHeadphones->setToolTip(tr("A short tone in the headphones"));
   auto* headphoneRow = new QHBoxLayout;
   headphoneRow->addWidget(headphones, 1);
   headphoneRow->addWidget(testHeadphones);
-  soundForm->addRow(QStringLiteral("Headphones:"), headphoneRow);
+  soundForm->addRow(tr("Headphones:"), headphoneRow);
   buffer = new QComboBox(sound);
   buffer->setObjectName(QStringLiteral("cbBuffer"));
   for (int frames : bufferChoices()) buffer->addItem(bufferText(frames), frames);
-  buffer->setToolTip(QStringLiteral("Smaller answers faster; larger plays safely on a busy machine"));
-  soundForm->addRow(QStringLiteral("Audio buffer:"), buffer);
+  buffer->setToolTip(tr("Smaller answers faster; larger plays safely on a busy machine"));
+  soundForm->addRow(tr("Audio buffer:"), buffer);
 
   auto* decks = new QGroupBox(tr("Decks"), this);
   auto* decksForm = new QFormLayout(decks);
@@ -106,21 +110,32 @@ void PreferencesBox::buildControls() {
          "key-locked."));
   decksForm->addRow(tr("Key lock quality:"), keyLockQuality);
 
-  auto* names = new QGroupBox(QStringLiteral("Names"), this);
+  auto* names = new QGroupBox(tr("Names"), this);
   auto* namesForm = new QFormLayout(names);
   codePage = new QComboBox(names);
   codePage->setObjectName(QStringLiteral("cbCodePage"));
   codePage->setEditable(true);
   codePage->addItems(kCodePages);
   codePage->setToolTip(
-      QStringLiteral("The code page the library and the sets keep their names in. Read at the next start; "
-                     "to move a library to another, use --convert-library."));
-  namesForm->addRow(QStringLiteral("Code page:"), codePage);
+      tr("The code page the library and the sets keep their names in. Read at the next start; "
+         "to move a library to another, use --convert-library."));
+  namesForm->addRow(tr("Code page:"), codePage);
   contact = new QLineEdit(names);
   contact->setObjectName(QStringLiteral("eContact"));
-  contact->setPlaceholderText(QStringLiteral("your e-mail address or web page"));
-  contact->setToolTip(QStringLiteral("Sent with each look-up of names, so that the service can reach you"));
-  namesForm->addRow(QStringLiteral("Look-up contact:"), contact);
+  contact->setPlaceholderText(tr("your e-mail address or web page"));
+  contact->setToolTip(tr("Sent with each look-up of names, so that the service can reach you"));
+  namesForm->addRow(tr("Look-up contact:"), contact);
+  language = new QComboBox(names);
+  language->setObjectName(QStringLiteral("cbLanguage"));
+  language->addItem(tr("The system's"), QString());
+  // Each language by its own name, which its speakers find whatever the window speaks now.
+  language->addItem(QStringLiteral("English"), QStringLiteral("en"));
+  for (const QString& code : context_.languages) {
+    const QString name = QLocale(code).nativeLanguageName();
+    language->addItem(name.left(1).toUpper() + name.mid(1), code);
+  }
+  language->setToolTip(tr("The language of the window, from the next start on"));
+  namesForm->addRow(tr("Language:"), language);
 
   status = new QLabel(this);
   status->setObjectName(QStringLiteral("lStatus"));
@@ -128,8 +143,8 @@ void PreferencesBox::buildControls() {
   auto* note = new QLabel(this);
   note->setWordWrap(true);
   if (!context_.overridden.isEmpty()) {
-    note->setText(QStringLiteral("This run was started with %1, which go over these settings until Korbix "
-                                 "starts without them.")
+    note->setText(tr("This run was started with %1, which go over these settings until Korbix "
+                     "starts without them.")
                       .arg(context_.overridden.join(QStringLiteral(", "))));
   }
   note->setVisible(!context_.overridden.isEmpty());
@@ -156,9 +171,8 @@ void PreferencesBox::fillMaster() {
   const SoundDevice* systemDefault = nullptr;
   for (const SoundDevice& d : context_.devices)
     if (d.isDefault) systemDefault = &d;
-  master->addItem(systemDefault != nullptr
-                      ? QStringLiteral("System default (%1)").arg(deviceName(*systemDefault))
-                      : QStringLiteral("System default"),
+  master->addItem(systemDefault != nullptr ? tr("System default (%1)").arg(deviceName(*systemDefault))
+                                           : tr("System default"),
                   QString());
   for (const SoundDevice& d : context_.devices) {
     master->addItem(
@@ -166,7 +180,7 @@ void PreferencesBox::fillMaster() {
             .arg(deviceName(d), QString::fromStdString(d.hostApi), channelPairsText(d.outputChannels)),
         deviceName(d));
   }
-  if (context_.devices.empty()) master->setToolTip(QStringLiteral("PortAudio finds no sound device"));
+  if (context_.devices.empty()) master->setToolTip(tr("PortAudio finds no sound device"));
 }
 
 const SoundDevice* PreferencesBox::masterDevice() const {
@@ -180,16 +194,15 @@ const SoundDevice* PreferencesBox::masterDevice() const {
 void PreferencesBox::fillHeadphones() {
   const QString was = headphones->currentData().toString();
   headphones->clear();
-  headphones->addItem(QStringLiteral("None"), kNoHeadphones);
+  headphones->addItem(tr("None"), kNoHeadphones);
   const SoundDevice* onMaster = masterDevice();
   // The master plays on 1 and 2; the engine sends the headphones to the pair after it.
   if (onMaster != nullptr && onMaster->outputChannels >= 4)
-    headphones->addItem(QStringLiteral("Channels 3+4 of the master's device"), kCueChannels);
+    headphones->addItem(tr("Channels 3+4 of the master's device"), kCueChannels);
   for (const SoundDevice& d : context_.devices) {
     if (&d == onMaster) continue;
-    headphones->addItem(
-        QStringLiteral("%1 (%2): channels 1+2").arg(deviceName(d), QString::fromStdString(d.hostApi)),
-        kDevicePrefix + deviceName(d));
+    headphones->addItem(tr("%1 (%2): channels 1+2").arg(deviceName(d), QString::fromStdString(d.hostApi)),
+                        kDevicePrefix + deviceName(d));
   }
   const int index = headphones->findData(was);
   headphones->setCurrentIndex(index >= 0 ? index : 0);
@@ -201,7 +214,7 @@ void PreferencesBox::selectSaved() {
   int index = master->findData(saved.audioDevice);
   if (index < 0) {
     // A device that is not there now (unplugged) stays chosen, so OK does not forget it.
-    master->addItem(QStringLiteral("%1 (not found now)").arg(saved.audioDevice), saved.audioDevice);
+    master->addItem(tr("%1 (not found now)").arg(saved.audioDevice), saved.audioDevice);
     index = master->count() - 1;
   }
   master->setCurrentIndex(index);
@@ -211,9 +224,8 @@ void PreferencesBox::selectSaved() {
                                                      : kDevicePrefix + saved.cueDevice;
   index = headphones->findData(wanted);
   if (index < 0) {
-    headphones->addItem(saved.cueChannels
-                            ? QStringLiteral("Channels 3+4 of the master's device (it has fewer)")
-                            : QStringLiteral("%1 (not found now)").arg(saved.cueDevice),
+    headphones->addItem(saved.cueChannels ? tr("Channels 3+4 of the master's device (it has fewer)")
+                                          : tr("%1 (not found now)").arg(saved.cueDevice),
                         wanted);
     index = headphones->count() - 1;
   }
@@ -228,6 +240,10 @@ void PreferencesBox::selectSaved() {
       keyLockQuality->findData(static_cast<int>(saved.keyLockQuality.value_or(VoiceStretch::Engine::finer))));
   codePage->setCurrentText(saved.codePage.isEmpty() ? kCodePages.first() : saved.codePage);
   contact->setText(saved.lookupContact);
+  // A language the file names but no translation here has (one gone with an update) stays chosen.
+  if (!saved.language.isEmpty() && language->findData(saved.language) < 0)
+    language->addItem(saved.language, saved.language);
+  language->setCurrentIndex(std::max(0, language->findData(saved.language)));
 }
 
 UserSettings PreferencesBox::chosen() const {
@@ -246,13 +262,14 @@ UserSettings PreferencesBox::chosen() const {
   // The built-in default needs no line in the file: a later default then holds.
   values.codePage = page.compare(kCodePages.first(), Qt::CaseInsensitive) == 0 ? QString() : page;
   values.lookupContact = contact->text().trimmed();
+  values.language = language->currentData().toString();
   return values;
 }
 
 void PreferencesBox::testTone(bool onHeadphones) {
   const UserSettings values = chosen();
   if (!onHeadphones && context_.masterBusy && context_.masterBusy()) {
-    status->setText(QStringLiteral("Korbix is playing: a tone on the master would be heard by everyone."));
+    status->setText(tr("Korbix is playing: a tone on the master would be heard by everyone."));
     return;
   }
   std::string device = values.audioDevice.toStdString();
@@ -265,16 +282,20 @@ void PreferencesBox::testTone(bool onHeadphones) {
     }
   }
   const std::string problem = context_.playTone ? context_.playTone(device, firstChannel) : "no sound here";
-  const QString where = onHeadphones ? QStringLiteral("headphones") : QStringLiteral("master");
-  status->setText(problem.empty()
-                      ? QStringLiteral("A tone plays on the %1.").arg(where)
-                      : QStringLiteral("No tone on the %1: %2.").arg(where, QString::fromStdString(problem)));
+  const QString why = QString::fromStdString(problem);
+  if (onHeadphones) {
+    status->setText(problem.empty() ? tr("A tone plays on the headphones.")
+                                    : tr("No tone on the headphones: %1.").arg(why));
+  } else {
+    status->setText(problem.empty() ? tr("A tone plays on the master.")
+                                    : tr("No tone on the master: %1.").arg(why));
+  }
 }
 
 void PreferencesBox::accept() {
   const QString page = codePage->currentText().trimmed();
   if (CodePage::named(page) == nullptr) {
-    status->setText(QStringLiteral("There is no code page %1.").arg(page));
+    status->setText(tr("There is no code page %1.").arg(page));
     codePage->setFocus();
     return;
   }

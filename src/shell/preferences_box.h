@@ -29,12 +29,14 @@ struct PreferencesContext {
   std::function<std::string(const std::string& device, int firstChannel)> playTone;
   /// True while something plays on the master: its test tone would be heard by the audience.
   std::function<bool()> masterBusy;
+  /// The languages the window has translations for ("de", "ru"), besides English.
+  QStringList languages;
 };
 
 /// The Preferences box: the master's sound device and the headphones' (each device with the
 /// channel pairs it really has, and a test tone on either), the audio buffer, the key lock's
-/// quality, the code page of the library's names and the contact for the names service. OK keeps the choice; the caller saves
-/// and applies it (PreferencesControl).
+/// quality, the code page of the library's names, the contact for the names service and the
+/// window's language. OK keeps the choice; the caller saves and applies it (PreferencesControl).
 class PreferencesBox : public QDialog {
   Q_OBJECT
  public:
@@ -54,6 +56,7 @@ class PreferencesBox : public QDialog {
   QComboBox* keyLockQuality = nullptr;
   QComboBox* codePage = nullptr;
   QLineEdit* contact = nullptr;
+  QComboBox* language = nullptr;
   QPushButton* testMaster = nullptr;
   QPushButton* testHeadphones = nullptr;
   /// What the last test tone did, or why it did not play.

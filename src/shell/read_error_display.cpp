@@ -58,10 +58,9 @@ void ReadErrorDisplay::check() {
     const uint64_t errors = errorsOf_(deck);
     if (errors == shown_[deck]) continue;
     shown_[deck] = errors;
-    const QString text =
-        QStringLiteral("CD%1: %2 unreadable sectors played as silence").arg(deck + 1).arg(errors);
+    const QString text = tr("CD%1: %2 unreadable sectors played as silence").arg(deck + 1).arg(errors);
     strips[deck]->setToolTip(text);
-    strips_[static_cast<size_t>(deck)]->setText(QStringLiteral("%1 sectors unreadable").arg(errors));
+    strips_[static_cast<size_t>(deck)]->setText(tr("%1 sectors unreadable").arg(errors));
     strips_[static_cast<size_t>(deck)]->setVisible(errors > 0);
     if (form_.loops.loopRunning()) {
       form_.StatusBar->setNotice(text);

@@ -30,10 +30,10 @@ RecordControl::RecordControl(QWidget& window, AudioEngine& engine, PlayedLog& lo
   // Between the volumes and the set's name, under the sliders.
   button_ = new QToolButton(&window);
   button_->setObjectName(QStringLiteral("sbRec"));
-  button_->setText(QStringLiteral("REC"));
+  button_->setText(tr("REC"));
   button_->setCheckable(true);
   button_->setGeometry(408, 126, 34, 16);
-  button_->setToolTip(QStringLiteral("Record what the master plays"));
+  button_->setToolTip(tr("Record what the master plays"));
   // Plain while off; red while it records, so that nobody plays a set believing it kept.
   button_->setStyleSheet(
       QStringLiteral("QToolButton:checked { color: white; background: #c00000; font-weight: bold; }"));
@@ -58,7 +58,7 @@ bool RecordControl::startRecording(const QString& path) {
   if (!recording_.start(path.toStdString())) {
     std::fprintf(stderr, "korbix: cannot record: %s\n", recording_.error().c_str());
     button_->setChecked(false);
-    display_->setText(QStringLiteral("cannot record"));
+    display_->setText(tr("cannot record"));
     display_->setToolTip(QString::fromStdString(recording_.error()));
     return false;
   }
@@ -93,11 +93,11 @@ void RecordControl::toggle() {
 
 QString RecordControl::displayText(double seconds, int64_t bytes, uint64_t dropouts) {
   const auto whole = static_cast<int64_t>(seconds);
-  QString text = QStringLiteral("%1:%2  %3 MB")
+  QString text = tr("%1:%2  %3 MB")
                      .arg(whole / 60, 2, 10, QLatin1Char('0'))
                      .arg(whole % 60, 2, 10, QLatin1Char('0'))
                      .arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
-  if (dropouts > 0) text += QStringLiteral("  %1 dropouts").arg(dropouts);
+  if (dropouts > 0) text += tr("  %1 dropouts").arg(dropouts);
   return text;
 }
 
@@ -121,8 +121,8 @@ QString RecordControl::failureText(const std::string& error) {
   const QString text = QString::fromStdString(error);
   if (text.contains(QStringLiteral("No space left"), Qt::CaseInsensitive) ||
       text.contains(QStringLiteral("disk full"), Qt::CaseInsensitive))
-    return QStringLiteral("disk full — not recording");
-  return QStringLiteral("write failed — not recording");
+    return tr("disk full — not recording");
+  return tr("write failed — not recording");
 }
 
 void RecordControl::showFailure(const std::string& error) {

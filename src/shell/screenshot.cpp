@@ -11,9 +11,9 @@ bool writeScreenshot(QWidget& window, const QString& file) {
   return window.grab().save(file, "PNG");
 }
 
-bool showPage(QTabWidget& pages, const QString& caption) {
+bool showPage(QTabWidget& pages, const QString& name) {
   for (int i = 0; i < pages.count(); ++i) {
-    if (pages.tabText(i) == caption) {
+    if (pages.widget(i)->objectName() == name) {
       pages.setCurrentIndex(i);
       return true;
     }

@@ -1,5 +1,7 @@
 #include "shell/second_start.h"
 
+#include <QCoreApplication>
+
 #include "runtime/dialogs.h"
 #include "shell/folder_lock.h"
 #include "shell/instance_channel.h"
@@ -8,23 +10,28 @@ namespace korbix {
 
 namespace {
 const QString kCaption = QStringLiteral("Korbix");
-const QString kElsewhere = QStringLiteral("Close it first, or start this one with --dir on another folder.");
+QString elsewhere() {
+  return QCoreApplication::translate("korbix::SecondStart",
+                                     "Close it first, or start this one with --dir on another folder.");
+}
 }  // namespace
 
 QString heldFolderText(const FolderLock& lock) {
-  return QStringLiteral("Korbix already runs on the folder %1 (%2).").arg(lock.folder(), lock.holderText());
+  return QCoreApplication::translate("korbix::SecondStart", "Korbix already runs on the folder %1 (%2).")
+      .arg(lock.folder(), lock.holderText());
 }
 
 int startBesideHolder(const FolderLock& lock, const QStringList& images, Dialogs& dialogs) {
   const QString held = heldFolderText(lock);
   if (!lock.holder()->here) {
-    dialogs.ask({held + QLatin1Char(' ') + kElsewhere, kCaption, DialogIcon::Warning, DialogButtons::Ok});
+    dialogs.ask({held + QLatin1Char(' ') + elsewhere(), kCaption, DialogIcon::Warning, DialogButtons::Ok});
     return 1;
   }
   // A file manager that opens an image wants it played there: no question first.
   if (images.isEmpty()) {
     const DialogAnswer answer = dialogs.ask(
-        {held + QStringLiteral(
+        {held + QCoreApplication::translate(
+                    "korbix::SecondStart",
                     "\nA second Korbix on it would write its library and sets over the first one's.\n\n"
                     "Bring that window to the front? (No quits this start.)"),
          kCaption, DialogIcon::Question, DialogButtons::YesNo});
@@ -32,7 +39,8 @@ int startBesideHolder(const FolderLock& lock, const QStringList& images, Dialogs
   }
   QString error;
   if (sendToRunningInstance(lock.folder(), {true, images}, error)) return 0;
-  dialogs.ask({QStringLiteral("%1 Its window does not answer (%2). %3").arg(held, error, kElsewhere),
+  dialogs.ask({QCoreApplication::translate("korbix::SecondStart", "%1 Its window does not answer (%2). %3")
+                   .arg(held, error, elsewhere()),
                kCaption, DialogIcon::Warning, DialogButtons::Ok});
   return 1;
 }

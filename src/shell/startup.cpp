@@ -46,6 +46,7 @@
 #include "shell/beat_displays.h"
 #include "shell/command_line.h"
 #include "shell/controller_panel.h"
+#include "shell/disc_image_export.h"
 #include "shell/drive_setup.h"
 #include "shell/folder_lock.h"
 #include "shell/image_reading.h"
@@ -66,6 +67,7 @@
 #include "shell/waveform_sources.h"
 #include "shell/window_commands.h"
 #include "shell/window_gone_watch.h"
+#include "shell/window_language.h"
 
 namespace korbix {
 
@@ -197,6 +199,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
     engine.setStretchEngine(quality);
     if (previewEngine != nullptr) previewEngine->setStretchEngine(quality);
   });
+  DiscImageExport discExport(form, QCoreApplication::applicationFilePath(), line);
   // The recording's, the broadcast's, the preferences' and the controllers' controls came after the
   // window was built.
   nameControls(form);
@@ -444,7 +447,9 @@ int runKorbix(int argc, char** argv) {
   anchorImagePaths(*line, shellFolder);
   readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
+  // A rendering prints for a terminal, whose texts stay English; the window speaks the user's language.
   if (!line->renderFile.isEmpty()) return renderSet(*line);
+  installWindowLanguage(app, settings.language);
   if (!line->recordFile.isEmpty()) {
     // A recording the program cannot make is refused before anything plays.
     std::string error;

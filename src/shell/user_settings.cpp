@@ -19,6 +19,7 @@ const QString kLookupTimeout = QStringLiteral("lookup/timeout");
 const QString kKeyLockQuality = QStringLiteral("tempo/key-lock-quality");
 const QString kFiner = QStringLiteral("finer");
 const QString kFaster = QStringLiteral("faster");
+const QString kLanguage = QStringLiteral("window/language");
 
 void setOrRemove(QSettings& settings, const QString& key, const QVariant& value, bool set) {
   if (set) {
@@ -51,6 +52,7 @@ UserSettings readUserSettings(const QSettings& settings) {
   values.lookupContact = settings.value(kLookupContact).toString();
   values.lookupTimeoutSeconds = settingsNumber(settings, kLookupTimeout, 0, 1, kMaxLookupTimeoutSeconds);
   values.keyLockQuality = keyLockQualityNamed(settings.value(kKeyLockQuality).toString());
+  values.language = settings.value(kLanguage).toString();
   return values;
 }
 
@@ -65,6 +67,7 @@ void writeUserSettings(QSettings& settings, const UserSettings& values) {
   setOrRemove(settings, kLookupTimeout, values.lookupTimeoutSeconds, values.lookupTimeoutSeconds > 0);
   setOrRemove(settings, kKeyLockQuality, keyLockQualityName(values.keyLockQuality.value_or(VoiceStretch::Engine::finer)),
               values.keyLockQuality.has_value());
+  setOrRemove(settings, kLanguage, values.language, !values.language.isEmpty());
 }
 
 void applyUserSettings(const UserSettings& values, CommandLine& line) {

@@ -28,6 +28,8 @@ struct UserSettings {
   int lookupTimeoutSeconds = 0;
   /// The time-stretch key lock uses: Rubber Band's R3 ("finer") or R2 ("faster").
   std::optional<VoiceStretch::Engine> keyLockQuality;
+  /// The window's language ("ru", "de", "en"); empty: the user's locale's.
+  QString language;
 
   bool operator==(const UserSettings&) const = default;
 };
@@ -37,7 +39,7 @@ QString keyLockQualityName(VoiceStretch::Engine engine);
 /// The quality `name` names; nothing for any other text.
 std::optional<VoiceStretch::Engine> keyLockQualityNamed(const QString& name);
 
-/// The values the file holds, by group: "audio", "library", "lookup", "tempo". A value the program cannot
+/// The values the file holds, by group: "audio", "library", "lookup", "tempo", "window". A value the program cannot
 /// use (a buffer size out of range, headphones both on channels 3 and 4 and on a device) is read as
 /// not set, or the device as the one meant.
 UserSettings readUserSettings(const QSettings& settings);

@@ -23,8 +23,8 @@ VirtualDiscLoading::VirtualDiscLoading(TmainForm& form, DriveSetup& setup) : for
     VirtualDrive* drive = setup_.virtualDrive(deck);
     if (drive == nullptr) continue;
     drive->setAskForDisc([this, deck]() -> std::unique_ptr<DiscSource> {
-      const QString path = form_.services.dialogs.openFileName(
-          QStringLiteral("Put a disc image into CD%1").arg(deck + 1), kImageFilter);
+      const QString path =
+          form_.services.dialogs.openFileName(tr("Put a disc image into CD%1").arg(deck + 1), kImageFilter);
       if (path.isEmpty()) return nullptr;
       std::string error;
       std::unique_ptr<DiscSource> disc = openDiscImage(path.toStdString(), error);
@@ -95,12 +95,12 @@ void VirtualDiscLoading::openImages(const QStringList& paths) {
   if (first >= 0 && nothingPlays) playFromStart(first);
   if (refused.isEmpty()) return;
   const QString why = setup_.virtualDrive(0) == nullptr
-                          ? QStringLiteral("Korbix plays the machine's CD drives; start it with --virtual to play "
-                                           "disc images.")
-                      : setPlays ? QStringLiteral("The set is playing on both drives.")
-                                 : QStringLiteral("No drive is idle: both are playing.");
-  form_.services.dialogs.warn(
-      QStringLiteral("%1\n%2 was not opened.").arg(why, refused.join(QStringLiteral(", "))), kCaption);
+                          ? tr("Korbix plays the machine's CD drives; start it with --virtual to play "
+                               "disc images.")
+                      : setPlays ? tr("The set is playing on both drives.")
+                                 : tr("No drive is idle: both are playing.");
+  form_.services.dialogs.warn(tr("%1\n%2 was not opened.").arg(why, refused.join(QStringLiteral(", "))),
+                              kCaption);
 }
 
 void VirtualDiscLoading::playFromStart(int deck) {

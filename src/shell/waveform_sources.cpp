@@ -1,5 +1,7 @@
 #include "shell/waveform_sources.h"
 
+#include <QCoreApplication>
+
 #include "device/cd_drive.h"
 #include "discs/disc_identity.h"
 #include "discs/disc_image.h"
@@ -98,18 +100,23 @@ PreviewDiscOpener preListenSources(const DriveSetup& setup, CDDrive& drives,
              const std::string& diskId, QString& whyNot) -> std::unique_ptr<DiscSource> {
     const std::optional<DiscOrigin> origin = resolve(diskId);
     if (!origin) {
-      whyNot = QStringLiteral("An entry's disc is in no drive and on no shelf: nothing to pre-listen");
+      whyNot = QCoreApplication::translate(
+          "korbix::WaveformSources", "An entry's disc is in no drive and on no shelf: nothing to pre-listen");
       return nullptr;
     }
     // A machine drive reads one place at a time: its disc is heard on the headphones only while
     // the drive plays nothing on the master.
     if (origin->drive >= 0 && (setPlaying() || deckPlaying(drives, origin->drive))) {
-      whyNot = QStringLiteral("CD%1 is playing: its disc can be pre-listened only while the drive is idle")
+      whyNot = QCoreApplication::translate(
+                   "korbix::WaveformSources",
+                   "CD%1 is playing: its disc can be pre-listened only while the drive is idle")
                    .arg(origin->drive + 1);
       return nullptr;
     }
     std::unique_ptr<DiscSource> disc = origin->open();
-    if (!disc) whyNot = QStringLiteral("An entry's disc cannot be read for the pre-listen");
+    if (!disc)
+      whyNot = QCoreApplication::translate("korbix::WaveformSources",
+                                           "An entry's disc cannot be read for the pre-listen");
     return disc;
   };
 }

@@ -18,6 +18,7 @@
 #include "shell/preferences_box.h"
 #include "shell/sound_output_switch.h"
 #include "test_discs.h"
+#include "shell/window_language.h"
 
 namespace korbix::test {
 namespace {
@@ -85,6 +86,8 @@ TEST(PreferencesBoxTest, ShowsWhatIsSavedAndKeepsADeviceThatIsNotPluggedInNow) {
   context.saved.bufferFrames = 300;
   context.saved.codePage = "UTF-8";
   context.saved.lookupContact = "dj@example.org";
+  context.saved.language = "de";
+  context.languages = {"de", "ru"};
   context.overridden = {"--audio-device"};
   PreferencesBox box(context);
   EXPECT_EQ(box.master->currentText(), "Club Mixer (hw:3,0) (not found now)");
@@ -92,6 +95,7 @@ TEST(PreferencesBoxTest, ShowsWhatIsSavedAndKeepsADeviceThatIsNotPluggedInNow) {
   EXPECT_EQ(box.buffer->currentText(), "300 frames (6.8 ms)");
   EXPECT_EQ(box.codePage->currentText(), "UTF-8");
   EXPECT_EQ(box.contact->text(), "dj@example.org");
+  EXPECT_EQ(box.language->currentText(), "Deutsch");
   EXPECT_EQ(box.chosen(), context.saved) << "OK without a change keeps every value";
   bool noted = false;
   for (const QLabel* label : box.findChildren<QLabel*>())
@@ -114,6 +118,21 @@ TEST(PreferencesBoxTest, TheKeyLockQualityIsShownAsSavedAndTheDefaultNeedsNoLine
   EXPECT_EQ(box.keyLockQuality->currentText(), "Faster (Rubber Band R2)");
   box.keyLockQuality->setCurrentIndex(0);
   EXPECT_EQ(box.chosen().keyLockQuality, VoiceStretch::Engine::finer) << "a choice made stays one";
+}
+
+TEST(PreferencesBoxTest, TheLanguagesAreTheTranslationsThereAreEachByItsOwnName) {
+  PreferencesContext context;
+  context.languages = availableWindowLanguages({QStringLiteral(KORBIX_TRANSLATIONS_DIR)});
+  EXPECT_EQ(context.languages, (QStringList{"de", "ru"}));
+  PreferencesBox box(context);
+  EXPECT_EQ(itemsOf(box.language), (QStringList{"The system's", "English", "Deutsch", "Русский"}));
+  EXPECT_EQ(box.chosen().language, "") << "the system's: no line in the file";
+  box.language->setCurrentIndex(box.language->findText(QStringLiteral("Русский")));
+  EXPECT_EQ(box.chosen().language, "ru");
+
+  // One the file names that has no translation here stays chosen.
+  context.saved.language = "fr";
+  EXPECT_EQ(PreferencesBox(context).chosen().language, "fr");
 }
 
 TEST(PreferencesBoxTest, TheDefaultCodePageNeedsNoLineAndAnUnknownOneIsRefused) {

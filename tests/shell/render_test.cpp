@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "demo/demo_discs.h"
+#include "demo_set_entry.h"
 #include "device/time_values.h"
 #include "discs/cue_sheet.h"
 #include "discs/disc_identity.h"
@@ -28,20 +29,6 @@
 
 namespace korbix::test {
 namespace {
-
-constexpr int32_t kMixBeforeEnd = 5 * kFramesPerSecond;
-
-SetFileRecord entryOf(const LibraryDiskRecord& disk, int track) {
-  SetFileRecord r;
-  r.diskId.assign(disk.identity);
-  r.trackNo = track + 1;
-  r.trackName = QByteArray::fromStdString(disk.tracks[static_cast<size_t>(track)].name);
-  r.lengthFrames = msfToFrames(disk.tracks[static_cast<size_t>(track)].lengthMsf);
-  r.endFrame = r.lengthFrames;
-  r.mixFrame = r.lengthFrames - kMixBeforeEnd;
-  for (int i = 0; i < kDotsPerEntry; ++i) r.dots[static_cast<size_t>(i)] = {r.lengthFrames / 75 * i / 9, 25};
-  return r;
-}
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -72,8 +59,8 @@ class RenderTest : public ::testing::Test {
 };
 
 TEST_F(RenderTest, ATwoEntrySetRendersToTheEndOfItsLastEntryAndEndsDone) {
-  const SetFileRecord first = entryOf(demo_.disks[0], 0);
-  const SetFileRecord second = entryOf(demo_.disks[1], 0);
+  const SetFileRecord first = demoEntry(demo_.disks[0], 0);
+  const SetFileRecord second = demoEntry(demo_.disks[1], 0);
   writeSet({first, second});
 
   EXPECT_EQ(renderSet(line()), 0);
@@ -91,7 +78,7 @@ TEST_F(RenderTest, ATwoEntrySetRendersToTheEndOfItsLastEntryAndEndsDone) {
 }
 
 TEST_F(RenderTest, ASetWhoseDiscIsOnNoShelfDoesNotEndDone) {
-  SetFileRecord stranger = entryOf(demo_.disks[0], 0);
+  SetFileRecord stranger = demoEntry(demo_.disks[0], 0);
   stranger.diskId.assign("DEAD-BEEF");
   writeSet({stranger});
   CommandLine l = line();
@@ -103,7 +90,7 @@ TEST_F(RenderTest, ASetOfUntouchedEntriesPlaysThroughAndEachStartsWhereThePrevio
   // As dragging tracks onto the set list makes them: mix point and end point at the track's end.
   std::vector<SetFileRecord> entries;
   for (int i = 0; i < 3; ++i) {
-    SetFileRecord r = entryOf(demo_.disks[static_cast<size_t>(i % 2)], i / 2);
+    SetFileRecord r = demoEntry(demo_.disks[static_cast<size_t>(i % 2)], i / 2);
     r.mixFrame = r.lengthFrames;
     entries.push_back(r);
   }
@@ -127,11 +114,11 @@ TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
     SetFileRecord entry;
     qint64 frames;  // what the rendering holds, within a second
   };
-  SetFileRecord empty = entryOf(demo_.disks[0], 0);
+  SetFileRecord empty = demoEntry(demo_.disks[0], 0);
   empty.trackNo = 0;
   empty.lengthFrames = empty.startFrame = empty.mixFrame = empty.endFrame = 0;
   // The end in the next track: the entry plays to the end of its own.
-  SetFileRecord pastTheEnd = entryOf(demo_.disks[0], 0);
+  SetFileRecord pastTheEnd = demoEntry(demo_.disks[0], 0);
   pastTheEnd.endFrame = pastTheEnd.mixFrame = pastTheEnd.lengthFrames + 20 * kFramesPerSecond;
   const std::vector<Case> cases = {
       {"nothing to play", empty, 0},
@@ -152,7 +139,7 @@ TEST_F(RenderTest, DamagedEntriesEndTheRenderingDoneWithWhatTheyCanPlay) {
 TEST_F(RenderTest, AnEmptySpanStartedPastItsMixPointEndsTooLateAtOnce) {
   // Marks only a damaged set file holds: the end on the start, the mix point before both. The drive
   // refuses a play that ends before it begins and stays where it is; the player must not wait for it.
-  SetFileRecord late = entryOf(demo_.disks[0], 0);
+  SetFileRecord late = demoEntry(demo_.disks[0], 0);
   late.startFrame = 30 * kFramesPerSecond;
   late.endFrame = late.startFrame;
   late.mixFrame = 15 * kFramesPerSecond;
@@ -172,7 +159,7 @@ TEST_F(RenderTest, AnEmptySpanStartedPastItsMixPointEndsTooLateAtOnce) {
 TEST_F(RenderTest, ARenderingThatRunsPastItsLimitStopsWithAValidFile) {
   // No set known to run away is left to render, so the limit is brought inside an ordinary one: it
   // stops 20 s before the entry's end as it would stop a minute after a set that never ends.
-  const SetFileRecord runaway = entryOf(demo_.disks[0], 0);
+  const SetFileRecord runaway = demoEntry(demo_.disks[0], 0);
   writeSet({runaway});
   const int64_t overrunMs = -20 * 1000;
 
@@ -198,10 +185,10 @@ TEST_F(RenderTest, ARenderingThatRunsPastItsLimitStopsWithAValidFile) {
 
 TEST_F(RenderTest, AnEntryOnATrackTheDiscDoesNotHaveIsPassedOverAndTheSetEndsDone) {
   // A damaged or hand-edited set file: the middle entry names a track the disc does not have.
-  const SetFileRecord first = entryOf(demo_.disks[0], 0);
-  SetFileRecord missing = entryOf(demo_.disks[1], 0);
+  const SetFileRecord first = demoEntry(demo_.disks[0], 0);
+  SetFileRecord missing = demoEntry(demo_.disks[1], 0);
   missing.trackNo = 99;
-  const SetFileRecord last = entryOf(demo_.disks[1], 1);
+  const SetFileRecord last = demoEntry(demo_.disks[1], 1);
   writeSet({first, missing, last});
 
   EXPECT_EQ(renderSet(line()), 0);
@@ -237,7 +224,7 @@ std::string readText(const QString& path) {
 std::vector<SetFileRecord> threeUntouchedEntries(const DemoDiscs& demo) {
   std::vector<SetFileRecord> entries;
   for (int i = 0; i < 3; ++i) {
-    SetFileRecord r = entryOf(demo.disks[static_cast<size_t>(i % 2)], i / 2);
+    SetFileRecord r = demoEntry(demo.disks[static_cast<size_t>(i % 2)], i / 2);
     r.mixFrame = r.lengthFrames;
     entries.push_back(r);
   }
@@ -382,7 +369,7 @@ TEST_F(RenderTest, ADiscImageHoldsTheRenderingSampleForSampleWithATrackOnEachEnt
 
 TEST_F(RenderTest, ASetLongerThanACdIsRefusedWithItsLengthBeforeAnythingPlays) {
   // Marks that run past what an 80-minute blank holds: 81 minutes.
-  SetFileRecord longOne = entryOf(demo_.disks[0], 0);
+  SetFileRecord longOne = demoEntry(demo_.disks[0], 0);
   longOne.endFrame = longOne.mixFrame = 81 * 60 * kFramesPerSecond;
   writeSet({longOne});
   CommandLine l = line();
@@ -428,7 +415,7 @@ TEST_F(RenderTest, UnreadableSectorsPlayedAsSilenceAreCountedWithTheirSetTimeAnd
   entry.trackName = "Tone";
   entry.lengthFrames = 20 * kFramesPerSecond;
   entry.endFrame = entry.lengthFrames;
-  entry.mixFrame = entry.lengthFrames - kMixBeforeEnd;
+  entry.mixFrame = entry.lengthFrames - kDemoMixBeforeEnd;
   for (int i = 0; i < kDotsPerEntry; ++i) entry.dots[static_cast<size_t>(i)] = {2 * i, 25};
   writeSet({entry});
   CommandLine l = line();
@@ -462,7 +449,7 @@ TEST_F(RenderTest, UnreadableSectorsPlayedAsSilenceAreCountedWithTheirSetTimeAnd
 /// The last `seconds` of the track, faded in from a low level and out to silence, mixed into the
 /// next entry 4 seconds before its end.
 SetFileRecord fadingTail(const LibraryDiskRecord& disk, int track, int seconds) {
-  SetFileRecord r = entryOf(disk, track);
+  SetFileRecord r = demoEntry(disk, track);
   r.startFrame = r.lengthFrames - seconds * kFramesPerSecond;
   r.mixFrame = r.lengthFrames - 4 * kFramesPerSecond;
   const int32_t from = r.startFrame / kFramesPerSecond;
@@ -536,7 +523,7 @@ TEST_F(RenderTest, ALeapingClockRendersWhatAMillisecondOneDoesSampleForSampleAnd
 }
 
 TEST_F(RenderTest, AnUnknownFileTypeIsRefusedBeforeAnythingPlays) {
-  writeSet({entryOf(demo_.disks[0], 0)});
+  writeSet({demoEntry(demo_.disks[0], 0)});
   for (const char* name : {"mix.mp3", "mix", "mix.opus"}) {
     SCOPED_TRACE(name);
     CommandLine l = line();

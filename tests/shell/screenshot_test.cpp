@@ -211,5 +211,58 @@ TEST(ProgramOptionsTest, DirCreatesTheFolderAndRunsInIt) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("window.png"))));
 }
 
+/// The picture of the start page, the program started with `environment` over the test's own (an
+/// empty value unsets the variable).
+QImage screenshotIn(const std::vector<std::pair<QString, QString>>& environment) {
+  QTemporaryDir dir;
+  QProcess korbix;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    env.remove(QString::fromLatin1(locale));
+  for (const auto& [name, value] : environment) {
+    if (value.isEmpty()) {
+      env.remove(name);
+    } else {
+      env.insert(name, value);
+    }
+  }
+  korbix.setProcessEnvironment(env);
+  korbix.setWorkingDirectory(dir.path());
+  const QString png = dir.filePath(QStringLiteral("window.png"));
+  korbix.start(QStringLiteral(KORBIX_PROGRAM),
+               {QStringLiteral("--virtual"), QStringLiteral("--screenshot"), png});
+  if (!korbix.waitForFinished(60000) || korbix.exitCode() != 0) return {};
+  return QImage(png);
+}
+
+TEST(ScreenshotRunTest, TheWindowSpeaksTheUsersLanguageUnlessTheSettingsChooseOne) {
+  const QImage english = screenshotIn({{QStringLiteral("LANG"), QStringLiteral("C")}});
+  const QImage russian = screenshotIn({{QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8")}});
+  const QImage german = screenshotIn({{QStringLiteral("LC_MESSAGES"), QStringLiteral("de_DE.UTF-8")}});
+  ASSERT_FALSE(english.isNull());
+  ASSERT_FALSE(russian.isNull());
+  ASSERT_FALSE(german.isNull());
+  EXPECT_NE(english, russian);
+  EXPECT_NE(english, german);
+  EXPECT_NE(russian, german);
+  // A language without a translation keeps English.
+  EXPECT_EQ(screenshotIn({{QStringLiteral("LANG"), QStringLiteral("sw_KE.UTF-8")}}), english);
+
+  // The Preferences box's choice goes over the locale.
+  QTemporaryDir config;
+  QDir(config.path()).mkpath(QStringLiteral("korbix"));
+  for (const auto& [language, expected] : {std::pair{"ru", &russian}, std::pair{"en", &english}}) {
+    SCOPED_TRACE(language);
+    QFile file(config.filePath(QStringLiteral("korbix/korbix.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("[window]\nlanguage=") + language + '\n');
+    file.close();
+    EXPECT_EQ(screenshotIn({{QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8")},
+                            {QStringLiteral("XDG_CONFIG_HOME"), config.path()}}),
+              *expected);
+  }
+}
+
 }  // namespace
 }  // namespace korbix::test

@@ -18,6 +18,7 @@ TEST(UserSettings, WhatIsWrittenIsReadBackAndWhatIsLeftUnsetLeavesTheFile) {
   chosen.codePage = QStringLiteral("UTF-8");
   chosen.lookupContact = QStringLiteral("dj@example.org");
   chosen.keyLockQuality = VoiceStretch::Engine::faster;
+  chosen.language = QStringLiteral("ru");
   {
     auto settings = openSettings(file);
     settings->setValue(QStringLiteral("controllers/x/binding"), QStringLiteral("kept"));
