@@ -1334,6 +1334,26 @@ Die Archivdatei %1 konnte nicht beiseitegelegt werden (%2); sie wird nicht über
         <source>There is no code page %1.</source>
         <translation>Es gibt keine Codepage %1.</translation>
     </message>
+    <message>
+        <source>Decks</source>
+        <translation>Decks</translation>
+    </message>
+    <message>
+        <source>Finer (Rubber Band R3)</source>
+        <translation>Feiner (Rubber Band R3)</translation>
+    </message>
+    <message>
+        <source>Faster (Rubber Band R2)</source>
+        <translation>Schneller (Rubber Band R2)</translation>
+    </message>
+    <message>
+        <source>How key lock keeps a deck&apos;s key at another tempo. Finer sounds better and costs more: two key-locked decks at +8 % take about 12 % of a processor core with finer, about 4 % with faster. A deck that plays with key lock takes up a change when it is next cued, started or key-locked.</source>
+        <translation>Wie Key Lock die Tonart eines Decks bei anderem Tempo hält. „Feiner“ klingt besser und kostet mehr: zwei Decks mit Key Lock bei +8 % brauchen mit „Feiner“ etwa 12 % eines Prozessorkerns, mit „Schneller“ etwa 4 %. Ein Deck, das mit Key Lock spielt, übernimmt eine Änderung, sobald es wieder angesetzt, gestartet oder Key Lock eingeschaltet wird.</translation>
+    </message>
+    <message>
+        <source>Key lock quality:</source>
+        <translation>Key-Lock-Qualität:</translation>
+    </message>
 </context>
 <context>
     <name>korbix::PreferencesControl</name>
@@ -1368,6 +1388,10 @@ Die Archivdatei %1 konnte nicht beiseitegelegt werden (%2); sie wird nicht über
     <message>
         <source>The window speaks its new language from the next start on.</source>
         <translation>Das Fenster spricht ab dem nächsten Start die neue Sprache.</translation>
+    </message>
+    <message>
+        <source>A deck playing with key lock keeps the key lock quality it began with until it is cued, started or key-locked again.</source>
+        <translation>Ein Deck, das mit Key Lock spielt, behält seine bisherige Key-Lock-Qualität, bis es wieder angesetzt, gestartet oder Key Lock neu eingeschaltet wird.</translation>
     </message>
 </context>
 <context>

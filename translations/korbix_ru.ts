@@ -1334,6 +1334,26 @@ The library file %1 could not be set aside (%2); it will not be written over.</s
         <source>There is no code page %1.</source>
         <translation>Кодовой страницы %1 не существует.</translation>
     </message>
+    <message>
+        <source>Decks</source>
+        <translation>Деки</translation>
+    </message>
+    <message>
+        <source>Finer (Rubber Band R3)</source>
+        <translation>Точнее (Rubber Band R3)</translation>
+    </message>
+    <message>
+        <source>Faster (Rubber Band R2)</source>
+        <translation>Быстрее (Rubber Band R2)</translation>
+    </message>
+    <message>
+        <source>How key lock keeps a deck&apos;s key at another tempo. Finer sounds better and costs more: two key-locked decks at +8 % take about 12 % of a processor core with finer, about 4 % with faster. A deck that plays with key lock takes up a change when it is next cued, started or key-locked.</source>
+        <translation>Как Key lock сохраняет тональность деки при другом темпе. «Точнее» звучит лучше и стоит дороже: две деки с Key lock при +8 % занимают около 12 % ядра процессора с «Точнее» и около 4 % с «Быстрее». Дека, играющая с Key lock, переходит на новый выбор при следующем подведении, запуске или включении Key lock.</translation>
+    </message>
+    <message>
+        <source>Key lock quality:</source>
+        <translation>Качество Key lock:</translation>
+    </message>
 </context>
 <context>
     <name>korbix::PreferencesControl</name>
@@ -1368,6 +1388,10 @@ The library file %1 could not be set aside (%2); it will not be written over.</s
     <message>
         <source>The window speaks its new language from the next start on.</source>
         <translation>Окно заговорит на новом языке со следующего запуска.</translation>
+    </message>
+    <message>
+        <source>A deck playing with key lock keeps the key lock quality it began with until it is cued, started or key-locked again.</source>
+        <translation>Дека, играющая с Key lock, сохраняет прежнее качество Key lock, пока её не подведут, не запустят или снова не включат Key lock.</translation>
     </message>
 </context>
 <context>

@@ -22,9 +22,12 @@ std::string beatLineText(const TrackBeats& beats) {
   return tempo + " " + key;
 }
 
-std::string beatLabelText(const TrackBeats& beats, double speed) {
+std::string beatLabelText(const TrackBeats& beats, double speed, bool keyLock) {
   std::string text = beats.hasBeat() ? tempoText(beats, 2, speed) + " BPM" : std::string("no steady beat");
-  if (beats.key) text += "  " + beats.key->camelot() + " " + beats.key->name();
+  if (beats.key) {
+    const MusicalKey heard = keyLock ? *beats.key : keyAtSpeed(*beats.key, speed);
+    text += "  " + heard.camelot() + " " + heard.name();
+  }
   return text;
 }
 

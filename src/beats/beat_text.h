@@ -16,7 +16,8 @@ std::string keyCodeText(const TrackBeats& beats);
 /// A track list's line, short enough to stand beside a name: "124.0 8A".
 std::string beatLineText(const TrackBeats& beats);
 /// A deck's strip: "124.00 BPM  8A A minor"; "no steady beat" for a track without one. The tempo
-/// is the one heard at `speed`; the key is the track's.
-std::string beatLabelText(const TrackBeats& beats, double speed = 1.0);
+/// and the key are the ones heard at `speed`: with `keyLock` the track's own key, without it the
+/// key the speed moves it to (keyAtSpeed).
+std::string beatLabelText(const TrackBeats& beats, double speed = 1.0, bool keyLock = false);
 
 }  // namespace korbix

@@ -1,5 +1,6 @@
 #include "beats/musical_key.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace korbix {
@@ -32,6 +33,14 @@ int wrap(int value, int modulus) {
 std::string MusicalKey::name() const {
   const int t = wrap(tonic, kPitchClasses);
   return std::string(minor ? kMinorNames[t] : kMajorNames[t]) + (minor ? " minor" : " major");
+}
+
+MusicalKey keyAtSpeed(const MusicalKey& key, double speed) {
+  if (!(speed > 0.0)) return key;
+  // Half a semitone up or down is where the next key is as near as the track's own: round() sends
+  // it on to the next.
+  const auto semitones = static_cast<int>(std::lround(kPitchClasses * std::log2(speed)));
+  return MusicalKey{wrap(key.tonic + semitones, kPitchClasses), key.minor};
 }
 
 int MusicalKey::camelotHour() const {

@@ -25,6 +25,11 @@ struct MusicalKey {
   static std::optional<MusicalKey> fromName(const std::string& name);
 };
 
+/// The key heard when a track in `key` plays at `speed` times its own (1.08: 8 % faster) with its
+/// pitch moving with the speed, as without key lock: the nearest key, which is `key` itself while
+/// the shift is less than half a semitone.
+MusicalKey keyAtSpeed(const MusicalKey& key, double speed);
+
 /// How far apart two keys are on the Camelot wheel: the hours between them (0 to 6) and whether
 /// the letter changes (major against minor).
 struct WheelStep {

@@ -390,14 +390,35 @@ void AudioEngine::setTempo(int voice, double ratio) {
 
 void AudioEngine::setKeyLock(int voice, bool on) {
   Voice& v = *voices_[voice];
-  if (on && !v.stretchMade) {
-    rtCheckMayBlock("AudioEngine::setKeyLock");
-    v.stretchMade = std::make_unique<VoiceStretch>(stretchEngine_);
-    v.stretch.store(v.stretchMade.get(), std::memory_order_release);
-  }
+  if (on && v.stretch.load(std::memory_order_relaxed) == nullptr) giveStretch(v);
   v.keyLock.store(on, std::memory_order_release);
   if (controlIsConsumer()) takeCommands();
   wakeRenderer();
+}
+
+void AudioEngine::setStretchEngine(VoiceStretch::Engine engine) {
+  stretchEngine_ = engine;
+  for (const auto& voice : voices_) {
+    if (voice->stretch.load(std::memory_order_relaxed) != nullptr) giveStretch(*voice);
+  }
+  if (controlIsConsumer()) takeCommands();
+  wakeRenderer();
+}
+
+void AudioEngine::giveStretch(Voice& v) {
+  std::unique_ptr<VoiceStretch>& made = v.stretchesMade[static_cast<size_t>(stretchEngine_)];
+  if (!made) {
+    rtCheckMayBlock("AudioEngine::giveStretch");
+    made = std::make_unique<VoiceStretch>(stretchEngine_);
+  }
+  v.stretch.store(made.get(), std::memory_order_release);
+}
+
+std::optional<VoiceStretch::Engine> AudioEngine::voiceStretchEngine(int voice) const {
+  // The stretchers live as long as the engine: reading one's engine from here is safe.
+  const VoiceStretch* inUse = voices_[voice]->stretchInUse.load(std::memory_order_acquire);
+  if (inUse == nullptr) return std::nullopt;
+  return inUse->engine();
 }
 
 void AudioEngine::stop(int voice) {
@@ -483,6 +504,7 @@ void AudioEngine::takeCommands() {
     if (const auto follow = v.follow.take()) v.rt.follow = *follow;
     if (const auto follow = v.planFollow.take()) v.rt.planFollow = *follow;
     v.tempo.setKeyLock(v.keyLock.load(std::memory_order_acquire), v.stretch.load(std::memory_order_acquire));
+    v.stretchInUse.store(v.tempo.stretchInUse(), std::memory_order_release);
     if (const auto ratio = v.fader.take()) {
       // A voice that does not sound yet takes its new tempo at once.
       v.tempo.setFader(*ratio, !v.rt.playing || !v.rt.started);
@@ -883,6 +905,7 @@ VoiceTempo::Rendered AudioEngine::voiceFrames(int voice, int frames, int64_t at,
     }
   }
   if (traceAt == v.traced) v.traced += given.frames;
+  v.stretchInUse.store(v.tempo.stretchInUse(), std::memory_order_release);
   return given;
 }
 

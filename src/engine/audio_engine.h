@@ -172,8 +172,16 @@ class AudioEngine {
   /// the speed, as a faster turning disc would. Blocks (allocates) the first time it is turned on
   /// for the voice, which makes the voice's stretcher; lock-free after.
   void setKeyLock(int voice, bool on);
-  /// Control thread, before the first setKeyLock(on): the stretcher the voices are given.
-  void setStretchEngine(VoiceStretch::Engine engine) { stretchEngine_ = engine; }
+  /// Control thread, at any time: the stretcher key lock uses. A voice that already has one of the
+  /// other engine is given one of this engine, made here (blocks, allocates); a stretch under way
+  /// plays on with the one it began with, and the new one takes over when the voice's stretch next
+  /// begins (key lock turned on, a start or a cue). Stretchers left are kept to the end (the render
+  /// may still hold them), for a swap back.
+  void setStretchEngine(VoiceStretch::Engine engine);
+  VoiceStretch::Engine stretchEngine() const { return stretchEngine_; }
+  /// Any thread. The engine of the stretcher the voice stretches with, or last did, as far as the
+  /// render has got; nothing before its first key lock has been rendered.
+  std::optional<VoiceStretch::Engine> voiceStretchEngine(int voice) const;
   bool keyLock(int voice) const { return voices_[voice]->keyLock.load(std::memory_order_relaxed); }
   /// Any thread. The ratio the voice reads at now, as far as the render thread has got: what a
   /// fader shows of what the engine does, a plan's glide included.
@@ -405,10 +413,12 @@ class AudioEngine {
     // Control -> render: the fader's tempo; the key lock.
     LatestValue<double> fader;
     std::atomic<bool> keyLock{false};
-    // Made by the control thread with the first key lock, kept to the end; the render thread's
-    // through `stretch`.
-    std::unique_ptr<VoiceStretch> stretchMade;
+    // Made by the control thread with the first key lock, one for each engine chosen since, kept
+    // to the end; the render thread's through `stretch`.
+    std::array<std::unique_ptr<VoiceStretch>, 2> stretchesMade;
     std::atomic<VoiceStretch*> stretch{nullptr};
+    // Render -> control: the stretcher the voice stretches with, or last did.
+    std::atomic<const VoiceStretch*> stretchInUse{nullptr};
     // Render -> control: the ratio the voice reads at, and whether a plan sets it.
     std::atomic<double> ratioNow{1.0};
     std::atomic<bool> planned{false};
@@ -418,6 +428,8 @@ class AudioEngine {
   static constexpr int kBlockFrames = 512;
 
   void post(Command command);
+  // Points the voice's `stretch` at its stretcher of the engine chosen, made if it is not yet.
+  void giveStretch(Voice& v);
   uint32_t newGeneration(int voice) { return ++voices_[voice]->control.lastGeneration; }
   // Control side: what the render thread has done with the voice's plan, and taking it back.
   void notePlanFired(int voice);

@@ -52,12 +52,15 @@ void VoiceTempo::restart() {
 }
 
 void VoiceTempo::setKeyLock(bool on, VoiceStretch* stretch) {
-  if (!on || stretch != stretch_) {
+  if (!on) {
     stretching_ = false;
     fadingOut_ = 0;
   }
   keyLock_ = on;
-  stretch_ = stretch != nullptr && stretch->padFrames() <= kPastFrames ? stretch : nullptr;
+  chosen_ = stretch != nullptr && stretch->padFrames() <= kPastFrames ? stretch : nullptr;
+  // A stretch under way, or fading out, keeps its stretcher: another would have to begin anew from
+  // the disc, a step in the sound. The one chosen takes over when a stretch next begins.
+  if (!stretching_ && fadingOut_ == 0) stretch_ = chosen_;
 }
 
 void VoiceTempo::follow(const TempoPlan& plan) {
@@ -207,6 +210,7 @@ VoiceTempo::Rendered VoiceTempo::render(VoiceFeed& feed, float* out, int frames,
 }
 
 void VoiceTempo::beginStretch(int64_t position) {
+  if (chosen_ != nullptr) stretch_ = chosen_;
   const int pad = stretch_->padFrames();
   float* const past = block_.get();
   for (int i = 0; i < pad; ++i) {

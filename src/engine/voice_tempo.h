@@ -47,8 +47,11 @@ class VoiceTempo {
   double ratio() const { return ratio_; }
   bool followsPlan() const { return planned_; }
   /// Keeps the key with `stretch` (made on the control thread, kept alive by the caller) from now on,
-  /// or not (`on` false, or no stretch).
+  /// or not (`on` false, or no stretch). A stretch under way goes on with the stretcher it began
+  /// with (kept alive too); `stretch` takes over when a stretch next begins.
   void setKeyLock(bool on, VoiceStretch* stretch);
+  /// The stretcher the voice stretches with, or last did, or will first; nullptr for none.
+  const VoiceStretch* stretchInUse() const { return stretch_; }
 
   /// Standing at disc frame `position`: up to which frame the voice plays its feed frame for frame;
   /// `position` itself when it does not.
@@ -121,7 +124,8 @@ class VoiceTempo {
   std::unique_ptr<float[]> block_;  // a block on its way to the stretch, or its pad
   int64_t pastEnd_ = 0;  // where the next heard frame goes, counted on
   bool keyLock_ = false;
-  VoiceStretch* stretch_ = nullptr;
+  VoiceStretch* stretch_ = nullptr;  // in use
+  VoiceStretch* chosen_ = nullptr;   // to begin the next stretch with
   bool stretching_ = false;  // the stretch runs from the position on
   int fadingIn_ = 0;         // frames left of a stretch's fade in from frame for frame
   int64_t fadeFrom_ = 0;     // where the stretch began

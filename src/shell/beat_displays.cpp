@@ -77,7 +77,8 @@ void BeatDisplays::showDeckBeat(int deck) {
   QString text;
   if (!d.diskId.empty() && d.curTrack > 0) {
     if (const auto analysis = library_.find(d.diskId, d.curTrack))
-      text = QString::fromStdString(beatLabelText(analysis->beats, form_.services.drives.cdTempo(d.deviceId)));
+      text = QString::fromStdString(beatLabelText(analysis->beats, form_.services.drives.cdTempo(d.deviceId),
+                                                  form_.services.drives.cdKeyLock(d.deviceId)));
   }
   // Between the end of the track name and the start of the disk title, both as drawn; where the
   // two leave no room the tempo gives way, never the names.

@@ -75,6 +75,9 @@ const OptionEntry kOptions[] = {
     {"cue-device", "DEV", "the headphone cue on a sound device of its own"},
     {"list-audio-devices", "", "print the sound devices, then exit"},
     {"buffer-frames", "N", "frames per audio buffer"},
+    {"key-lock", "QUALITY",
+     "the decks' key lock: finer (Rubber Band's R3, the default) or\n"
+     "faster (R2, about a third of the processor time)"},
     {"musicbrainz-url", "URL",
      "the service \"Look up names\" asks (default\n"
      "https://musicbrainz.org; also KORBIX_MUSICBRAINZ_URL)"},
@@ -268,6 +271,14 @@ bool readValues(const QCommandLineParser& parser, CommandLine& line, QString& er
       error = QStringLiteral("--buffer-frames takes a number from %1 to %2").arg(kMinBufferFrames).arg(kMaxBufferFrames);
       return false;
     }
+  }
+  if (given("key-lock")) {
+    const auto quality = keyLockQualityNamed(value("key-lock"));
+    if (!quality) {
+      error = QStringLiteral("--key-lock takes finer or faster");
+      return false;
+    }
+    line.keyLockQuality = *quality;
   }
   setIfGiven("musicbrainz-url", line.musicBrainzUrl);
   setIfGiven("musicbrainz-contact", line.musicBrainzContact);

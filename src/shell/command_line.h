@@ -82,6 +82,8 @@ struct CommandLine {
   QString musicBrainzContact;
   /// Seconds a look-up waits for its answer (--musicbrainz-timeout, or KORBIX_MUSICBRAINZ_TIMEOUT).
   int musicBrainzTimeoutSeconds = 15;  // as kDefaultLookupTimeoutMs
+  /// The time-stretch of the decks' key lock (--key-lock finer|faster).
+  VoiceStretch::Engine keyLockQuality = VoiceStretch::Engine::finer;
   /// True when any argument was given at all.
   bool hasParameters = false;
 };

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "decks/deck.h"
+#include "device/cd_drive.h"
 #include "outputs/portaudio_output.h"
 #include "outputs/portaudio_session.h"
 #include "playback/set_player.h"
@@ -33,6 +34,7 @@ QStringList overridingOptions(const CommandLine& line, const UserSettings& saved
   if (line.cueChannels != fromSettings.cueChannels || line.cueDevice != fromSettings.cueDevice)
     options << (line.cueChannels ? QStringLiteral("--cue-channels") : QStringLiteral("--cue-device"));
   if (line.bufferFrames != fromSettings.bufferFrames) options << QStringLiteral("--buffer-frames");
+  if (line.keyLockQuality != fromSettings.keyLockQuality) options << QStringLiteral("--key-lock");
   return options;
 }
 }  // namespace
@@ -50,8 +52,13 @@ PortAudioOptions changedSoundOptions(PortAudioOptions running, const UserSetting
 }
 
 PreferencesControl::PreferencesControl(TmainForm& form, SoundOutputSwitch& sound, const CommandLine& line,
+                                       std::function<void(VoiceStretch::Engine)> chooseKeyLockQuality,
                                        QString settingsFile)
-    : QObject(&form), form_(form), sound_(sound), settingsFile_(std::move(settingsFile)) {
+    : QObject(&form),
+      form_(form),
+      sound_(sound),
+      chooseKeyLockQuality_(std::move(chooseKeyLockQuality)),
+      settingsFile_(std::move(settingsFile)) {
   overridden_ = overridingOptions(line, readUserSettings(*openSettings(settingsFile_)));
   button = new QToolButton(form.pcGlobal);
   button->setObjectName(QStringLiteral("sbPreferences"));
@@ -115,6 +122,15 @@ void PreferencesControl::apply(const UserSettings& before, const UserSettings& a
                   "choice is kept for the next start.")
                    .arg(QString::fromStdString(problem));
       break;
+  }
+  if (after.keyLockQuality != before.keyLockQuality && chooseKeyLockQuality_) {
+    chooseKeyLockQuality_(after.keyLockQuality.value_or(VoiceStretch::Engine::finer));
+    const auto lockedAndPlaying = [this](const tDeck& deck) {
+      return deck.playing && form_.services.drives.cdKeyLock(deck.deviceId);
+    };
+    if (lockedAndPlaying(form_.decks[0]) || lockedAndPlaying(form_.decks[1]))
+      words << tr("A deck playing with key lock keeps the key lock quality it began with until it is "
+                  "cued, started or key-locked again.");
   }
   if (after.codePage != before.codePage) words << tr("The code page is read at the next start.");
   if (after.lookupContact != before.lookupContact)

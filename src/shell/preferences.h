@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "outputs/test_tone.h"
 #include "shell/user_settings.h"
@@ -17,15 +18,16 @@ struct PortAudioOptions;
 
 /// The way to the Preferences box: a button in the corner of the page tabs, and Ctrl+, anywhere in
 /// the window. OK keeps the choice in the settings file and applies at once what the running
-/// program can take (the master's device, the headphones' device, the buffer); a box then names
-/// what waits for the next start, and why. User-interface thread.
+/// program can take (the master's device, the headphones' device, the buffer, the key lock's
+/// quality); a box then names what waits, and why. User-interface thread.
 class PreferencesControl : public QObject {
   Q_OBJECT
  public:
-  /// `line`: this run's command line, whose options go over the settings. `settingsFile`: the
-  /// user's settings file unless a test names another.
+  /// `line`: this run's command line, whose options go over the settings. `chooseKeyLockQuality`
+  /// gives the engines the key lock quality chosen. `settingsFile`: the user's settings file unless
+  /// a test names another.
   PreferencesControl(TmainForm& form, SoundOutputSwitch& sound, const CommandLine& line,
-                     QString settingsFile = {});
+                     std::function<void(VoiceStretch::Engine)> chooseKeyLockQuality, QString settingsFile = {});
   ~PreferencesControl() override;
 
   /// Shows the box, modally, and keeps and applies what OK leaves.
@@ -39,6 +41,7 @@ class PreferencesControl : public QObject {
 
   TmainForm& form_;
   SoundOutputSwitch& sound_;
+  std::function<void(VoiceStretch::Engine)> chooseKeyLockQuality_;
   QStringList overridden_;
   QString settingsFile_;
   TestTone tone_;

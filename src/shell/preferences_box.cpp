@@ -96,6 +96,20 @@ void PreferencesBox::buildControls() {
   buffer->setToolTip(tr("Smaller answers faster; larger plays safely on a busy machine"));
   soundForm->addRow(tr("Audio buffer:"), buffer);
 
+  auto* decks = new QGroupBox(tr("Decks"), this);
+  auto* decksForm = new QFormLayout(decks);
+  keyLockQuality = new QComboBox(decks);
+  keyLockQuality->setObjectName(QStringLiteral("cbKeyLockQuality"));
+  keyLockQuality->addItem(tr("Finer (Rubber Band R3)"), QVariant::fromValue(static_cast<int>(VoiceStretch::Engine::finer)));
+  keyLockQuality->addItem(tr("Faster (Rubber Band R2)"), QVariant::fromValue(static_cast<int>(VoiceStretch::Engine::faster)));
+  // Measured with bench/tempo_bench: two key-locked decks at +8 %.
+  keyLockQuality->setToolTip(
+      tr("How key lock keeps a deck's key at another tempo. Finer sounds better and costs more: two "
+         "key-locked decks at +8 % take about 12 % of a processor core with finer, about 4 % with "
+         "faster. A deck that plays with key lock takes up a change when it is next cued, started or "
+         "key-locked."));
+  decksForm->addRow(tr("Key lock quality:"), keyLockQuality);
+
   auto* names = new QGroupBox(tr("Names"), this);
   auto* namesForm = new QFormLayout(names);
   codePage = new QComboBox(names);
@@ -138,6 +152,7 @@ void PreferencesBox::buildControls() {
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(sound);
+  layout->addWidget(decks);
   layout->addWidget(names);
   layout->addWidget(note);
   layout->addWidget(status);
@@ -221,6 +236,8 @@ void PreferencesBox::selectSaved() {
     index = buffer->count() - 1;
   }
   buffer->setCurrentIndex(index);
+  keyLockQuality->setCurrentIndex(
+      keyLockQuality->findData(static_cast<int>(saved.keyLockQuality.value_or(VoiceStretch::Engine::finer))));
   codePage->setCurrentText(saved.codePage.isEmpty() ? kCodePages.first() : saved.codePage);
   contact->setText(saved.lookupContact);
   // A language the file names but no translation here has (one gone with an update) stays chosen.
@@ -236,6 +253,11 @@ UserSettings PreferencesBox::chosen() const {
   values.cueChannels = phones == kCueChannels;
   values.cueDevice = phones.startsWith(kDevicePrefix) ? phones.mid(kDevicePrefix.size()) : QString();
   values.bufferFrames = buffer->currentData().toInt();
+  const auto quality = static_cast<VoiceStretch::Engine>(keyLockQuality->currentData().toInt());
+  // The default needs no line in the file, as the code page's does not; a saved choice stays one.
+  values.keyLockQuality = quality == VoiceStretch::Engine::finer && !context_.saved.keyLockQuality
+                              ? std::nullopt
+                              : std::optional(quality);
   const QString page = codePage->currentText().trimmed();
   // The built-in default needs no line in the file: a later default then holds.
   values.codePage = page.compare(kCodePages.first(), Qt::CaseInsensitive) == 0 ? QString() : page;

@@ -34,9 +34,9 @@ struct PreferencesContext {
 };
 
 /// The Preferences box: the master's sound device and the headphones' (each device with the
-/// channel pairs it really has, and a test tone on either), the audio buffer, the code page of the
-/// library's names, the contact for the names service and the window's language. OK keeps the choice; the
-/// caller saves and applies it (PreferencesControl).
+/// channel pairs it really has, and a test tone on either), the audio buffer, the key lock's
+/// quality, the code page of the library's names, the contact for the names service and the
+/// window's language. OK keeps the choice; the caller saves and applies it (PreferencesControl).
 class PreferencesBox : public QDialog {
   Q_OBJECT
  public:
@@ -53,6 +53,7 @@ class PreferencesBox : public QDialog {
   QComboBox* master = nullptr;
   QComboBox* headphones = nullptr;
   QComboBox* buffer = nullptr;
+  QComboBox* keyLockQuality = nullptr;
   QComboBox* codePage = nullptr;
   QLineEdit* contact = nullptr;
   QComboBox* language = nullptr;

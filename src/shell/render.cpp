@@ -151,6 +151,8 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
   SimPump pump(clock, pace);
   ConsoleDialogs dialogs;
   AudioEngine engine(DiscReader::Mode::synchronous);
+  // The stretch the live set plays with, so that its recording and the render agree.
+  engine.setStretchEngine(line.keyLockQuality);
   PlayedLog played(engine);
   std::optional<WavFileOutput> out;
   const int renderer = clock.addStepListener([&](int64_t now) {

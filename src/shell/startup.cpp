@@ -197,7 +197,10 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   BindingStore bindings;
   QtTicker lampTicker;
   ControllerPanel controllerPanel(form, controllerLink, bindings, lampTicker);
-  PreferencesControl preferences(form, sound, line);
+  PreferencesControl preferences(form, sound, line, [&engine, previewEngine](VoiceStretch::Engine quality) {
+    engine.setStretchEngine(quality);
+    if (previewEngine != nullptr) previewEngine->setStretchEngine(quality);
+  });
   DiscImageExport discExport(form, QCoreApplication::applicationFilePath(), line);
   // The recording's, the broadcast's, the preferences' and the controllers' controls came after the
   // window was built.
@@ -311,6 +314,8 @@ int runProgram(QApplication& app, const CommandLine& line, bool unattended) {
   AudioEngine engine(DiscReader::Mode::threaded);
   // The marker boxes' transition on the headphones: an engine of its own, heard on the cue bus only.
   AudioEngine previewEngine(DiscReader::Mode::threaded);
+  engine.setStretchEngine(line.keyLockQuality);
+  previewEngine.setStretchEngine(line.keyLockQuality);
   DriveSetup setup(line, engine, clock);
   if (line.listDrives) return listDrives(setup);
 

@@ -16,6 +16,9 @@ const QString kCodePage = QStringLiteral("library/codepage");
 const QString kLookupUrl = QStringLiteral("lookup/url");
 const QString kLookupContact = QStringLiteral("lookup/contact");
 const QString kLookupTimeout = QStringLiteral("lookup/timeout");
+const QString kKeyLockQuality = QStringLiteral("tempo/key-lock-quality");
+const QString kFiner = QStringLiteral("finer");
+const QString kFaster = QStringLiteral("faster");
 const QString kLanguage = QStringLiteral("window/language");
 
 void setOrRemove(QSettings& settings, const QString& key, const QVariant& value, bool set) {
@@ -26,6 +29,16 @@ void setOrRemove(QSettings& settings, const QString& key, const QVariant& value,
   }
 }
 }  // namespace
+
+QString keyLockQualityName(VoiceStretch::Engine engine) {
+  return engine == VoiceStretch::Engine::faster ? kFaster : kFiner;
+}
+
+std::optional<VoiceStretch::Engine> keyLockQualityNamed(const QString& name) {
+  if (name == kFiner) return VoiceStretch::Engine::finer;
+  if (name == kFaster) return VoiceStretch::Engine::faster;
+  return std::nullopt;
+}
 
 UserSettings readUserSettings(const QSettings& settings) {
   UserSettings values;
@@ -38,6 +51,7 @@ UserSettings readUserSettings(const QSettings& settings) {
   values.lookupUrl = settings.value(kLookupUrl).toString();
   values.lookupContact = settings.value(kLookupContact).toString();
   values.lookupTimeoutSeconds = settingsNumber(settings, kLookupTimeout, 0, 1, kMaxLookupTimeoutSeconds);
+  values.keyLockQuality = keyLockQualityNamed(settings.value(kKeyLockQuality).toString());
   values.language = settings.value(kLanguage).toString();
   return values;
 }
@@ -51,6 +65,8 @@ void writeUserSettings(QSettings& settings, const UserSettings& values) {
   setOrRemove(settings, kLookupUrl, values.lookupUrl, !values.lookupUrl.isEmpty());
   setOrRemove(settings, kLookupContact, values.lookupContact, !values.lookupContact.isEmpty());
   setOrRemove(settings, kLookupTimeout, values.lookupTimeoutSeconds, values.lookupTimeoutSeconds > 0);
+  setOrRemove(settings, kKeyLockQuality, keyLockQualityName(values.keyLockQuality.value_or(VoiceStretch::Engine::finer)),
+              values.keyLockQuality.has_value());
   setOrRemove(settings, kLanguage, values.language, !values.language.isEmpty());
 }
 
@@ -63,6 +79,7 @@ void applyUserSettings(const UserSettings& values, CommandLine& line) {
   if (!values.lookupUrl.isEmpty()) line.musicBrainzUrl = values.lookupUrl;
   if (!values.lookupContact.isEmpty()) line.musicBrainzContact = values.lookupContact;
   if (values.lookupTimeoutSeconds > 0) line.musicBrainzTimeoutSeconds = values.lookupTimeoutSeconds;
+  if (values.keyLockQuality) line.keyLockQuality = *values.keyLockQuality;
 }
 
 }  // namespace korbix

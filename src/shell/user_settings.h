@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "engine/voice_stretch.h"
 
 class QSettings;
 
@@ -23,13 +26,20 @@ struct UserSettings {
   QString lookupUrl;
   QString lookupContact;
   int lookupTimeoutSeconds = 0;
+  /// The time-stretch key lock uses: Rubber Band's R3 ("finer") or R2 ("faster").
+  std::optional<VoiceStretch::Engine> keyLockQuality;
   /// The window's language ("ru", "de", "en"); empty: the user's locale's.
   QString language;
 
   bool operator==(const UserSettings&) const = default;
 };
 
-/// The values the file holds, by group: "audio", "library", "lookup", "window". A value the program cannot
+/// The key lock quality as the settings file and --key-lock write it: "finer" or "faster".
+QString keyLockQualityName(VoiceStretch::Engine engine);
+/// The quality `name` names; nothing for any other text.
+std::optional<VoiceStretch::Engine> keyLockQualityNamed(const QString& name);
+
+/// The values the file holds, by group: "audio", "library", "lookup", "tempo", "window". A value the program cannot
 /// use (a buffer size out of range, headphones both on channels 3 and 4 and on a device) is read as
 /// not set, or the device as the one meant.
 UserSettings readUserSettings(const QSettings& settings);

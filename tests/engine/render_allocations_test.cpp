@@ -113,6 +113,10 @@ TEST(RenderAllocations, NoneAtATempoResampledOrStretched) {
     allocations += allocationsWhileRendering(engine, kSampleRate / 2);
     engine.setKeyLock(0, !c.keyLock);  // and key lock flips
     allocations += allocationsWhileRendering(engine, kSampleRate / 4);
+    // and the stretcher swaps engines under a voice that stretches
+    engine.setStretchEngine(c.engine == VoiceStretch::Engine::finer ? VoiceStretch::Engine::faster
+                                                                     : VoiceStretch::Engine::finer);
+    allocations += allocationsWhileRendering(engine, kSampleRate / 4);
     EXPECT_EQ(allocations, 0) << c.name;
     EXPECT_EQ(engine.underruns(), 0u) << c.name;
   }

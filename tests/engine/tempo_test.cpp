@@ -166,6 +166,41 @@ TEST(Tempo, KeyLockKeepsTheToneAtAnyTempoWithEitherStretcher) {
   }
 }
 
+// A stretcher chosen while a voice stretches leaves that stretch alone (another would begin anew,
+// a step in the sound) and takes over when the voice's stretch next begins.
+TEST(Tempo, AStretcherChosenTakesOverWhenTheNextStretchBegins) {
+  std::vector<std::vector<float>> after;
+  for (const bool swap : {false, true}) {
+    FakeDisc disc = toneDisc(440.0);
+    AudioEngine engine(DiscReader::Mode::synchronous);
+    EXPECT_EQ(engine.voiceStretchEngine(0), std::nullopt);
+    engine.setSource(0, &disc);
+    engine.setKeyLock(0, true);
+    engine.setTempo(0, 1.08);
+    engine.play(0, at(0), at(kMinute), at(kMinute));
+    std::vector<float> out = renderInCalls(engine, kSampleRate, 512);
+    EXPECT_EQ(engine.voiceStretchEngine(0), VoiceStretch::Engine::finer);
+    if (swap) engine.setStretchEngine(VoiceStretch::Engine::faster);
+    const std::vector<float> on = renderInCalls(engine, kSampleRate, 512);
+    EXPECT_EQ(engine.voiceStretchEngine(0), VoiceStretch::Engine::finer) << "the stretch under way keeps its own";
+    out.insert(out.end(), on.begin(), on.end());
+    double steepest = 0;
+    for (size_t i = 1; i < out.size() / 2; ++i)
+      steepest = std::max<double>(steepest, std::abs(out[2 * i] - out[2 * i - 2]));
+    const double clean = 0.5 * 2 * M_PI * 440.0 / kSampleRate;  // the tone's slope at its fastest
+    EXPECT_LT(steepest, 1.1 * clean) << (swap ? "swapped" : "kept");
+
+    engine.setKeyLock(0, false);
+    renderInCalls(engine, kSampleRate / 10, 512);
+    engine.setKeyLock(0, true);
+    after.push_back(renderInCalls(engine, 2 * kSampleRate, 512));
+    EXPECT_EQ(engine.voiceStretchEngine(0), swap ? VoiceStretch::Engine::faster : VoiceStretch::Engine::finer);
+    const double hz = test::toneFrequency(after.back(), 0, kSampleRate / 2, 2 * kSampleRate, kSampleRate);
+    EXPECT_NEAR(test::centsBetween(hz, 440.0), 0.0, 1.0) << hz << " Hz";
+  }
+  EXPECT_NE(after[1], after[0]);
+}
+
 // The stretcher is fed in blocks of the disc, never as the render calls come: so a live render
 // and an offline one give the same samples.
 TEST(Tempo, AKeyLockedVoiceSoundsTheSameWhateverTheCallSize) {

@@ -173,7 +173,9 @@ TEST(CommandLine, TheSettingsAreTheDefaultsThatTheEnvironmentAndTheOptionsGoOver
   settings.bufferFrames = 256;
   settings.codePage = "UTF-8";
   settings.lookupContact = "dj@example.org";
+  settings.keyLockQuality = VoiceStretch::Engine::faster;
   QString error;
+  EXPECT_EQ(parseCommandLine({}, error)->keyLockQuality, VoiceStretch::Engine::finer) << "the default";
   const auto fromSettings = parseCommandLine({}, error, ForeignOptions::refused, settings);
   ASSERT_TRUE(fromSettings);
   EXPECT_EQ(fromSettings->audioDevice, "USB Audio");
@@ -181,13 +183,16 @@ TEST(CommandLine, TheSettingsAreTheDefaultsThatTheEnvironmentAndTheOptionsGoOver
   EXPECT_EQ(fromSettings->bufferFrames, 256);
   EXPECT_EQ(fromSettings->codePage, "UTF-8");
   EXPECT_EQ(fromSettings->musicBrainzContact, "dj@example.org");
+  EXPECT_EQ(fromSettings->keyLockQuality, VoiceStretch::Engine::faster);
   EXPECT_EQ(fromSettings->musicBrainzUrl, "https://musicbrainz.org") << "what the settings leave is the default";
 
-  const auto overridden = parseCommandLine({"--audio-device=pulse", "--buffer-frames", "1024", "--cue-device", "Headset"},
-                                           error, ForeignOptions::refused, settings);
+  const auto overridden = parseCommandLine(
+      {"--audio-device=pulse", "--buffer-frames", "1024", "--cue-device", "Headset", "--key-lock", "finer"}, error,
+      ForeignOptions::refused, settings);
   ASSERT_TRUE(overridden) << error.toStdString();
   EXPECT_EQ(overridden->audioDevice, "pulse");
   EXPECT_EQ(overridden->bufferFrames, 1024);
+  EXPECT_EQ(overridden->keyLockQuality, VoiceStretch::Engine::finer);
   // The headphones the command line names replace the settings' headphones whole.
   EXPECT_FALSE(overridden->cueChannels);
   EXPECT_EQ(overridden->cueDevice, "Headset");
@@ -241,6 +246,8 @@ TEST(CommandLine, RefusesUnknownOptionsMissingValuesAndBadBufferSizes) {
       {{"--buffer-frames", "lots"}, "--buffer-frames takes a number from 16 to 16384"},
       {{"--screenshot-tab", "Sets"}, "--screenshot-tab takes one of CDPlayer, MixUp, CDLib"},
       {{"--cue-channels", "1,2"}, "--cue-channels takes 3,4"},
+      {{"--key-lock", "best"}, "--key-lock takes finer or faster"},
+      {{"--key-lock"}, "--key-lock needs a value"},
       {{"--cue-channels"}, "--cue-channels needs a value"},
       {{"--cue-device"}, "--cue-device needs a value"},
       {{"--cue-channels", "3,4", "--cue-device", "usb"},

@@ -7,12 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "engine/audio_engine.h"
 #include "outputs/portaudio_output.h"
+#include "form_fixture.h"
+#include "settings/settings_file.h"
+#include "shell/command_line.h"
 #include "shell/preferences.h"
 #include "shell/preferences_box.h"
 #include "shell/sound_output_switch.h"
+#include "test_discs.h"
 #include "shell/window_language.h"
 
 namespace korbix::test {
@@ -96,6 +101,23 @@ TEST(PreferencesBoxTest, ShowsWhatIsSavedAndKeepsADeviceThatIsNotPluggedInNow) {
   for (const QLabel* label : box.findChildren<QLabel*>())
     noted = noted || label->text().contains("--audio-device");
   EXPECT_TRUE(noted) << "the box says which options of this run go over it";
+}
+
+TEST(PreferencesBoxTest, TheKeyLockQualityIsShownAsSavedAndTheDefaultNeedsNoLine) {
+  PreferencesContext context;
+  {
+    PreferencesBox box(context);
+    EXPECT_EQ(box.keyLockQuality->currentText(), "Finer (Rubber Band R3)");
+    EXPECT_TRUE(box.keyLockQuality->toolTip().contains("12 %")) << "the cost of each is told";
+    EXPECT_EQ(box.chosen().keyLockQuality, std::nullopt);
+    box.keyLockQuality->setCurrentIndex(1);
+    EXPECT_EQ(box.chosen().keyLockQuality, VoiceStretch::Engine::faster);
+  }
+  context.saved.keyLockQuality = VoiceStretch::Engine::faster;
+  PreferencesBox box(context);
+  EXPECT_EQ(box.keyLockQuality->currentText(), "Faster (Rubber Band R2)");
+  box.keyLockQuality->setCurrentIndex(0);
+  EXPECT_EQ(box.chosen().keyLockQuality, VoiceStretch::Engine::finer) << "a choice made stays one";
 }
 
 TEST(PreferencesBoxTest, TheLanguagesAreTheTranslationsThereAreEachByItsOwnName) {
@@ -195,6 +217,53 @@ TEST(SoundOutputSwitchTest, AnOutputThatCannotBeHadLeavesTheOldOneAndHeadphonesW
   withHeadphones.cueDevice = "Headset";
   EXPECT_EQ(sound.switchTo(withHeadphones, problem), SoundOutputSwitch::Outcome::AtNextStart);
   EXPECT_EQ(sound.options().cueDevice, "");
+}
+
+class PreferencesControlTest : public FormFixture {
+ protected:
+  void SetUp() override {
+    addEmptyDrives();
+    ASSERT_TRUE(startForm());
+  }
+  void TearDown() override { closeForm(); }
+};
+
+// The key lock quality chosen in the box reaches the engine at once and is the next start's too.
+TEST_F(PreferencesControlTest, TheKeyLockQualityChosenIsTheEnginesNowAndAfterARestart) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("korbix.conf"));
+  AudioEngine engine(DiscReader::Mode::synchronous);
+  PortAudioOptions options;
+  options.device = "no such device";  // the engine renders only when asked: nothing plays
+  SoundOutputSwitch sound(engine, options);
+  const CommandLine line = *[] {
+    QString error;
+    return parseCommandLine({}, error);
+  }();
+  {
+    PreferencesControl preferences(*form, sound, line,
+                                   [&engine](VoiceStretch::Engine quality) { engine.setStretchEngine(quality); }, file);
+    dialogs.setOnModal([](QDialog& shown) {
+      auto& box = dynamic_cast<PreferencesBox&>(shown);
+      box.keyLockQuality->setCurrentIndex(box.keyLockQuality->findText("Faster (Rubber Band R2)"));
+      return int(QDialog::Accepted);
+    });
+    preferences.open();
+  }
+  EXPECT_EQ(engine.stretchEngine(), VoiceStretch::Engine::faster);
+  FakeDisc disc(TocBuilder::seconds({10}), monoSamples([](int64_t f) { return int16_t(f % 100 * 100); }));
+  engine.setSource(0, &disc);
+  engine.setKeyLock(0, true);
+  engine.setTempo(0, 1.08);
+  engine.play(0, SampleFrames(0), SampleFrames(kSampleRate), SampleFrames(kSampleRate));
+  std::vector<float> out(2 * 1024);
+  engine.render(out.data(), 1024);
+  EXPECT_EQ(engine.voiceStretchEngine(0), VoiceStretch::Engine::faster) << "the voice stretches with it";
+
+  QString error;
+  const auto next = parseCommandLine({}, error, ForeignOptions::refused, readUserSettings(*openSettings(file)));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->keyLockQuality, VoiceStretch::Engine::faster) << "kept for the next start";
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ class TranslatedTextsTest : public WindowPlayerFixture {
     PortAudioOptions options;
     options.device = "no such device";
     sound = std::make_unique<SoundOutputSwitch>(engine, options);
-    preferences = std::make_unique<PreferencesControl>(*form, *sound, CommandLine{}, path("korbix.conf"));
+    preferences = std::make_unique<PreferencesControl>(*form, *sound, CommandLine{}, nullptr, path("korbix.conf"));
     discExport = std::make_unique<DiscImageExport>(*form, QStringLiteral("korbix"), CommandLine{});
     nameControls(*form);
     form->show();

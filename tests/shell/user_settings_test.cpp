@@ -17,6 +17,7 @@ TEST(UserSettings, WhatIsWrittenIsReadBackAndWhatIsLeftUnsetLeavesTheFile) {
   chosen.bufferFrames = 128;
   chosen.codePage = QStringLiteral("UTF-8");
   chosen.lookupContact = QStringLiteral("dj@example.org");
+  chosen.keyLockQuality = VoiceStretch::Engine::faster;
   chosen.language = QStringLiteral("ru");
   {
     auto settings = openSettings(file);
@@ -46,7 +47,9 @@ TEST(UserSettings, AValueTheProgramCannotUseIsReadAsNotSet) {
   settings->setValue(QStringLiteral("lookup/timeout"), QStringLiteral("forever"));
   settings->setValue(QStringLiteral("audio/cue-channels"), true);
   settings->setValue(QStringLiteral("audio/cue-device"), QStringLiteral("Headset"));
+  settings->setValue(QStringLiteral("tempo/key-lock-quality"), QStringLiteral("best"));
   const UserSettings read = readUserSettings(*settings);
+  EXPECT_EQ(read.keyLockQuality, std::nullopt);
   EXPECT_EQ(read.bufferFrames, 0);
   EXPECT_EQ(read.lookupTimeoutSeconds, 0);
   EXPECT_FALSE(read.cueChannels) << "a device of their own names the headphones";
