@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsoxr-dev portaudio19-dev libpulse-dev libebur128-dev
-  libdiscid-dev libqm-dsp-dev
+  libdiscid-dev libqm-dsp-dev librubberband-dev
   libshout-dev libvorbis-dev libogg-dev libopusenc-dev icecast2
   librtmidi-dev libjack-jackd2-dev jackd2
   vorbis-tools  # the recording tests read live Ogg files back with ogginfo

@@ -34,11 +34,16 @@ uint64_t packStatus(int64_t frame, bool playing, bool ended, uint32_t seq) {
 
 }  // namespace
 
-AudioEngine::Voice::Voice(DiscReader::Mode mode) : feed(kFeedCapacityFrames), reader(feed, mode) {}
+AudioEngine::Voice::Voice(DiscReader::Mode mode)
+    : feed(kFeedCapacityFrames),
+      reader(feed, mode),
+      tempo(kBlockFrames),
+      trace(std::make_unique<int64_t[]>(kBlockFrames + 1)) {}
 
 AudioEngine::AudioEngine(DiscReader::Mode mode)
     : mode_(mode),
       samples_(std::make_unique<int16_t[]>(kBlockFrames * kChannels)),
+      voiceSamples_(std::make_unique<float[]>(kBlockFrames * kChannels)),
       gains_(std::make_unique<float[]>(kBlockFrames)),
       cueGains_(std::make_unique<float[]>(kBlockFrames)),
       cueSum_(std::make_unique<float[]>(kBlockFrames * kChannels)) {
@@ -122,6 +127,11 @@ AudioEngine::Command AudioEngine::coalesce(const Command& earlier, const Command
       }
       break;
   }
+  // A tempo given earlier holds unless the later command gives one of its own.
+  if (!later.setsTempo && earlier.setsTempo) {
+    both.setsTempo = true;
+    both.tempo = earlier.tempo;
+  }
   return both;
 }
 
@@ -162,7 +172,19 @@ void AudioEngine::setSource(int voice, DiscSource* source) {
   voices_[voice]->control.segmentMayEndAt.reset();
 }
 
-void AudioEngine::play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame) {
+namespace {
+
+template <typename Command>
+Command withTempo(Command command, const std::optional<TempoPlan>& tempo) {
+  command.setsTempo = tempo.has_value();
+  command.tempo = tempo.value_or(TempoPlan{});
+  return command;
+}
+
+}  // namespace
+
+void AudioEngine::play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame,
+                       std::optional<TempoPlan> tempo) {
   rtCheckMayBlock("AudioEngine::play");  // the reader's lock, for a reposition
   VoiceControl& control = voices_[voice]->control;
   notePlanFired(voice);
@@ -176,19 +198,22 @@ void AudioEngine::play(int voice, SampleFrames fromFrame, SampleFrames toFrame, 
   if (control.armedFrom == fromFrame && control.armedTo == toFrame) {
     // The very start that was armed: the voice plays from there already, or starts now if the render
     // thread has not got to the arm's point. Either way it goes on from where it is, no jump.
-    post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation,
-                 now.frame, toFrame});
+    post(withTempo(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice),
+                           control.generation, now.frame, toFrame},
+                   tempo));
     return;
   }
   if (control.buffered && !now.playing && now.frame == fromFrame && segmentReaches(voice, toFrame)) {
     // Stopped right there with the audio buffered: start with it, no gap.
-    post(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice), control.generation,
-                 fromFrame, toFrame});
+    post(withTempo(Command{Command::Kind::resume, static_cast<uint8_t>(voice), nextSeq(voice),
+                           control.generation, fromFrame, toFrame},
+                   tempo));
     return;
   }
   const uint32_t generation = control.generation = newGeneration(voice);
-  post(Command{Command::Kind::play, static_cast<uint8_t>(voice), nextSeq(voice), generation, fromFrame,
-               toFrame});
+  post(withTempo(
+      Command{Command::Kind::play, static_cast<uint8_t>(voice), nextSeq(voice), generation, fromFrame, toFrame},
+      tempo));
   voices_[voice]->reader.reposition(generation, fromFrame, endFrame);
   control.buffered = true;
   control.segmentMayEndAt.reset();
@@ -200,7 +225,7 @@ void AudioEngine::resume(int voice, SampleFrames toFrame) {
   const SampleFrames from = status(voice).frame;
   toFrame = std::min(toFrame, control.endFrame);
   if (!segmentReaches(voice, toFrame)) {
-    play(voice, from, toFrame, control.endFrame);
+    play(voice, from, toFrame, control.endFrame);  // the tempo as it is
     return;
   }
   control.playTo = toFrame;
@@ -261,6 +286,7 @@ bool AudioEngine::armAfterEnd(int voice, const NextStart& next) {
   plan.atFrame = next.atFrame;
   plan.setsVolume = next.volumeWord.has_value();
   plan.volumeWord = next.volumeWord.value_or(0);
+  plan = withTempo(plan, next.tempo);
   Follow follow;
   if (next.envelope) {
     follow.on = true;
@@ -290,7 +316,7 @@ bool AudioEngine::armAfterEnd(int voice, const NextStart& next) {
 }
 
 bool AudioEngine::armStart(int voice, SampleFrames fromFrame, SampleFrames toFrame, int watch,
-                           SampleFrames atFrame) {
+                           SampleFrames atFrame, std::optional<TempoPlan> tempo) {
   if (watch == voice || watch < 0 || watch >= kVoices) return false;
   Voice& v = *voices_[voice];
   VoiceControl& control = v.control;
@@ -306,7 +332,7 @@ bool AudioEngine::armStart(int voice, SampleFrames fromFrame, SampleFrames toFra
   arm.watch = static_cast<uint8_t>(watch);
   arm.armToken = v.disarms.load(std::memory_order_relaxed);
   arm.atFrame = atFrame;
-  post(arm);
+  post(withTempo(arm, tempo));
   control.armedFrom = fromFrame;
   control.armedTo = toFrame;
   control.playTo = toFrame;
@@ -354,6 +380,24 @@ void AudioEngine::followToItsEnd(int voice) {
     takeCommands();
     endFollowWithThePlay(voice);
   }
+}
+
+void AudioEngine::setTempo(int voice, double ratio) {
+  voices_[voice]->fader.publish(ratio);
+  if (controlIsConsumer()) takeCommands();
+  wakeRenderer();
+}
+
+void AudioEngine::setKeyLock(int voice, bool on) {
+  Voice& v = *voices_[voice];
+  if (on && !v.stretchMade) {
+    rtCheckMayBlock("AudioEngine::setKeyLock");
+    v.stretchMade = std::make_unique<VoiceStretch>(stretchEngine_);
+    v.stretch.store(v.stretchMade.get(), std::memory_order_release);
+  }
+  v.keyLock.store(on, std::memory_order_release);
+  if (controlIsConsumer()) takeCommands();
+  wakeRenderer();
 }
 
 void AudioEngine::stop(int voice) {
@@ -438,6 +482,12 @@ void AudioEngine::takeCommands() {
     const uint32_t releases = v.followReleases.load(std::memory_order_acquire);
     if (const auto follow = v.follow.take()) v.rt.follow = *follow;
     if (const auto follow = v.planFollow.take()) v.rt.planFollow = *follow;
+    v.tempo.setKeyLock(v.keyLock.load(std::memory_order_acquire), v.stretch.load(std::memory_order_acquire));
+    if (const auto ratio = v.fader.take()) {
+      // A voice that does not sound yet takes its new tempo at once.
+      v.tempo.setFader(*ratio, !v.rt.playing || !v.rt.started);
+      v.ratioNow.store(v.tempo.ratio(), std::memory_order_relaxed);
+    }
     if (releases != v.rt.followReleases) {
       v.rt.followReleases = releases;
       v.rt.follow.toItsEnd = true;
@@ -452,9 +502,9 @@ void AudioEngine::apply(const Command& command) {
   if (command.kind == Command::Kind::plan) {
     // Nothing changes now: the voice plays on, and takes the plan up at its end (takeUpPlan).
     rt.planned = true;
-    rt.plan = Plan{command.seq,       command.generation, command.frame.count(),   command.toFrame.count(),
-                   command.watch,     command.armToken,   command.atFrame.count(), command.setsVolume,
-                   command.volumeWord};
+    rt.plan = Plan{command.seq,        command.generation, command.frame.count(),   command.toFrame.count(),
+                   command.watch,      command.armToken,   command.atFrame.count(), command.setsVolume,
+                   command.volumeWord, command.setsTempo,  command.tempo};
     rt.seq = command.seq;
     publish(command.voice);
     return;
@@ -472,6 +522,7 @@ void AudioEngine::apply(const Command& command) {
       rt.frame = command.frame.count();
       rt.toFrame = command.toFrame.count();
       rt.playing = command.kind == Command::Kind::play;
+      v.tempo.restart();  // a new position: nothing before it was heard
       break;
     case Command::Kind::resume:
       rt.toFrame = command.toFrame.count();
@@ -493,6 +544,7 @@ void AudioEngine::apply(const Command& command) {
   rt.armToken = command.armToken;
   rt.armAt = command.atFrame.count();
   rt.seq = command.seq;
+  if (command.setsTempo) v.tempo.follow(command.tempo);
   rt.inSegment = v.feed.enter(rt.generation);
   if (rt.playing && currentFrame(command.voice) >= rt.toFrame) rt.playing = false;
   publish(command.voice);
@@ -505,6 +557,7 @@ int64_t AudioEngine::currentFrame(int voice) const {
 
 void AudioEngine::publish(int voice) {
   Voice& v = *voices_[voice];
+  v.ratioNow.store(v.tempo.ratio(), std::memory_order_relaxed);
   v.status.store(packStatus(currentFrame(voice), v.rt.playing, endedByItself(voice), v.rt.seq),
                  std::memory_order_release);
 }
@@ -561,8 +614,10 @@ void AudioEngine::feedVoiceNow(int voice, int64_t frames) {
   for (;;) {
     rt.inSegment = v.feed.enter(rt.generation);
     if (!rt.playing) return;
-    if (rt.inSegment && v.feed.readableFrames() >= std::min(frames, rt.toFrame - v.feed.discFrame().count()))
-      return;
+    const int64_t at = v.feed.discFrame().count();
+    // A voice that interpolates reads ahead of its position.
+    const int64_t needs = v.tempo.identityUntil(at) > at ? frames : v.tempo.inputFor(static_cast<int>(frames), at);
+    if (rt.inSegment && v.feed.readableFrames() >= std::min(needs, rt.toFrame - at)) return;
     // No sound card waits on a synchronous render: the disc is read right here, locks, I/O and all.
     const BlockingAllowedScope reading;
     if (!v.reader.pumpOnce()) return;
@@ -591,8 +646,10 @@ int AudioEngine::fireArm(int voice, int64_t watchFrom, int frames) {
     // Armed after the point had passed: start at once, as late as the point lies behind.
     late = watchFrom - rt.armAt + (watchedEnded ? watched.framesPastEnd : 0);
   } else if (watchTo >= rt.armAt) {
-    // The watched voice's audio of this block lies from the block's start on, without a gap.
-    offset = rt.armAt - watchFrom;
+    // The watched voice's audio of this block lies from the block's start on, without a gap: the
+    // first frame after which it stands at or past the point.
+    const Voice& w = *voices_[rt.armWatch];
+    offset = std::lower_bound(w.trace.get(), w.trace.get() + w.traced + 1, rt.armAt) - w.trace.get();
   } else if (watchedEnded) {
     // It stopped at its own end first: right after its last frame, or at once, as late as that end
     // lies behind, when it ended before this block.
@@ -645,6 +702,8 @@ void AudioEngine::takeUpPlan(int voice) {
   rt.framesPastEnd = 0;
   rt.inSegment = v.feed.enter(rt.generation);
   rt.follow = rt.planFollow;
+  v.tempo.restart();
+  if (plan.setsTempo) v.tempo.follow(plan.tempo);
   if (plan.setsVolume) volumeWords_[voice].store(plan.volumeWord, std::memory_order_relaxed);
   v.planFired.store(plan.seq, std::memory_order_release);
 }
@@ -668,6 +727,10 @@ void AudioEngine::renderBlock(float* out, float* cue, int frames) {
   const int first = armedOn(0, 1) ? 1 : 0;
   const int64_t firstFrom = currentFrame(first);
   const std::array<int64_t, kVoices> from = {currentFrame(0), currentFrame(1)};
+  for (int voice = 0; voice < kVoices; ++voice) {
+    voices_[voice]->trace[0] = from[voice];
+    voices_[voice]->traced = 0;
+  }
   for (const int voice : {first, 1 - first}) {
     int offset = 0;
     if (voice != first && armedOn(voice, first)) {
@@ -759,24 +822,68 @@ void AudioEngine::setFollowedLevel(int voice, int64_t frame) {
 
 bool AudioEngine::renderFollowing(int voice, float* mix, float* cueMix, int frames, int64_t at) {
   const VoiceRt& rt = voices_[voice]->rt;
-  if (!rt.follow.on) return renderVoice(voice, mix, cueMix, frames, at);
+  if (!rt.follow.on) return renderVoice(voice, mix, cueMix, frames, at) > 0;
   bool sounded = false;
   for (int done = 0; done < frames;) {
     const int64_t from = currentFrame(voice);
     if (rt.playing) setFollowedLevel(voice, from);
     // Up to the end of the sector, whose level is the one just set.
     const int64_t sectorEnd = samplesOfSector(sectorOfSample(SampleFrames(from)) + 1).count();
-    const int n = static_cast<int>(std::min<int64_t>(frames - done, sectorEnd - from));
     const ptrdiff_t offset = static_cast<ptrdiff_t>(done) * kChannels;
-    sounded = renderVoice(voice, mix + offset, cueMix != nullptr ? cueMix + offset : nullptr, n, at + done) ||
-              sounded;
+    const int n = renderVoice(voice, mix + offset, cueMix != nullptr ? cueMix + offset : nullptr, frames - done,
+                              at + done, sectorEnd);
+    sounded = n > 0 || sounded;
     done += n;
-    if (currentFrame(voice) == from) break;  // stopped, waiting or short of audio: nothing more moves
+    if (n == 0 || currentFrame(voice) == from) break;  // stopped, waiting or short of audio: nothing more moves
   }
   return sounded;
 }
 
-bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, int64_t at) {
+VoiceTempo::Rendered AudioEngine::voiceFrames(int voice, int frames, int64_t at, int64_t limit) {
+  Voice& v = *voices_[voice];
+  const VoiceRt& rt = v.rt;
+  // The watched voice of an arm renders from the block's start on, without a gap: its trace then
+  // holds where each of its frames took it.
+  const int64_t traceAt = at - blockStart_;
+  int64_t* const trace = v.trace.get() + traceAt + 1;
+  float* const out = voiceSamples_.get();
+  VoiceTempo::Rendered given;
+  while (given.frames < frames) {
+    const int64_t position = v.feed.discFrame().count();
+    const int64_t stopAt = std::min(limit, rt.toFrame);
+    if (position >= stopAt) break;
+    const int64_t plainTo = v.tempo.identityUntil(position);
+    if (plainTo > position) {
+      // Frame for frame, as read from the disc.
+      const int64_t wanted = std::min<int64_t>(frames - given.frames, std::min(stopAt, plainTo) - position);
+      const int64_t got = v.feed.read(samples_.get(), wanted);
+      v.tempo.heard(samples_.get(), got);
+      const int16_t* s = samples_.get();
+      float* to = out + static_cast<ptrdiff_t>(given.frames) * kChannels;
+      for (int64_t i = 0; i < got * kChannels; ++i) to[i] = static_cast<float>(s[i]);
+      for (int64_t i = 0; i < got; ++i) trace[given.frames + i] = position + i + 1;
+      given.frames += static_cast<int>(got);
+      if (got < wanted) {
+        given.starved = true;
+        break;
+      }
+    } else {
+      const VoiceTempo::Rendered part =
+          v.tempo.render(v.feed, out + static_cast<ptrdiff_t>(given.frames) * kChannels, frames - given.frames,
+                         stopAt, rt.toFrame, trace + given.frames);
+      given.frames += part.frames;
+      if (part.starved) {
+        given.starved = true;
+        break;
+      }
+      if (part.frames == 0) break;
+    }
+  }
+  if (traceAt == v.traced) v.traced += given.frames;
+  return given;
+}
+
+int AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, int64_t at, int64_t limit) {
   Voice& v = *voices_[voice];
   VoiceRt& rt = v.rt;
   rt.inSegment = v.feed.enter(rt.generation);  // also steps over stale audio of a stopped voice
@@ -787,10 +894,10 @@ bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, 
     rt.gain.snap(gain);
     rt.cueGain.snap(cueGain);
   }
-  if (!rt.playing || !rt.inSegment) return false;  // stopped, or waiting for a reposition's first audio
+  if (!rt.playing || !rt.inSegment) return 0;  // stopped, or waiting for a reposition's first audio
 
-  const int64_t wanted = std::min<int64_t>(frames, rt.toFrame - v.feed.discFrame().count());
-  const int64_t got = v.feed.read(samples_.get(), std::max<int64_t>(wanted, 0));
+  const VoiceTempo::Rendered given = voiceFrames(voice, frames, at, limit);
+  const int got = given.frames;
   if (got > 0) {
     if (!rt.started) v.startedAt.store(at, std::memory_order_release);
     if (rt.armStarting) {
@@ -799,29 +906,36 @@ bool AudioEngine::renderVoice(int voice, float* mix, float* cueMix, int frames, 
     }
     rt.started = true;
     rt.gain.aim(gain);
-    rt.gain.fill(gains_.get(), static_cast<int>(got));
-    const int16_t* s = samples_.get();
-    for (int64_t i = 0; i < got; ++i) {
+    rt.gain.fill(gains_.get(), got);
+    const float* s = voiceSamples_.get();
+    for (int i = 0; i < got; ++i) {
       const float g = gains_[i] * kSampleScale;
-      mix[2 * i] += static_cast<float>(s[2 * i]) * g;
-      mix[2 * i + 1] += static_cast<float>(s[2 * i + 1]) * g;
+      mix[2 * i] += s[2 * i] * g;
+      mix[2 * i + 1] += s[2 * i + 1] * g;
     }
     if (cueMix != nullptr) {
       // A pass of its own, so that the master's arithmetic is the same with or without a cue bus.
       rt.cueGain.aim(cueGain);
-      rt.cueGain.fill(cueGains_.get(), static_cast<int>(got));
-      for (int64_t i = 0; i < got; ++i) {
+      rt.cueGain.fill(cueGains_.get(), got);
+      for (int i = 0; i < got; ++i) {
         const float g = cueGains_[i] * kSampleScale;
-        cueMix[2 * i] += static_cast<float>(s[2 * i]) * g;
-        cueMix[2 * i + 1] += static_cast<float>(s[2 * i + 1]) * g;
+        cueMix[2 * i] += s[2 * i] * g;
+        cueMix[2 * i + 1] += s[2 * i + 1] * g;
       }
     }
   }
   // Short of audio before "to": the reader has fallen behind. The voice stays where it is, so what
   // is reported is still what has been heard, and goes on once the reader catches up.
-  if (got < wanted && rt.started) underruns_.fetch_add(1, std::memory_order_relaxed);
+  if (given.starved && rt.started) underruns_.fetch_add(1, std::memory_order_relaxed);
   if (v.feed.discFrame().count() >= rt.toFrame) rt.playing = false;
-  return got > 0;
+  return got;
+}
+
+int64_t AudioEngine::outputFramesWithin(int voice, int64_t discFrames) const {
+  const Voice& v = *voices_[voice];
+  const int64_t at = currentFrame(voice);
+  if (v.tempo.identityUntil(at) >= at + discFrames) return std::max<int64_t>(discFrames, 1);
+  return v.tempo.framesWithin(discFrames, at);
 }
 
 std::optional<SampleFrames> AudioEngine::framesUntilChange() const {
@@ -842,7 +956,7 @@ std::optional<SampleFrames> AudioEngine::framesUntilChange() const {
         if (word && *word != volumeWords_[voice].load(std::memory_order_relaxed)) near(1);
       }
       const int64_t nextSector = samplesOfSector(sectorOfSample(SampleFrames(frame)) + 1).count();
-      near(std::min(nextSector, rt.toFrame) - frame);
+      near(outputFramesWithin(voice, std::min(nextSector, rt.toFrame) - frame));
     }
     if (rt.armed && rt.armToken == v.disarms.load(std::memory_order_acquire)) {
       // As fireArm decides: on the watched voice's way to the point, or at once when it stands
@@ -852,7 +966,7 @@ std::optional<SampleFrames> AudioEngine::framesUntilChange() const {
       if (watchedAt >= rt.armAt || (!watched.playing && watchedAt >= watched.toFrame)) {
         near(1);
       } else if (watched.playing) {
-        near(rt.armAt - watchedAt);
+        near(outputFramesWithin(rt.armWatch, rt.armAt - watchedAt));
       }
     }
   }

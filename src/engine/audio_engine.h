@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -15,7 +16,9 @@
 #include "engine/gain_ramp.h"
 #include "engine/latest_value.h"
 #include "engine/spsc_queue.h"
+#include "engine/tempo_plan.h"
 #include "engine/voice_feed.h"
+#include "engine/voice_tempo.h"
 
 namespace korbix {
 
@@ -66,8 +69,10 @@ class AudioEngine {
   /// read). Plays from `fromFrame` up to `toFrame` (exclusive); the reader buffers on to `endFrame`,
   /// the end of the disc's audio. When the voice is stopped exactly at `fromFrame` with its audio
   /// buffered (after a seek or a pause), it starts with that audio at once; otherwise it
-  /// repositions and starts as soon as the reader delivers.
-  void play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame);
+  /// repositions and starts as soon as the reader delivers. With a `tempo` plan the voice reads its
+  /// disc as the plan says from its first sample on; without one it keeps the tempo it has.
+  void play(int voice, SampleFrames fromFrame, SampleFrames toFrame, SampleFrames endFrame,
+            std::optional<TempoPlan> tempo = std::nullopt);
 
   /// Control thread, non-blocking. Plays on from where the voice stands, up to `toFrame`. Lock-free,
   /// but for one case: the voice had an arm after its end that was taken back once its reader had
@@ -90,8 +95,11 @@ class AudioEngine {
   /// it. The render thread starts it, so the start is exact whatever the control thread does then.
   /// Any command to the voice disarms it; play() from `fromFrame` to the same `toFrame` finds the voice
   /// started by its arm and leaves it playing. False (nothing armed) when the voice is not standing
-  /// at `fromFrame` with its audio buffered, or `watch` is the voice itself.
-  bool armStart(int voice, SampleFrames fromFrame, SampleFrames toFrame, int watch, SampleFrames atFrame);
+  /// at `fromFrame` with its audio buffered, or `watch` is the voice itself. A `tempo` plan holds
+  /// from the start's first sample, as for play(); without one the voice keeps the tempo it has.
+  /// `atFrame` is a disc frame of the watched voice, whatever its tempo.
+  bool armStart(int voice, SampleFrames fromFrame, SampleFrames toFrame, int watch, SampleFrames atFrame,
+                std::optional<TempoPlan> tempo = std::nullopt);
   /// Control thread, non-blocking, lock-free. Takes back an arm the render thread has not acted on; a
   /// voice it has started plays on.
   void disarm(int voice);
@@ -113,6 +121,7 @@ class AudioEngine {
     std::optional<uint32_t> volumeWord{};  // its channel's word for its first sample
     std::optional<Envelope> envelope{};    // followed from its first sample, as followEnvelope
     SampleFrames trackStartFrame{};
+    std::optional<TempoPlan> tempo{};      // from its first sample, as for play(); none: as it is
   };
   /// Control thread, non-blocking but for the reader's lock for a moment (as play()). Leaves a voice
   /// that plays a plan for its end: once it has played everything before its `to` and stopped by
@@ -150,6 +159,25 @@ class AudioEngine {
   /// command not yet taken up by the render thread is reported as done at once (a play from a
   /// position reports that position and playing).
   VoiceStatus status(int voice) const;
+
+  // --- tempo; control thread, non-blocking, lock-free ---
+
+  /// How fast the voice reads its disc: 1.0 is the disc's own speed, 1.08 is 8 % faster (clamped to
+  /// VoiceTempo::kSlowest..kFastest). A DJ's fader: takes effect with the next render, reached at
+  /// the fader's pace (VoiceTempo::kFaderSlewPerSecond), at once while the voice is not sounding;
+  /// takes over from a plan the voice follows. Positions stay disc positions: the voice goes
+  /// through them faster or slower.
+  void setTempo(int voice, double ratio);
+  /// Keeps the key whatever the tempo (a time-stretch) when on; off, a tempo moves the pitch with
+  /// the speed, as a faster turning disc would. Blocks (allocates) the first time it is turned on
+  /// for the voice, which makes the voice's stretcher; lock-free after.
+  void setKeyLock(int voice, bool on);
+  /// Control thread, before the first setKeyLock(on): the stretcher the voices are given.
+  void setStretchEngine(VoiceStretch::Engine engine) { stretchEngine_ = engine; }
+  bool keyLock(int voice) const { return voices_[voice]->keyLock.load(std::memory_order_relaxed); }
+  /// Any thread. The ratio the voice reads at now, as far as the render thread has got: what a
+  /// fader shows of what the engine does, a plan's glide included.
+  double tempo(int voice) const { return voices_[voice]->ratioNow.load(std::memory_order_relaxed); }
 
   /// Any thread, non-blocking. The engine frame (counted as renderedFrames()) on which the voice's
   /// last play, or last armed start, sounded its first sample; -1 before any. A new start always
@@ -264,6 +292,8 @@ class AudioEngine {
     SampleFrames atFrame{};   // arm: the watched voice's frame at which this one starts
     bool setsVolume = false;  // plan: the channel's word for the first sample
     uint32_t volumeWord = 0;
+    bool setsTempo = false;  // cue, play, resume, arm, plan: the voice's tempo from its first sample
+    TempoPlan tempo{};
   };
 
   struct Follow {
@@ -284,6 +314,8 @@ class AudioEngine {
     int64_t atFrame = 0;
     bool setsVolume = false;
     uint32_t volumeWord = 0;
+    bool setsTempo = false;
+    TempoPlan tempo{};
   };
 
   // Render-thread state of one voice.
@@ -341,6 +373,12 @@ class AudioEngine {
     VoiceFeed feed;
     DiscReader reader;
     VoiceRt rt;
+    VoiceTempo tempo;  // render side
+    // Render side: the disc frame after each frame of the block so far, [0] its start; how many
+    // frames the voice has rendered in it (from the block's start: so an arm on it finds its
+    // point whatever its tempo).
+    std::unique_ptr<int64_t[]> trace;
+    int traced = 0;
     VoiceControl control;
     // Control -> render, when the command queue is full: every command that did not fit, coalesced.
     LatestValue<Command> overflow;
@@ -361,6 +399,15 @@ class AudioEngine {
     LatestValue<Follow> planFollow;
     // Control -> render: counts followToItsEnd.
     std::atomic<uint32_t> followReleases{0};
+    // Control -> render: the fader's tempo; the key lock.
+    LatestValue<double> fader;
+    std::atomic<bool> keyLock{false};
+    // Made by the control thread with the first key lock, kept to the end; the render thread's
+    // through `stretch`.
+    std::unique_ptr<VoiceStretch> stretchMade;
+    std::atomic<VoiceStretch*> stretch{nullptr};
+    // Render -> control: the ratio the voice reads at.
+    std::atomic<double> ratioNow{1.0};
   };
 
   // Render works in pieces of this size, so its scratch buffers are fixed.
@@ -384,8 +431,17 @@ class AudioEngine {
   void publish(int voice);
   void renderBlock(float* out, float* cue, int frames);
   // True when the voice sounded; `at` is the engine frame of mix[0]. Adds the voice to `cueMix` too
-  // (before its channel gain) when that is not null: the cue sends of the block.
-  bool renderVoice(int voice, float* mix, float* cueMix, int frames, int64_t at);
+  // (before its channel gain) when that is not null: the cue sends of the block. Renders while the
+  // voice's disc position is before `limit`.
+  // How many frames it gave.
+  int renderVoice(int voice, float* mix, float* cueMix, int frames, int64_t at,
+                  int64_t limit = std::numeric_limits<int64_t>::max());
+  // The voice's frames for one renderVoice, in 16-bit units, into voiceSamples_: how many, and
+  // whether it ran short of audio.
+  VoiceTempo::Rendered voiceFrames(int voice, int frames, int64_t at, int64_t limit);
+  // Output frames that take the voice at most `discFrames` further on its disc (at least 1): as
+  // framesUntilChange counts.
+  int64_t outputFramesWithin(int voice, int64_t discFrames) const;
   // renderVoice, sector by sector while the voice follows an envelope, its level set at each.
   bool renderFollowing(int voice, float* mix, float* cueMix, int frames, int64_t at);
   // The preview engine's block, added to the cue sends.
@@ -411,6 +467,7 @@ class AudioEngine {
   uint32_t nextSeq(int voice);
 
   const DiscReader::Mode mode_;
+  VoiceStretch::Engine stretchEngine_ = VoiceStretch::Engine::finer;
   std::array<std::unique_ptr<Voice>, kVoices> voices_;
   SpscQueue<Command, kCommandQueueSize> commands_;
   std::array<std::atomic<uint32_t>, 3> volumeWords_;
@@ -435,6 +492,7 @@ class AudioEngine {
 
   // Render-thread scratch.
   std::unique_ptr<int16_t[]> samples_;
+  std::unique_ptr<float[]> voiceSamples_;
   std::unique_ptr<float[]> gains_;
   std::unique_ptr<float[]> cueGains_;
   std::unique_ptr<float[]> cueSum_;

@@ -73,16 +73,26 @@ int64_t VoiceFeed::readableFrames() const {
   return std::max<int64_t>(0, segmentEnd() - static_cast<int64_t>(readIndex_));
 }
 
-int64_t VoiceFeed::read(int16_t* out, int64_t frames) {
+int64_t VoiceFeed::peek(int16_t* out, int64_t frames, int64_t offset) const {
+  const int64_t n = std::min(frames, readableFrames() - offset);
+  if (n <= 0) return 0;
+  const uint64_t at = (readIndex_ + static_cast<uint64_t>(offset)) & mask_;
+  const uint64_t first = std::min<uint64_t>(static_cast<uint64_t>(n), mask_ + 1 - at);
+  std::memcpy(out, &samples_[at * kChannels], first * kChannels * sizeof(int16_t));
+  std::memcpy(out + first * kChannels, &samples_[0], (n - first) * kChannels * sizeof(int16_t));
+  return n;
+}
+
+int64_t VoiceFeed::skip(int64_t frames) {
   const int64_t n = std::min(frames, readableFrames());
   if (n <= 0) return 0;
-  const uint64_t offset = readIndex_ & mask_;
-  const uint64_t first = std::min<uint64_t>(static_cast<uint64_t>(n), mask_ + 1 - offset);
-  std::memcpy(out, &samples_[offset * kChannels], first * kChannels * sizeof(int16_t));
-  std::memcpy(out + first * kChannels, &samples_[0], (n - first) * kChannels * sizeof(int16_t));
   readIndex_ += n;
   readIndexShared_.store(readIndex_, std::memory_order_release);
   return n;
+}
+
+int64_t VoiceFeed::read(int16_t* out, int64_t frames) {
+  return skip(peek(out, frames));
 }
 
 }  // namespace korbix

@@ -56,6 +56,13 @@ class VoiceFeed {
   /// Consumer thread, non-blocking. Copies up to `frames` frames of the current segment into `out`;
   /// returns how many.
   int64_t read(int16_t* out, int64_t frames);
+  /// Consumer thread, non-blocking. As read(), but from `offset` frames past the next frame to read,
+  /// and leaving the frames to be read again: what a voice that interpolates or stretches needs
+  /// ahead of its position.
+  int64_t peek(int16_t* out, int64_t frames, int64_t offset = 0) const;
+  /// Consumer thread, non-blocking. Steps over up to `frames` frames of the current segment, as
+  /// read() without the copy; returns how many.
+  int64_t skip(int64_t frames);
 
  private:
   struct Marker {
