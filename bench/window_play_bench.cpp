@@ -1,6 +1,8 @@
 // What the program costs while its window plays a set, as a DJ runs it: the window shown, the real
-// pump, Timer1 on a QTimer, two virtual drives holding the demo discs, the threaded engine and the
-// program's own sound output (PortAudio's default device, which is PulseAudio where a sound server
+// pump, Timer1 on a QTimer, two virtual drives holding the demo discs, the threaded engine, what the
+// program's window has beside it (the analysis of the discs, already done, with the tempos and keys
+// it shows and the watch that keeps it off the drives in use, the unreadable sectors' display, the
+// controllers' ports) and the program's own sound output (PortAudio's default device, which is PulseAudio where a sound server
 // runs; without a device the silent clock the program falls back to, which the output counter
 // says). Four entries of 20 s, each fading into the next. Reported as shares of one core, for the
 // window's thread, the sound server's client thread in the process ("threaded-ml"), the other
