@@ -2,9 +2,9 @@
 // pump, Timer1 on a QTimer, two virtual drives holding the demo discs, the threaded engine, what the
 // program's window has beside it (the analysis of the discs, already done, with the tempos and keys
 // it shows and the watch that keeps it off the drives in use, the unreadable sectors' display, the
-// controllers' ports) and the program's own sound output (PortAudio's default device, which is PulseAudio where a sound server
-// runs; without a device the silent clock the program falls back to, which the output counter
-// says). Four entries of 20 s, each fading into the next. Reported as shares of one core, for the
+// controllers' ports) and the program's own sound output (the sound server's own stream where one
+// runs, as the program opens it; without a device the silent clock the program falls back to,
+// which the output counter says). Four entries of 20 s, each fading into the next. Reported as shares of one core, for the
 // window's thread, the sound server's client thread in the process ("threaded-ml"), the other
 // threads (the audio callback, the disc readers) and the whole:
 // - over the whole play (target: at most 1.0 %);
