@@ -27,8 +27,8 @@ constexpr auto kConnectPoll = std::chrono::milliseconds(2);
 // The engine's render is cut into pieces of at most this many frames for the cue ring.
 constexpr int kCuePieceFrames = 1024;
 constexpr size_t kFrameBytes = sizeof(float) * kChannels;
-// The server asks for audio this many times a buffer (see connect()).
-constexpr uint32_t kRequestsPerBuffer = 4;
+// The request is this many times smaller than a buffer (see connect()).
+constexpr uint32_t kRequestsPerBuffer = 16;
 
 }  // namespace
 
@@ -130,12 +130,13 @@ bool PulseAudioOutput::connect(std::string* whyNot) {
     pa_stream_set_write_callback(stream_, &Callbacks::write, this);
     pa_stream_set_underflow_callback(stream_, &Callbacks::underflow, this);
     // Two buffers in all between the render and the speakers (ADJUST_LATENCY: the stream's queue
-    // and the server's own mixing ahead together), asked for a quarter buffer at a time. The server
-    // mixes a few milliseconds ahead for it then, also while it is corked: that is what lets the
-    // next start be heard at once, whatever latency another client (a recorder) asks for. The server
-    // mixes ahead (two buffers less twice the request, halved: 8.7 ms at 512 frames) and asks once
-    // each time it has played that much, so a larger request makes both threads wake more often,
-    // not less: asked for a whole buffer at a time it would mix half a millisecond ahead.
+    // and the server's own mixing ahead together), asked for a sixteenth of a buffer at a time. The
+    // server mixes ahead by the two buffers less twice the request, halved (10.9 ms at 512 frames),
+    // also while the stream is corked: that is what lets the next start be heard at once, whatever
+    // latency another client (a recorder) asks for. It asks once each time it has played that much,
+    // and each ask wakes this process's thread and its own: the smaller the request, the further it
+    // mixes ahead and the fewer the wake-ups (92 a second here, 115 at a quarter buffer, more at
+    // half a buffer; a whole one would have it mix half a millisecond ahead).
     const auto bufferBytes = static_cast<uint32_t>(framesPerBuffer_ * kFrameBytes);
     const pa_buffer_attr attr{.maxlength = static_cast<uint32_t>(-1),
                               .tlength = 2 * bufferBytes,
