@@ -4,10 +4,10 @@
 
 namespace korbix {
 
-std::string tempoText(const TrackBeats& beats, int decimals) {
+std::string tempoText(const TrackBeats& beats, int decimals, double speed) {
   if (!beats.hasBeat()) return {};
   char text[32];
-  std::snprintf(text, sizeof text, "%s%.*f", beats.tempoVaries ? "~" : "", decimals, beats.bpm);
+  std::snprintf(text, sizeof text, "%s%.*f", beats.tempoVaries ? "~" : "", decimals, beats.bpm * speed);
   return text;
 }
 
@@ -22,8 +22,8 @@ std::string beatLineText(const TrackBeats& beats) {
   return tempo + " " + key;
 }
 
-std::string beatLabelText(const TrackBeats& beats) {
-  std::string text = beats.hasBeat() ? tempoText(beats) + " BPM" : std::string("no steady beat");
+std::string beatLabelText(const TrackBeats& beats, double speed) {
+  std::string text = beats.hasBeat() ? tempoText(beats, 2, speed) + " BPM" : std::string("no steady beat");
   if (beats.key) text += "  " + beats.key->camelot() + " " + beats.key->name();
   return text;
 }

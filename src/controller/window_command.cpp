@@ -10,7 +10,7 @@ using enum WindowCommand;
 using enum CommandKind;
 using enum TargetKind;
 
-constexpr std::array<CommandInfo, 15> kCommands{{
+constexpr std::array<CommandInfo, 23> kCommands{{
     {Play, "play", Press, Deck, true},
     {Pause, "pause", Press, Deck, true},
     {Stop, "stop", Press, Deck, false},
@@ -26,6 +26,14 @@ constexpr std::array<CommandInfo, 15> kCommands{{
     {PreListen, "prelisten", Press, None, false},
     {Volume, "volume", Level, Channel, false},
     {Crossfader, "crossfader", Level, None, false},
+    {TempoUp, "tempo-up", Press, Deck, false},
+    {TempoDown, "tempo-down", Press, Deck, false},
+    {TempoReset, "tempo-reset", Press, Deck, false},
+    {TempoRange, "tempo-range", Press, Deck, false},
+    {KeyLock, "key-lock", Press, Deck, true},
+    {BendUp, "bend-up", Press, Deck, false},
+    {BendDown, "bend-down", Press, Deck, false},
+    {Tempo, "tempo", Level, Deck, false},
 }};
 
 constexpr bool inEnumOrder() {

@@ -27,6 +27,14 @@ enum class WindowCommand {
   PreListen,   // the selected line's transition on the headphones (Shift+F9)
   Volume,      // a channel's slider, put where a fader stands
   Crossfader,  // CD1's and CD2's sliders as a pair, one up as the other goes down
+  TempoUp,     // a deck's tempo fader one page faster
+  TempoDown,   // and one page slower
+  TempoReset,  // a deck's tempo "0"
+  TempoRange,  // a deck's tempo range switch
+  KeyLock,     // a deck's "KL"
+  BendUp,      // a deck faster while held
+  BendDown,    // a deck slower while held
+  Tempo,       // a deck's tempo fader, put where a fader stands
 };
 
 /// How a command is given. A press is a button's (a key's); the window acts on the press, and is

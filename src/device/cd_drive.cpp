@@ -240,6 +240,38 @@ bool CDDrive::cdArmPlayAfterEnd(uint32_t id, uint32_t from, uint32_t to, uint32_
          d->armPlayAfterEnd(from, to, *partner, at, track, envelope, volumeWord);
 }
 
+SoftwareDrive* CDDrive::playbackOf(uint32_t id) const {
+  CdDevice* d = device(id);
+  return d ? d->softwareDrive() : nullptr;
+}
+
+double CDDrive::cdTempo(uint32_t id) {
+  const SoftwareDrive* drive = playbackOf(id);
+  return drive ? drive->tempo() : 1.0;
+}
+
+bool CDDrive::cdTempoFollowsPlan(uint32_t id) {
+  const SoftwareDrive* drive = playbackOf(id);
+  return drive && drive->tempoFollowsPlan();
+}
+
+bool CDDrive::cdSetTempo(uint32_t id, double ratio) {
+  SoftwareDrive* drive = playbackOf(id);
+  if (drive) drive->setTempo(ratio);
+  return drive != nullptr;
+}
+
+bool CDDrive::cdKeyLock(uint32_t id) {
+  const SoftwareDrive* drive = playbackOf(id);
+  return drive && drive->keyLock();
+}
+
+bool CDDrive::cdSetKeyLock(uint32_t id, bool on) {
+  SoftwareDrive* drive = playbackOf(id);
+  if (drive) drive->setKeyLock(on);
+  return drive != nullptr;
+}
+
 bool CDDrive::cdArmWaitsForEnd(uint32_t id) {
   CdDevice* d = device(id);
   return d && d->armWaitsForEnd();
@@ -247,6 +279,11 @@ bool CDDrive::cdArmWaitsForEnd(uint32_t id) {
 
 void CDDrive::cdFollowToItsEnd(uint32_t id) {
   if (CdDevice* d = device(id)) d->followToItsEnd();
+}
+
+bool CDDrive::cdTimeStart(uint32_t id, const std::optional<StartTiming>& timing) {
+  CdDevice* d = device(id);
+  return d && d->setStartTiming(timing);
 }
 
 void CDDrive::cdDisarm(uint32_t id) {

@@ -84,6 +84,18 @@ class CDDrive {
                          uint32_t track, const Envelope* envelope, std::optional<uint32_t> volumeWord);
   /// True while the arm of drive `id` is one of cdArmPlayAfterEnd still waiting for the drive's end.
   bool cdArmWaitsForEnd(uint32_t id);
+  /// The tempo drive `id` plays at now, as a ratio of the disc's own speed (1.08: 8 % faster): what
+  /// the engine does, a set's glide included; 1 for a drive that cannot tell.
+  double cdTempo(uint32_t id);
+  /// Whether that tempo follows a plan of the drive's play (a set's beat-matched transition), not
+  /// its fader.
+  bool cdTempoFollowsPlan(uint32_t id);
+  /// Sets the tempo of drive `id`, as a DJ's fader (AudioEngine::setTempo); false when it cannot.
+  bool cdSetTempo(uint32_t id, double ratio);
+  /// Whether drive `id` keeps the key whatever its tempo; false for one that cannot.
+  bool cdKeyLock(uint32_t id);
+  /// Turns the key lock of drive `id` on or off; false when it cannot.
+  bool cdSetKeyLock(uint32_t id, bool on);
   /// While drive `id` plays, its channel follows `envelope` at its position in `track`
   /// (CdDevice::followEnvelope); nullptr ends that. False when the drive cannot.
   bool cdFollowEnvelope(uint32_t id, uint32_t track, const Envelope* envelope);
@@ -91,6 +103,9 @@ class CDDrive {
   void cdFollowToItsEnd(uint32_t id);
   /// Takes back an arm of drive `id` that has not started it yet.
   void cdDisarm(uint32_t id);
+  /// Drive `id`'s starts from `timing->from` are timed by it from now on, to the sample and in
+  /// tempo (CdDevice::setStartTiming); none: no start is. False when the drive cannot.
+  bool cdTimeStart(uint32_t id, const std::optional<StartTiming>& timing);
   /// When the last arm of drive `id` has started it: the CD frames past its point at which it did.
   std::optional<int32_t> cdArmedStartLateness(uint32_t id);
   /// Whether drive `id` could be armed on drive `partnerId` once sought: asked before a seek that
@@ -109,6 +124,9 @@ class CDDrive {
   CdDevice* device(uint32_t id) const;
 
  private:
+  /// The engine's drive that plays the disc of device `id` (its tempo, its key lock), or nullptr.
+  SoftwareDrive* playbackOf(uint32_t id) const;
+
   Dialogs& dialogs_;
   std::vector<std::unique_ptr<CdDevice>> devices_;  // id = index + 1
 };

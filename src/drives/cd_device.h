@@ -17,6 +17,23 @@ inline constexpr uint32_t kModeNotReady = 524;
 inline constexpr uint32_t kModeStop = 525;
 inline constexpr uint32_t kModePlay = 526;
 
+/// How a start of a drive is timed beyond what a packed position can say, for a beat-matched start:
+/// it applies to a play, seek or arm from `from` (packed TMSF) alone. The drive starts `samplesPast`
+/// sample frames into that CD frame, and reads at `startRatio` to the disc's speed from its first
+/// sample; once it reaches `glideFrom` (sample frames from its track's start) its ratio moves
+/// linearly to `endRatio` over `glideFrames` of the track. While its starts are timed, the drive
+/// keeps the key of what it plays whatever its tempo when `keyLock` is on.
+struct StartTiming {
+  uint32_t from = 0;
+  int32_t samplesPast = 0;
+  double startRatio = 1.0;
+  std::optional<int64_t> glideFrom;
+  int64_t glideFrames = 0;
+  double endRatio = 1.0;
+  bool keyLock = false;
+  bool operator==(const StartTiming&) const = default;
+};
+
 /// What the drive operations need of one CD drive, in their own terms. Positions are packed TMSF
 /// (track, minutes, seconds, frames in bytes 0 to 3), lengths packed MSF (minutes, seconds, frames in
 /// bytes 0 to 2). An empty optional or `false` is a request that failed at the device.
@@ -95,6 +112,10 @@ class CdDevice {
   virtual bool followEnvelope(uint32_t /*track*/, const Envelope* /*envelope*/) { return false; }
   /// The envelope the device follows goes on while it plays, and ends once it stops.
   virtual void followToItsEnd() {}
+  /// From now on, the starts from `timing->from` are timed by it; none: no start is. False when the
+  /// device cannot time a start (a drive that plays through no engine of ours); then its starts are
+  /// at the disc's speed, on the frame.
+  virtual bool setStartTiming(const std::optional<StartTiming>& /*timing*/) { return false; }
   /// The software drive that plays this device through the audio engine, if any: what an arm watches.
   virtual SoftwareDrive* softwareDrive() { return nullptr; }
 };

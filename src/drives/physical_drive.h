@@ -78,6 +78,9 @@ class PhysicalDrive final : public CdDevice {
     return playback_.followEnvelope(track, envelope);
   }
   void followToItsEnd() override { playback_.followToItsEnd(); }
+  bool setStartTiming(const std::optional<StartTiming>& timing) override {
+    return playback_.setStartTiming(timing);
+  }
   /// Opening takes the disc out of playback and returns at once while the tray moves; closing
   /// waits for the tray, after which the drive spins the disc up.
   bool setDoor(bool close) override;

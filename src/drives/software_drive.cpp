@@ -4,6 +4,7 @@
 
 #include "cdtime/cd_time.h"
 #include "engine/audio_engine.h"
+#include "engine/tempo_plan.h"
 #include "runtime/clock.h"
 
 namespace korbix {
@@ -173,7 +174,36 @@ bool SoftwareDrive::play(uint32_t from, uint32_t to) {
   }
   const auto fromSector = sectorOf(from);
   if (!fromSector || *fromSector > *toSector) return false;
-  engine_.play(voice_, samplesOfSector(*fromSector), toFrame, endFrame());
+  engine_.play(voice_, startFrameOf(from, *fromSector), toFrame, endFrame(), tempoOf(from));
+  return true;
+}
+
+const StartTiming* SoftwareDrive::timingOf(uint32_t from) const {
+  return timing_ && timing_->from == from ? &*timing_ : nullptr;
+}
+
+std::optional<TempoPlan> SoftwareDrive::tempoOf(uint32_t from) const {
+  const StartTiming* timing = timingOf(from);
+  if (timing == nullptr) return std::nullopt;
+  TempoPlan plan;
+  plan.startRatio = timing->startRatio;
+  plan.endRatio = timing->endRatio;
+  const std::optional<SampleFrames> trackStart = trackStartFrame(tmsfTrack(from));
+  if (timing->glideFrom && trackStart) {
+    plan.glideFromDiscFrame = (*trackStart + SampleFrames(*timing->glideFrom)).count();
+    plan.glideDiscFrames = timing->glideFrames;
+  }
+  return plan;
+}
+
+SampleFrames SoftwareDrive::startFrameOf(uint32_t from, int64_t sector) const {
+  const StartTiming* timing = timingOf(from);
+  return samplesOfSector(sector) + SampleFrames(timing != nullptr ? timing->samplesPast : 0);
+}
+
+bool SoftwareDrive::setStartTiming(const std::optional<StartTiming>& timing) {
+  timing_ = timing;
+  if (timing) engine_.setKeyLock(voice_, timing->keyLock);
   return true;
 }
 
@@ -183,7 +213,7 @@ std::optional<std::pair<SampleFrames, SampleFrames>> SoftwareDrive::playFrames(u
   const auto fromSector = sectorOf(from);
   const auto toSector = sectorOf(to);
   if (!fromSector || !toSector || *fromSector > *toSector) return std::nullopt;
-  return std::make_pair(samplesOfSector(*fromSector), samplesOfSector(*toSector));
+  return std::make_pair(startFrameOf(from, *fromSector), samplesOfSector(*toSector));
 }
 
 bool SoftwareDrive::canArmWith(const SoftwareDrive& partner) const {
@@ -201,7 +231,8 @@ bool SoftwareDrive::armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint3
   const auto frames = playFrames(from, to);
   const auto atSector = other->sectorOf(at);
   if (!frames || !atSector) return false;
-  return engine_.armStart(voice_, frames->first, frames->second, other->voice_, samplesOfSector(*atSector));
+  return engine_.armStart(voice_, frames->first, frames->second, other->voice_, samplesOfSector(*atSector),
+                          tempoOf(from));
 }
 
 bool SoftwareDrive::armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at,
@@ -221,7 +252,8 @@ bool SoftwareDrive::armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partne
       .atFrame = samplesOfSector(*atSector),
       .volumeWord = volumeWord,
       .envelope = envelope != nullptr ? std::optional<Envelope>(*envelope) : std::nullopt,
-      .trackStartFrame = trackStart.value_or(SampleFrames())};
+      .trackStartFrame = trackStart.value_or(SampleFrames()),
+      .tempo = tempoOf(from)};
   return engine_.armAfterEnd(voice_, next);
 }
 
@@ -282,7 +314,7 @@ bool SoftwareDrive::seek(uint32_t to) {
   if (!hasMedia() || disc_->toc().tracks.empty()) return false;
   const auto sector = sectorOf(to);
   if (!sector) return false;
-  return engine_.seek(voice_, samplesOfSector(*sector), endFrame());
+  return engine_.seek(voice_, startFrameOf(to, *sector), endFrame());
 }
 
 bool SoftwareDrive::setDoor(bool close) {
@@ -310,6 +342,26 @@ void SoftwareDrive::insertDisc(std::unique_ptr<DiscSource> disc) {
 std::unique_ptr<DiscSource> SoftwareDrive::ejectDisc() {
   attach(nullptr);
   return std::move(disc_);
+}
+
+void SoftwareDrive::setTempo(double ratio) {
+  engine_.setTempo(voice_, ratio);
+}
+
+double SoftwareDrive::tempo() const {
+  return engine_.tempo(voice_);
+}
+
+bool SoftwareDrive::tempoFollowsPlan() const {
+  return engine_.tempoFollowsPlan(voice_);
+}
+
+void SoftwareDrive::setKeyLock(bool on) {
+  engine_.setKeyLock(voice_, on);
+}
+
+bool SoftwareDrive::keyLock() const {
+  return engine_.keyLock(voice_);
 }
 
 }  // namespace korbix

@@ -13,6 +13,7 @@ namespace korbix {
 
 class AudioEngine;
 class Clock;
+struct TempoPlan;
 
 /// A CD drive made of software: a tray that holds a DiscSource (a disc image, or the disc of a
 /// physical drive read digitally), played through one voice of the audio engine. Its positions are
@@ -66,6 +67,13 @@ class SoftwareDrive final : public CdDevice {
   bool resume() override;
   bool seek(uint32_t to) override;
   bool setDoor(bool close) override;
+  /// The tempo the drive plays at, as a ratio of the disc's own speed, and its key lock: the
+  /// engine's (AudioEngine::setTempo, setKeyLock, tempo).
+  void setTempo(double ratio);
+  double tempo() const;
+  bool tempoFollowsPlan() const;
+  void setKeyLock(bool on);
+  bool keyLock() const;
   /// Works with a partner that plays on the same engine.
   bool armPlay(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at) override;
   bool armPlayAfterEnd(uint32_t from, uint32_t to, CdDevice& partner, uint32_t at, uint32_t track,
@@ -82,6 +90,7 @@ class SoftwareDrive final : public CdDevice {
   std::optional<int64_t> discReadyAtMs() const;
   bool followEnvelope(uint32_t track, const Envelope* envelope) override;
   void followToItsEnd() override;
+  bool setStartTiming(const std::optional<StartTiming>& timing) override;
 
   /// Loads a disc, as the user does who opens the tray, puts the disc on it and closes it: the tray
   /// ends closed, the drive stopped at the start of the first track. A drive that held a disc with
@@ -105,6 +114,14 @@ class SoftwareDrive final : public CdDevice {
   int trackIndexOf(int64_t sector) const;
   std::optional<SampleFrames> trackStartFrame(uint32_t track) const;
   SampleFrames endFrame() const;
+  /// The timing of a start from `from`, when one was given for it.
+  const StartTiming* timingOf(uint32_t from) const;
+  /// The tempo of a start from `from`: its timing's, on the disc; none without a timing (the voice
+  /// keeps the tempo it has).
+  std::optional<TempoPlan> tempoOf(uint32_t from) const;
+  /// The first engine frame of a start from `from`, whose sector is `sector`: that sector's first
+  /// sample, or the one its timing gives.
+  SampleFrames startFrameOf(uint32_t from, int64_t sector) const;
 
   AudioEngine& engine_;
   const int voice_;
@@ -115,6 +132,7 @@ class SoftwareDrive final : public CdDevice {
   std::unique_ptr<DiscSource> disc_;
   int64_t endSector_ = 0;  // end of the last audio track: where "to the end of the disc" stops
   int64_t changingUntilMs_ = 0;
+  std::optional<StartTiming> timing_;
 };
 
 }  // namespace korbix

@@ -69,6 +69,9 @@ class VirtualDrive final : public CdDevice {
     return drive_.followEnvelope(track, envelope);
   }
   void followToItsEnd() override { drive_.followToItsEnd(); }
+  bool setStartTiming(const std::optional<StartTiming>& timing) override {
+    return drive_.setStartTiming(timing);
+  }
   bool setDoor(bool close) override;
 
  private:

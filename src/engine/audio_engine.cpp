@@ -487,6 +487,7 @@ void AudioEngine::takeCommands() {
       // A voice that does not sound yet takes its new tempo at once.
       v.tempo.setFader(*ratio, !v.rt.playing || !v.rt.started);
       v.ratioNow.store(v.tempo.ratio(), std::memory_order_relaxed);
+      v.planned.store(false, std::memory_order_relaxed);
     }
     if (releases != v.rt.followReleases) {
       v.rt.followReleases = releases;
@@ -558,6 +559,7 @@ int64_t AudioEngine::currentFrame(int voice) const {
 void AudioEngine::publish(int voice) {
   Voice& v = *voices_[voice];
   v.ratioNow.store(v.tempo.ratio(), std::memory_order_relaxed);
+  v.planned.store(v.tempo.followsPlan(), std::memory_order_relaxed);
   v.status.store(packStatus(currentFrame(voice), v.rt.playing, endedByItself(voice), v.rt.seq),
                  std::memory_order_release);
 }
@@ -861,6 +863,7 @@ VoiceTempo::Rendered AudioEngine::voiceFrames(int voice, int frames, int64_t at,
       const int16_t* s = samples_.get();
       float* to = out + static_cast<ptrdiff_t>(given.frames) * kChannels;
       for (int64_t i = 0; i < got * kChannels; ++i) to[i] = static_cast<float>(s[i]);
+      v.tempo.fadeOutStretch(v.feed, to, got, rt.toFrame);
       for (int64_t i = 0; i < got; ++i) trace[given.frames + i] = position + i + 1;
       given.frames += static_cast<int>(got);
       if (got < wanted) {

@@ -178,6 +178,9 @@ class AudioEngine {
   /// Any thread. The ratio the voice reads at now, as far as the render thread has got: what a
   /// fader shows of what the engine does, a plan's glide included.
   double tempo(int voice) const { return voices_[voice]->ratioNow.load(std::memory_order_relaxed); }
+  /// Any thread. Whether the voice's tempo follows a plan (of its last play or arm) rather than the
+  /// fader: a fader then shows tempo() rather than where it was left.
+  bool tempoFollowsPlan(int voice) const { return voices_[voice]->planned.load(std::memory_order_relaxed); }
 
   /// Any thread, non-blocking. The engine frame (counted as renderedFrames()) on which the voice's
   /// last play, or last armed start, sounded its first sample; -1 before any. A new start always
@@ -406,8 +409,9 @@ class AudioEngine {
     // through `stretch`.
     std::unique_ptr<VoiceStretch> stretchMade;
     std::atomic<VoiceStretch*> stretch{nullptr};
-    // Render -> control: the ratio the voice reads at.
+    // Render -> control: the ratio the voice reads at, and whether a plan sets it.
     std::atomic<double> ratioNow{1.0};
+    std::atomic<bool> planned{false};
   };
 
   // Render works in pieces of this size, so its scratch buffers are fixed.

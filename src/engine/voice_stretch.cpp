@@ -64,13 +64,14 @@ void VoiceStretch::warmUp() {
 
 VoiceStretch::~VoiceStretch() = default;
 
-void VoiceStretch::begin(const float* past) {
+void VoiceStretch::begin(const float* past, double ratio) {
   stretcher_->reset();
-  stretcher_->setTimeRatio(1.0);
+  stretcher_->setTimeRatio(1.0 / ratio);
   readyStart_ = 0;
   readyFrames_ = 0;
-  feedPlanar(past, pad_);
+  // Asked before the first process(), as the library's real-time mode wants it.
   toDrop_ = static_cast<int64_t>(stretcher_->getStartDelay());
+  feedPlanar(past, pad_);
   gather();
 }
 

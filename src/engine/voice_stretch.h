@@ -38,8 +38,9 @@ class VoiceStretch {
 
   /// Begins anew: `past` holds the padFrames() frames before the position (interleaved stereo, in
   /// 16-bit units, oldest first; silence where nothing was heard). Output is ready again once the
-  /// stretcher's delay has been fed through; what comes out then starts at the position.
-  void begin(const float* past);
+  /// stretcher's delay has been fed through; what comes out then starts at the position. `ratio`:
+  /// the tempo of the first block fed.
+  void begin(const float* past, double ratio);
   /// Feeds kBlockFrames frames (interleaved stereo, in 16-bit units) read at `ratio` (1.08: 8 %
   /// faster, in the same key).
   void feed(const float* block, double ratio);

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kBehind = SincKernel::kHalf - 1;
 constexpr double kFaderSlewPerFrame = VoiceTempo::kFaderSlewPerSecond / kSampleRate;
+// How much faster than the disc's own speed a voice plays to step onto a whole frame: a thousandth,
+// a fraction of a frame in at most 23 ms, a change of pitch nobody hears.
+constexpr double kCatchUp = 0.001;
 // The frames heard that a stretch can begin from: more than the pad either engine asks for.
 constexpr int kPastFrames = 4096;
 // Blocks fed to a stretch and not yet all heard: its delay and its ready output, with room to spare.
@@ -45,10 +48,14 @@ void VoiceTempo::restart() {
   std::fill_n(past_.get(), kPastFrames * kChannels, 0.0f);
   fraction_ = 0.0;
   stretching_ = false;
+  fadingOut_ = 0;
 }
 
 void VoiceTempo::setKeyLock(bool on, VoiceStretch* stretch) {
-  if (!on || stretch != stretch_) stretching_ = false;
+  if (!on || stretch != stretch_) {
+    stretching_ = false;
+    fadingOut_ = 0;
+  }
   keyLock_ = on;
   stretch_ = stretch != nullptr && stretch->padFrames() <= kPastFrames ? stretch : nullptr;
 }
@@ -130,6 +137,39 @@ void VoiceTempo::remember(const float* frames, int64_t count) {
   }
 }
 
+void VoiceTempo::plainFrame(const VoiceFeed& feed, int64_t feedAt, int64_t frame, float* out) const {
+  if (frame >= feedAt) {
+    int16_t read[kChannels] = {0, 0};
+    feed.peek(read, 1, frame - feedAt);
+    out[0] = static_cast<float>(read[0]);
+    out[1] = static_cast<float>(read[1]);
+    return;
+  }
+  // Heard already: behind the feed's frame, in the frames kept.
+  const int64_t back = std::min<int64_t>(feedAt - frame, kPastFrames);
+  const int64_t at = (pastEnd_ - back + 2 * kPastFrames) % kPastFrames;
+  out[0] = past_[2 * at];
+  out[1] = past_[2 * at + 1];
+}
+
+void VoiceTempo::fadeOutStretch(VoiceFeed& feed, float* out, int64_t frames, int64_t toFrame) {
+  if (fadingOut_ == 0 || stretch_ == nullptr) return;
+  float stretched[kChannels];
+  for (int64_t i = 0; i < frames && fadingOut_ > 0; ++i) {
+    // The stretch reads ahead of the position: what it still needs for the fade is in the feed.
+    while (stretch_->ready() == 0) {
+      if (!feedStretch(feed, toFrame)) {
+        fadingOut_ = 0;  // short of audio: the rest plainly
+        return;
+      }
+    }
+    stretch_->take(stretched, 1);
+    const float g = static_cast<float>(fadingOut_--) / kStretchFadeFrames;
+    out[2 * i] = g * stretched[0] + (1.0f - g) * out[2 * i];
+    out[2 * i + 1] = g * stretched[1] + (1.0f - g) * out[2 * i + 1];
+  }
+}
+
 void VoiceTempo::consume(VoiceFeed& feed, int64_t frames) {
   float* const converted = window_.get();
   for (int64_t done = 0; done < frames;) {
@@ -174,10 +214,15 @@ void VoiceTempo::beginStretch(int64_t position) {
     past[2 * i] = past_[2 * at];
     past[2 * i + 1] = past_[2 * at + 1];
   }
-  stretch_->begin(past);
-  stretching_ = true;
-  fedTo_ = position;
   fedRatio_ = ratio_;
+  // The stretch's delay depends on its ratio: it begins at the one its first block is fed at.
+  firstRatio_ = nextFedRatio(position, VoiceStretch::kBlockFrames);
+  stretch_->begin(past, firstRatio_);
+  stretching_ = true;
+  fadingIn_ = kStretchFadeFrames;
+  fadingOut_ = 0;
+  fedTo_ = position;
+  fadeFrom_ = position;
   fedFirst_ = 0;
   fedCount_ = 0;
 }
@@ -191,7 +236,8 @@ bool VoiceTempo::feedStretch(VoiceFeed& feed, int64_t toFrame) {
   float* const block = block_.get();
   for (int64_t i = 0; i < got * kChannels; ++i) block[i] = static_cast<float>(peeked_[i]);
   std::fill(block + got * kChannels, block + kBlock * kChannels, 0.0f);  // past the play: silence
-  const double ratio = nextFedRatio(fedTo_, kBlock);
+  const double ratio = fedCount_ == 0 && firstRatio_ > 0.0 ? firstRatio_ : nextFedRatio(fedTo_, kBlock);
+  firstRatio_ = 0.0;
   stretch_->feed(block, ratio);
   if (fedCount_ == kFedBlocks) {
     fedFirst_ = (fedFirst_ + 1) % kFedBlocks;
@@ -221,7 +267,8 @@ VoiceTempo::Rendered VoiceTempo::stretch(VoiceFeed& feed, float* out, int frames
     const int64_t position = start + step;
     if (position >= limit || position >= toFrame) break;
     if (rendered.frames > 0 && identityUntil(position) > position) {
-      stretching_ = false;  // frame for frame again
+      stretching_ = false;  // frame for frame again, fading out of the stretch
+      fadingOut_ = kStretchFadeFrames;
       break;
     }
     while (stretch_->ready() == 0) {
@@ -231,7 +278,18 @@ VoiceTempo::Rendered VoiceTempo::stretch(VoiceFeed& feed, float* out, int frames
       }
     }
     if (rendered.starved) break;
-    stretch_->take(out + 2 * static_cast<ptrdiff_t>(rendered.frames), 1);
+    float* const at = out + 2 * static_cast<ptrdiff_t>(rendered.frames);
+    stretch_->take(at, 1);
+    if (fadingIn_ > 0) {
+      // What frame for frame would have played next: the disc from where the stretch began, one
+      // frame an output frame (the position itself goes by the ratio, two frames at a time now and
+      // then, a step that would be heard).
+      float plain[kChannels];
+      plainFrame(feed, start, fadeFrom_ + (kStretchFadeFrames - fadingIn_), plain);
+      const float g = static_cast<float>(fadingIn_--) / kStretchFadeFrames;
+      at[0] = g * plain[0] + (1.0f - g) * at[0];
+      at[1] = g * plain[1] + (1.0f - g) * at[1];
+    }
     const double exact = static_cast<double>(position) + fraction_;
     ratio_ = stretchedRatioAt(exact);
     fraction_ += ratio_;
@@ -281,7 +339,11 @@ VoiceTempo::Rendered VoiceTempo::resample(VoiceFeed& feed, float* out, int frame
       break;
     }
     const double exact = static_cast<double>(position) + fraction_;
-    const double ratio = nextRatio(exact);
+    double ratio = nextRatio(exact);
+    // Back at the disc's own speed with a fraction of a frame left: a hair faster (kCatchUp) until
+    // the voice stands on a frame, where it plays frame for frame again. A step over the fraction
+    // at once would be heard as a click.
+    if (fraction_ != 0.0 && settledAtOne(exact)) ratio += std::min(1.0 - fraction_, kCatchUp);
     kernel_.taps(fraction_, ratio, w);
     const float* x = window + (at - kBehind) * kChannels;
     float left = 0.0f;
@@ -293,7 +355,8 @@ VoiceTempo::Rendered VoiceTempo::resample(VoiceFeed& feed, float* out, int frame
     out[2 * rendered.frames] = left;
     out[2 * rendered.frames + 1] = right;
     fraction_ += ratio;
-    if (settledAtOne(exact + ratio)) fraction_ = std::ceil(fraction_);
+    // What rounding leaves of the catch-up.
+    if (settledAtOne(exact + ratio) && std::ceil(fraction_) - fraction_ < 1e-9) fraction_ = std::ceil(fraction_);
     const auto whole = static_cast<int64_t>(std::floor(fraction_));
     fraction_ -= static_cast<double>(whole);
     step += whole;

@@ -45,6 +45,7 @@ class VoiceTempo {
   void setFader(double ratio, bool atOnce);
   /// The ratio the voice reads at now.
   double ratio() const { return ratio_; }
+  bool followsPlan() const { return planned_; }
   /// Keeps the key with `stretch` (made on the control thread, kept alive by the caller) from now on,
   /// or not (`on` false, or no stretch).
   void setKeyLock(bool on, VoiceStretch* stretch);
@@ -60,6 +61,12 @@ class VoiceTempo {
 
   /// Frames the voice has played frame for frame (from its feed, in `samples`), as taps behind it.
   void heard(const int16_t* samples, int64_t frames);
+  /// Right after a stretch has given way to frame for frame: `out` (`frames` frames just read, in
+  /// 16-bit units) fades in over what the stretch would have given, so the switch is not heard as a
+  /// click. `feed` stands after them.
+  void fadeOutStretch(VoiceFeed& feed, float* out, int64_t frames, int64_t toFrame);
+  /// Over how many frames a stretch fades in from frame for frame, and out to it.
+  static constexpr int kStretchFadeFrames = 512;
 
   struct Rendered {
     int frames = 0;        // given
@@ -86,6 +93,9 @@ class VoiceTempo {
   bool feedStretch(VoiceFeed& feed, int64_t toFrame);
   // The ratio the block of the stretch that holds `position` was fed at.
   double stretchedRatioAt(double position);
+  // Disc frame `frame` (16-bit units) from the feed, which stands at `feedAt`, or from the frames
+  // heard before it.
+  void plainFrame(const VoiceFeed& feed, int64_t feedAt, int64_t frame, float* out) const;
   // Steps the feed over `frames` frames, kept as the frames heard.
   void consume(VoiceFeed& feed, int64_t frames);
   // Keeps interleaved frames (16-bit units, as floats) as the newest heard.
@@ -110,8 +120,12 @@ class VoiceTempo {
   bool keyLock_ = false;
   VoiceStretch* stretch_ = nullptr;
   bool stretching_ = false;  // the stretch runs from the position on
+  int fadingIn_ = 0;         // frames left of a stretch's fade in from frame for frame
+  int64_t fadeFrom_ = 0;     // where the stretch began
+  int fadingOut_ = 0;        // and of its fade out to it
   int64_t fedTo_ = 0;        // the disc frame after the last fed to the stretch
   double fedRatio_ = 1.0;    // the fader's ratio as fed to the stretch
+  double firstRatio_ = 0.0;  // the ratio of the first block of a stretch just begun, until fed
   struct FedBlock {
     int64_t from = 0;
     double ratio = 1.0;

@@ -132,6 +132,22 @@ class PlayRun {
   }
   CdFrames deckPosition(int deck) const { return framesInTrack(context_.decks[deck].lastPosition); }
   EntrySpan spanOn(const tSongShape& entry, int deck) const;
+  /// Where the set's plan starts an entry: the CD frame of its first sample and, for a set with
+  /// sync data, how that start is timed (to the sample, and in tempo); a set without any plays as
+  /// it always has, on the frame at the disc's speed.
+  struct PlannedStart {
+    CdFrames frame;
+    std::optional<StartTiming> timing;
+  };
+  /// `from` (0: its planned start) is where a run's first entry was asked to start.
+  PlannedStart plannedStart(const tSongShape& entry, CdFrames from = CdFrames()) const;
+  /// Tells the deck's drive how its next start, of `start`, is timed, with the key lock the set
+  /// keeps for the deck.
+  void timeStart(int deck, const PlannedStart& start) {
+    std::optional<StartTiming> timing = start.timing;
+    if (timing) timing->keyLock = set_.keyLocks()[static_cast<size_t>(deck)];
+    context_.drives.cdTimeStart(context_.decks[deck].deviceId, timing);
+  }
   void letEventsRun() { context_.pump.letEventsRun(); }
   void status(const QString& text) { context_.StatusBar->setPanelText(1, text); }
   void applyEnvelope(const tSongShape& entry, int channel, CdFrames position) {
@@ -207,6 +223,7 @@ class PlayRun {
     CdFrames from;
     CdFrames endMark;
     CdFrames handover;
+    std::optional<StartTiming> timing;
   };
   std::optional<Armed> armed_;
   // The entry after the next one, armed on this deck's drive for when the entry that plays now has
@@ -324,7 +341,9 @@ Start PlayRun::startOnItsDeck() {
   }
   const int32_t track = entry->trackNo;
   const EntrySpan span = spanOn(*entry, d_);
-  const CdFrames first = fromFrame_ != CdFrames() ? fromFrame_ : span.start;
+  const PlannedStart planned = plannedStart(*entry, fromFrame_);
+  const CdFrames first = planned.frame;
+  timeStart(d_, planned);
   if (span.cutByTrack && span.emptyFrom(first)) {  // it starts where its track has ended
     fromFrame_ = CdFrames();
     return Start::Empty;
@@ -453,7 +472,7 @@ Outcome PlayRun::seekStep() {
     // Still standing at the entry's start since the early arm, or already started by it: a seek now
     // would restart the entry. Not yet started, its channel gets the preset as at any seek step.
     if (!context_.drives.cdArmedStartLateness(otherId))
-      applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
+      applyEnvelopeStart(*next, other, plannedStart(*next).frame);
   } else if (isLate(remaining_)) {
     return Outcome::Late;  // past the mix point with nothing armed: too late to start it on time
   } else if (context_.decks[other].diskId == next->diskId.str() &&
@@ -537,16 +556,18 @@ std::optional<PlayRun::Armed> PlayRun::armAfterEnd(int deck, const EntryRef& ref
   const std::optional<Envelope> envelope = entry ? followedEnvelope(*entry) : std::nullopt;
   if (!envelope) return std::nullopt;
   const EntrySpan span = spanOn(*entry, deck);
+  const PlannedStart planned = plannedStart(*entry);
   const CdFrames handover = spanOn(watched, watchDeck).handover;
-  const std::optional<int32_t> level = envelopeStartLevel(*entry, entry->startFrame);
+  const std::optional<int32_t> level = envelopeStartLevel(*entry, planned.frame.count());
   const std::optional<uint32_t> word =
       level ? std::optional<uint32_t>(volumeWordOfLevel(*level)) : std::nullopt;
+  timeStart(deck, planned);
   const bool armed = context_.drives.cdArmPlayAfterEnd(
-      context_.decks[deck].deviceId, trackPosition(entry->trackNo, span.start),
+      context_.decks[deck].deviceId, trackPosition(entry->trackNo, planned.frame),
       trackPosition(entry->trackNo, span.stop), context_.decks[watchDeck].deviceId,
       trackPosition(watched.trackNo, handover), static_cast<uint32_t>(entry->trackNo), &*envelope, word);
   if (!armed) return std::nullopt;
-  return Armed{ref, entry->trackNo, span.start, CdFrames(entry->endFrame), handover};
+  return Armed{ref, entry->trackNo, planned.frame, CdFrames(entry->endFrame), handover, planned.timing};
 }
 
 /// A start that comes after its point, its disc only just put in: the drive is sought and armed on the
@@ -599,8 +620,10 @@ void PlayRun::placeNext(const EntryRef& nextRef) {
   Entry next = live(nextRef);
   if (!next) return;
   const int other = 1 - d_;
-  const uint32_t to = trackPosition(next->trackNo, CdFrames(next->startFrame));
+  const PlannedStart planned = plannedStart(*next);
+  const uint32_t to = trackPosition(next->trackNo, planned.frame);
   next.reset();
+  timeStart(other, planned);
   // Waits until the drive is there. A failure shows its message (whose box lets events run); the
   // play request at the mix point then seeks by itself.
   context_.drives.cdSeek(context_.decks[other].deviceId, to);
@@ -608,7 +631,7 @@ void PlayRun::placeNext(const EntryRef& nextRef) {
   // The other channel starts at the level at which the next entry begins, so that its first sample
   // is heard at the envelope's level (silent for a fade-in from nothing), not at the channel's old one.
   if ((next = live(nextRef))) {
-    applyEnvelopeStart(*next, other, CdFrames(next->startFrame));
+    applyEnvelopeStart(*next, other, planned.frame);
     // Before the arm: an armed start must find the envelope in place for its first sample.
     follow(other, *next);
     armNext(*next, nextRef);
@@ -699,32 +722,57 @@ EntrySpan PlayRun::spanOn(const tSongShape& entry, int deck) const {
   return entrySpan(entry, trackLength);
 }
 
+PlayRun::PlannedStart PlayRun::plannedStart(const tSongShape& entry, CdFrames from) const {
+  const int index = set_.indexOf(&entry);
+  if (index < 0 || !set_.hasSyncData())
+    return {from != CdFrames() ? from : CdFrames(entry.startFrame), std::nullopt};
+  const EntryPlan plan = planOfSet(set_)[static_cast<size_t>(index)];
+  const SampleFrames first = from != CdFrames() ? samplesOf(from) : plan.start;
+  const CdFrames frame = cdFramesOf(first);
+  // Counted from the track's start: the drive knows where its track begins on the disc.
+  const TempoPlan tempo = tempoPlanOf(plan.tempo, first, SampleFrames(0));
+  StartTiming timing;
+  timing.from = trackPosition(entry.trackNo, frame);
+  timing.samplesPast = static_cast<int32_t>((first - samplesOf(frame)).count());
+  timing.startRatio = tempo.startRatio;
+  if (tempo.glideFromDiscFrame >= 0) timing.glideFrom = tempo.glideFromDiscFrame;
+  timing.glideFrames = tempo.glideDiscFrames;
+  timing.endRatio = tempo.endRatio;
+  return {frame, timing};
+}
+
 void PlayRun::armNext(const tSongShape& next, const EntryRef& nextRef) {
   const Entry entry = live(current_);
   if (!entry) return;
   const int other = 1 - d_;
   const EntrySpan nextSpan = spanOn(next, other);
+  const PlannedStart planned = plannedStart(next);
   const CdFrames handover = spanOn(*entry, d_).handover;
+  timeStart(other, planned);
   // The same from and to as the play at the mix point asks for, so that it finds the drive started.
-  if (context_.drives.cdArmPlay(context_.decks[other].deviceId, trackPosition(next.trackNo, nextSpan.start),
+  if (context_.drives.cdArmPlay(context_.decks[other].deviceId, trackPosition(next.trackNo, planned.frame),
                                 trackPosition(next.trackNo, nextSpan.stop), context_.decks[d_].deviceId,
                                 trackPosition(entry->trackNo, handover))) {
-    armed_ = Armed{nextRef, next.trackNo, nextSpan.start, CdFrames(next.endFrame), handover};
+    armed_ = Armed{nextRef, next.trackNo, planned.frame, CdFrames(next.endFrame), handover, planned.timing};
   }
 }
 
 bool PlayRun::armStillHolds(const tSongShape& entry) {
   const Entry next = live(following(current_));
-  return next && next == live(armed_->next) && next->trackNo == armed_->track &&
-         CdFrames(next->startFrame) == armed_->from && CdFrames(next->endFrame) == armed_->endMark &&
+  if (!next || next != live(armed_->next)) return false;
+  const PlannedStart planned = plannedStart(*next);
+  return next->trackNo == armed_->track && planned.frame == armed_->from &&
+         planned.timing == armed_->timing && CdFrames(next->endFrame) == armed_->endMark &&
          spanOn(entry, d_).handover == armed_->handover;
 }
 
 bool PlayRun::planStillHolds() {
   const Entry next = armed_ ? live(armed_->next) : nullptr;
   const Entry after = live(following(armed_ ? armed_->next : EntryRef()));
-  return next && after && after == live(planned_->next) && after->trackNo == planned_->track &&
-         CdFrames(after->startFrame) == planned_->from && CdFrames(after->endFrame) == planned_->endMark &&
+  if (!next || !after || after != live(planned_->next)) return false;
+  const PlannedStart planned = plannedStart(*after);
+  return after->trackNo == planned_->track && planned.frame == planned_->from &&
+         planned.timing == planned_->timing && CdFrames(after->endFrame) == planned_->endMark &&
          spanOn(*next, 1 - d_).handover == planned_->handover;
 }
 
@@ -801,6 +849,9 @@ void PlayRun::end(Outcome outcome) {
   // A stop request or an edit ends the run: the next entries must not start by themselves.
   disarmNext();
   dropPlan();
+  // A start the DJ makes from now on is the DJ's own, never one the set timed.
+  for (int deck = 0; deck < 2; ++deck)
+    context_.drives.cdTimeStart(context_.decks[deck].deviceId, std::nullopt);
   // What still plays goes on to its end by its own envelope, the last entry's fade-out included;
   // the player writes no channel after its end.
   for (int deck = 0; deck < 2; ++deck) {

@@ -19,6 +19,14 @@ namespace {
 constexpr int kFirstVoice = 0;
 constexpr int kNextVoice = 1;
 
+/// The tempo entry `index` of `plan` plays at from `from` (its track's frames; its track starts on
+/// the disc at `trackStart`). Without a plan (a set without sync data has none), the disc's own: a
+/// voice of the pre-listen has no fader, and must not keep the tempo of a synced pre-listen before.
+TempoPlan tempoOf(const std::vector<EntryPlan>& plan, int index, SampleFrames from, SampleFrames trackStart) {
+  if (index < 0 || static_cast<size_t>(index) >= plan.size()) return TempoPlan{};
+  return tempoPlanOf(plan[static_cast<size_t>(index)].tempo, from, trackStart);
+}
+
 const TocTrack* trackOf(const DiscSource& disc, int number) {
   for (const TocTrack& track : disc.toc().tracks) {
     if (track.number == number && track.audio) return &track;
@@ -37,21 +45,25 @@ struct TransitionPreview::Part {
   SampleFrames handover;  // where the next entry starts: the entry's span's handover
   std::optional<Envelope> envelope;
   uint32_t startWord = AudioEngine::kFullVolume;
+  // How fast it reads its disc, from its first sample.
+  TempoPlan tempo;
 };
 
-/// The entry on its track of `disc` (which has it), from `from` up to `to`, handing over at
-/// `handover`, each in CD frames from the track's start; its envelope from its first sample on.
+/// The entry on its track of `disc` (which has it), from `from` (sample frames from the track's
+/// start) up to `to`, handing over at `handover` (CD frames from the track's start); its envelope
+/// from its first sample on.
 TransitionPreview::Part TransitionPreview::partOf(const tSongShape& entry, const DiscSource& disc,
-                                                  CdFrames from, CdFrames to, CdFrames handover) {
+                                                  SampleFrames from, CdFrames to, CdFrames handover) {
   const TocTrack& track = *trackOf(disc, entry.trackNo);
   Part part;
   part.trackStart = samplesOfSector(track.startLba);
   part.discEnd = samplesOfSector(disc.toc().leadOutLba);
-  part.from = part.trackStart + samplesOf(from);
+  part.from = part.trackStart + from;
   part.to = part.trackStart + samplesOf(to);
   part.handover = part.trackStart + samplesOf(handover);
   part.envelope = followedEnvelope(entry);
-  if (const auto level = envelopeStartLevel(entry, from.count())) part.startWord = volumeWordOfLevel(*level);
+  if (const auto level = envelopeStartLevel(entry, cdFramesOf(from).count()))
+    part.startWord = volumeWordOfLevel(*level);
   return part;
 }
 
@@ -154,20 +166,30 @@ QString TransitionPreview::start(const tSetMix& set, int index, CdFrames fromFra
   // The selected entry, from where it was asked for to its stop, cut kTailFrames after its handover.
   // The span is the set player's, so what is heard here is what the set will play.
   const std::optional<EntrySpan> span = spanOnDisc(*entry, *firstDisc);
-  const CdFrames from =
-      fromFrame > CdFrames() ? fromFrame : std::max(CdFrames(entry->startFrame), CdFrames());
-  if (!span || span->emptyFrom(from)) return QStringLiteral("The selected entry plays nothing from there");
+  // A set with sync data is heard as its plan plays it: a synced entry where and how fast it starts.
+  const std::vector<EntryPlan> plan = set.hasSyncData() ? planOfSet(set) : std::vector<EntryPlan>{};
+  const auto plannedStart = [&plan](int at, const tSongShape& e) {
+    if (static_cast<size_t>(at) < plan.size()) return plan[static_cast<size_t>(at)].start;
+    return samplesOf(std::max(CdFrames(e.startFrame), CdFrames()));
+  };
+  const SampleFrames from = fromFrame > CdFrames() ? samplesOf(fromFrame) : plannedStart(index, *entry);
+  if (!span || span->emptyFrom(cdFramesOf(from)))
+    return QStringLiteral("The selected entry plays nothing from there");
   // Asked for past its handover, the next entry starts at once.
-  const CdFrames handover = std::max(span->handover, from);
-  const Part first = partOf(*entry, *firstDisc, from, tailEnd(handover, span->stop), handover);
+  const CdFrames handover = std::max(span->handover, cdFramesOf(from));
+  Part first = partOf(*entry, *firstDisc, from, tailEnd(handover, span->stop), handover);
+  first.tempo = tempoOf(plan, index, from, first.trackStart);
 
-  // The next entry from its start mark, for kTailFrames.
+  // The next entry from its start, for kTailFrames.
   std::optional<Part> second;
   if (next != nullptr) {
     const std::optional<EntrySpan> nextSpan = spanOnDisc(*next, *nextDisc);
-    const CdFrames nextFrom = std::max(CdFrames(next->startFrame), CdFrames());
-    if (nextSpan && !nextSpan->emptyFrom(nextFrom))
-      second = partOf(*next, *nextDisc, nextFrom, tailEnd(nextFrom, nextSpan->stop), nextFrom);
+    const SampleFrames nextFrom = plannedStart(index + 1, *next);
+    const CdFrames nextFrame = cdFramesOf(nextFrom);
+    if (nextSpan && !nextSpan->emptyFrom(nextFrame)) {
+      second = partOf(*next, *nextDisc, nextFrom, tailEnd(nextFrame, nextSpan->stop), nextFrame);
+      second->tempo = tempoOf(plan, index + 1, nextFrom, second->trackStart);
+    }
   }
 
   // The voices take the new discs before the old ones are closed.
@@ -184,12 +206,12 @@ QString TransitionPreview::startParts(const Part& first, const Part* next) {
     return QStringLiteral("The next entry's disc did not answer in time");
   engine_.setVolumeWord(kFirstVoice, first.startWord);
   if (first.envelope) engine_.followEnvelope(kFirstVoice, *first.envelope, first.trackStart);
-  engine_.play(kFirstVoice, first.from, first.to, first.discEnd);
+  engine_.play(kFirstVoice, first.from, first.to, first.discEnd, first.tempo);
   if (next == nullptr) return {};
   engine_.setVolumeWord(kNextVoice, next->startWord);
   if (next->envelope) engine_.followEnvelope(kNextVoice, *next->envelope, next->trackStart);
   // Taken up after the play above, so the arm watches the selected entry's new position.
-  armed_ = engine_.armStart(kNextVoice, next->from, next->to, kFirstVoice, first.handover);
+  armed_ = engine_.armStart(kNextVoice, next->from, next->to, kFirstVoice, first.handover, next->tempo);
   if (!armed_) {
     stop();
     return QStringLiteral("The next entry cannot be started on the mix point");

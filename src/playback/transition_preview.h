@@ -51,7 +51,7 @@ class TransitionPreview {
   TransitionPreview& operator=(const TransitionPreview&) = delete;
 
   /// Stops what plays, then plays entry `index` of `set` from `fromFrame` (frames from the start
-  /// of its track; 0 or less: from its start mark) and the entry after it from its start mark on the
+  /// of its track; 0 or less: from its start) and the entry after it from its start on the
   /// sample where the set player would start it: the selected entry's handover (its mix point, or its
   /// stop when that comes first). Empty when it plays; otherwise why not, and
   /// nothing plays.
@@ -66,7 +66,7 @@ class TransitionPreview {
 
  private:
   struct Part;
-  static Part partOf(const tSongShape& entry, const DiscSource& disc, CdFrames from, CdFrames to,
+  static Part partOf(const tSongShape& entry, const DiscSource& disc, SampleFrames from, CdFrames to,
                      CdFrames handover);
   QString startParts(const Part& first, const Part* next);
   void beginFollowing(const tSongShape* entry, SampleFrames trackStart);

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cdtime/positions.h"
+#include "set/tempo_curve.h"
 
 namespace korbix {
 
 class tSetMix;
 class tSongShape;
+struct TrackBeats;
 
 /// Where an entry plays on its track, in CD frames from the track's start: what the set player
 /// plays, what a rendering and the headphones' pre-listen hear, and what the set's length counts.
@@ -41,8 +44,53 @@ EntrySpan entrySpan(const tSongShape& entry, std::optional<CdFrames> trackLength
 /// not one of these: it is too late, as any entry started past its mix point.
 bool playsNothing(const tSongShape& entry);
 
-/// How long a set is, in CD frames (wide: a damaged file's marks may sum past 32 bits), by the
-/// entries' marks alone, their tracks' lengths unknown.
+/// The set's choices for its synced transitions: a synced entry glides back to its own tempo over
+/// `glideBars` bars once the entry before it has ended, or, with `holdTempo`, keeps the tempo it took.
+inline constexpr int kDefaultGlideBars = 8;
+struct SyncChoices {
+  int glideBars = kDefaultGlideBars;
+  bool holdTempo = false;
+  bool operator==(const SyncChoices&) const = default;
+};
+
+/// One entry as its set plays it: where and how fast. An entry marked "Sync" plays, from its first
+/// sample, at the tempo at which the entry before it is heard, its start moved (by less than half
+/// a bar) so that its downbeats fall on that entry's; once that entry has ended it glides back to
+/// its own tempo, or holds the one it took. Every other entry plays at the disc's speed from its
+/// start mark. What the set player plays, a rendering renders, the pre-listen plays and the
+/// timeline shows.
+struct EntryPlan {
+  EntrySpan span;
+  /// Marked "Sync" and matched to the beat of the entry before it.
+  bool synced = false;
+  /// Where it starts, in sample frames from its track's start: its start mark moved by `startShift`.
+  SampleFrames start;
+  SampleFrames startShift{0};
+  TempoCurve tempo;
+  /// Output frames (1/44100 s) it plays from its start to its handover, and to its stop.
+  double framesToHandover = 0;
+  double framesToStop = 0;
+};
+
+/// What the plan needs of an entry: its span, its track's beats (nullptr: not known yet), its mark.
+struct PlanInput {
+  EntrySpan span;
+  const TrackBeats* beats = nullptr;
+  bool sync = false;
+};
+
+/// The plan of a set's entries, in the set's order. An entry marked "Sync" is matched to the entry
+/// that plays before it (entries that play nothing passed over), when both tracks' beats are known
+/// and their tempos lie within reach of each other; otherwise it plays as an unmarked one.
+std::vector<EntryPlan> planEntries(const std::vector<PlanInput>& entries, const SyncChoices& choices);
+
+/// The plan of the set's entries, by their marks alone (their tracks' lengths unknown), with the
+/// beats the set's waveforms know now.
+std::vector<EntryPlan> planOfSet(const tSetMix& set);
+
+/// How long a set is, in CD frames of playing time (wide: a damaged file's marks may sum past 32
+/// bits), by its plan: the entries' marks alone, their tracks' lengths unknown, a synced entry as
+/// long as its tempo makes it.
 struct SetLength {
   /// How long the mix plays: each entry from its start to its handover, the last one to its stop.
   int64_t playingFrames = 0;
@@ -53,5 +101,6 @@ struct SetLength {
   int64_t shownSeconds = 0;
 };
 SetLength setLength(const tSetMix& set);
+SetLength setLength(const tSetMix& set, const std::vector<EntryPlan>& plan);
 
 }  // namespace korbix

@@ -15,6 +15,7 @@
 #include "set/set_mix.h"
 #include "set/set_playback.h"
 #include "set/song_shape.h"
+#include "set/sync_menu.h"
 #include "widgets/controls.h"
 
 namespace korbix {
@@ -42,6 +43,7 @@ SetEditor::SetEditor(SetEditorContext context) : context_(std::move(context)) {
   connect(ui.lbSet, &ListBox::doubleClicked, this, [this] { lbSetDblClick(); });
   connect(ui.lbSet, &ListBox::mouseDown, this, [this](const MouseArgs& args) { lbSetMouseDown(args); });
   connect(ui.pmSet, &QMenu::aboutToShow, this, [this] { pmSetPopup(); });
+  syncMenu_ = new SyncMenu(*ui.pmSet, ui.set);
   connect(ui.Up1, &QAction::triggered, this, [this] { Up1Click(); });
   connect(ui.Down1, &QAction::triggered, this, [this] { Down1Click(); });
   connect(ui.Delete2, &QAction::triggered, this, [this] { Delete2Click(); });

@@ -23,6 +23,7 @@ class TransitionPreListen;
 class ListBox;
 class ScrollBox;
 class SpeedButton;
+class SyncMenu;
 class tSetMix;
 struct MouseArgs;
 struct tDeck;
@@ -78,6 +79,9 @@ class SetEditor : public QObject {
  public:
   explicit SetEditor(SetEditorContext context);
 
+  /// The set list's popup menu items for synced transitions.
+  SyncMenu& syncMenu() const { return *syncMenu_; }
+
   /// A drop of lines dragged from `source` onto the set list: adds the source deck's track that the
   /// drag started on (the selected track when no drag is under way) when the source is a deck's
   /// track list with more than one line.
@@ -121,6 +125,7 @@ class SetEditor : public QObject {
   void preListenEntry(int index);
 
   const SetEditorContext context_;
+  SyncMenu* syncMenu_ = nullptr;
 };
 
 }  // namespace korbix

@@ -21,6 +21,7 @@
 #include "set/set_playback.h"
 #include "set/song_shape.h"
 #include "set/step_marks.h"
+#include "set/sync_file.h"
 #include "set/volumes_dots.h"
 #include "set/wave_strip.h"
 #include "waveform/waveform_library.h"
@@ -104,6 +105,35 @@ EntryStep stepBetween(const TrackWaveform& before, const TrackWaveform& after) {
   return step;
 }
 
+/// Writes the set file and, when the set has any, its sync file, each replaced only once complete:
+/// the sync file first, so that a set file is never new beside a sync file of an older set. A set
+/// without sync data is written as it always was, and a sync file left from before is removed.
+bool writeSetFiles(const QString& name, std::string_view set, const std::optional<std::string>& sync,
+                   QString* reason) {
+  const QString syncName = syncFileOf(name);
+  if (!sync) {
+    if (!writeFileAtomically(name, set, reason)) return false;
+    if (QFileInfo::exists(syncName) && !QFile::remove(syncName)) {
+      *reason =
+          QStringLiteral("Cannot remove the old sync file %1").arg(QFileInfo(syncName).absoluteFilePath());
+      return false;
+    }
+    return true;
+  }
+  StagedFile setFile;
+  StagedFile syncFile;
+  return setFile.stage(name, set, reason) && syncFile.stage(syncName, *sync, reason) &&
+         syncFile.commit(reason) && setFile.commit(reason);
+}
+
+/// Pixels a second of its track takes on the timeline: a synced entry's box is as long as it plays,
+/// by the average of its tempo over what it plays.
+double playScaleOf(const EntryPlan& plan) {
+  const double discFrames = static_cast<double>((samplesOf(plan.span.stop) - plan.start).count());
+  if (!plan.synced || discFrames <= 0) return 1.0;
+  return plan.framesToStop / discFrames;
+}
+
 void letGo(tSongShape* entry) {
   // The set's owning pointer is gone. The widget may still be on the stack of one of its own
   // handlers; release() knows.
@@ -130,9 +160,13 @@ tSetMix::tSetMix(SetMixContext context) : context_(std::move(context)) {
 }
 
 void tSetMix::waveformChanged(const std::string& diskId, int track) {
+  bool synced = false;
   for (const auto& e : entries_) {
     if (e->trackNo == track && e->diskId.str() == diskId) e->update();
+    synced = synced || e->sync;
   }
+  // A track's beats arrived: the synced transitions are planned anew, and laid out as they play.
+  if (synced && context_.waveforms->find(diskId, track)) posValidate();
   if (strip_) strip_->update();
   showEntrySteps();
 }
@@ -242,13 +276,21 @@ void tSetMix::Remove(int index) {
 }
 
 void tSetMix::posValidate() {
+  const std::vector<EntryPlan> plan = planOfSet(*this);
   int64_t left = 0;
   for (int i = 0; i < count(); ++i) {
     tSongShape* e = entries_[static_cast<size_t>(i)].get();
+    e->setPlayed(plan[static_cast<size_t>(i)].synced, playScaleOf(plan[static_cast<size_t>(i)]),
+                 plan[static_cast<size_t>(i)].startShift);
     if (i > 0) {
       const tSongShape* prev = entries_[static_cast<size_t>(i - 1)].get();
-      // The start mark stands under the previous entry's mix point, to the whole second.
-      left += prev->mixFrame / kFramesPerSecond - e->startFrame / kFramesPerSecond;
+      // The start mark stands under the previous entry's mix point, to the whole second; a synced
+      // entry's where it starts playing, in the seconds its set plays them.
+      if (prev->playScale() == 1.0 && !plan[static_cast<size_t>(i)].synced) {
+        left += prev->mixFrame / kFramesPerSecond - e->startFrame / kFramesPerSecond;
+      } else {
+        left += std::llround(prev->mixFrame / kFramesPerSecond * prev->playScale() - e->playedStartX());
+      }
       left = std::clamp(left, -kMaxTimelineX, kMaxTimelineX);
     }
     e->move(static_cast<int>(left), i % 2 == 0 ? kUpperRowTop : kLowerRowTop);
@@ -256,7 +298,7 @@ void tSetMix::posValidate() {
     e->updateAccessibleText();
   }
   context_.sbSet->updateExtent();
-  context_.lSetLen->setText(setTimeText(setLength(*this).shownSeconds));
+  context_.lSetLen->setText(setTimeText(setLength(*this, plan).shownSeconds));
   context_.Label16->setText(setTimeText(context_.sbSet->scrollPos()));
   // Every change of the set or of a mark ends here: a mark moved by a drag on the next entry, an
   // entry removed, a set cleared or loaded.
@@ -397,6 +439,8 @@ void tSetMix::saveSet(const QString& name) {
   for (int i = 0; ok && i < count(); ++i)
     ok = writeSetRecord(file, recordOf(*entries_[static_cast<size_t>(i)], i, codePage));
   const std::string_view content(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const std::optional<std::string> sync =
+      hasSyncData() ? std::optional<std::string>(syncFileText(syncData())) : std::nullopt;
   const QString target = QFileInfo(name).absoluteFilePath();
   QString reason;
   if (!protected_.isEmpty() && name == protected_) {
@@ -408,13 +452,14 @@ void tSetMix::saveSet(const QString& name) {
   } else if (ok) {
     // Written to a temporary file that replaces the old one only once it is complete and on the
     // disk: a failed save (a full disk, a lost medium) leaves the previous set file whole.
-    ok = writeFileAtomically(name, content, &reason);
+    ok = writeSetFiles(name, content, sync, &reason);
   } else {
     reason = QStringLiteral("Cannot put the set together for %1").arg(target);
   }
   if (ok) return;
   // The set is in memory only: it goes to the user's own folder rather than away.
   const RescueCopy copy = keepRescueCopy(context_.rescueDirectory, QFileInfo(name).fileName(), content);
+  if (sync) keepRescueCopy(context_.rescueDirectory, QFileInfo(syncFileOf(name)).fileName(), *sync);
   context_.dialogs.warn(failedSaveText(kWriteError, reason, QStringLiteral("the set"), copy),
                         kWriteErrorCaption);
 }
@@ -460,6 +505,7 @@ void tSetMix::loadSet(const QString& name) {
   });
   loading_ = false;
   file.close();
+  if (status == SetFileStatus::Ok) loadSyncFile(name);
   posValidate();
   if (status == SetFileStatus::Ok && corrected.isEmpty()) {
     if (name == protected_) protected_.clear();
@@ -480,6 +526,79 @@ void tSetMix::loadSet(const QString& name) {
     dialogs.warn(what + QStringLiteral("Saving the set writes the corrected marks."), kLoadErrorCaption);
 }
 
+// ---- the sync file
+
+void tSetMix::setSyncChoices(const SyncChoices& choices) {
+  syncChoices_ = choices;
+  posValidate();
+}
+
+void tSetMix::setSync(int index, bool sync) {
+  tSongShape* e = entry(index);
+  if (e == nullptr || e->sync == sync) return;
+  e->sync = sync;
+  posValidate();
+}
+
+void tSetMix::setKeyLock(int deck, bool on) {
+  if (deck < 0 || deck > 1) return;
+  keyLocks_[static_cast<size_t>(deck)] = on;
+}
+
+bool tSetMix::hasSyncData() const {
+  if (syncChoices_ != SyncChoices{} || keyLocks_ != std::array<bool, 2>{false, false}) return true;
+  return std::any_of(entries_.begin(), entries_.end(), [](const auto& e) { return e->sync; });
+}
+
+SetSyncData tSetMix::syncData() const {
+  SetSyncData data;
+  data.entryCount = count();
+  data.choices = syncChoices_;
+  data.keyLocks = keyLocks_;
+  for (int i = 0; i < count(); ++i) {
+    const tSongShape& e = *entries_[static_cast<size_t>(i)];
+    if (e.sync) data.marks.push_back({i, e.diskId.str(), e.trackNo});
+  }
+  return data;
+}
+
+void tSetMix::loadSyncFile(const QString& name) {
+  syncChoices_ = {};
+  keyLocks_ = {false, false};
+  const QString syncName = syncFileOf(name);
+  QFile file(syncName);
+  if (!QFileInfo(syncName).isFile()) return;
+  std::string why;
+  std::optional<SetSyncData> data;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.read(kMaxSyncFileBytes + 1);
+    data = parseSyncFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), why);
+  } else {
+    why = "it cannot be opened";
+  }
+  if (data && data->entryCount != count()) {
+    why = "it was written for a set of another length";
+    data.reset();
+  }
+  for (const SetSyncData::Mark& mark : data ? data->marks : std::vector<SetSyncData::Mark>{}) {
+    const tSongShape& e = *entries_[static_cast<size_t>(mark.index)];
+    if (e.diskId.str() != mark.diskId || e.trackNo != mark.trackNo) {
+      why = "its Sync marks are on other tracks than the set's";
+      data.reset();
+      break;
+    }
+  }
+  if (!data) {
+    context_.dialogs.warn(QStringLiteral("%1 was ignored: %2. The set plays without its Sync marks.")
+                              .arg(syncName, QString::fromStdString(why)),
+                          kLoadErrorCaption);
+    return;
+  }
+  syncChoices_ = data->choices;
+  keyLocks_ = data->keyLocks;
+  for (const SetSyncData::Mark& mark : data->marks) entries_[static_cast<size_t>(mark.index)]->sync = true;
+}
+
 bool tSetMix::keepAside(const QString& name, const QString& what, const QString& why) {
   // Only the backup set is written back without a question (at every exit); another set file is
   // replaced only when the user says so.
@@ -488,8 +607,11 @@ bool tSetMix::keepAside(const QString& name, const QString& what, const QString&
   for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
     const QString aside = n == 1 ? QStringLiteral("%1-%2.cds").arg(base, why)
                                  : QStringLiteral("%1-%2-%3.cds").arg(base, why).arg(n);
-    if (QFileInfo::exists(aside)) continue;  // never over an older one
+    if (QFileInfo::exists(aside) || QFileInfo::exists(syncFileOf(aside)))
+      continue;  // never over an older one
     if (!QFile::rename(name, aside)) break;
+    // Its sync file goes with it: it belongs to that set, not to the one saved at exit.
+    if (QFileInfo::exists(syncFileOf(name))) QFile::rename(syncFileOf(name), syncFileOf(aside));
     keptAside_ = aside;
     context_.dialogs.ask(
         {QStringLiteral("%1%2It has been kept as %3, so that the set saved when Korbix closes "

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cdtime/positions.h"
+#include "set/entry_span.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,7 @@ class DiskCatalog;
 class ListBox;
 class ScrollBox;
 class SetPlayback;
+struct SetSyncData;
 class tSongShape;
 struct tDeck;
 class WaveformLibrary;
@@ -151,6 +153,17 @@ class tSetMix {
   /// Where a set file that could not be read was kept aside, empty when none was (see loadSet).
   QString keptAsideAs() const { return keptAside_; }
 
+  /// How the set's synced transitions glide back (see EntryPlan); saved in its sync file.
+  const SyncChoices& syncChoices() const { return syncChoices_; }
+  void setSyncChoices(const SyncChoices& choices);
+  /// Marks entry `index` "Sync" or takes the mark away, then lays out again.
+  void setSync(int index, bool sync);
+  /// Whether each deck keeps its key while the set changes its tempo; saved in its sync file.
+  const std::array<bool, 2>& keyLocks() const { return keyLocks_; }
+  void setKeyLock(int deck, bool on);
+  /// The set holds something its sync file keeps: a mark, or a choice other than the default.
+  bool hasSyncData() const;
+
   int32_t playStartSecs = 0;
 
  private:
@@ -179,6 +192,11 @@ class tSetMix {
   /// save at exit as "backup-<why>.cds" ("-2", ... when taken), and tells the user; false (nothing
   /// done) for another set file, which is replaced only when the user says so.
   bool keepAside(const QString& name, const QString& what, const QString& why);
+  /// What the sync file keeps of the set now.
+  SetSyncData syncData() const;
+  /// Takes up the sync file beside set file `name`, once its entries are loaded: none, and the set
+  /// has no sync data; one that cannot be read, or does not fit the set, is ignored with a message.
+  void loadSyncFile(const QString& name);
 
   const SetMixContext context_;
   QMetaObject::Connection waveformWatch_;
@@ -186,6 +204,8 @@ class tSetMix {
   std::vector<std::shared_ptr<tSongShape>> entries_;
   std::array<MarkerBinding, 3> markers_{};
   QString keptAside_;
+  SyncChoices syncChoices_;
+  std::array<bool, 2> keyLocks_{false, false};
   bool loading_ = false;
   /// A set file that could not be read and not be kept aside either: never replaced silently.
   QString protected_;

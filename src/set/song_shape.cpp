@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "device/time_values.h"
 #include "runtime/counted_scope.h"
@@ -45,7 +46,25 @@ tSongShape::~tSongShape() = default;
 
 void tSongShape::setLengthFrames(int32_t frames) {
   lengthFrames = frames;
-  resize(frames / kFramesPerSecond, kHeight);
+  const int seconds = frames / kFramesPerSecond;
+  resize(playScale_ == 1.0 ? seconds : static_cast<int>(std::lround(seconds * playScale_)), kHeight);
+}
+
+void tSongShape::setPlayed(bool synced, double scale, SampleFrames startShift) {
+  if (synced == synced_ && scale == playScale_ && startShift == startShift_) return;
+  synced_ = synced;
+  playScale_ = scale;
+  startShift_ = startShift;
+  setLengthFrames(lengthFrames);
+  // The envelope's points stay at their times of the track, drawn where those times now are.
+  for (tVolumesDots* dot = firstDot; dot != nullptr; dot = dot->lNext) dot->place(dot->centreX(), dot->y());
+  update();
+}
+
+double tSongShape::playedStartX() const {
+  return (static_cast<double>(samplesOf(CdFrames(startFrame)).count() + startShift_.count()) /
+          kCdSampleRate) *
+         playScale_;
 }
 
 void tSongShape::selectEntry(int index) {
@@ -74,7 +93,10 @@ void tSongShape::updateAccessibleText() {
   setAccessibleDescription(
       QStringLiteral("Plays from %1 of its track; the next entry starts at %2; it ends at %3. "
                      "Shift-drag moves the marks, a double-click plays the set from here.")
-          .arg(time(startFrame), time(mixFrame), time(endFrame)));
+          .arg(time(startFrame), time(mixFrame), time(endFrame)) +
+      (synced_ ? QStringLiteral(" It plays to the beat of the entry before it, its start moved by %1.")
+                     .arg(startShiftText())
+               : QString()));
 }
 
 // ---- painting
@@ -108,14 +130,23 @@ void tSongShape::paintEvent(QPaintEvent* event) {
   painter.setBrush(colours.box);
   // The box covers x 0 .. w-1 and y 10 .. h-13, as a rectangle from (0, 10) to (w, h - 12).
   if (w > 1) painter.drawRect(0, kMarkStrip, w - 1, h - kBoxBottomGap - kMarkStrip - 1);
-  drawWaveformUnder(painter, colours, event->rect().left(), event->rect().right());
-
-  painter.setPen(QPen(colours.endMark, 1));
+  // A synced entry's track is drawn as long as it plays: its seconds stretched to the box.
+  painter.save();
+  if (playScale_ != 1.0) painter.scale(playScale_, 1.0);
+  drawWaveformUnder(painter, colours, static_cast<int>(event->rect().left() / playScale_),
+                    static_cast<int>(std::ceil(event->rect().right() / playScale_)));
+  QPen endPen(colours.endMark, 1);
+  endPen.setCosmetic(true);
+  painter.setPen(endPen);
   const int endX = endFrame / kFramesPerSecond - 1;
   painter.drawLine(endX, 0, endX, h - 1);
-  painter.setPen(QPen(colours.startMark, 1));
+  QPen startPen(colours.startMark, 1);
+  startPen.setCosmetic(true);
+  painter.setPen(startPen);
   const int startX = startFrame / kFramesPerSecond;
   painter.drawLine(startX, 0, startX, h - 1);
+  painter.restore();
+  if (synced_) drawSyncedStart(painter, colours);
 
   const QPen rulePen(colours.rule, 1);
   painter.setPen(QPen(colours.text, 1));
@@ -126,13 +157,33 @@ void tSongShape::paintEvent(QPaintEvent* event) {
   drawEnvelope(*this, painter);
 }
 
+void tSongShape::drawSyncedStart(QPainter& painter, const TimelineColours& colours) const {
+  // A small wedge in the mark strip pointing at the sample the start was moved to.
+  const double x = playedStartX();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colours.startMark);
+  const QPointF wedge[3] = {{x - 3, 0}, {x + 3, 0}, {x, kMarkStrip - 2.0}};
+  painter.drawPolygon(wedge, 3);
+  painter.restore();
+}
+
+QString tSongShape::startShiftText() const {
+  return QStringLiteral("%1%2 s")
+      .arg(startShift_.count() < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+      .arg(std::abs(static_cast<double>(startShift_.count())) / kCdSampleRate, 0, 'f', 2);
+}
+
 void tSongShape::drawCaptions(QPainter& painter) const {
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
   const QFontMetrics metrics = painter.fontMetrics();
   // Inside the frame: from its first inner column to the last.
-  const QString header = fittedHeader(
-      metrics, QString::number(indexInSet() + 1) + QStringLiteral(": [") + diskName + QStringLiteral("]   ") + trackName,
-      width() - 2);
+  const QString header =
+      fittedHeader(metrics,
+                   QString::number(indexInSet() + 1) + (synced_ ? QStringLiteral(" Sync") : QString()) +
+                       QStringLiteral(": [") + diskName + QStringLiteral("]   ") + trackName,
+                   width() - 2);
   painter.drawText(QRect(1, kHeaderY, width(), kTextLineHeight), flags, header);
   const std::array<QString, 3> times{msfToText(framesToMSF(startFrame)), msfToText(framesToMSF(mixFrame)),
                                      msfToText(framesToMSF(endFrame))};
@@ -181,7 +232,8 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
     lo = prev->x();
     hi = prev->x() + prev->width();
   }
-  int f = this->x() + x - grabX;
+  // In the timeline's pixels; a synced box's own are stretched to it.
+  int f = this->x() + static_cast<int>(std::lround((x - grabX) * playScale_));
   if (f < lo) f = lo;
   if (f > hi) f = hi;
 
@@ -190,7 +242,7 @@ void tSongShape::entryMouseMove(int x, int y, ShiftState shift) {
       if (c == 0) return;
       if (x != pressX) selectEntry(c - 1);
       tSongShape* p = mix.entry(c - 1);
-      int32_t l = (f - p->x()) * kFramesPerSecond;
+      int32_t l = static_cast<int32_t>(std::lround((f - p->x()) / p->playScale())) * kFramesPerSecond;
       if (l < p->startFrame) l = p->startFrame;
       keepFrames(p->mixFrame, l);
       p->mixFrame = snappedWithin(p->beats().get(), p->mixFrame, *snap, p->startFrame, p->lengthFrames);
@@ -235,14 +287,19 @@ void tSongShape::entryDblClick() {
   set_.playSet(index, CdFrames(pressX * kFramesPerSecond));
 }
 
+QPoint tSongShape::trackPoint(const QMouseEvent& event) const {
+  const QPointF p = event.position();
+  return QPoint(static_cast<int>(std::floor(p.x() / playScale_)), static_cast<int>(p.y()));
+}
+
 void tSongShape::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+  const QPoint p = trackPoint(*event);
   entryMouseDown(p.x(), p.y());
   event->accept();
 }
 
 void tSongShape::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
+  const QPoint p = trackPoint(*event);
   entryMouseMove(p.x(), p.y(), ShiftState::of(*event));
   event->accept();
 }
@@ -257,7 +314,7 @@ void tSongShape::mouseDoubleClickEvent(QMouseEvent* event) {
     // The set player runs its loop inside this call; meanwhile the user may remove this very entry.
     // The guard keeps its memory until the handler is done.
     const CountedScope guard(busy_);
-    const QPoint p = event->position().toPoint();
+    const QPoint p = trackPoint(*event);
     entryMouseDown(p.x(), p.y());
     entryDblClick();
   }

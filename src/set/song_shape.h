@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "cdtime/positions.h"
 #include "set/short_string.h"
 #include "widgets/shift_state.h"
 
@@ -57,9 +58,24 @@ class tSongShape : public QWidget {
   tVolumesDots* lastDot = nullptr;
   /// Drag origin of a Shift-drag; 0 while none is under way.
   int32_t grabX = 0;
+  /// Marked "Sync": it plays to the beat of the entry before it (see EntryPlan). Kept beside the
+  /// set file, in its sync file.
+  bool sync = false;
 
-  /// lengthFrames := frames; the width follows at one pixel per whole second.
+  /// lengthFrames := frames; the width follows at one pixel per whole second of playing time.
   void setLengthFrames(int32_t frames);
+  /// How its set plays it (set by the set's layout): `scale` pixels per second of its track (1 at
+  /// the disc's speed; a synced entry is as long as it plays), and, when synced, how far its start
+  /// was moved onto the beat. The box is drawn to it.
+  void setPlayed(bool synced, double scale, SampleFrames startShift);
+  double playScale() const { return playScale_; }
+  /// Marked "Sync" and matched to the entry before it, as its set lays it out.
+  bool synced() const { return synced_; }
+  /// How far its start moved onto the beat of the entry before it (0 unless synced).
+  SampleFrames startShift() const { return startShift_; }
+  /// Its start as its set plays it, in pixels of the box: the start mark, or where a synced entry's
+  /// start was moved.
+  double playedStartX() const;
   /// Makes entry `index` of the set (not necessarily this one) the selected entry.
   void selectEntry(int index);
 
@@ -95,6 +111,8 @@ class tSongShape : public QWidget {
 
  private:
   friend class tSetMix;
+  /// Where a mouse event is, in the pixels of the track (one a second): a synced box is stretched.
+  QPoint trackPoint(const QMouseEvent& event) const;
   /// This entry's position in the set, -1 when it is in none.
   int indexInSet() const;
   /// The track's waveform in the box, beneath everything else, its beats under the box, and how
@@ -102,8 +120,15 @@ class tSongShape : public QWidget {
   void drawWaveformUnder(QPainter& painter, const TimelineColours& colours, int fromX, int toX) const;
   /// The header and the three times, each where it fits whole, or left out.
   void drawCaptions(QPainter& painter) const;
+  /// Where a synced entry's start was moved to: a wedge over its start.
+  void drawSyncedStart(QPainter& painter, const TimelineColours& colours) const;
+  /// How far a synced entry's start was moved: "+0.12 s".
+  QString startShiftText() const;
 
   tSetMix& set_;
+  bool synced_ = false;
+  double playScale_ = 1.0;
+  SampleFrames startShift_{0};
   bool inSet_ = false;
   /// How many of this entry's own handlers are running now (nested through the player's loop).
   int busy_ = 0;

@@ -105,6 +105,8 @@ void tVolumesDots::dotsMouseMove(int mx, int my, ShiftState shift) {
   }
   const int top = std::clamp(my + y() - grabY, kTopFullVolume, kTopSilent);
   move(left, top);
+  const double scale = entry_->playScale();
+  trackCentreX_ = scale == 1.0 ? left + kHalf : static_cast<int32_t>(std::lround((left + kHalf) / scale));
   updateAccessibleText();
   entry_->repaint();
 }
@@ -118,12 +120,19 @@ tVolumesDots* addDot(tSongShape* owner, tSongShape* entry, int32_t x, int32_t le
   dot->lPrev = entry->lastDot;
   if (dot->lPrev != nullptr) dot->lPrev->lNext = dot;
   dot->lNext = nullptr;
-  const DotPlace place = placedDot(x, level);
-  dot->move(place.x - tVolumesDots::kWidth / 2, tVolumesDots::kTopSilent - place.level);
+  const DotPlace placed = placedDot(x, level);
+  dot->place(placed.x, tVolumesDots::kTopSilent - placed.level);
   dot->show();
   entry->lastDot = dot;
   dot->updateAccessibleText();
   return dot;
+}
+
+void tVolumesDots::place(int32_t trackCentreX, int top) {
+  trackCentreX_ = trackCentreX;
+  const double scale = entry_->playScale();
+  const int64_t shown = scale == 1.0 ? trackCentreX : std::llround(trackCentreX * scale);
+  move(static_cast<int>(std::clamp<int64_t>(shown, -kMaxDotCoordinate, kMaxDotCoordinate)) - kWidth / 2, top);
 }
 
 DotPlace placedDot(int32_t x, int32_t level) {
@@ -137,7 +146,7 @@ DotPlace placedDot(int32_t x, int32_t level) {
 void drawEnvelope(const tSongShape& entry, QPainter& painter) {
   QPolygon line;
   for (const tVolumesDots* dot = entry.firstDot; dot != nullptr; dot = dot->lNext) {
-    line << QPoint(dot->centreX(), dot->y() + 2);
+    line << QPoint(dot->shownCentreX(), dot->y() + 2);
   }
   if (line.isEmpty()) return;
   painter.setPen(QPen(timelineColours(entry.palette()).envelope, 1));

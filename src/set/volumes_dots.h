@@ -37,7 +37,12 @@ class tVolumesDots : public QWidget {
   int32_t grabX = 0;
   int32_t grabY = 0;
 
-  int32_t centreX() const { return x() + kWidth / 2; }
+  /// Its time: the centre's x in the track's pixels, one a second. On a synced entry's box, which
+  /// is as long as it plays, the point stands where that second is drawn (shownCentreX).
+  int32_t centreX() const { return trackCentreX_; }
+  int32_t shownCentreX() const { return x() + kWidth / 2; }
+  /// Places the point at `trackCentreX` of its track and `top`, on its entry's box as it is drawn.
+  void place(int32_t trackCentreX, int top);
   int32_t level() const { return kTopSilent - y(); }
 
   /// Tells a screen reader which point this is and where it stands: its time in the track and how
@@ -56,6 +61,7 @@ class tVolumesDots : public QWidget {
 
  private:
   tSongShape* entry_;
+  int32_t trackCentreX_ = kWidth / 2;
 };
 
 /// Appends a point at centre x and `level` to the end of `entry`'s chain, placed as placedDot says.

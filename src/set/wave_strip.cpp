@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "cdtime/cd_time.h"
 #include "set/beat_ruler.h"
@@ -130,6 +131,14 @@ void WaveStrip::paintEvent(QPaintEvent* event) {
     painter.drawLine(x, 0, x, height() - 1);
   };
   mark(e->startFrame, colours.startMark);
+  if (e->synced() && e->lengthFrames > 0) {
+    // Where a synced start was moved to, onto the beat: a dashed line beside its mark.
+    QPen moved(colours.startMark, 1, Qt::DashLine);
+    painter.setPen(moved);
+    const double frame = e->startFrame + static_cast<double>(e->startShift().count()) / kSamplesPerSector;
+    const int x = std::clamp(static_cast<int>(std::lround(frame * width() / e->lengthFrames)), 0, width() - 1);
+    painter.drawLine(x, 0, x, height() - 1);
+  }
   mark(e->mixFrame, colours.mixMark);
   mark(e->endFrame, colours.endMark);
   if (const std::optional<int32_t> at = playingFrame()) mark(*at, colours.playing);

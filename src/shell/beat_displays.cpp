@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "beats/beat_text.h"
+#include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "library/library_tab.h"
 #include "shell/main_form.h"
@@ -75,15 +76,16 @@ void BeatDisplays::showDeckBeat(int deck) {
   QLabel* label = deck == 0 ? form_.lDeckBeat1 : form_.lDeckBeat2;
   std::shared_ptr<const TrackWaveform> analysis;
   if (!d.diskId.empty() && d.curTrack > 0) analysis = library_.find(d.diskId, d.curTrack);
+  const double tempo = form_.services.drives.cdTempo(d.deviceId);
   const QLabel* name = d.lTrackName;
   const QLabel* title = d.lDiskTitle;
   // The texts are measured only when something they depend on moved: the watch comes by four
-  // times a second, and a track changes a few times an hour.
-  StripLayout now{analysis, name->text(), title->text(), name->geometry(), title->geometry()};
+  // times a second, and a track or a tempo changes far less often.
+  StripLayout now{analysis, tempo, name->text(), title->text(), name->geometry(), title->geometry()};
   std::optional<StripLayout>& shown = shownStrips_[size_t(deck)];
   if (shown == now) return;
   shown = std::move(now);
-  const QString text = analysis ? QString::fromStdString(beatLabelText(analysis->beats)) : QString();
+  const QString text = analysis ? QString::fromStdString(beatLabelText(analysis->beats, tempo)) : QString();
   // Between the end of the track name and the start of the disk title, both as drawn; where the
   // two leave no room the tempo gives way, never the names.
   const QFontMetrics metrics(label->font());

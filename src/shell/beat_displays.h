@@ -46,6 +46,7 @@ class BeatDisplays : public QObject {
   /// What a deck strip's tempo was last laid out from.
   struct StripLayout {
     std::shared_ptr<const TrackWaveform> analysis;
+    double tempo = 1;
     QString name;
     QString title;
     QRect nameBox;

@@ -1,6 +1,7 @@
 #include "shell/keyboard_shortcuts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -20,8 +21,14 @@ namespace {
 constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 bool repeats(WindowCommand action) {
-  // Holding a volume key keeps turning it; a held transport key must not play or eject again.
-  return action == WindowCommand::VolumeUp || action == WindowCommand::VolumeDown;
+  // Holding a volume or tempo key keeps turning it; a held transport key must not play or eject again.
+  return action == WindowCommand::VolumeUp || action == WindowCommand::VolumeDown ||
+         action == WindowCommand::TempoUp || action == WindowCommand::TempoDown;
+}
+
+// Commands that last while their key is down: they need the release, which a shortcut never tells.
+bool held(WindowCommand action) {
+  return action == WindowCommand::BendUp || action == WindowCommand::BendDown;
 }
 
 }  // namespace
@@ -32,17 +39,49 @@ QString keyText(QKeyCombination keys) {
 
 KeyboardShortcuts::KeyboardShortcuts(TmainForm& form) : form_(form) {
   for (const KeyBinding& binding : kKeyBindings) {
+    if (held(binding.action)) continue;  // heldKey()
     auto* shortcut = new QShortcut(QKeySequence(binding.keys), &form);
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setAutoRepeat(repeats(binding.action));
     connect(shortcut, &QShortcut::activated, this, [this, &binding] { run(binding); });
   }
   for (QLineEdit* box : form.findChildren<QLineEdit*>()) box->installEventFilter(this);
+  // Held keys go to whichever control has the focus (a track list searches on letters): they are
+  // taken on their way there.
+  qApp->installEventFilter(this);
   writeToolTips();
 }
 
+KeyboardShortcuts::~KeyboardShortcuts() {
+  qApp->removeEventFilter(this);
+}
+
+bool KeyboardShortcuts::heldKey(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate && watched == &form_) {
+    releaseHeldKeys();  // a key let go elsewhere would never say so here
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != &form_ || qobject_cast<QLineEdit*>(widget) != nullptr) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  for (const KeyBinding& binding : kKeyBindings) {
+    if (!held(binding.action) || key->keyCombination() != binding.keys) continue;
+    if (!key->isAutoRepeat()) run(binding, event->type() == QEvent::KeyPress);
+    return true;
+  }
+  return false;
+}
+
+void KeyboardShortcuts::releaseHeldKeys() {
+  for (const KeyBinding& binding : kKeyBindings)
+    if (held(binding.action)) run(binding, false);
+}
+
 bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
+  if (heldKey(watched, event)) return true;
+  // The boxes' own filter (the application's sees every control's events too).
+  if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched) != nullptr) {
     // Claiming the key for the box keeps every plain key (the function keys too) from the window.
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & kCommandModifiers) == 0) {
@@ -53,8 +92,8 @@ bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void KeyboardShortcuts::run(const KeyBinding& binding) {
-  form_.commands->press({binding.action, binding.target}, true);
+void KeyboardShortcuts::run(const KeyBinding& binding, bool down) {
+  form_.commands->press({binding.action, binding.target}, down);
 }
 
 void KeyboardShortcuts::writeToolTips() {

@@ -23,9 +23,11 @@ struct KeyBinding {
 /// The window's keys. A DJ plays a set with them alone: the decks' transport on the function keys
 /// (CD1 on F1-F4, CD2 on F5-F8, in the order of their buttons), the set on F9 and F10 (and the
 /// selected line's transition on the headphones on Shift+F9, which leaves a running set be), each
-/// channel's volume on a column of the keyboard's left hand (the upper key louder), the pages on
-/// Ctrl+1 to Ctrl+3. README.md shows the same table.
-inline constexpr std::array<KeyBinding, 22> kKeyBindings{{
+/// channel's volume on a column of the keyboard's left hand (the upper key louder), each deck's tempo
+/// on the next columns (CD1 on R F V, CD2 on T G B: faster, slower, back to 0 %), its pitch bends on
+/// the bottom row (CD1 on Z X, CD2 on N M: slower, faster, while held), its key lock and range on
+/// Ctrl, the pages on Ctrl+1 to Ctrl+3. README.md shows the same table.
+inline constexpr std::array<KeyBinding, 36> kKeyBindings{{
     {Qt::Key_F1, WindowCommand::Play, 0, "Play the selected track"},
     {Qt::Key_F2, WindowCommand::Pause, 0, "Pause / resume"},
     {Qt::Key_F3, WindowCommand::Stop, 0, "Stop"},
@@ -48,6 +50,20 @@ inline constexpr std::array<KeyBinding, 22> kKeyBindings{{
     {Qt::CTRL | Qt::Key_1, WindowCommand::ShowPage, 0, "Show this page"},
     {Qt::CTRL | Qt::Key_2, WindowCommand::ShowPage, 1, "Show this page"},
     {Qt::CTRL | Qt::Key_3, WindowCommand::ShowPage, 2, "Show this page"},
+    {Qt::Key_R, WindowCommand::TempoUp, 0, "Faster"},
+    {Qt::Key_F, WindowCommand::TempoDown, 0, "Slower"},
+    {Qt::Key_V, WindowCommand::TempoReset, 0, "Back to the disc's own tempo"},
+    {Qt::Key_T, WindowCommand::TempoUp, 1, "Faster"},
+    {Qt::Key_G, WindowCommand::TempoDown, 1, "Slower"},
+    {Qt::Key_B, WindowCommand::TempoReset, 1, "Back to the disc's own tempo"},
+    {Qt::Key_Z, WindowCommand::BendDown, 0, "Slower while held"},
+    {Qt::Key_X, WindowCommand::BendUp, 0, "Faster while held"},
+    {Qt::Key_N, WindowCommand::BendDown, 1, "Slower while held"},
+    {Qt::Key_M, WindowCommand::BendUp, 1, "Faster while held"},
+    {Qt::CTRL | Qt::Key_K, WindowCommand::KeyLock, 0, "Key lock on / off"},
+    {Qt::CTRL | Qt::Key_L, WindowCommand::KeyLock, 1, "Key lock on / off"},
+    {Qt::CTRL | Qt::Key_R, WindowCommand::TempoRange, 0, "The next range"},
+    {Qt::CTRL | Qt::Key_T, WindowCommand::TempoRange, 1, "The next range"},
 }};
 
 /// The keys as the tool tips and README write them ("F4", "Shift+F4", "Ctrl+1").
@@ -61,15 +77,20 @@ class KeyboardShortcuts : public QObject {
   Q_OBJECT
  public:
   explicit KeyboardShortcuts(TmainForm& form);
+  ~KeyboardShortcuts() override;
 
-  /// Does what `binding` says, as the control it acts for would (WindowCommands).
-  void run(const KeyBinding& binding);
+  /// Does what `binding` says, as the control it acts for would (WindowCommands); `down` false: the
+  /// key of a command held down (a pitch bend) went up.
+  void run(const KeyBinding& binding, bool down = true);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void writeToolTips();
+  /// A key of a command held down, pressed or released in the window; false for any other event.
+  bool heldKey(QObject* watched, QEvent* event);
+  void releaseHeldKeys();
 
   TmainForm& form_;
 };

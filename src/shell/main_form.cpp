@@ -40,6 +40,8 @@ TmainForm::TmainForm(Services& services, QWidget* parent)
   libraryTab = std::make_unique<LibraryTab>(libraryTabContext(*this));
   deckRefresh = std::make_unique<DeckRefresh>(deckRefreshContext(*this, *libraryTab));
   deckControls = std::make_unique<DeckControls>(deckControlsContext(*this));
+  for (size_t deck = 0; deck < 2; ++deck)
+    tempoFaders[deck] = std::make_unique<TempoFader>(tempoControls[deck], services.drives, decks[deck]);
   volumes = std::make_unique<VolumeChannels>(volumeChannelsContext(*this));
   player = std::make_unique<SetPlayer>(setPlayerContext(*this));
   if (services.preview != nullptr)

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "decks/deck.h"
+#include "decks/tempo_fader.h"
 #include "device/volume_channels.h"
 #include "runtime/loop_state.h"
 #include "shell/services.h"
@@ -80,6 +81,8 @@ class TmainForm : public QWidget {
   std::unique_ptr<CueControls> cue;
   /// The tracks' tempos and keys in the track lists and on the deck strips; null without analyses.
   std::unique_ptr<BeatDisplays> beatDisplays;
+  /// Each deck's tempo fader, on the CDPlayer page between its track list and its buttons.
+  std::array<std::unique_ptr<TempoFader>, 2> tempoFaders;
 
   // ---- top-level controls
   Panel* Panel4 = nullptr;
@@ -130,6 +133,9 @@ class TmainForm : public QWidget {
   SpeedButton* SpeedButton2 = nullptr;
   SpeedButton* SpeedButton3 = nullptr;
   SpeedButton* SpeedButton4 = nullptr;
+  /// CD1's and CD2's tempo rows.
+  std::array<Panel*, 2> pTempo{};
+  std::array<TempoControls, 2> tempoControls{};
 
   // ---- the MixUp page
   QWidget* MixUp = nullptr;

@@ -48,6 +48,24 @@ SpeedButton* speedButton(QWidget* parent, int x, int y, int w, int h, const QStr
   return b;
 }
 
+/// A deck's tempo row (TempoFader): the fader, the tempo in %, the range, key lock, the reset.
+TempoControls tempoRow(Panel* row, int deck) {
+  TempoControls c;
+  c.fader = place(new QSlider(Qt::Horizontal, row), 3, 4, 76, 18);
+  c.percent = label(row, 81, 7, 46, 13, QString());
+  c.percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  c.range = speedButton(row, 129, 4, 20, 20, QString(), deck);
+  c.keyLock = speedButton(row, 149, 4, 20, 20, QStringLiteral("KL"), deck);
+  c.reset = speedButton(row, 169, 4, 20, 20, QStringLiteral("0"), deck);
+  c.fader->setToolTip(QStringLiteral("Tempo"));
+  c.range->setToolTip(QStringLiteral("The tempo fader's range, in % either way"));
+  c.keyLock->setToolTip(QStringLiteral("Key lock: the key stays at any tempo"));
+  c.reset->setToolTip(QStringLiteral("Back to the disc's own tempo"));
+  for (QWidget* w : std::initializer_list<QWidget*>{c.fader, c.percent, c.range, c.keyLock, c.reset})
+    setTag(w, deck);
+  return c;
+}
+
 /// The tempo and key of a deck's current track, between its track name and its disk title; placed
 /// and shown as its text comes (BeatDisplays). Clicks go through it to the disk title beneath.
 QLabel* deckBeatLabel(QWidget* parent, int y) {
@@ -229,10 +247,12 @@ void TmainForm::buildControls() {
 
   // CDPlayer
   Label1 = label(CDPlayer, 1, 5, 192, 13, QStringLiteral("DiskName"));
-  lbCD1 = listBox(CDPlayer, 1, 20, 192, 194);
+  lbCD1 = listBox(CDPlayer, 1, 20, 192, 170);
   useMenuColour(lbCD1);
   lbCD1->setDragSource(true);
   setTag(lbCD1, 0);
+  pTempo[0] = panel(CDPlayer, 1, 190, 192, 26, QFrame::Sunken);
+  tempoControls[0] = tempoRow(pTempo[0], 0);
   pButtonsCD1 = panel(CDPlayer, 1, 215, 192, 28, QFrame::Sunken);
   Label2 = label(pButtonsCD1, 7, 7, 60, 13, QStringLiteral("TrackNoLen"));
   sb1 = speedButton(pButtonsCD1, 110, 4, 20, 20, QStringLiteral("PL"), 0);
@@ -241,10 +261,12 @@ void TmainForm::buildControls() {
   sb4 = speedButton(pButtonsCD1, 168, 4, 20, 20, QStringLiteral("EJ"), 0);
 
   Label4 = label(CDPlayer, 198, 3, 192, 13, QStringLiteral("DiskName"));
-  ListBox2 = listBox(CDPlayer, 198, 20, 192, 194);
+  ListBox2 = listBox(CDPlayer, 198, 20, 192, 170);
   useMenuColour(ListBox2);
   ListBox2->setDragSource(true);
   setTag(ListBox2, 1);
+  pTempo[1] = panel(CDPlayer, 198, 189, 192, 26, QFrame::Sunken);
+  tempoControls[1] = tempoRow(pTempo[1], 1);
   Panel2 = panel(CDPlayer, 198, 214, 192, 28, QFrame::Sunken);
   Label5 = label(Panel2, 7, 7, 60, 13, QStringLiteral("TrackNoLen"));
   SpeedButton1 = speedButton(Panel2, 110, 4, 20, 20, QStringLiteral("PL"), 1);
@@ -350,7 +372,16 @@ void TmainForm::buildControls() {
   name(sb1, "sb1"); name(sb2, "sb2"); name(sb3, "sb3"); name(sb4, "sb4"); name(Label4, "Label4");
   name(ListBox2, "ListBox2"); name(Panel2, "Panel2"); name(Label5, "Label5");
   name(SpeedButton1, "SpeedButton1"); name(SpeedButton2, "SpeedButton2"); name(SpeedButton3, "SpeedButton3");
-  name(SpeedButton4, "SpeedButton4"); name(me1, "me1"); name(me2, "me2"); name(me3, "me3");
+  name(SpeedButton4, "SpeedButton4");
+  for (size_t deck = 0; deck < 2; ++deck) {
+    const QString cd = QStringLiteral("CD%1").arg(deck + 1);
+    pTempo[deck]->setObjectName(QStringLiteral("pTempo") + cd);
+    tempoControls[deck].fader->setObjectName(QStringLiteral("tbTempo") + cd);
+    tempoControls[deck].percent->setObjectName(QStringLiteral("lTempo") + cd);
+    tempoControls[deck].range->setObjectName(QStringLiteral("sbTempoRange") + cd);
+    tempoControls[deck].keyLock->setObjectName(QStringLiteral("sbKeyLock") + cd);
+    tempoControls[deck].reset->setObjectName(QStringLiteral("sbTempoReset") + cd);
+  } name(me1, "me1"); name(me2, "me2"); name(me3, "me3");
   name(lMETrack, "lMETrack"); name(sb5, "sb5"); name(pips, "pips"); name(sbSet, "sbSet");
   name(lSetPos, "lSetPos"); name(Label15, "Label15"); name(lbLDisks, "lbLDisks"); name(lbLTracks, "lbLTracks");
   name(eLDisk, "eLDisk"); name(eLTrack, "eLTrack"); name(lLDisk, "lLDisk"); name(lLTrack, "lLTrack");
@@ -368,11 +399,15 @@ void TmainForm::buildControls() {
   // ---- tab order: the pages' controls from left to right, each deck's buttons as they stand, then
   // the sliders and the set on the right. The controls the design gave a place in the order keep
   // it among themselves; the buttons and sliders, which once took no focus, come in between.
-  QWidget* const chain[] = {pcGlobal, lbCD1,        sb1,          sb3,          sb2,          sb4,
-                            ListBox2, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, me1,
-                            me2,      me3,          sbSet,        sb5,          pips,         lbLTracks,
-                            lbLDisks, eLTrack,      eLDisk,       TrackBar0,    TrackBar1,    TrackBar2,
-                            eSetName, lbSet,        sbSetLoad,    sbSetSave,    sbSetClear};
+  const TempoControls& t1 = tempoControls[0];
+  const TempoControls& t2 = tempoControls[1];
+  QWidget* const chain[] = {pcGlobal,   lbCD1,        t1.fader,     t1.range,     t1.keyLock,  t1.reset,
+                            sb1,        sb3,          sb2,          sb4,          ListBox2,    t2.fader,
+                            t2.range,   t2.keyLock,   t2.reset,     SpeedButton1, SpeedButton2, SpeedButton3,
+                            SpeedButton4, me1,        me2,          me3,          sbSet,       sb5,
+                            pips,       lbLTracks,    lbLDisks,     eLTrack,      eLDisk,      TrackBar0,
+                            TrackBar1,  TrackBar2,    eSetName,     lbSet,        sbSetLoad,   sbSetSave,
+                            sbSetClear};
   for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 

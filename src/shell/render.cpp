@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -29,12 +30,16 @@
 #include "set/entry_span.h"
 #include "set/set_mix.h"
 #include "set/song_shape.h"
+#include "set/sync_file.h"
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/heard_unread_sectors.h"
 #include "shell/loop_inputs_watch.h"
 #include "shell/main_form.h"
 #include "shell/signal_bridge.h"
+#include "shell/waveform_sources.h"
+#include "waveform/waveform_cache.h"
+#include "waveform/waveform_library.h"
 
 namespace korbix {
 
@@ -100,9 +105,25 @@ class ProgressLine {
   bool shownOnce_ = false;
 };
 
+/// The set file the rendering plays.
+QString setFileOf(const CommandLine& line) {
+  return line.setFile.isEmpty() ? QStringLiteral("backup.cds") : line.setFile;
+}
+
+/// Waits until the analyses of the set's tracks are in, as the window has them once it has looked
+/// at its discs: a synced transition is planned from its tracks' beats, and a rendering must play
+/// what the window plays. Tracks analysed before come from the cache at once.
+void awaitBeats(tSetMix& set, WaveformLibrary& waveforms) {
+  waveforms.waitIdle();
+  // The results come to this thread as queued events.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  set.posValidate();
+}
+
 /// The set's name, as the set name box shows it: its file's name up to the first ".".
 QString setNameOf(const CommandLine& line) {
-  return QFileInfo(line.setFile.isEmpty() ? QStringLiteral("backup.cds") : line.setFile).baseName();
+  return QFileInfo(setFileOf(line)).baseName();
 }
 
 }  // namespace
@@ -156,7 +177,13 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     for (const std::string& problem : setup.shelfProblems())
       std::fprintf(stderr, "korbix: %s\n", problem.c_str());
 
+    // A set with a sync file is planned from its tracks' beats: the analysis is asked for them.
+    std::unique_ptr<WaveformLibrary> waveforms;
+    if (QFileInfo::exists(syncFileOf(setFileOf(line))))
+      waveforms =
+          std::make_unique<WaveformLibrary>(WaveformCache::defaultFolder(), waveformSources(setup, drives));
     Services services{clock, pump, timer1, dialogs, drives, mixer};
+    services.waveforms = waveforms.get();
     services.auxVolumes = initVolumes(mixer, line.hasParameters);
     services.options.codePage = line.codePage;
     services.discChanger = setup.changer();
@@ -166,6 +193,7 @@ int renderSet(const CommandLine& line, int64_t overrunMs, SimPump::Pace pace) {
     TmainForm form(services);
     form.skipShutdownWrites();  // a rendering leaves the library and the sets as they are
     if (!line.setFile.isEmpty()) form.mix->loadSet(line.setFile);
+    if (waveforms) awaitBeats(*form.mix, *waveforms);
 
     // The file is made once the set is known: a set long enough to pass what a WAV header can
     // state gets an RF64 file.

@@ -53,8 +53,18 @@ bool WindowCommands::takesClicks() const {
 }
 
 void WindowCommands::press(const CommandTarget& target, bool down) {
-  if (!down || !takesClicks()) return;
   const int t = target.target;
+  // A bend lasts as long as it is held: its release comes whatever the window does meanwhile.
+  if (target.command == WindowCommand::BendUp || target.command == WindowCommand::BendDown) {
+    const int direction = target.command == WindowCommand::BendUp ? 1 : -1;
+    if (down && takesClicks()) {
+      form_.tempoFaders[t]->bend(direction);
+    } else if (!down) {
+      form_.tempoFaders[t]->bend(0);
+    }
+    return;
+  }
+  if (!down || !takesClicks()) return;
   switch (target.command) {
     case WindowCommand::Play:
       handsOf(form_, t).play->click();
@@ -95,8 +105,27 @@ void WindowCommands::press(const CommandTarget& target, bool down) {
     case WindowCommand::PreListen:
       form_.setEditor->preListenSelected();
       break;
+    case WindowCommand::TempoUp:
+      form_.tempoFaders[t]->stepPages(1);
+      break;
+    case WindowCommand::TempoDown:
+      form_.tempoFaders[t]->stepPages(-1);
+      break;
+    case WindowCommand::TempoReset:
+      form_.tempoControls[t].reset->click();
+      break;
+    case WindowCommand::TempoRange:
+      form_.tempoControls[t].range->click();
+      break;
+    case WindowCommand::KeyLock:
+      form_.tempoControls[t].keyLock->click();
+      break;
+    case WindowCommand::BendUp:
+    case WindowCommand::BendDown:
+      break;  // above
     case WindowCommand::Volume:
     case WindowCommand::Crossfader:
+    case WindowCommand::Tempo:
       break;  // levels, not presses
   }
 }
@@ -109,12 +138,18 @@ void WindowCommands::changeVolume(int channel, int by) {
 }
 
 double WindowCommands::level(const CommandTarget& target) const {
+  if (target.command == WindowCommand::Tempo) return form_.tempoFaders[target.target]->level();
   if (target.command != WindowCommand::Volume) return 0;
   return static_cast<double>(form_.volumes->channelLevel(target.target)) / kTopLevel;
 }
 
 void WindowCommands::setLevel(const CommandTarget& target, double level) {
-  if (target.command != WindowCommand::Volume || !takesClicks()) return;
+  if (!takesClicks()) return;
+  if (target.command == WindowCommand::Tempo) {
+    form_.tempoFaders[target.target]->setLevel(level);
+    return;
+  }
+  if (target.command != WindowCommand::Volume) return;
   form_.volumes->setChannelLevel(target.target, static_cast<int>(std::lround(level * kTopLevel)));
 }
 
@@ -135,6 +170,8 @@ bool WindowCommands::lit(const CommandTarget& target) const {
       return form_.cue && form_.cue->toggles[t]->isChecked();
     case WindowCommand::Record:
       return record_ != nullptr && record_->isChecked();
+    case WindowCommand::KeyLock:
+      return form_.tempoControls[t].keyLock->isChecked();
     default:
       return false;
   }
@@ -173,6 +210,18 @@ QWidget* WindowCommands::controlOf(const CommandTarget& target) const {
       return form_.preListen ? form_.lbSet : nullptr;
     case WindowCommand::Crossfader:
       return nullptr;
+    case WindowCommand::TempoUp:
+    case WindowCommand::TempoDown:
+    case WindowCommand::BendUp:
+    case WindowCommand::BendDown:
+    case WindowCommand::Tempo:
+      return form_.tempoControls[t].fader;
+    case WindowCommand::TempoReset:
+      return form_.tempoControls[t].reset;
+    case WindowCommand::TempoRange:
+      return form_.tempoControls[t].range;
+    case WindowCommand::KeyLock:
+      return form_.tempoControls[t].keyLock;
   }
   return nullptr;
 }
@@ -185,7 +234,8 @@ std::optional<CommandTarget> WindowCommands::commandOfControl(const QWidget* con
   for (const WindowCommand command : {WindowCommand::Volume, WindowCommand::Play, WindowCommand::Pause,
                                       WindowCommand::Stop, shift ? WindowCommand::CloseTray : WindowCommand::OpenTray,
                                       WindowCommand::PlaySet, WindowCommand::StopSet, WindowCommand::Cue,
-                                      WindowCommand::Record, WindowCommand::PreListen}) {
+                                      WindowCommand::Record, WindowCommand::PreListen, WindowCommand::Tempo,
+                                      WindowCommand::TempoReset, WindowCommand::TempoRange, WindowCommand::KeyLock}) {
     for (int t = 0; t < targetCount(command); ++t)
       if (controlOf({command, t}) == control) return CommandTarget{command, t};
   }

@@ -46,6 +46,7 @@ void SoundFixture::startForm(const std::string& imageCd1, const std::string& ima
 
   services = std::make_unique<Services>(Services{clock, pump, timer1, dialogs, *drives, mixer});
   services->auxVolumes = initVolumes(mixer, false);
+  services->waveforms = waveforms;
   if (!shelfFolder.empty()) {
     shelf = std::make_unique<DiscShelf>(shelfFolder);
     changer = std::make_unique<ShelfChanger>(*shelf, std::array<VirtualDrive*, 2>{cd1, cd2});

@@ -58,6 +58,8 @@ class SoundFixture : public ::testing::Test {
   std::unique_ptr<DiscShelf> shelf;
   std::unique_ptr<ShelfChanger> changer;
   std::unique_ptr<Services> services;
+  /// The waveforms the window is given, when a test gives it some before startForm.
+  WaveformLibrary* waveforms = nullptr;
   std::unique_ptr<TmainForm> form;
 
  private:

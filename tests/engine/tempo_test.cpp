@@ -183,5 +183,48 @@ TEST(Tempo, AKeyLockedVoiceSoundsTheSameWhateverTheCallSize) {
   for (size_t i = 1; i < renders.size(); ++i) EXPECT_EQ(renders[i], renders[0]) << i;
 }
 
+// A fader moved off the disc's own speed and back, with key lock and without: the tone never steps
+// by more than its own fastest slope (a step over a fraction of a frame, or a stretch cut in or out
+// on the spot, would be heard as a click).
+TEST(Tempo, LeavingTheDiscsOwnSpeedAndComingBackIsNotHeardAsAClick) {
+  for (const bool keyLock : {false, true}) {
+    FakeDisc disc = toneDisc(1000.0);
+    AudioEngine engine(DiscReader::Mode::synchronous);
+    engine.setSource(0, &disc);
+    engine.setKeyLock(0, keyLock);
+    engine.play(0, at(0), at(kMinute), at(kMinute));
+    std::vector<float> out = renderInCalls(engine, kSampleRate / 2, 512);
+    engine.setTempo(0, 1.02);
+    const std::vector<float> faster = renderInCalls(engine, kSampleRate, 512);
+    engine.setTempo(0, 1.0);
+    const std::vector<float> back = renderInCalls(engine, 3 * kSampleRate / 2, 512);
+    out.insert(out.end(), faster.begin(), faster.end());
+    out.insert(out.end(), back.begin(), back.end());
+    double steepest = 0;
+    for (size_t i = 1; i < out.size() / 2; ++i) steepest = std::max<double>(steepest, std::abs(out[2 * i] - out[2 * i - 2]));
+    const double clean = 0.5 * 2 * M_PI * 1020.0 / kSampleRate;  // the tone's slope at its fastest
+    EXPECT_LT(steepest, 1.05 * clean) << (keyLock ? "key lock" : "resampled");
+    EXPECT_EQ(engine.tempo(0), 1.0);
+  }
+}
+
+// The live engine (its disc read on a thread of its own) renders what the offline one renders,
+// provided its reader keeps ahead, as a sound card's callback finds it.
+TEST(Tempo, AKeyLockedGlideLiveEqualsTheOfflineRender) {
+  const TempoPlan plan{1.06, 30000, 20000, 0.97};
+  std::vector<std::vector<float>> renders;
+  for (const auto mode : {DiscReader::Mode::synchronous, DiscReader::Mode::threaded}) {
+    FakeDisc disc = toneDisc(440.0);
+    AudioEngine engine(mode);
+    engine.setSource(0, &disc);
+    engine.setKeyLock(0, true);
+    ASSERT_TRUE(engine.seek(0, at(10000), at(kMinute)));  // buffers two seconds ahead
+    engine.play(0, at(10000), at(kMinute), at(kMinute), plan);
+    renders.push_back(renderInCalls(engine, kSampleRate, mode == DiscReader::Mode::threaded ? 256 : 512));
+    EXPECT_EQ(engine.underruns(), 0u);
+  }
+  EXPECT_EQ(renders[1], renders[0]);
+}
+
 }  // namespace
 }  // namespace korbix

@@ -27,33 +27,12 @@ constexpr double kBpm = 120;
 constexpr double kFirstBeat = 0.13;
 constexpr int kFirstDownbeat = 2;
 
-class BeatTimelineTest : public SetFixture {
+class BeatTimelineTest : public KnownAnalysesSetFixture {
  protected:
-  void SetUp() override {
-    SetFixture::SetUp();
-    waveforms = std::make_unique<WaveformLibrary>(known.folder(), known.resolver());
-    SetMixContext context = mixContext();
-    context.waveforms = waveforms.get();
-    set = std::make_unique<tSetMix>(std::move(context));
-  }
-  void TearDown() override {
-    set.reset();
-    SetFixture::TearDown();
-  }
-
   /// An entry of a two-minute track with the beats above, its analysis arrived.
   tSongShape* beatEntry(const Marks& m, int32_t length = kLength) {
     const std::string id = known.disc(length, KnownAnalyses::grid(kBpm, kFirstBeat, length, kFirstDownbeat));
-    auto e = std::make_unique<tSongShape>(mix());
-    e->diskId.assign(id);
-    e->trackNo = 1;
-    e->trackName = QStringLiteral("song");
-    e->setLengthFrames(length);
-    e->startFrame = m.start;
-    e->endFrame = m.end;
-    e->mixFrame = m.mix;
-    for (int i = 0; i < 10; ++i) addDot(e.get(), e.get(), e->width() * i / 9, 25);
-    tSongShape* added = mix().Add(0, std::move(e));
+    tSongShape* added = addEntry({m.start, m.end, m.mix, length}, QStringLiteral("song"), id);
     waveforms->waitIdle();
     QCoreApplication::processEvents();
     return added;
@@ -65,10 +44,6 @@ class BeatTimelineTest : public SetFixture {
     e->entryMouseUp();
     e->entryMouseMove(toX, y, ShiftState{});  // the pointer moves on with no button: the drag is over
   }
-
-  QTemporaryDir cache;
-  KnownAnalyses known{cache.path().toStdString()};
-  std::unique_ptr<WaveformLibrary> waveforms;
 };
 
 TEST_F(BeatTimelineTest, EntriesShowTheirPhrasesUnderTheBoxAndTheStripItsBars) {

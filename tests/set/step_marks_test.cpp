@@ -117,20 +117,8 @@ TEST_F(LoudnessMarksTest, UnknownLoudnessMarksNothingEitherSide) {
 }
 
 /// The set over discs whose tempos and keys are known beforehand.
-class TempoAndKeyMarksTest : public SetFixture {
+class TempoAndKeyMarksTest : public KnownAnalysesSetFixture {
  protected:
-  void SetUp() override {
-    SetFixture::SetUp();
-    waveforms = std::make_unique<WaveformLibrary>(known.folder(), known.resolver());
-    SetMixContext context = mixContext();
-    context.waveforms = waveforms.get();
-    set = std::make_unique<tSetMix>(std::move(context));
-  }
-  void TearDown() override {
-    set.reset();
-    SetFixture::TearDown();
-  }
-
   /// A minute-long track (a disc of its own) at `bpm` (0: no beat) in `key` (nullptr: none).
   std::string track(double bpm, const char* key) {
     const int32_t frames = 60 * kFramesPerSecond + tracks++;
@@ -148,10 +136,7 @@ class TempoAndKeyMarksTest : public SetFixture {
     mix().Add(0, std::move(e));
   }
 
-  QTemporaryDir cache;
-  KnownAnalyses known{cache.path().toStdString()};
   int tracks = 0;
-  std::unique_ptr<WaveformLibrary> waveforms;
 };
 
 TEST_F(TempoAndKeyMarksTest, ALineIsMarkedWhereTheTempoStepsMoreThanSixPercentOrTheKeysClash) {

@@ -13,6 +13,7 @@
 #include "form_fixture.h"
 #include "scripted_cd_device.h"
 #include "shell/keyboard_shortcuts.h"
+#include "shell/window_commands.h"
 
 namespace korbix::test {
 namespace {
@@ -230,8 +231,9 @@ TEST_F(KeyboardTest, TabWalksEachPagesControlsFromLeftToRightThenTheSlidersAndTh
   };
   const Page pages[] = {
       {form->CDPlayer,
-       {"lbCD1", "sb1", "sb3", "sb2", "sb4", "ListBox2", "SpeedButton1", "SpeedButton2", "SpeedButton3",
-        "SpeedButton4"}},
+       {"lbCD1", "tbTempoCD1", "sbTempoRangeCD1", "sbKeyLockCD1", "sbTempoResetCD1", "sb1", "sb3", "sb2", "sb4",
+        "ListBox2", "tbTempoCD2", "sbTempoRangeCD2", "sbKeyLockCD2", "sbTempoResetCD2", "SpeedButton1",
+        "SpeedButton2", "SpeedButton3", "SpeedButton4"}},
       {form->MixUp, {"me1", "me2", "me3", "sbSet", "sb5", "pips"}},
       {form->CDLib, {"lbLTracks", "lbLDisks", "eLTrack", "eLDisk"}},
   };
@@ -258,6 +260,47 @@ TEST_F(KeyboardTest, AFocusedButtonOrSliderDrawsAFrameAClickTakesNoFocus) {
   }
 }
 
+// Each deck's tempo from its keys: a page faster or slower, back to 0 %, the range, key lock; a bend
+// lasts exactly as long as its key is held, wherever the focus is in the window but a text box.
+TEST_F(KeyboardTest, TheTempoKeysMoveEachDecksFaderAndABendLastsWhileItsKeyIsHeld) {
+  start();
+  TempoFader& cd1 = *form->tempoFaders[0];
+  TempoFader& cd2 = *form->tempoFaders[1];
+  press(form->lbCD1, Qt::Key_R);
+  press(form->lbCD1, Qt::Key_R);
+  press(form->lbCD1, Qt::Key_G);
+  EXPECT_DOUBLE_EQ(cd1.faderPercent(), 2.0);
+  EXPECT_DOUBLE_EQ(cd2.faderPercent(), -1.0);
+  press(form->lbCD1, Qt::Key_V);
+  press(form->lbCD1, Qt::CTRL | Qt::Key_T);
+  press(form->lbCD1, Qt::CTRL | Qt::Key_K);
+  EXPECT_DOUBLE_EQ(cd1.faderPercent(), 0.0);
+  EXPECT_EQ(cd2.rangePercent(), 16);
+  EXPECT_TRUE(cd1.keyLock());
+  // A controller's fader, through the same commands: three quarters of ±16 % is +8 %.
+  form->commands->setLevel({WindowCommand::Tempo, 1}, 0.75);
+  EXPECT_DOUBLE_EQ(cd2.faderPercent(), 8.0);
+  EXPECT_DOUBLE_EQ(form->commands->level({WindowCommand::Tempo, 1}), 0.75);
+  EXPECT_TRUE(form->commands->lit({WindowCommand::KeyLock, 0}));
+
+  for (QWidget* focus : std::initializer_list<QWidget*>{form->lbCD1, form->lbSet, form->tempoControls[1].fader}) {
+    focus->setFocus();
+    QTest::keyPress(focus, Qt::Key_X);
+    EXPECT_EQ(cd1.bending(), 1) << focus->objectName().toStdString();
+    QTest::keyRelease(focus, Qt::Key_X);
+    EXPECT_EQ(cd1.bending(), 0) << focus->objectName().toStdString();
+    QTest::keyPress(focus, Qt::Key_N);
+    EXPECT_EQ(cd2.bending(), -1);
+    QTest::keyRelease(focus, Qt::Key_N);
+    EXPECT_EQ(cd2.bending(), 0);
+  }
+  // In a text box the letter is typed.
+  form->eSetName->setFocus();
+  QTest::keyPress(form->eSetName, Qt::Key_X);
+  EXPECT_EQ(cd1.bending(), 0);
+  QTest::keyRelease(form->eSetName, Qt::Key_X);
+}
+
 TEST_F(KeyboardTest, EveryKeyIsNamedInItsControlsToolTip) {
   start();
   const std::vector<std::pair<QWidget*, QKeyCombination>> named = {
@@ -279,6 +322,13 @@ TEST_F(KeyboardTest, EveryKeyIsNamedInItsControlsToolTip) {
       {form->TrackBar1, Qt::Key_S},
       {form->TrackBar2, Qt::Key_E},
       {form->TrackBar2, Qt::Key_D},
+      {form->tempoControls[0].fader, Qt::Key_R},
+      {form->tempoControls[0].fader, Qt::Key_Z},
+      {form->tempoControls[1].fader, Qt::Key_G},
+      {form->tempoControls[1].fader, Qt::Key_M},
+      {form->tempoControls[0].reset, Qt::Key_V},
+      {form->tempoControls[1].keyLock, Qt::CTRL | Qt::Key_L},
+      {form->tempoControls[0].range, Qt::CTRL | Qt::Key_R},
   };
   for (const auto& [control, keys] : named)
     EXPECT_THAT(control->toolTip().toStdString(), HasSubstr("(" + keyText(keys).toStdString() + ")"))

@@ -87,9 +87,9 @@ void SetFixture::deckTracks(int d, const std::string& diskId, const std::vector<
   deck.lbTracks->setCurrentRow(selected);
 }
 
-tSongShape* SetFixture::addEntry(const Marks& m, const QString& name) {
+tSongShape* SetFixture::addEntry(const Marks& m, const QString& name, const std::string& diskId) {
   auto e = std::make_unique<tSongShape>(mix());
-  e->diskId.assign("0012-ABCD");
+  e->diskId.assign(diskId);
   e->trackNo = 1;
   e->trackName = name;
   e->setLengthFrames(m.length != 0 ? m.length : std::max(m.end, m.mix));
@@ -98,6 +98,20 @@ tSongShape* SetFixture::addEntry(const Marks& m, const QString& name) {
   e->mixFrame = m.mix;
   for (int i = 0; i < 10; ++i) addDot(e.get(), e.get(), e->width() * i / 9, 25);
   return mix().Add(0, std::move(e));
+}
+
+void KnownAnalysesSetFixture::SetUp() {
+  SetFixture::SetUp();
+  waveforms = std::make_unique<WaveformLibrary>(known.folder(), known.resolver());
+  SetMixContext context = mixContext();
+  context.waveforms = waveforms.get();
+  set = std::make_unique<tSetMix>(std::move(context));
+}
+
+void KnownAnalysesSetFixture::TearDown() {
+  // The entries go before the library that draws them.
+  set.reset();
+  SetFixture::TearDown();
 }
 
 }  // namespace korbix::test

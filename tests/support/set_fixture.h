@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "cd_time_helpers.h"
 #include "decks/deck.h"
+#include "known_analyses.h"
 #include "named_disks.h"
 #include "platform_fixture.h"
 #include "qt_printers.h"
@@ -21,6 +23,7 @@
 #include "set/song_shape.h"
 #include "set/volumes_dots.h"
 #include "stand_in_form.h"
+#include "waveform/waveform_library.h"
 
 namespace korbix::test {
 
@@ -70,8 +73,10 @@ class SetFixture : public PlatformFixture {
 
   /// Puts a disc with these tracks into deck d's list and selects track `selected` (from 0).
   void deckTracks(int d, const std::string& diskId, const std::vector<uint32_t>& lengths, int selected);
-  /// Appends an entry with the given marks and a flat full-volume envelope, as a set file would.
-  tSongShape* addEntry(const Marks& m, const QString& name = QStringLiteral("song"));
+  /// Appends an entry with the given marks and a flat full-volume envelope, as a set file would,
+  /// of track 1 of disk `diskId`.
+  tSongShape* addEntry(const Marks& m, const QString& name = QStringLiteral("song"),
+                       const std::string& diskId = "0012-ABCD");
 
   // Made first, so that it goes last: the editor's handlers are bound to its controls.
   StandInForm standIn;
@@ -89,6 +94,18 @@ class SetFixture : public PlatformFixture {
 
  private:
   std::unique_ptr<SetEditor> editor_;
+};
+
+/// The set of SetFixture with waveforms: of made-up discs whose analyses (waveform, loudness, beats,
+/// key) wait in a cache folder of the test's, so that they arrive as soon as the set asks.
+class KnownAnalysesSetFixture : public SetFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QTemporaryDir cache;
+  KnownAnalyses known{cache.path().toStdString()};
+  std::unique_ptr<WaveformLibrary> waveforms;
 };
 
 }  // namespace korbix::test
