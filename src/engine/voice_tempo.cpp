@@ -294,18 +294,22 @@ VoiceTempo::Rendered VoiceTempo::stretch(VoiceFeed& feed, float* out, int frames
     ratio_ = stretchedRatioAt(exact);
     fraction_ += ratio_;
     if (settledAtOne(exact + ratio_)) fraction_ = std::ceil(fraction_);
-    const auto whole = static_cast<int64_t>(std::floor(fraction_));
-    fraction_ -= static_cast<double>(whole);
-    step += whole;
-    if (start + step >= toFrame) {
-      step = toFrame - start;
-      fraction_ = 0.0;
-    }
-    trace[rendered.frames] = start + step;
-    ++rendered.frames;
+    stepOn(start, toFrame, step, trace, rendered);
   }
   consume(feed, step);
   return rendered;
+}
+
+void VoiceTempo::stepOn(int64_t start, int64_t toFrame, int64_t& step, int64_t* trace, Rendered& rendered) {
+  const auto whole = static_cast<int64_t>(std::floor(fraction_));
+  fraction_ -= static_cast<double>(whole);
+  step += whole;
+  if (start + step >= toFrame) {
+    step = toFrame - start;
+    fraction_ = 0.0;
+  }
+  trace[rendered.frames] = start + step;
+  ++rendered.frames;
 }
 
 VoiceTempo::Rendered VoiceTempo::resample(VoiceFeed& feed, float* out, int frames, int64_t limit, int64_t toFrame,
@@ -357,15 +361,7 @@ VoiceTempo::Rendered VoiceTempo::resample(VoiceFeed& feed, float* out, int frame
     fraction_ += ratio;
     // What rounding leaves of the catch-up.
     if (settledAtOne(exact + ratio) && std::ceil(fraction_) - fraction_ < 1e-9) fraction_ = std::ceil(fraction_);
-    const auto whole = static_cast<int64_t>(std::floor(fraction_));
-    fraction_ -= static_cast<double>(whole);
-    step += whole;
-    if (start + step >= toFrame) {
-      step = toFrame - start;
-      fraction_ = 0.0;
-    }
-    trace[rendered.frames] = start + step;
-    ++rendered.frames;
+    stepOn(start, toFrame, step, trace, rendered);
   }
   feed.skip(step);
   remember(window + kBehind * kChannels, step);

@@ -87,6 +87,9 @@ class VoiceTempo {
   double nextFedRatio(int64_t position, int frames);
   Rendered resample(VoiceFeed& feed, float* out, int frames, int64_t limit, int64_t toFrame, int64_t* trace);
   Rendered stretch(VoiceFeed& feed, float* out, int frames, int64_t limit, int64_t toFrame, int64_t* trace);
+  /// After an output frame: moves the position (`start` + `step`) on by the whole frames the
+  /// fraction holds, never past the play's end, and notes in `trace` where the voice stands.
+  void stepOn(int64_t start, int64_t toFrame, int64_t& step, int64_t* trace, Rendered& rendered);
   // The stretch begins at the feed's position, from the frames heard before it.
   void beginStretch(int64_t position);
   // Feeds the stretch its next block; false while the feed does not hold it yet.

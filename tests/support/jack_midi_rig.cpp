@@ -13,8 +13,14 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korbix::test {
@@ -41,6 +47,44 @@ bool serverAnswers() {
   return true;
 }
 
+constexpr std::string_view kServerPrefix = "korbix-test-";
+
+/// The process that started a test server named `name` ("korbix-test-<pid>-<n>"), 0 if not one.
+pid_t starterOf(std::string_view name) {
+  if (!name.starts_with(kServerPrefix)) return 0;
+  name.remove_prefix(kServerPrefix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return 0;
+  try {
+    return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+/// Stops the servers that tests which crashed or were killed left behind: jackd takes only a few
+/// servers at a time on one machine, and the orphans of one crashed run would keep every later
+/// run's server from starting.
+void stopOrphanedServers() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> words;
+    for (size_t at = 0; at < line.size();) {
+      const size_t end = line.find('\0', at);
+      words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    if (words.size() < 3 || std::filesystem::path(words[0]).filename() != "jackd" || words[1] != "-n") continue;
+    const pid_t starter = starterOf(words[2]);
+    if (starter <= 0 || kill(starter, 0) == 0 || errno != ESRCH) continue;  // its test still runs
+    const pid_t orphan = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+    if (orphan > 0) kill(orphan, SIGTERM);
+  }
+}
+
 }  // namespace
 
 bool JackDummyServer::installed() {
@@ -49,7 +93,7 @@ bool JackDummyServer::installed() {
 
 JackDummyServer::JackDummyServer() {
   static std::atomic<int> count{0};
-  name_ = "korbix-test-" + std::to_string(getpid()) + "-" + std::to_string(count++);
+  name_ = std::string(kServerPrefix) + std::to_string(getpid()) + "-" + std::to_string(count++);
   hadDefault_ = qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER");
   previousDefault_ = qgetenv("JACK_DEFAULT_SERVER");
   qputenv("JACK_DEFAULT_SERVER", QByteArray::fromStdString(name_));
@@ -60,6 +104,7 @@ JackDummyServer::JackDummyServer() {
     problem_ = QStringLiteral("jackd is not installed");
     return;
   }
+  stopOrphanedServers();
   // jackd refuses to start while too many servers run on the machine (other tests' among them),
   // and ends at once: it is asked again a little later.
   for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
