@@ -28,6 +28,7 @@
 #include "controller/controller_link.h"
 #include "controller/inbound_queue.h"
 #include "demo/demo_discs.h"
+#include "demo_window.h"
 #include "device/cd_drive.h"
 #include "device/volume_channels.h"
 #include "engine/audio_engine.h"
@@ -153,22 +154,10 @@ void BM_ControllerMessageToEngineCommand(benchmark::State& state) {
       state.SkipWithError(server.problem().toStdString().c_str());
       return;
     }
-    QTemporaryDir dir;
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
     {
-      const DemoDiscs demo = writeDemoDiscs(dir.filePath(QStringLiteral("shelf")).toStdString());
-      CommandLine line;
-      line.virtualDrives = true;
-      line.disc1 = QString::fromStdString(demo.cueSheets.at(0));
-      line.disc2 = QString::fromStdString(demo.cueSheets.at(1));
-      RealClock clock;
-      AudioEngine engine(DiscReader::Mode::threaded);
-      NullOutput output(engine, 256);
-      SoftwareMixer engineMixer(engine);
-      QtTicker timer1;
-      ConsoleDialogs dialogs;
-      DriveSetup setup(line, engine, clock);
+      DemoDrives start;
+      NullOutput output(start.engine, 256);
+      SoftwareMixer engineMixer(start.engine);
 
       ControllerLink* linkPtr = nullptr;
       test::JackMidiClient* deckPtr = nullptr;
@@ -181,20 +170,17 @@ void BM_ControllerMessageToEngineCommand(benchmark::State& state) {
         into.arrival.push_back(static_cast<double>(now - linkPtr->arrivalInHand()) / 1000);
         into.sent.push_back(static_cast<double>(now - deckPtr->lastSentNs()) / 1000);
       };
-      TimedFinder finder(setup.finder(), [&] { stamp(presses); });
+      TimedFinder finder(start.setup.finder(), [&] { stamp(presses); });
       TimedMixer mixer(engineMixer, [&] { stamp(moves); });
-      CDDrive drives(dialogs);
-      if (drives.findCDDrives(finder) == CDDrive::FindResult::NoDrive) {
+      if (!start.open(&finder)) {
         state.SkipWithError("no drives");
         return;
       }
-      (void)setup.loadStartImages();
       RealPump pump;
-      Services services{clock, pump, timer1, dialogs, drives, mixer};
-      services.auxVolumes = initVolumes(mixer, false);
+      Services services = start.services(pump, mixer);
       TmainForm form(services);
       form.skipShutdownWrites();
-      BindingStore store(dir.filePath(QStringLiteral("korbix.conf")));
+      BindingStore store(start.folder.filePath(QStringLiteral("korbix.conf")));
       store.save(kController,
                  *parseMappingFile(QStringLiteral("note 1 36 button pause cd1\ncc 1 7 absolute volume cd1\n")).mapping);
       ControllerLink link(machineBackends("Korbix"));
@@ -254,7 +240,6 @@ void BM_ControllerMessageToEngineCommand(benchmark::State& state) {
       output.stop();
       form.FormDestroy();
     }
-    QDir::setCurrent(previousDir);
   }
 }
 

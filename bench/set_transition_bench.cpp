@@ -26,6 +26,7 @@
 
 #include "cdtime/cd_time.h"
 #include "demo/demo_discs.h"
+#include "demo_window.h"
 #include "device/cd_drive.h"
 #include "device/time_values.h"
 #include "device/volume_channels.h"
@@ -44,7 +45,6 @@
 #include "shell/command_line.h"
 #include "shell/drive_setup.h"
 #include "shell/main_form.h"
-#include "short_demo_set.h"
 
 namespace korbix::bench {
 namespace {
@@ -79,25 +79,16 @@ class WatchingPump final : public Pump {
 };
 
 void runSet(benchmark::State& state, bool stall) {
-  QTemporaryDir dir;
-  const QString previousDir = QDir::currentPath();
-  QDir::setCurrent(dir.path());
   {
-    const DemoDiscs demo = writeDemoDiscs(dir.filePath(QStringLiteral("shelf")).toStdString());
-    const CommandLine line = demoDrivesLine(demo);
-    RealClock clock;
-    AudioEngine engine(DiscReader::Mode::threaded);
+    DemoDrives start;
+    AudioEngine& engine = start.engine;
+    CDDrive& drives = start.drives;
     NullOutput output(engine, 256);
     SoftwareMixer mixer(engine);
-    QtTicker timer1;
-    ConsoleDialogs dialogs;
-    DriveSetup setup(line, engine, clock);
-    CDDrive drives(dialogs);
-    if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive) {
+    if (!start.open()) {
       state.SkipWithError("no drives");
       return;
     }
-    (void)setup.loadStartImages();
 
     TmainForm* formPtr = nullptr;
     int64_t startErrorMax = -1;
@@ -143,12 +134,11 @@ void runSet(benchmark::State& state, bool stall) {
       fadeErrorMax = std::max(fadeErrorMax, best);
     };
     WatchingPump pump(onPass);
-    Services services{clock, pump, timer1, dialogs, drives, mixer};
-    services.auxVolumes = initVolumes(mixer, false);
+    Services services = start.services(pump, mixer);
     TmainForm form(services);
     formPtr = &form;
     form.skipShutdownWrites();
-    fillWithShortDemoEntries(*form.mix, demo, kEntries, kLeadFrames);
+    fillWithShortDemoEntries(*form.mix, start.demo, kEntries, kLeadFrames);
     if (!output.start()) {
       state.SkipWithError("no output");
       return;
@@ -188,7 +178,6 @@ void runSet(benchmark::State& state, bool stall) {
     formPtr = nullptr;
     form.FormDestroy();
   }
-  QDir::setCurrent(previousDir);
 }
 
 void BM_SetThroughThreeTransitions(benchmark::State& state) {

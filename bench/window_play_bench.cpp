@@ -1,8 +1,10 @@
 // What the program costs while its window plays a set, as a DJ runs it: the window shown, the real
-// pump, Timer1 on a QTimer, two virtual drives holding the demo discs, the threaded engine and the
-// program's own sound output (PortAudio's default device, which is PulseAudio where a sound server
-// runs; without a device the silent clock the program falls back to, which the output counter
-// says). Four entries of 20 s, each fading into the next. Reported as shares of one core, for the
+// pump, Timer1 on a QTimer, two virtual drives holding the demo discs, the threaded engine, what the
+// program's window has beside it (the analysis of the discs, already done, with the tempos and keys
+// it shows and the watch that keeps it off the drives in use, the unreadable sectors' display, the
+// controllers' ports) and the program's own sound output (the sound server's own stream where one
+// runs, as the program opens it; without a device the silent clock the program falls back to,
+// which the output counter says). Four entries of 20 s, each fading into the next. Reported as shares of one core, for the
 // window's thread, the sound server's client thread in the process ("threaded-ml"), the other
 // threads (the audio callback, the disc readers) and the whole:
 // - over the whole play (target: at most 1.0 %);
@@ -19,9 +21,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -32,22 +32,23 @@
 #include <vector>
 
 #include "cdtime/cd_time.h"
-#include "demo/demo_discs.h"
+#include "controller/binding_store.h"
+#include "controller/controller_link.h"
+#include "controller/midi_backend.h"
+#include "demo_window.h"
 #include "device/cd_drive.h"
-#include "device/volume_channels.h"
 #include "engine/audio_engine.h"
 #include "engine/software_mixer.h"
 #include "outputs/sound_output.h"
-#include "runtime/clock.h"
-#include "runtime/console_dialogs.h"
 #include "runtime/pump.h"
 #include "runtime/qt_ticker.h"
 #include "set/set_mix.h"
-#include "shell/command_line.h"
-#include "shell/drive_setup.h"
+#include "shell/controller_panel.h"
 #include "shell/main_form.h"
-#include "short_demo_set.h"
+#include "shell/read_error_display.h"
+#include "shell/waveform_sources.h"
 #include "thread_cpu.h"
+#include "waveform/waveform_library.h"
 #include "widgets/controls.h"
 
 namespace korbix::bench {
@@ -137,34 +138,41 @@ void report(const std::string& prefix, const std::map<std::string, ThreadShare>&
 void BM_WindowPlayingASet(benchmark::State& state) {
   const int framesPerBuffer = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    QTemporaryDir dir;
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
     {
-      const DemoDiscs demo = writeDemoDiscs(dir.filePath(QStringLiteral("shelf")).toStdString());
-      const CommandLine line = demoDrivesLine(demo);
-      RealClock clock;
-      AudioEngine engine(DiscReader::Mode::threaded);
+      DemoDrives start;
+      AudioEngine& engine = start.engine;
+      CDDrive& drives = start.drives;
       PortAudioOptions options;
       options.framesPerBuffer = framesPerBuffer;
       SoundOutputChoice sound = openSoundOutput(engine, options);
       SoftwareMixer mixer(engine);
-      QtTicker timer1;
-      ConsoleDialogs dialogs;
       RealPump pump;
-      DriveSetup setup(line, engine, clock);
-      CDDrive drives(dialogs);
-      if (drives.findCDDrives(setup.finder()) == CDDrive::FindResult::NoDrive) {
+      if (!start.open()) {
         state.SkipWithError("no drives");
         return;
       }
-      (void)setup.loadStartImages();
-      Services services{clock, pump, timer1, dialogs, drives, mixer};
-      services.auxVolumes = initVolumes(mixer, false);
+      Services services = start.services(pump, mixer);
+      // What the program's window has beside it: the analysis of the discs (the tempos and keys
+      // beside the tracks, which watch the decks), the watch that keeps the analysis off the drives
+      // in use, the unreadable sectors' display and the controllers' ports.
+      WaveformLibrary waveforms(start.folder.filePath(QStringLiteral("waveforms")).toStdString(),
+                                waveformSources(start.setup, drives));
+      services.waveforms = &waveforms;
       TmainForm form(services);
       form.skipShutdownWrites();
+      ReadErrorDisplay readErrors(form);
+      ControllerLink controllerLink(machineBackends("Korbix"));
+      BindingStore bindings(start.folder.filePath(QStringLiteral("korbix.conf")));
+      QtTicker lampTicker;
+      ControllerPanel controllerPanel(form, controllerLink, bindings, lampTicker);
+      controllerLink.start(controllerPanel.controllers());
+      WaveformDriveWatch waveformWatch(form, waveforms);
       form.show();
-      fillWithShortDemoEntries(*form.mix, demo, kEntries, kLeadSeconds * kFramesPerSecond);
+      fillWithShortDemoEntries(*form.mix, start.demo, kEntries, kLeadSeconds * kFramesPerSecond);
+      // A DJ's discs are analysed once and kept: the play is measured with their analyses at hand.
+      waveforms.want(start.demo.disks.at(0).identity);
+      waveforms.want(start.demo.disks.at(1).identity);
+      waveforms.waitIdle();
       if (!sound.output->start()) {
         state.SkipWithError("the sound output does not start");
         return;
@@ -220,7 +228,6 @@ void BM_WindowPlayingASet(benchmark::State& state) {
       state.SetIterationTime(played);
       form.FormDestroy();
     }
-    QDir::setCurrent(previousDir);
   }
 }
 BENCHMARK(BM_WindowPlayingASet)

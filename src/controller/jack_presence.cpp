@@ -2,9 +2,15 @@
 
 #include <jack/jack.h>
 
-#include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace korbix {
 
@@ -18,6 +24,24 @@ void quiet(const char*) {}
 int64_t steadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+/// Whether a server could answer: the socket a JACK server listens on (in /dev/shm, or /tmp for older
+/// servers), or PipeWire's, whose JACK library answers through it. Without either a client's open
+/// would only fail after its waits, which at once a second is most of the controllers' idle cost.
+bool serverSocketExists() {
+  const char* named = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string server = "jack_" + std::string(named != nullptr && *named != 0 ? named : "default") + "_";
+  // A server shared by all users (JACK_PROMISCUOUS_SERVER) leaves the user out of its name.
+  const std::string sockets[] = {server + std::to_string(getuid()) + "_0", server + "0"};
+  std::vector<std::string> paths;
+  for (const char* dir : {"/dev/shm/", "/tmp/"})
+    for (const std::string& socket : sockets) paths.push_back(dir + socket);
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != 0)
+    paths.push_back(std::string(runtime) + "/pipewire-0");
+  struct stat info {};
+  return std::any_of(paths.begin(), paths.end(),
+                     [&info](const std::string& path) { return ::stat(path.c_str(), &info) == 0; });
 }
 
 }  // namespace
@@ -49,6 +73,7 @@ bool JackPresence::present() {
   if (client_) return true;
   if (steadyMs() < nextLookMs_) return false;
   nextLookMs_ = steadyMs() + kLookAgainMs;
+  if (!serverSocketExists()) return false;
   auto client = std::make_unique<Client>();
   client->handle = jack_client_open(clientName_.c_str(), JackNoStartServer, nullptr);
   if (client->handle == nullptr) return false;

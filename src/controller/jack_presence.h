@@ -8,7 +8,8 @@ namespace korbix {
 
 /// Whether a JACK server runs, kept by a client of our own that sits idle on it. Asking when there
 /// is none never starts one and prints nothing (libjack's messages are silenced), and asks again at
-/// most once a second, since a look for a server that is not there waits about 3 ms. Controller
+/// most once a second, since a look for a server that is not there waits about 3 ms; and only when
+/// the server's socket is there to be asked. Controller
 /// thread only, but for the server's shutdown, which JACK reports on a thread of its own.
 class JackPresence {
  public:

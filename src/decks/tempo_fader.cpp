@@ -15,6 +15,9 @@ namespace {
 
 // Often enough that a glide of a set's transition shows as a move of the fader.
 constexpr int kWatchMs = 100;
+// Otherwise the engine's tempo moves only when this fader sends one, or when a set's start takes
+// the deck over: looked at now and then, so that an idle window is not woken ten times a second.
+constexpr int kRestingWatchMs = 500;
 
 int stepsOf(double percent) {
   return static_cast<int>(std::lround(percent / TempoFader::kStepPercent));
@@ -38,7 +41,7 @@ TempoFader::TempoFader(const TempoControls& controls, CDDrive& drives, const tDe
   });
   showPercent(0.0);
   connect(&watch_, &QTimer::timeout, this, &TempoFader::refresh);
-  watch_.start(kWatchMs);
+  watch_.start(kRestingWatchMs);
 }
 
 double TempoFader::faderPercent() const {
@@ -108,7 +111,10 @@ void TempoFader::refresh() {
   if (controls_.keyLock->isChecked() != drives_.cdKeyLock(deck_.deviceId))
     controls_.keyLock->setChecked(drives_.cdKeyLock(deck_.deviceId));
   // A plan moves the tempo: the fader goes along, unless the DJ holds it.
-  if (drives_.cdTempoFollowsPlan(deck_.deviceId) && !controls_.fader->isSliderDown()) {
+  const bool followsPlan = drives_.cdTempoFollowsPlan(deck_.deviceId);
+  const int watchMs = followsPlan ? kWatchMs : kRestingWatchMs;
+  if (watch_.interval() != watchMs) watch_.setInterval(watchMs);
+  if (followsPlan && !controls_.fader->isSliderDown()) {
     showing_ = true;
     controls_.fader->setValue(stepsOf(engine));
     showing_ = false;

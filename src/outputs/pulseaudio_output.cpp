@@ -27,8 +27,8 @@ constexpr auto kConnectPoll = std::chrono::milliseconds(2);
 // The engine's render is cut into pieces of at most this many frames for the cue ring.
 constexpr int kCuePieceFrames = 1024;
 constexpr size_t kFrameBytes = sizeof(float) * kChannels;
-// The server asks for audio this many times a buffer (see connect()).
-constexpr uint32_t kRequestsPerBuffer = 4;
+// The request is this many times smaller than a buffer (see connect()).
+constexpr uint32_t kRequestsPerBuffer = 16;
 
 }  // namespace
 
@@ -130,11 +130,13 @@ bool PulseAudioOutput::connect(std::string* whyNot) {
     pa_stream_set_write_callback(stream_, &Callbacks::write, this);
     pa_stream_set_underflow_callback(stream_, &Callbacks::underflow, this);
     // Two buffers in all between the render and the speakers (ADJUST_LATENCY: the stream's queue
-    // and the server's own mixing ahead together), asked for a quarter buffer at a time. The server
-    // mixes a few milliseconds ahead for it then, also while it is corked: that is what lets the
-    // next start be heard at once, whatever latency another client (a recorder) asks for. Asked for
-    // a whole buffer at a time, the server would mix half a millisecond ahead, waking three times as
-    // often.
+    // and the server's own mixing ahead together), asked for a sixteenth of a buffer at a time. The
+    // server mixes ahead by the two buffers less twice the request, halved (10.9 ms at 512 frames),
+    // also while the stream is corked: that is what lets the next start be heard at once, whatever
+    // latency another client (a recorder) asks for. It asks once each time it has played that much,
+    // and each ask wakes this process's thread and its own: the smaller the request, the further it
+    // mixes ahead and the fewer the wake-ups (92 a second here, 115 at a quarter buffer, more at
+    // half a buffer; a whole one would have it mix half a millisecond ahead).
     const auto bufferBytes = static_cast<uint32_t>(framesPerBuffer_ * kFrameBytes);
     const pa_buffer_attr attr{.maxlength = static_cast<uint32_t>(-1),
                               .tlength = 2 * bufferBytes,
@@ -218,9 +220,16 @@ void PulseAudioOutput::stop() {
 }
 
 void PulseAudioOutput::wakeUp() {
-  // On the thread that posts the command: a flag and a write to the event descriptor, never the
-  // stream's uncork itself (which needs the server library's lock).
-  woken_.store(true);
+  // On the thread that posts the command: a flag, and while the stream is corked a write to the
+  // event descriptor, never the stream's uncork itself (which needs the server library's lock). A
+  // running stream takes the command up at its next render anyway: waking the server's thread for
+  // it would only cost a wake-up per command, as many as a fade has steps. A cork that comes at
+  // the same moment sees the flag and wakes the thread itself (cork()): one of the two always does.
+  woken_.store(true, std::memory_order_seq_cst);
+  if (corked_.load(std::memory_order_seq_cst)) wakeServerThread();
+}
+
+void PulseAudioOutput::wakeServerThread() {
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
 }
@@ -253,8 +262,11 @@ void PulseAudioOutput::cork() {
   pa_operation* op = pa_stream_cork(stream_, 1, nullptr, nullptr);
   if (op != nullptr) pa_operation_unref(op);
   corkedSince_ = std::chrono::steady_clock::now();
-  corked_.store(true, std::memory_order_release);
+  corked_.store(true, std::memory_order_seq_cst);
   pauses_.fetch_add(1, std::memory_order_relaxed);
+  // A command posted while the stream was still running found it so and left the waking to the
+  // render; none comes now, so the uncork is this thread's to ask for.
+  if (woken_.load(std::memory_order_seq_cst)) wakeServerThread();
 }
 
 void PulseAudioOutput::uncork() {

@@ -75,6 +75,8 @@ class PulseAudioOutput : public AudioOutput {
   bool connect(std::string* whyNot);
   bool waitUntil(const std::function<bool()>& done);
   void wakeUp();
+  /// Any thread: has the server's thread run uncork() (a write to the event descriptor).
+  void wakeServerThread();
   /// Server thread. Renders `frames` frames of the engine into `out`, and the cue bus wherever it goes.
   void render(float* out, int frames);
   /// Server thread, after each render: counts the quiet and corks the stream after enough of it.
@@ -94,7 +96,7 @@ class PulseAudioOutput : public AudioOutput {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   pa_io_event* wakeEvent_ = nullptr;
-  int wakeFd_ = -1;  // an eventfd: written by wakeUp(), read on the server's thread
+  int wakeFd_ = -1;  // an eventfd: written by wakeServerThread(), read on the server's thread
 
   // Server thread (or the control thread while it holds the server library's lock).
   int64_t quietFrames_ = 0;

@@ -74,16 +74,21 @@ void BeatDisplays::analysisArrived(const std::string& diskId) {
 void BeatDisplays::showDeckBeat(int deck) {
   const tDeck& d = form_.decks[size_t(deck)];
   QLabel* label = deck == 0 ? form_.lDeckBeat1 : form_.lDeckBeat2;
-  QString text;
-  if (!d.diskId.empty() && d.curTrack > 0) {
-    if (const auto analysis = library_.find(d.diskId, d.curTrack))
-      text = QString::fromStdString(beatLabelText(analysis->beats, form_.services.drives.cdTempo(d.deviceId),
-                                                  form_.services.drives.cdKeyLock(d.deviceId)));
-  }
-  // Between the end of the track name and the start of the disk title, both as drawn; where the
-  // two leave no room the tempo gives way, never the names.
+  std::shared_ptr<const TrackWaveform> analysis;
+  if (!d.diskId.empty() && d.curTrack > 0) analysis = library_.find(d.diskId, d.curTrack);
+  const double tempo = form_.services.drives.cdTempo(d.deviceId);
+  const bool keyLock = form_.services.drives.cdKeyLock(d.deviceId);
   const QLabel* name = d.lTrackName;
   const QLabel* title = d.lDiskTitle;
+  // The texts are measured only when something they depend on moved: the watch comes by four
+  // times a second, and a track or a tempo changes far less often.
+  StripLayout now{analysis, tempo, keyLock, name->text(), title->text(), name->geometry(), title->geometry()};
+  std::optional<StripLayout>& shown = shownStrips_[size_t(deck)];
+  if (shown == now) return;
+  shown = std::move(now);
+  const QString text = analysis ? QString::fromStdString(beatLabelText(analysis->beats, tempo, keyLock)) : QString();
+  // Between the end of the track name and the start of the disk title, both as drawn; where the
+  // two leave no room the tempo gives way, never the names.
   const QFontMetrics metrics(label->font());
   const int nameRight = name->x() + std::min(name->width(), QFontMetrics(name->font()).horizontalAdvance(name->text()));
   const int titleLeft = title->x() + title->width() - QFontMetrics(title->font()).horizontalAdvance(title->text());

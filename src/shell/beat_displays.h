@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace korbix {
 
 class ListBox;
 class TmainForm;
+struct TrackWaveform;
 class WaveformLibrary;
 
 /// The tracks' tempos and keys where a DJ looks: beside each line of the decks' and the library's
@@ -39,6 +43,18 @@ class BeatDisplays : public QObject {
   std::array<ListBox*, 3> lists_{};
   /// The disc each list was last asked for, so that each is asked once.
   std::array<std::string, 3> asked_;
+  /// What a deck strip's tempo was last laid out from.
+  struct StripLayout {
+    std::shared_ptr<const TrackWaveform> analysis;
+    double tempo = 1;
+    bool keyLock = false;
+    QString name;
+    QString title;
+    QRect nameBox;
+    QRect titleBox;
+    bool operator==(const StripLayout&) const = default;
+  };
+  std::array<std::optional<StripLayout>, 2> shownStrips_;
   QTimer timer_;
 };
 

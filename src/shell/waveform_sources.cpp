@@ -19,10 +19,11 @@ namespace korbix {
 
 namespace {
 
-// Often enough that a deck started by hand takes the drive back within a read of a second.
+// Often enough that a deck started by hand takes its machine drive back within a read of a second.
 constexpr int kWatchMs = 100;
-// Every this many checks, entries whose disc could not be read are asked for again.
-constexpr int kChecksPerRetry = 20;
+// How often entries whose disc could not be read are asked for again; with images alone in the
+// drives (read a second time for the analysis, never through the drive) the watch looks only so often.
+constexpr int kRetryMs = 2000;
 
 bool holds(const DiscSource* disc, const std::string& diskId) {
   return disc != nullptr && discIdentityText(discIdentityNumber(disc->toc())) == diskId;
@@ -32,10 +33,14 @@ DiscOrigin imageAt(std::string path) {
   return DiscOrigin{[path = std::move(path)] { return openDiscImage(path); }, -1};
 }
 
+uint32_t deckDevice(const CDDrive& drives, int deck) {
+  return deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId;
+}
+
 // The drive of the deck plays now; the software drive answers at once, where a machine drive would
 // be asked for a look.
 bool deckPlaying(CDDrive& drives, int deck) {
-  CdDevice* device = drives.device(deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId);
+  CdDevice* device = drives.device(deckDevice(drives, deck));
   if (device == nullptr) return false;
   SoftwareDrive* playback = device->softwareDrive();
   return (playback != nullptr ? playback->mode() : device->mode()) == kModePlay;
@@ -54,8 +59,7 @@ DiscResolver waveformSources(const DriveSetup& setup, const CDDrive& drives) {
       if (!path.empty()) return imageAt(path);
     }
     for (int deck = 0; deck < 2; ++deck) {
-      const auto* drive = dynamic_cast<const PhysicalDrive*>(
-          drives.device(deck == 0 ? drives.cd1DeviceId : drives.cd2DeviceId));
+      const auto* drive = dynamic_cast<const PhysicalDrive*>(drives.device(deckDevice(drives, deck)));
       if (drive == nullptr || !holds(drive->disc(), diskId)) continue;
       // A reader of its own for the same disc, through the same worker: it reads silence once the
       // disc has gone, and its identity is checked again on the worker.
@@ -70,19 +74,28 @@ DiscResolver waveformSources(const DriveSetup& setup, const CDDrive& drives) {
 WaveformDriveWatch::WaveformDriveWatch(TmainForm& form, WaveformLibrary& library)
     : form_(form), library_(library) {
   connect(&timer_, &QTimer::timeout, this, &WaveformDriveWatch::check);
-  timer_.start(kWatchMs);
+  sinceRetry_.start();
   check();
+  timer_.start();
 }
 
 void WaveformDriveWatch::check() {
   const bool setPlaying = form_.player && form_.player->playing();
   CDDrive& drives = form_.services.drives;
+  bool machineDrive = false;
   for (int deck = 0; deck < 2; ++deck) {
     // Every deck, whatever its drive: only a machine drive's disc is read through its drive, and
-    // asking an image's drive costs nothing.
-    library_.setDriveNeeded(deck, setPlaying || deckPlaying(drives, deck));
+    // asking an image's drive costs nothing. Told only when it changes: each telling wakes the
+    // analysis.
+    const bool needed = setPlaying || deckPlaying(drives, deck);
+    if (told_[size_t(deck)] != needed) library_.setDriveNeeded(deck, needed);
+    told_[size_t(deck)] = needed;
+    machineDrive =
+        machineDrive || dynamic_cast<const PhysicalDrive*>(drives.device(deckDevice(drives, deck)));
   }
-  if (++ticks_ % kChecksPerRetry != 0 || !form_.mix) return;
+  timer_.setInterval(machineDrive ? kWatchMs : kRetryMs);
+  if (sinceRetry_.elapsed() < kRetryMs || !form_.mix) return;
+  sinceRetry_.restart();
   for (int i = 0; i < form_.mix->count(); ++i) {
     const tSongShape* e = form_.mix->entry(i);
     if (!library_.find(e->diskId.str(), e->trackNo)) library_.want(e->diskId.str());

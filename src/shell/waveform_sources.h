@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "playback/transition_preview.h"
 #include "waveform/waveform_library.h"
@@ -39,7 +42,9 @@ class WaveformDriveWatch : public QObject {
   TmainForm& form_;
   WaveformLibrary& library_;
   QTimer timer_;
-  int ticks_ = 0;
+  QElapsedTimer sinceRetry_;
+  /// What the library was last told of each drive.
+  std::array<std::optional<bool>, 2> told_;
 };
 
 }  // namespace korbix

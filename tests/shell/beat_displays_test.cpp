@@ -104,6 +104,15 @@ TEST_F(BeatDisplaysTest, TheDecksTrackListAndStripShowEachTracksTempoAndKey) {
   EXPECT_GT(form->lDeckBeat1->x(), form->Label3->x() + form->Label3->fontMetrics().horizontalAdvance(form->Label3->text()));
   EXPECT_LT(form->lDeckBeat1->geometry().right(),
             form->Label12->geometry().right() - form->Label12->fontMetrics().horizontalAdvance(form->Label12->text()));
+  // Same track, a longer disk title (as a look-up of the names gives it): the tempo gives way, and
+  // comes back beside the short one.
+  const QString title = form->Label12->text();
+  form->Label12->setText(QStringLiteral("A disk title long enough to take the whole strip, and more"));
+  form->beatDisplays->refresh();
+  EXPECT_FALSE(form->lDeckBeat1->isVisible());
+  form->Label12->setText(title);
+  form->beatDisplays->refresh();
+  EXPECT_TRUE(form->lDeckBeat1->isVisible());
 }
 
 TEST_F(BeatDisplaysTest, TheLibrarysTrackListShowsADiscInNoDriveFromTheCache) {
