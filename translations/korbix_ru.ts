@@ -894,6 +894,23 @@
     </message>
 </context>
 <context>
+    <name>korbix::DiscNotesDisplay</name>
+    <message>
+        <source>CD%1&apos;s disc:
+%2</source>
+        <translation>Диск в CD%1:
+%2</translation>
+    </message>
+    <message>
+        <source> (%1 more in the track list&apos;s tool tip)</source>
+        <translation> (ещё %1 — в подсказке списка треков)</translation>
+    </message>
+    <message>
+        <source>CD%1: %2</source>
+        <translation>CD%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>korbix::FolderLock</name>
     <message>
         <source>process %1</source>

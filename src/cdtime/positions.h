@@ -88,6 +88,12 @@ constexpr int64_t msOfSamples(SampleFrames frames) {
   return frames.count() * 1000 / kCdSampleRate;
 }
 
+/// The first whole millisecond at or after the start of sample frame `frames` (counting from 0): a
+/// time that can be listed for that sample without naming a moment before it sounds.
+constexpr int64_t msAtOrAfterSample(SampleFrames frames) {
+  return (frames.count() * 1000 + kCdSampleRate - 1) / kCdSampleRate;
+}
+
 /// a - b in CD frames, cut to their range rather than wrapped: marks from a damaged set file can be
 /// anywhere in it, and a mix point far before a position must still read as past, not as far ahead.
 constexpr CdFrames framesBetween(CdFrames a, CdFrames b) {

@@ -11,8 +11,10 @@ namespace korbix {
 
 namespace {
 
+/// The entry's first sample rarely starts on a millisecond: the listed time is the next one, so a
+/// player sought to it never plays the end of the entry before.
 std::string clockText(SampleFrames frames) {
-  const int64_t ms = msOfSamples(frames);
+  const int64_t ms = msAtOrAfterSample(frames);
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
                 static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),

@@ -9,15 +9,17 @@
 
 namespace korbix {
 
-/// The track list of a mix: a line per entry, its start in the mix file (h:mm:ss.mmm), the disc's
+/// The track list of a mix: a line per entry, its start in the mix file (h:mm:ss.mmm, the first
+/// millisecond at or after the entry's first sample, so never before it sounds), the disc's
 /// name and the track's name, separated by tabs (a control character in a name, a tab or a line
 /// end among them, becomes a space). `originFrame` is the engine frame of the file's first sample;
 /// entries before it are left out.
 std::string trackListText(const std::vector<PlayedEntry>& entries, SampleFrames originFrame);
 
 /// A cue sheet of the mix file `audioFileName` (a name beside the sheet): a track per entry, its
-/// INDEX 01 on the CD frame where the entry starts in the file (rounded down, so the mark never
-/// comes after the entry's first sound), TITLE the track's name and PERFORMER the disc's name,
+/// INDEX 01 on the CD frame (the sheet's unit, 1/75 s) that holds the entry's first sample, so a
+/// track cut there keeps the entry's whole start (and at most 587 samples of what came before it);
+/// TITLE the track's name and PERFORMER the disc's name,
 /// quoted (a quote in a name becomes an apostrophe, a control character a space). What comes
 /// before the first entry is that track's pregap (INDEX 00), so the tracks cover the whole file;
 /// with no entry, one track without names does. The FILE line names the type WAVE whatever the

@@ -27,7 +27,9 @@ const QString kConvertOption = QStringLiteral("convert-library");
 
 // Every option, in the order --help lists them.
 const OptionEntry kOptions[] = {
-    {"dir", "DIR", "keep the library and the sets in DIR (created when missing)"},
+    {"dir", "DIR",
+     "keep the library and the sets in DIR (created when missing); the\n"
+     "paths given to the other options are still taken from where you are"},
     {"user-dir", "",
      "the same for the user's own folder, $XDG_DATA_HOME/korbix\n"
      "(~/.local/share/korbix); the menu entry starts Korbix so"},
@@ -315,6 +317,19 @@ QString helpLines(const OptionEntry& entry) {
   return text;
 }
 }  // namespace
+
+void anchorPathOptions(CommandLine& line, const QDir& startFolder) {
+  const auto anchor = [&startFolder](QString& path) {
+    if (!path.isEmpty() && QDir::isRelativePath(path))
+      path = QDir::cleanPath(startFolder.absoluteFilePath(path));
+  };
+  for (QString* path : {&line.disc1, &line.disc2, &line.shelf, &line.renderFile, &line.setFile,
+                        &line.recordFile, &line.screenshotFile})
+    anchor(*path);
+  // Also the images named after the options: a running Korbix they are handed to has a folder of its own.
+  for (QString& image : line.images) anchor(image);
+  for (QString& path : line.analysePaths) anchor(path);
+}
 
 QString userDataHome() {
   QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+class QDir;
+
 #include "shell/user_settings.h"
 
 namespace korbix {
@@ -99,6 +101,12 @@ enum class ForeignOptions { refused, passed };
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString& error,
                                             ForeignOptions foreign = ForeignOptions::refused,
                                             const UserSettings& settings = {});
+
+/// Every path the command line names (the images, --shelf, --render, --set, --record, --screenshot
+/// and what --analyse reads) is where the user was when typing it, whatever folder --dir makes the
+/// working directory after: relative ones become absolute against `startFolder`. --dir itself and
+/// the defaults (backup.cds) are left as they are.
+void anchorPathOptions(CommandLine& line, const QDir& startFolder);
 
 /// The user's data folder: $XDG_DATA_HOME, or ~/.local/share when that is unset or relative.
 QString userDataHome();

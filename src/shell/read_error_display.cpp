@@ -6,6 +6,7 @@
 #include "drives/physical_drive.h"
 #include "drives/virtual_drive.h"
 #include "shell/main_form.h"
+#include "shell/status_notice.h"
 
 namespace korbix {
 
@@ -62,12 +63,7 @@ void ReadErrorDisplay::check() {
     strips[deck]->setToolTip(text);
     strips_[static_cast<size_t>(deck)]->setText(tr("%1 sectors unreadable").arg(errors));
     strips_[static_cast<size_t>(deck)]->setVisible(errors > 0);
-    if (form_.loops.loopRunning()) {
-      form_.StatusBar->setNotice(text);
-    } else {
-      form_.StatusBar->setPanelText(1, text);
-      form_.StatusBar->setNotice({});
-    }
+    showDriveNotice(form_, text);
   }
 }
 

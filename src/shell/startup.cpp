@@ -47,6 +47,7 @@
 #include "shell/command_line.h"
 #include "shell/controller_panel.h"
 #include "shell/disc_image_export.h"
+#include "shell/disc_notes_display.h"
 #include "shell/drive_setup.h"
 #include "shell/folder_lock.h"
 #include "shell/image_reading.h"
@@ -190,6 +191,7 @@ int runWindow(QApplication& app, Services& services, DriveSetup& setup, const Co
   AirControl air(form, engine, played, airTicker, line.broadcastUrl);
   VirtualDiscLoading discLoading(form, setup);
   ReadErrorDisplay readErrors(form);
+  DiscNotesDisplay discNotes(form);
   form.commands->setRecordButton(record.button());
   ControllerLink controllerLink(machineBackends(kMidiClientName));
   BindingStore bindings;
@@ -429,11 +431,12 @@ int runKorbix(int argc, char** argv) {
   // What the user chose in the Preferences box: the command line goes over it for this run.
   const UserSettings settings = readUserSettings(*openSettings());
   QString error;
-  // Image paths are the shell's: taken before --dir changes the working directory.
-  const QDir shellFolder = QDir::current();
+  // The paths typed are the shell's: taken before --dir changes the working directory.
+  const QDir startFolder = QDir::current();
   // What runs without a window runs before QApplication exists, so that it needs no display.
-  const std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
+  std::optional<CommandLine> early = parseCommandLine(arguments, error, ForeignOptions::passed, settings);
   if (!early) return refuse(error);
+  anchorPathOptions(*early, startFolder);
   if (const std::optional<int> exitCode = runWithoutApplication(*early)) return *exitCode;
 
   // Runs without anybody at the screen need no display.
@@ -444,7 +447,7 @@ int runKorbix(int argc, char** argv) {
   // Qt has taken its own options out: whatever is left unknown now is a mistake.
   std::optional<CommandLine> line = parseCommandLine(app.arguments().mid(1), error, ForeignOptions::refused, settings);
   if (!line) return refuse(error);
-  anchorImagePaths(*line, shellFolder);
+  anchorPathOptions(*line, startFolder);
   readSheetsInCodePageOf(*CodePage::named(line->codePage));  // known: runWithoutApplication checked it
   setUpApplication(app, arguments);
   // A rendering prints for a terminal, whose texts stay English; the window speaks the user's language.

@@ -140,8 +140,8 @@ TEST(LiveRecording, TheFileIsTheTimelineHeardAndEveryLineIsOnItsEntrysFirstSampl
 
     const auto lines = trackListLines(readText(trackListPath(path)));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::make_pair(msOfSamples(SampleFrames(one)), std::string("\tDisc A\tOne")));
-    EXPECT_EQ(lines[1], std::make_pair(msOfSamples(SampleFrames(two)), std::string("\tDisc B\tTwo")));
+    EXPECT_EQ(lines[0], std::make_pair(msAtOrAfterSample(SampleFrames(one)), std::string("\tDisc A\tOne")));
+    EXPECT_EQ(lines[1], std::make_pair(msAtOrAfterSample(SampleFrames(two)), std::string("\tDisc B\tTwo")));
     const CueSheet sheet = parseCueSheet(readText(cueSheetPath(path)), "mix.cue");
     ASSERT_EQ(sheet.tracks.size(), 2u);
     EXPECT_EQ(sheet.tracks[0].indexes.back().offset, one / kSamplesPerSector);
@@ -212,7 +212,7 @@ TEST(LiveRecording, TheEntryPlayingAtThePressOpensTheListAndTheListsAreOnTheDisk
   lines = trackListLines(readText(trackListPath(path)));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::make_pair(int64_t{0}, std::string("\tDisc A\tOne")));
-  EXPECT_EQ(lines[1].first, msOfSamples(SampleFrames(Rig::firstSampleOf(file, seconds(50)))));
+  EXPECT_EQ(lines[1].first, msAtOrAfterSample(SampleFrames(Rig::firstSampleOf(file, seconds(50)))));
 }
 
 TEST(LiveRecording, AnEntryThatEndedBeforeThePressIsNotListed) {

@@ -21,9 +21,30 @@ TEST(TrackList, NamesEachEntryAtItsStartInTheFile) {
       {SampleFrames(44100 + 1000 + 3600 * 44100), "Disc A", "Three"},
   };
   EXPECT_EQ(trackListText(entries, SampleFrames(44100)),
-            "0:00:00.022\tDisc A\tOne\n"
-            "0:01:01.032\tDisc B\tTwo\n"
-            "1:00:00.022\tDisc A\tThree\n");
+            "0:00:00.023\tDisc A\tOne\n"
+            "0:01:01.033\tDisc B\tTwo\n"
+            "1:00:00.023\tDisc A\tThree\n");
+}
+
+TEST(TrackList, NeverListsAnEntryBeforeItsFirstSample) {
+  // A sample lasts 1/44100 s, so most samples start inside a millisecond: the list gives the first
+  // millisecond mark at or after the start, never the one before it.
+  struct Case {
+    int64_t firstSample;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {0, "0:00:00.000"},       {1, "0:00:00.001"},         {44, "0:00:00.001"},
+      {45, "0:00:00.002"},      {441, "0:00:00.010"},       {442, "0:00:00.011"},
+      {44099, "0:00:01.000"},   {44100, "0:00:01.000"},     {44101, "0:00:01.001"},
+      {2645999, "0:01:00.000"}, {158760000, "1:00:00.000"}, {158760001, "1:00:00.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstSample);
+    const std::vector<PlayedEntry> entries = {{SampleFrames(c.firstSample + 7), "Disc", "Track"}};
+    const std::string text = trackListText(entries, SampleFrames(7));
+    EXPECT_EQ(text, std::string(c.listed) + "\tDisc\tTrack\n");
+  }
 }
 
 TEST(CueSheetOfTheMix, ReadsBackWithATrackAtEveryEntrysFirstCdFrame) {
@@ -101,7 +122,7 @@ TEST_P(NamesOfAMix, KeepEveryEntryOnItsOwnLineOfTheListAndTrackOfTheSheet) {
   const std::vector<PlayedEntry> entries = {{SampleFrames(0), c.diskName, c.trackName},
                                             {SampleFrames(588 * 100), "Next", "After"}};
   EXPECT_EQ(trackListText(entries, SampleFrames(0)),
-            "0:00:00.000\t" + c.listed + "\n0:00:01.333\tNext\tAfter\n");
+            "0:00:00.000\t" + c.listed + "\n0:00:01.334\tNext\tAfter\n");
   const CueSheet sheet = parseCueSheet(cueSheetText(entries, SampleFrames(0), "mix.flac"), "mix.cue");
   ASSERT_EQ(sheet.tracks.size(), 2u);
   EXPECT_EQ(sheet.tracks[0].title, c.cueTitle);

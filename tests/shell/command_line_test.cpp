@@ -313,6 +313,45 @@ TEST(CommandLine, TheLookUpServiceContactAndTimeOutComeFromTheOptionsOrTheEnviro
   }
 }
 
+TEST(CommandLine, EveryPathIsTakenFromTheFolderKorbixStartsIn) {
+  // `korbix --dir ~/dj --render mix.wav` in ~/mixes: the user means ~/mixes/mix.wav, whatever
+  // folder --dir makes the working directory after.
+  const QDir start(QStringLiteral("/home/dj/mixes"));
+  const struct {
+    QStringList args;
+    QString CommandLine::*field;
+    QString anchored;
+  } cases[] = {
+      {{"--disc1", "a.cue"}, &CommandLine::disc1, "/home/dj/mixes/a.cue"},
+      {{"--disc2", "./rips/b.toc"}, &CommandLine::disc2, "/home/dj/mixes/rips/b.toc"},
+      {{"--shelf", "../shelf"}, &CommandLine::shelf, "/home/dj/shelf"},
+      {{"--render", "mix.wav"}, &CommandLine::renderFile, "/home/dj/mixes/mix.wav"},
+      {{"--set", "sets/friday.cds"}, &CommandLine::setFile, "/home/dj/mixes/sets/friday.cds"},
+      {{"--record", "live.flac"}, &CommandLine::recordFile, "/home/dj/mixes/live.flac"},
+      {{"--screenshot", "window.png"}, &CommandLine::screenshotFile, "/home/dj/mixes/window.png"},
+      {{"--render", "/srv/out/mix.wav"}, &CommandLine::renderFile, "/srv/out/mix.wav"},
+      // Not given: the default stays, in the folder of the files (backup.cds there).
+      {{"--render", "mix.wav"}, &CommandLine::setFile, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    auto line = parse(QStringList{"--dir", "/srv/dj"} + c.args);
+    ASSERT_TRUE(line);
+    anchorPathOptions(*line, start);
+    EXPECT_EQ((*line).*c.field, c.anchored);
+    EXPECT_EQ(line->directory, "/srv/dj");
+  }
+  auto images = parse({"--dir", "data", "one.cue", "/abs/two.cue"});
+  ASSERT_TRUE(images);
+  anchorPathOptions(*images, start);
+  EXPECT_EQ(images->images, QStringList({"/home/dj/mixes/one.cue", "/abs/two.cue"}));
+  EXPECT_EQ(images->directory, "data") << "--dir itself is relative to the start by nature";
+  auto analysed = parse({"--analyse", "rips", "--dir", "data"});
+  ASSERT_TRUE(analysed);
+  anchorPathOptions(*analysed, start);
+  EXPECT_EQ(analysed->analysePaths, QStringList({"/home/dj/mixes/rips"}));
+}
+
 TEST(CommandLine, DirAndUserDirNameTheFolderOfTheFiles) {
   const QByteArray previous = qgetenv("XDG_DATA_HOME");
   const struct {

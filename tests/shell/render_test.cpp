@@ -280,7 +280,7 @@ TEST_F(RenderTest, TheTrackListAndCueSheetNameEachEntryAtItsTrueStartSample) {
   while (std::getline(lines, lineText)) seen.push_back(lineText);
   ASSERT_EQ(seen.size(), entries.size()) << list;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const int64_t ms = starts[i] * 1000 / 44100;
+    const int64_t ms = (starts[i] * 1000 + 44099) / 44100;  // never before the entry's first sample
     char at[32];
     std::snprintf(at, sizeof at, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
                   static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),

@@ -201,14 +201,15 @@ TEST(ProgramOptionsTest, DirCreatesTheFolderAndRunsInIt) {
   ASSERT_TRUE(dir.isValid());
   const QString files = dir.filePath(QStringLiteral("data/korbix"));
   QProcess korbix;
-  // A relative name is taken in the working directory: here the one --dir makes.
+  // A relative name is where the user is, not in the folder --dir makes.
   startWithoutScreen(korbix, dir.path(),
                      {QStringLiteral("--dir"), files, QStringLiteral("--virtual"),
                       QStringLiteral("--screenshot"), QStringLiteral("window.png")});
   ASSERT_TRUE(korbix.waitForFinished(60000));
   EXPECT_EQ(korbix.exitCode(), 0) << korbix.readAllStandardError().toStdString();
-  EXPECT_TRUE(QFile::exists(QDir(files).filePath(QStringLiteral("window.png"))));
-  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("window.png"))));
+  EXPECT_TRUE(QDir(files).exists());
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("window.png"))));
+  EXPECT_FALSE(QFile::exists(QDir(files).filePath(QStringLiteral("window.png"))));
 }
 
 /// The picture of the start page, the program started with `environment` over the test's own (an
