@@ -83,11 +83,6 @@ constexpr SampleFrames samplesInMs(int64_t ms) {
 constexpr SampleFrames samplesInMicroseconds(int64_t us) {
   return SampleFrames(us * kCdSampleRate / 1'000'000);
 }
-/// Milliseconds of audio in a count of sample frames, rounded down.
-constexpr int64_t msOfSamples(SampleFrames frames) {
-  return frames.count() * 1000 / kCdSampleRate;
-}
-
 /// The first whole millisecond at or after the start of sample frame `frames` (counting from 0): a
 /// time that can be listed for that sample without naming a moment before it sounds.
 constexpr int64_t msAtOrAfterSample(SampleFrames frames) {
