@@ -58,7 +58,10 @@ class PrivateSoundServer {
                                      "--use-pid-file=no",
                                      "--log-level=error",
                                      protocol,
-                                     "--load=module-null-sink sink_name=test",
+                                     // Without rewinds: a sink that mixed ahead as silence and then mixes the
+                                     // new audio again over it gives a real card the new audio, but its
+                                     // monitor has already handed the silence on and loses that stretch.
+                                     "--load=module-null-sink sink_name=test norewinds=1",
                                      "--load=module-always-sink"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
