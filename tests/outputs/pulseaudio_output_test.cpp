@@ -25,20 +25,14 @@
 #include "outputs/pulseaudio_output.h"
 #include "outputs/sound_output.h"
 #include "test_discs.h"
+#include "wait_for.h"
 
 extern char** environ;
 
 namespace korbix {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using test::waitFor;
 
 /// A PulseAudio daemon of the test's own, on a socket in a folder of its own, with one null sink;
 /// PULSE_SERVER points the program's client library at it.

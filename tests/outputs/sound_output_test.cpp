@@ -22,19 +22,12 @@
 #include "outputs/portaudio_output.h"
 #include "outputs/sound_output.h"
 #include "test_discs.h"
+#include "wait_for.h"
 
 namespace korbix {
 namespace {
 
-// Generous: the condition normally holds within milliseconds.
-bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using test::waitFor;
 
 constexpr const char* kNullDevice = "korbix_test_null";
 
